@@ -1,0 +1,22 @@
+// Host layer internals shared between the interfaces (not for game code or tests).
+#pragma once
+
+#include "common/types.h"
+
+// Power-on state of each interface, called by hostReset().
+void hostOsResetState();
+void hostViResetState();
+void hostPadResetState();
+void hostPumpResetState();
+
+// A host-side invariant broke (not a game condition): message and abort.
+[[noreturn]] void hostFatal(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+
+// Virtual time: retraces advance it (see VIWaitForRetrace).
+void hostOsAdvanceRetrace(u32 ticksPerField);
+
+// Main memory and arena (platform/os/arena.cpp).
+void hostOsArenaReset();
+void OSInitArena();
+void hostOsHeapReset();
+void hostOsResetControlsReset();

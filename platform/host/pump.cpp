@@ -1,0 +1,92 @@
+// Pump points: deferred interrupt-time callbacks and per-pump hooks, run in order.
+#include <cstdlib>
+#include <vector>
+
+#include "host.h"
+#include "internal.h"
+#include "os.h"
+#include "vi.h"
+
+namespace {
+
+struct Pending {
+  u32 dueRetrace;
+  u64 order;
+  HostCallback fn;
+  void* arg;
+};
+
+struct Hook {
+  HostCallback fn;
+  void* arg;
+};
+
+std::vector<Pending> pending;
+std::vector<Hook> hooks;
+u64 nextOrder = 0;
+bool pumping = false;
+
+s64 frameLimit = -1;
+s64 framesRun = 0;
+void (*stopHook)(s64) = nullptr;
+
+}  // namespace
+
+void hostPumpResetState() {
+  pending.clear();
+  hooks.clear();
+  nextOrder = 0;
+  pumping = false;
+  frameLimit = -1;
+  framesRun = 0;
+  stopHook = nullptr;
+}
+
+void hostSchedule(u32 retraces, HostCallback fn, void* arg) {
+  pending.push_back({VIGetRetraceCount() + retraces, nextOrder++, fn, arg});
+}
+
+void hostCancel(HostCallback fn, void* arg) {
+  std::erase_if(pending, [&](const Pending& p) { return p.fn == fn && p.arg == arg; });
+}
+
+void hostAddPumpHook(HostCallback fn, void* arg) { hooks.push_back({fn, arg}); }
+
+void hostPump() {
+  if (hostOsInterruptLevel() != 0) {
+    hostFatal("pump point reached with interrupts disabled");
+  }
+  if (pumping) return;  // a callback that waits does not re-enter the queue
+  pumping = true;
+  const u32 now = VIGetRetraceCount();
+  // Callbacks may queue more work; run only what is due now, in queue order.
+  for (;;) {
+    auto due = pending.end();
+    for (auto it = pending.begin(); it != pending.end(); ++it) {
+      if (static_cast<s32>(now - it->dueRetrace) >= 0 && (due == pending.end() || it->order < due->order)) {
+        due = it;
+      }
+    }
+    if (due == pending.end()) break;
+    Pending p = *due;
+    pending.erase(due);
+    p.fn(p.arg);
+  }
+  for (size_t i = 0; i < hooks.size(); ++i) hooks[i].fn(hooks[i].arg);
+  pumping = false;
+}
+
+void hostSetFrameLimit(s64 frames, void (*onStop)(s64)) {
+  frameLimit = frames;
+  stopHook = onStop;
+}
+
+void hostFrameEnd() {
+  ++framesRun;
+  if (frameLimit >= 0 && framesRun >= frameLimit) {
+    if (stopHook) stopHook(framesRun);
+    std::exit(0);
+  }
+}
+
+s64 hostFramesRun() { return framesRun; }

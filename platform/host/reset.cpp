@@ -1,0 +1,24 @@
+// hostReset: every interface back to power-on.
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+
+#include "host.h"
+#include "internal.h"
+
+void hostReset() {
+  hostPumpResetState();
+  hostOsResetState();
+  hostViResetState();
+  hostPadResetState();
+}
+
+void hostFatal(const char* fmt, ...) {
+  va_list ap;
+  va_start(ap, fmt);
+  std::fputs("host: ", stderr);
+  std::vfprintf(stderr, fmt, ap);
+  std::fputc('\n', stderr);
+  va_end(ap);
+  std::abort();
+}

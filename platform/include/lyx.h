@@ -1,0 +1,6 @@
+// Hand-held link library.
+#pragma once
+
+#include "common/types.h"
+
+void LYXInit();

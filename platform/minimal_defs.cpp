@@ -1,0 +1,16 @@
+// Minimal stand-ins for host interfaces that are not built yet: each returns what its
+// caller needs to go on.
+#include "gx.h"
+#include "lyx.h"
+
+GXFifoObj* GXInit(void* base, u32 size) {
+  static GXFifoObj fifo;
+  fifo = {base, size};
+  return &fifo;
+}
+
+void LYXInit() {}
+
+#include "dvd.h"
+
+s32 DVDGetCommandBlockStatus(const DVDCommandBlock* block) { return block->state; }

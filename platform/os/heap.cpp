@@ -1,0 +1,196 @@
+// Platform heaps: each heap is a first-fit free list sorted by address with coalescing on
+// free, and an allocated list. Every block has a 32-byte header and 32-byte aligned data.
+// The heap descriptors live at the start of the arena, as OSInitAlloc places them.
+#include <cstdint>
+
+#include "../host/internal.h"
+#include "host.h"
+#include "os.h"
+
+namespace {
+
+constexpr uintptr_t kAlign = 32;
+constexpr u32 kHeader = 32;
+constexpr u32 kMinSplit = kHeader + kAlign;  // a remainder smaller than this stays in the block
+
+struct Cell {
+  Cell* prev;
+  Cell* next;
+  u32 size;  // whole block, header included
+};
+static_assert(sizeof(Cell) <= kHeader);
+
+struct HeapDesc {
+  s32 size;  // -1 when the slot is free
+  Cell* free;
+  Cell* allocated;
+};
+
+HeapDesc* heaps = nullptr;
+int maxHeaps = 0;
+u8* heapArenaStart = nullptr;
+u8* heapArenaEnd = nullptr;
+
+uintptr_t roundUp(uintptr_t v) { return (v + kAlign - 1) & ~(kAlign - 1); }
+uintptr_t roundDown(uintptr_t v) { return v & ~(kAlign - 1); }
+
+HeapDesc* lookup(OSHeapHandle heap) {
+  if (!heaps || heap < 0 || heap >= maxHeaps || heaps[heap].size < 0) return nullptr;
+  return &heaps[heap];
+}
+
+void unlink(Cell** list, Cell* c) {
+  if (c->prev) c->prev->next = c->next;
+  else *list = c->next;
+  if (c->next) c->next->prev = c->prev;
+}
+
+void pushFront(Cell** list, Cell* c) {
+  c->prev = nullptr;
+  c->next = *list;
+  if (*list) (*list)->prev = c;
+  *list = c;
+}
+
+// Inserts c into the address-sorted free list and merges it with touching neighbours.
+void insertFree(Cell** list, Cell* c) {
+  Cell* before = nullptr;
+  Cell* after = *list;
+  while (after && after < c) {
+    before = after;
+    after = after->next;
+  }
+  c->prev = before;
+  c->next = after;
+  if (before) before->next = c;
+  else *list = c;
+  if (after) after->prev = c;
+  if (after && reinterpret_cast<u8*>(c) + c->size == reinterpret_cast<u8*>(after)) {
+    c->size += after->size;
+    c->next = after->next;
+    if (after->next) after->next->prev = c;
+  }
+  if (before && reinterpret_cast<u8*>(before) + before->size == reinterpret_cast<u8*>(c)) {
+    before->size += c->size;
+    before->next = c->next;
+    if (c->next) c->next->prev = before;
+  }
+}
+
+}  // namespace
+
+volatile OSHeapHandle __OSCurrHeap = -1;
+
+void hostOsHeapReset() {
+  heaps = nullptr;
+  maxHeaps = 0;
+  heapArenaStart = heapArenaEnd = nullptr;
+  __OSCurrHeap = -1;
+}
+
+void* OSInitAlloc(void* arenaStart, void* arenaEnd, int heapCount) {
+  if (heapCount <= 0) hostFatal("OSInitAlloc: %d heaps", heapCount);
+  u8* start = static_cast<u8*>(arenaStart);
+  const uintptr_t tableEnd = roundUp(reinterpret_cast<uintptr_t>(start) + sizeof(HeapDesc) * heapCount);
+  if (tableEnd > reinterpret_cast<uintptr_t>(arenaEnd)) hostFatal("OSInitAlloc: arena too small");
+  heaps = reinterpret_cast<HeapDesc*>(roundUp(reinterpret_cast<uintptr_t>(start)));
+  maxHeaps = heapCount;
+  for (int i = 0; i < heapCount; ++i) heaps[i] = {-1, nullptr, nullptr};
+  __OSCurrHeap = -1;
+  heapArenaStart = reinterpret_cast<u8*>(tableEnd);
+  heapArenaEnd = static_cast<u8*>(arenaEnd);
+  return heapArenaStart;
+}
+
+OSHeapHandle OSCreateHeap(void* start, void* end) {
+  if (!heaps) hostFatal("OSCreateHeap before OSInitAlloc");
+  const uintptr_t lo = roundUp(reinterpret_cast<uintptr_t>(start));
+  const uintptr_t hi = roundDown(reinterpret_cast<uintptr_t>(end));
+  if (lo + kMinSplit > hi) return -1;
+  if (lo < reinterpret_cast<uintptr_t>(heapArenaStart) || hi > reinterpret_cast<uintptr_t>(heapArenaEnd)) {
+    hostFatal("OSCreateHeap: [%p, %p) lies outside the arena", start, end);
+  }
+  for (int h = 0; h < maxHeaps; ++h) {
+    if (heaps[h].size >= 0) continue;
+    Cell* c = reinterpret_cast<Cell*>(lo);
+    c->prev = c->next = nullptr;
+    c->size = static_cast<u32>(hi - lo);
+    heaps[h] = {static_cast<s32>(hi - lo), c, nullptr};
+    return h;
+  }
+  return -1;
+}
+
+void OSDestroyHeap(OSHeapHandle heap) {
+  HeapDesc* d = lookup(heap);
+  if (!d) hostFatal("OSDestroyHeap: invalid heap handle %d", heap);
+  *d = {-1, nullptr, nullptr};
+}
+
+void* OSAllocFromHeap(OSHeapHandle heap, u32 size) {
+  HeapDesc* d = lookup(heap);
+  if (!d) hostFatal("OSAllocFromHeap: invalid heap handle %d", heap);
+  const u64 need = roundUp(static_cast<u64>(size)) + kHeader;
+  for (Cell* c = d->free; c; c = c->next) {
+    if (c->size < need) continue;
+    const u32 rest = c->size - static_cast<u32>(need);
+    if (rest >= kMinSplit) {
+      // Split: the tail stays free in c's place in the sorted list.
+      Cell* tail = reinterpret_cast<Cell*>(reinterpret_cast<u8*>(c) + need);
+      tail->size = rest;
+      tail->prev = c->prev;
+      tail->next = c->next;
+      if (c->prev) c->prev->next = tail;
+      else d->free = tail;
+      if (c->next) c->next->prev = tail;
+      c->size = static_cast<u32>(need);
+    } else {
+      unlink(&d->free, c);
+    }
+    pushFront(&d->allocated, c);
+    return reinterpret_cast<u8*>(c) + kHeader;
+  }
+  return nullptr;
+}
+
+void OSFreeToHeap(OSHeapHandle heap, void* ptr) {
+  HeapDesc* d = lookup(heap);
+  if (!d) hostFatal("OSFreeToHeap: invalid heap handle %d", heap);
+  Cell* target = reinterpret_cast<Cell*>(static_cast<u8*>(ptr) - kHeader);
+  for (Cell* c = d->allocated; c; c = c->next) {
+    if (c != target) continue;
+    unlink(&d->allocated, c);
+    insertFree(&d->free, c);
+    return;
+  }
+  hostFatal("OSFreeToHeap: %p is not an allocated block of heap %d", ptr, heap);
+}
+
+s32 OSReferentSize(void* ptr) {
+  const Cell* c = reinterpret_cast<const Cell*>(static_cast<u8*>(ptr) - kHeader);
+  return static_cast<s32>(c->size - kHeader);
+}
+
+OSHeapHandle OSSetCurrentHeap(OSHeapHandle heap) {
+  const OSHeapHandle old = __OSCurrHeap;
+  __OSCurrHeap = heap;
+  return old;
+}
+
+s32 OSCheckHeap(OSHeapHandle heap) {
+  HostHeapUsage u;
+  if (!hostOsHeapUsage(heap, &u)) return -1;
+  return static_cast<s32>(u.freeBytes);
+}
+
+BOOL hostOsHeapUsage(int heap, HostHeapUsage* usage) {
+  const HeapDesc* d = lookup(heap);
+  if (!d) return FALSE;
+  *usage = {};
+  for (const Cell* c = d->allocated; c; c = c->next) {
+    usage->usedBytes += c->size;
+    ++usage->blocks;
+  }
+  for (const Cell* c = d->free; c; c = c->next) usage->freeBytes += c->size;
+  return TRUE;
+}

@@ -1,0 +1,110 @@
+// Reset button, restart and the battery-backed settings. A restart runs this program
+// again with the restart bit set for OSGetResetCode, as a console restart would.
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "../host/internal.h"
+#include "host.h"
+#include "os.h"
+
+namespace {
+
+constexpr const char* kRestartEnv = "QUIZ_HOST_RESET_CODE";
+
+BOOL resetButton = FALSE;
+std::vector<std::string> restartArgs;
+
+struct Settings {
+  u32 soundMode = OS_SOUND_MODE_STEREO;
+  u32 progressive = 0;
+};
+Settings settings;
+std::string settingsPath;
+
+void saveSettings() {
+  if (settingsPath.empty()) return;
+  const std::string tmp = settingsPath + ".tmp";
+  FILE* f = std::fopen(tmp.c_str(), "w");
+  if (!f) return;
+  std::fprintf(f, "sound %u\nprogressive %u\n", settings.soundMode, settings.progressive);
+  const bool ok = std::fclose(f) == 0;
+  if (ok) std::rename(tmp.c_str(), settingsPath.c_str());
+}
+
+}  // namespace
+
+void hostOsResetControlsReset() {
+  resetButton = FALSE;
+  settings = Settings{};
+  settingsPath.clear();
+}
+
+void hostOsSetResetButton(BOOL down) { resetButton = down; }
+u32 OSGetResetButtonState() { return resetButton ? 1u : 0u; }
+
+void hostOsSetRestartArgs(int argc, char** argv) {
+  restartArgs.assign(argv, argv + argc);
+}
+
+u32 OSGetResetCode() {
+  const char* v = std::getenv(kRestartEnv);
+  if (!v) return 0;
+  return OS_RESETCODE_RESTART | static_cast<u32>(std::strtoul(v, nullptr, 0));
+}
+
+void OSResetSystem(int /*reset*/, u32 resetCode, BOOL /*forceMenu*/) {
+  char code[16];
+  std::snprintf(code, sizeof code, "%u", resetCode & ~OS_RESETCODE_RESTART);
+  setenv(kRestartEnv, code, 1);
+  std::fflush(nullptr);
+  std::vector<char*> argv;
+  if (restartArgs.empty()) {
+    static char self[] = "/proc/self/exe";
+    argv.push_back(self);
+  } else {
+    for (std::string& a : restartArgs) argv.push_back(a.data());
+  }
+  argv.push_back(nullptr);
+  const char* program = restartArgs.empty() ? "/proc/self/exe" : restartArgs[0].c_str();
+  execv(program, argv.data());
+  hostFatal("restart failed: cannot run %s", program);
+}
+
+BOOL hostSettingsOpen(const char* path, char* err, int errLen) {
+  settingsPath = path;
+  FILE* f = std::fopen(path, "r");
+  if (!f) return TRUE;  // a missing file starts with the defaults and is written on change
+  char key[32];
+  unsigned value;
+  int line = 0;
+  while (true) {
+    int n = std::fscanf(f, "%31s %u", key, &value);
+    if (n == EOF) break;
+    ++line;
+    if (n != 2 || (std::strcmp(key, "sound") != 0 && std::strcmp(key, "progressive") != 0)) {
+      std::snprintf(err, errLen, "%s:%d: expected 'sound N' or 'progressive N'", path, line);
+      std::fclose(f);
+      return FALSE;
+    }
+    if (std::strcmp(key, "sound") == 0) settings.soundMode = value ? 1 : 0;
+    else settings.progressive = value ? 1 : 0;
+  }
+  std::fclose(f);
+  return TRUE;
+}
+
+u32 OSGetSoundMode() { return settings.soundMode; }
+void OSSetSoundMode(u32 mode) {
+  settings.soundMode = mode ? OS_SOUND_MODE_STEREO : OS_SOUND_MODE_MONO;
+  saveSettings();
+}
+u32 OSGetProgressiveMode() { return settings.progressive; }
+void OSSetProgressiveMode(u32 on) {
+  settings.progressive = on ? 1 : 0;
+  saveSettings();
+}

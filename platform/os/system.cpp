@@ -1,0 +1,97 @@
+// OS start-up, interrupt nesting, virtual time, diagnostics and the fatal stop.
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+
+#include "../host/internal.h"
+#include "host.h"
+#include "os.h"
+
+namespace {
+
+int interruptDepth = 0;  // number of disables not yet restored
+OSTime now = 0;
+void (*panicHandler)(const char*) = nullptr;
+void (*reportSink)(const char*) = nullptr;
+
+}  // namespace
+
+void hostOsResetState() {
+  interruptDepth = 0;
+  now = 0;
+  panicHandler = nullptr;
+  reportSink = nullptr;
+  hostOsArenaReset();
+  hostOsHeapReset();
+  hostOsResetControlsReset();
+}
+
+void OSInit() {
+  OSInitArena();
+  hostOsHeapReset();
+}
+
+// Interrupts: BOOL levels as the console hands them back; the host keeps a depth so that
+// a pump point reached while disabled is caught.
+BOOL OSDisableInterrupts() {
+  const BOOL wasEnabled = interruptDepth == 0;
+  ++interruptDepth;
+  return wasEnabled;
+}
+
+BOOL OSEnableInterrupts() {
+  const BOOL wasEnabled = interruptDepth == 0;
+  interruptDepth = 0;
+  return wasEnabled;
+}
+
+BOOL OSRestoreInterrupts(BOOL level) {
+  const BOOL wasEnabled = interruptDepth == 0;
+  if (level) {
+    interruptDepth = 0;
+  } else if (interruptDepth == 0) {
+    interruptDepth = 1;
+  }
+  // A restore to "disabled" inside nested disables unwinds one level.
+  else if (interruptDepth > 1) {
+    --interruptDepth;
+  }
+  return wasEnabled;
+}
+
+int hostOsInterruptLevel() { return interruptDepth; }
+
+OSTime OSGetTime() { return now; }
+OSTick OSGetTick() { return static_cast<OSTick>(now); }
+void hostOsAdvanceTime(s64 ticks) { now += ticks; }
+void hostOsAdvanceRetrace(u32 ticksPerField) { now += ticksPerField; }
+
+void hostOsSetPanicHandler(void (*handler)(const char*)) { panicHandler = handler; }
+void hostOsSetReportSink(void (*sink)(const char*)) { reportSink = sink; }
+
+void OSReport(const char* fmt, ...) {
+  char line[1024];
+  va_list ap;
+  va_start(ap, fmt);
+  std::vsnprintf(line, sizeof line, fmt, ap);
+  va_end(ap);
+  if (reportSink) reportSink(line);
+  else std::fputs(line, stderr);
+}
+
+void OSPanic(const char* file, int line, const char* fmt, ...) {
+  char msg[1024];
+  int n = std::snprintf(msg, sizeof msg, "%s:%d ", file, line);
+  if (n < 0 || n >= static_cast<int>(sizeof msg)) n = 0;
+  va_list ap;
+  va_start(ap, fmt);
+  std::vsnprintf(msg + n, sizeof msg - n, fmt, ap);
+  va_end(ap);
+  if (panicHandler) {
+    panicHandler(msg);
+    hostFatal("panic handler returned");
+  }
+  std::fprintf(stderr, "%s\n", msg);
+  std::fflush(stdout);
+  std::_Exit(3);
+}

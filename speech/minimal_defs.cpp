@@ -1,0 +1,1 @@
+// Minimal stand-ins for speech engine services that are not built yet.

@@ -1,0 +1,1 @@
+// Minimal stand-ins for quiz game services that are not built yet.

@@ -1,0 +1,4 @@
+// Movie player.
+#pragma once
+
+void mvVekSysInit();

@@ -1,0 +1,4 @@
+// Memory-card save service.
+#pragma once
+
+void bmInitialize();

@@ -1,0 +1,115 @@
+// Minimal stand-ins for services of the game system library that are not built yet.
+// Each does the least its callers need to go on; the real module replaces it.
+#include <cstdarg>
+
+#include "gx.h"
+#include "os.h"
+#include "pad.h"
+#include "srcCom/commain/commain.h"
+#include "srcSys/VEKSimple/VEKSimple.h"
+#include "srcSys/audsys/audsys.h"
+#include "srcSys/backmem/backmem.h"
+#include "srcSys/main/main.h"
+#include "srcSys/syssub/cal.h"
+#include "srcSys/syssub/dbg.h"
+#include "srcSys/syssub/drawscr.h"
+#include "srcSys/syssub/dvdrom.h"
+#include "srcSys/syssub/ecd.h"
+#include "srcSys/syssub/fade.h"
+#include "srcSys/syssub/font.h"
+#include "srcSys/syssub/gpsys.h"
+#include "srcSys/syssub/mode.h"
+#include "srcSys/syssub/objcb.h"
+#include "srcSys/syssub/ovly.h"
+#include "srcSys/syssub/pad.h"
+#include "srcSys/vrssys/vrssys.h"
+#include "srcSys/works0/works0.h"
+#include "vi.h"
+
+// Video and frame set-up: the frame end paces against the frame step and flips the page.
+GpInfo gpInfo[2];
+GpInfo* gpInfop = &gpInfo[0];
+u32 gpActivePage = 0;
+GXRenderModeObj* gpRenderMode = nullptr;
+GXFifoObj* gpDefaultFifoObj = nullptr;
+alignas(32) u8 gpDefaultFifo[0x40000];
+void gpSysRenderBefore() {}
+void gpSysRenderAfter() {
+  if (mainCpuFrameRate != 1.0f) {
+    while (static_cast<f32>(VIGetRetraceCount()) < static_cast<f32>(mainCpuFrameCnt) + mainCpuFrameRate - 1.0f) {
+      VIWaitForRetrace();
+    }
+  }
+  VIFlush();
+  VIWaitForRetrace();
+  gpActivePage ^= 1;
+}
+s32 gpSysViProgChk(s32) { return 0; }
+void gpSysViProgSystemChange() {}
+void gpSysRenderModeInit(s32) {
+  static GXRenderModeObj ntsc = {VI_TVMODE_NTSC_INT, 640, 448, 448, 40, 16, 640, 448, 1, 0, 0};
+  gpRenderMode = &ntsc;
+}
+void gpSysFrameBufferMemSet() {}
+void gpSysGXInit() {}
+void gpSysVIInit() {}
+void gpVlogoInit() {}
+void gpLightInit() {}
+void gpViewSysInit() {}
+void gpDrawscrInit() {}
+void gpDrawscrCont() {}
+void objcbSysInit() {}
+void dbgFontInit(s32, s32, s32) {}
+void fadeUsrSysInit() {}
+void fadeUsrCont() {}
+void mvVekSysInit() {}
+
+// Disc reader: no disc error.
+void dvdromSysInit() {}
+s32 dvdromLoadErrorChkEx() { return 0; }
+s32 dvdromLoadErrorChkEx2() { return 0; }
+void dvdromLoadErrorDisp() {}
+void ecdExSysInit() {}
+void ovlySysInit() {}
+void ovlyBufAlloc(s32) {}
+void ovlyBufAllInit() {}
+
+// Maths, pads, debug aids.
+void calRandomInit(s16) {}
+u16 padnml = 0;
+void mainPadInit(s32) { PADInit(); }
+void mainPadRead() {
+  PADStatus st[PAD_MAX_CONTROLLERS];
+  PADRead(st);
+  padnml = st[0].err == PAD_ERR_NONE ? st[0].button : 0;
+}
+void vibrateInit() {}
+void vibrateCont() {}
+void vibrateExit() {}
+void debugPrintf(const char*, ...) {}
+void dbgJobGaugeInit() {}
+void dbgJobGaugeCPUCheckStart() {}
+void dbgJobGaugeCont() {}
+void dbgPauseInit() {}
+void dbgPauseKeySet() {}
+void dbgPauseCont() {}
+
+// Memory card, audio, voice.
+void bmInitialize() { mainMemCardEnd(); }
+void apAudSysInit() {}
+void apAudSysCont() {}
+void apAudMusicStop(s32) {}
+void apAudSeAllStop() {}
+void apAudStreamStop() {}
+void vrsSysInit() {}
+void vrsSysContBefore() {}
+void vrsSysContAfter() {}
+void vrsSysReset() {}
+
+// Mode controller: the first run starts the soft-reset task and asks for the boot mode.
+void comMainCtrl() {
+  if (comMainModeRead() == 0) {
+    softResetEntry();
+    comMainModeChg(1, 0);
+  }
+}

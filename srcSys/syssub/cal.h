@@ -1,0 +1,6 @@
+// Maths helpers and the random number generator.
+#pragma once
+
+#include "common/types.h"
+
+void calRandomInit(s16 rnd);
