@@ -1,0 +1,168 @@
+// Real fast transform: an in-place radix-4 Hartley transform and the real Fourier
+// transform built on it.
+#include "speech/blocks/flblocks/fft_tarn.h"
+
+namespace {
+
+constexpr float kSqrt2 = 1.4142135f;
+
+// costab[k] = cos(pi / 2^(k+1)), sintab[k] = sin(pi / 2^(k+1)).
+constexpr float costab[16] = {
+    .00000000000000000000000000000000000000f, .70710678118654752440084436210484903928f,
+    .92387953251128675612818318939678828682f, .98078528040323044912618223613424071763f,
+    .99518472667219688624483695310947992157f, .99879545620517239271477160475910069444f,
+    .99969881869620422011576564966617219685f, .99992470183914454092164649119638322435f,
+    .99998117528260114265699043772856771617f, .99999529380957617151158012570011989955f,
+    .99999882345170190992902571017152601905f, .99999970586288221916022821773876567711f,
+    .99999992646571785114473148070738785694f, .99999998161642929380834691540290971450f,
+    .99999999540410731289097193313960614895f, .99999999885102682756267330779455410840f,
+};
+constexpr float sintab[16] = {
+    1.0000000000000000000000000000000000000f, .70710678118654752440084436210484903928f,
+    .38268343236508977172845998403039886676f, .19509032201612826784828486847702224273f,
+    .09801714032956060199419556388864184586f, .04906767432741801425495497694268265831f,
+    .02454122852291228803173452945928292506f, .01227153828571992607940826195100321214f,
+    .00613588464915447535964023459037258091f, .00306795676296597627014536549091984251f,
+    .00153398018628476517230215051960485351f, .00076699031874270452693856835794857664f,
+    .00038349518757139558907246168118138126f, .00019174759731070330743990956198900093f,
+    .00009587379909597734587051721097647635f, .00004793689960306688454900399049465887f,
+};
+
+}  // namespace
+
+float* fht(float* fz, u32 n) {
+    // Bit-reversal permutation with an incremental reversed counter.
+    for (u32 i = 1, j = 0; i < n; i++) {
+        u32 k = n >> 1;
+        while (!((j ^= k) & k)) k >>= 1;
+        if (i > j) {
+            float a = fz[i];
+            fz[i] = fz[j];
+            fz[j] = a;
+        }
+    }
+
+    u32 log2n = 0;
+    while ((1u << log2n) < n) log2n++;
+    u32 k = log2n & 1;
+
+    float* const fn = fz + n;
+    if (k == 0) {
+        for (float* fi = fz; fi < fn; fi += 4) {
+            float f1 = fi[0] - fi[1];
+            float f0 = fi[0] + fi[1];
+            float f3 = fi[2] - fi[3];
+            float f2 = fi[2] + fi[3];
+            fi[2] = f0 - f2;
+            fi[0] = f0 + f2;
+            fi[3] = f1 - f3;
+            fi[1] = f1 + f3;
+        }
+    } else {
+        for (float *fi = fz, *gi = fz + 1; fi < fn; fi += 8, gi += 8) {
+            float c1 = fi[0] - gi[0];
+            float s1 = fi[0] + gi[0];
+            float c2 = fi[2] - gi[2];
+            float s2 = fi[2] + gi[2];
+            float c3 = fi[4] - gi[4];
+            float s3 = fi[4] + gi[4];
+            float c4 = fi[6] - gi[6];
+            float s4 = fi[6] + gi[6];
+            float f1 = s1 - s2;
+            float f0 = s1 + s2;
+            float g1 = c1 - c2;
+            float g0 = c1 + c2;
+            float f3 = s3 - s4;
+            float f2 = s3 + s4;
+            float g3 = kSqrt2 * c4;
+            float g2 = kSqrt2 * c3;
+            fi[4] = f0 - f2;
+            fi[0] = f0 + f2;
+            fi[6] = f1 - f3;
+            fi[2] = f1 + f3;
+            gi[4] = g0 - g2;
+            gi[0] = g0 + g2;
+            gi[6] = g1 - g3;
+            gi[2] = g1 + g3;
+        }
+    }
+    if (n < 16) return fz;
+
+    u32 k4;
+    do {
+        k += 2;
+        const u32 k1 = 1u << k;
+        const u32 k2 = k1 << 1;
+        k4 = k2 << 1;
+        const u32 k3 = k2 + k1;
+        const u32 kx = k1 >> 1;
+
+        // Butterflies at index 0 and k1/2 of each block need no twiddle.
+        for (float *fi = fz, *gi = fz + kx; fi < fn; fi += k4, gi += k4) {
+            float f1 = fi[0] - fi[k1];
+            float f0 = fi[0] + fi[k1];
+            float f3 = fi[k2] - fi[k3];
+            float f2 = fi[k2] + fi[k3];
+            fi[k2] = f0 - f2;
+            fi[0] = f0 + f2;
+            fi[k3] = f1 - f3;
+            fi[k1] = f1 + f3;
+            float g1 = gi[0] - gi[k1];
+            float g0 = gi[0] + gi[k1];
+            float g3 = kSqrt2 * gi[k3];
+            float g2 = kSqrt2 * gi[k2];
+            gi[k2] = g0 - g2;
+            gi[0] = g0 + g2;
+            gi[k3] = g1 - g3;
+            gi[k1] = g1 + g3;
+        }
+
+        float c1 = 1.0f;
+        float s1 = 0.0f;
+        for (u32 i = 1; i < kx; i++) {
+            const float t = c1;
+            c1 = t * costab[k] - s1 * sintab[k];
+            s1 = t * sintab[k] + s1 * costab[k];
+            const float c2 = c1 * c1 - s1 * s1;
+            const float s2 = 2.0f * (c1 * s1);
+            for (float *fi = fz + i, *gi = fz + k1 - i; fi < fn; fi += k4, gi += k4) {
+                float b = s2 * fi[k1] - c2 * gi[k1];
+                float a = c2 * fi[k1] + s2 * gi[k1];
+                float f1 = fi[0] - a;
+                float f0 = fi[0] + a;
+                float g1 = gi[0] - b;
+                float g0 = gi[0] + b;
+                b = s2 * fi[k3] - c2 * gi[k3];
+                a = c2 * fi[k3] + s2 * gi[k3];
+                float f3 = fi[k2] - a;
+                float f2 = fi[k2] + a;
+                float g3 = gi[k2] - b;
+                float g2 = gi[k2] + b;
+                b = s1 * f2 - c1 * g3;
+                a = c1 * f2 + s1 * g3;
+                fi[k2] = f0 - a;
+                fi[0] = f0 + a;
+                gi[k3] = g1 - b;
+                gi[k1] = g1 + b;
+                b = c1 * g2 - s1 * f3;
+                a = s1 * g2 + c1 * f3;
+                gi[k2] = g0 - a;
+                gi[0] = g0 + a;
+                fi[k3] = f1 - b;
+                fi[k1] = f1 + b;
+            }
+        }
+    } while (k4 < n);
+    return fz;
+}
+
+float* realfft(u32 n, float* real) {
+    fht(real, n);
+    for (u32 i = 1, j = n - 1; i < n / 2; i++, j--) {
+        const float a = real[i];
+        const float b = real[j];
+        real[j] = 0.5f * (a - b);
+        real[i] = 0.5f * (a + b);
+    }
+    return real;
+}
