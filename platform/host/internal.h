@@ -8,6 +8,7 @@ void hostOsResetState();
 void hostViResetState();
 void hostPadResetState();
 void hostPumpResetState();
+void hostCardResetState();
 
 // A host-side invariant broke (not a game condition): message and abort.
 [[noreturn]] void hostFatal(const char* fmt, ...) __attribute__((format(printf, 1, 2)));

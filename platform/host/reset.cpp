@@ -11,6 +11,7 @@ void hostReset() {
   hostOsResetState();
   hostViResetState();
   hostPadResetState();
+  hostCardResetState();
 }
 
 void hostFatal(const char* fmt, ...) {

@@ -75,3 +75,46 @@ u32 hostViConfigureCount();
 // Scripted pad state: held from now on until changed.
 void hostPadSetButtons(int port, u16 buttons);
 void hostPadSetConnected(int port, BOOL connected);
+// ---- CARD -----------------------------------------------------------------------------
+// Each slot is the directory ROOT/slot0 or ROOT/slot1. A slot whose directory exists holds
+// a card: card.txt (size, sector size, directory entries, encoding, damage), dir.bin (the
+// directory: one 64-byte big-endian status record per entry, 0xFF when free) and one .dat
+// file per card file with its bytes as the console keeps them. Every completed write or
+// create replaces its host file whole (temporary file, then rename).
+struct HostCardSpec {
+  s32 sizeBytes = 512 * 1024;
+  s32 sectorSize = 8192;
+  s32 maxFiles = 127;
+  u16 encoding = 1;  // the card's character encoding (CARD_ENCODING_*)
+};
+// Root of the two slots; nullptr picks the default, $XDG_DATA_HOME/quizmain/card (or
+// ~/.local/share/quizmain/card). A root with no slot directory yet gets a card in slot 0.
+// Until this is called both slots are empty.
+void hostCardSetRoot(const char* dir);
+// Puts a card into the slot: the one in its directory (a blank directory gets a fresh
+// formatted card of the default spec), or, with `fresh`, a new formatted card of that spec
+// in place of whatever the directory held.
+void hostCardInsert(s32 chan, const HostCardSpec* fresh);
+// Puts something that is not a card into the slot (probes and mounts as the wrong device).
+void hostCardInsertOther(s32 chan);
+// Pulls whatever is in the slot: a call under way fails with no card, the card unmounts;
+// the files stay as the last completed call left them.
+void hostCardRemove(s32 chan);
+// Marks the card's file system damaged (mount and check report it) until it is formatted.
+void hostCardSetBroken(s32 chan, BOOL broken);
+// The console's character encoding (default Shift-JIS); a card formatted with another one
+// mounts and checks as an encoding mismatch.
+void hostCardSetSystemEncoding(u16 encoding);
+// Polls of CARDGetResultCode after which an asynchronous call completes (default 1).
+void hostCardSetPolls(s32 polls);
+enum HostCardOp : s32 {
+  HOST_CARD_ANY, HOST_CARD_PROBE, HOST_CARD_MOUNT, HOST_CARD_UNMOUNT, HOST_CARD_CHECK,
+  HOST_CARD_FORMAT, HOST_CARD_FREE_BLOCKS, HOST_CARD_CREATE, HOST_CARD_OPEN, HOST_CARD_CLOSE,
+  HOST_CARD_GET_STATUS, HOST_CARD_SET_STATUS, HOST_CARD_READ, HOST_CARD_WRITE,
+};
+// The next call of `op` on the slot ends with `result` and does nothing else. An
+// asynchronous call refuses at once with it when `atStart`, else starts and completes with
+// it; a direct call returns it. Injections queue up in order.
+void hostCardInject(s32 chan, HostCardOp op, s32 result, BOOL atStart);
+// Write calls that completed on the slot since the card went in.
+s32 hostCardCompletedWrites(s32 chan);

@@ -37,6 +37,7 @@ int main(int argc, char** argv) {
   hostReset();
   hostSetOptions(opts);
   hostOsSetRestartArgs(argc, argv);
+  hostCardSetRoot(opts.card);
   if (opts.settings && !hostSettingsOpen(opts.settings, err, sizeof err)) {
     std::fprintf(stderr, "quizmain: %s\n", err);
     return 2;

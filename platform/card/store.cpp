@@ -1,0 +1,212 @@
+// Slot directories: card.txt, dir.bin and one .dat file per card file.
+#include "platform/card/store.h"
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "common/byteorder.h"
+
+namespace fs = std::filesystem;
+
+namespace cardstore {
+
+namespace {
+
+constexpr const char* kInfoFile = "card.txt";
+constexpr const char* kDirFile = "dir.bin";
+
+std::string join(const std::string& dir, const std::string& name) { return dir + "/" + name; }
+
+bool readAll(const std::string& path, std::vector<u8>* out) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  out->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return !in.bad();
+}
+
+// Card names may hold any byte; the host name keeps letters, digits and "_-." and writes
+// every other byte as %XX, so no name can leave the slot directory.
+void escape(std::string* out, const u8* bytes, s32 n) {
+  static const char hex[] = "0123456789ABCDEF";
+  for (s32 i = 0; i < n; ++i) {
+    u8 c = bytes[i];
+    bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+                 c == '_' || c == '-' || c == '.';
+    if (plain) {
+      out->push_back(static_cast<char>(c));
+    } else {
+      out->push_back('%');
+      out->push_back(hex[c >> 4]);
+      out->push_back(hex[c & 15]);
+    }
+  }
+}
+
+bool parseInfo(const std::vector<u8>& text, Geometry* geo, bool* broken) {
+  Geometry g = defaultGeometry();
+  bool b = false;
+  std::istringstream in(std::string(text.begin(), text.end()));
+  std::string key;
+  long long value = 0;
+  while (in >> key) {
+    if (!(in >> value)) return false;
+    if (key == "size") g.sizeBytes = static_cast<s32>(value);
+    else if (key == "sector") g.sectorSize = static_cast<s32>(value);
+    else if (key == "files") g.maxFiles = static_cast<s32>(value);
+    else if (key == "encoding") g.encoding = static_cast<u16>(value);
+    else if (key == "broken") b = value != 0;
+    else return false;
+    if (value < 0 || value > 0x7FFFFFFF) return false;
+  }
+  if (!geometryValid(g)) return false;
+  *geo = g;
+  *broken = b;
+  return true;
+}
+
+// A used entry must name a file of whole sectors that is there beside dir.bin, once.
+bool directoryValid(const std::string& dir, const Card& card) {
+  if (card.directory.size() != static_cast<size_t>(card.geo.maxFiles) * kEntrySize) return false;
+  s64 blocks = 0;
+  for (s32 i = 0; i < card.geo.maxFiles; ++i) {
+    if (!card.used(i)) continue;
+    const u8* e = card.entry(i);
+    if (nameLength(e + kEntFileName) == 0) return false;
+    s32 n = be16(e + kEntBlocks);
+    if (n == 0) return false;
+    blocks += n;
+    std::error_code ec;
+    auto size = fs::file_size(dataPath(dir, e), ec);
+    if (ec || size != static_cast<u64>(n) * static_cast<u64>(card.geo.sectorSize)) return false;
+    for (s32 j = 0; j < i; ++j) {
+      if (card.used(j) && std::memcmp(card.entry(j), e, 6) == 0 &&
+          std::memcmp(card.entry(j) + kEntFileName, e + kEntFileName, 32) == 0) {
+        return false;
+      }
+    }
+  }
+  return blocks <= card.geo.userBlocks();
+}
+
+}  // namespace
+
+s32 Geometry::userBlocks() const { return sizeBytes / sectorSize - 5; }
+
+Geometry defaultGeometry() { return {512 * 1024, 8192, 127, 1}; }
+
+bool geometryValid(const Geometry& g) {
+  bool pow2 = g.sectorSize > 0 && (g.sectorSize & (g.sectorSize - 1)) == 0;
+  return pow2 && g.sectorSize >= 8192 && g.sectorSize <= 65536 && g.sizeBytes > 0 &&
+         g.sizeBytes <= 64 * 1024 * 1024 && g.sizeBytes % g.sectorSize == 0 &&
+         g.sizeBytes / g.sectorSize > 5 && g.maxFiles >= 1 && g.maxFiles <= 1024 &&
+         g.encoding <= 1;
+}
+
+s32 Card::usedBlocks() const {
+  s32 n = 0;
+  for (s32 i = 0; i < geo.maxFiles; ++i) {
+    if (used(i)) n += be16(entry(i) + kEntBlocks);
+  }
+  return n;
+}
+
+s32 Card::freeEntries() const {
+  s32 n = 0;
+  for (s32 i = 0; i < geo.maxFiles; ++i) n += used(i) ? 0 : 1;
+  return n;
+}
+
+s32 nameLength(const u8* name) {
+  s32 n = 0;
+  while (n < 32 && name[n] != 0) ++n;
+  return n;
+}
+
+bool exists(const std::string& dir) {
+  std::error_code ec;
+  return fs::is_directory(dir, ec);
+}
+
+bool loadGeometry(const std::string& dir, Geometry* geo) {
+  std::vector<u8> text;
+  bool broken = false;
+  return readAll(join(dir, kInfoFile), &text) && parseInfo(text, geo, &broken);
+}
+
+void load(const std::string& dir, Card* card) {
+  std::vector<u8> text;
+  card->geo = defaultGeometry();
+  card->broken = true;
+  card->directory.assign(static_cast<size_t>(card->geo.maxFiles) * kEntrySize, 0xFF);
+  bool broken = false;
+  if (!readAll(join(dir, kInfoFile), &text) || !parseInfo(text, &card->geo, &broken)) return;
+  std::vector<u8> entries;
+  if (!readAll(join(dir, kDirFile), &entries)) {
+    card->directory.assign(static_cast<size_t>(card->geo.maxFiles) * kEntrySize, 0xFF);
+    return;
+  }
+  card->directory = std::move(entries);
+  card->broken = broken || !directoryValid(dir, *card);
+  if (card->directory.size() != static_cast<size_t>(card->geo.maxFiles) * kEntrySize) {
+    card->directory.assign(static_cast<size_t>(card->geo.maxFiles) * kEntrySize, 0xFF);
+  }
+}
+
+bool writeInfo(const std::string& dir, const Geometry& geo, bool broken) {
+  char text[160];
+  int n = std::snprintf(text, sizeof text, "size %d\nsector %d\nfiles %d\nencoding %d\nbroken %d\n",
+                        geo.sizeBytes, geo.sectorSize, geo.maxFiles, geo.encoding, broken ? 1 : 0);
+  return replaceFile(join(dir, kInfoFile), text, static_cast<size_t>(n));
+}
+
+bool writeDirectory(const std::string& dir, const Card& card) {
+  return replaceFile(join(dir, kDirFile), card.directory.data(), card.directory.size());
+}
+
+bool format(const std::string& dir, const Geometry& geo) {
+  std::error_code ec;
+  fs::create_directories(dir, ec);
+  for (const auto& f : fs::directory_iterator(dir, ec)) {
+    auto ext = f.path().extension();
+    if (ext == ".dat" || ext == ".tmp") fs::remove(f.path(), ec);
+  }
+  Card blank;
+  blank.geo = geo;
+  blank.directory.assign(static_cast<size_t>(geo.maxFiles) * kEntrySize, 0xFF);
+  // The directory first: a card.txt without dir.bin reads as broken, never as stale files.
+  return writeDirectory(dir, blank) && writeInfo(dir, geo, false);
+}
+
+std::string dataPath(const std::string& dir, const u8* entry) {
+  std::string name;
+  escape(&name, entry + kEntGameName, 4);
+  escape(&name, entry + kEntCompany, 2);
+  name.push_back('-');
+  escape(&name, entry + kEntFileName, nameLength(entry + kEntFileName));
+  name += ".dat";
+  return join(dir, name);
+}
+
+bool readRange(const std::string& path, void* buf, s32 offset, s32 length) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  in.seekg(offset);
+  in.read(static_cast<char*>(buf), length);
+  return in.gcount() == length;
+}
+
+bool replaceFile(const std::string& path, const void* bytes, size_t size) {
+  std::string tmp = path + ".tmp";
+  std::FILE* f = std::fopen(tmp.c_str(), "wb");
+  if (!f) return false;
+  bool ok = std::fwrite(bytes, 1, size, f) == size;
+  ok = std::fclose(f) == 0 && ok;
+  if (ok) ok = std::rename(tmp.c_str(), path.c_str()) == 0;
+  if (!ok) std::remove(tmp.c_str());
+  return ok;
+}
+
+}  // namespace cardstore

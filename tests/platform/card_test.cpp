@@ -1,0 +1,280 @@
+// Host memory card: slot directories, polled jobs, injected results, pulled cards.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "card.h"
+#include "common/byteorder.h"
+#include "host.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+alignas(32) u8 workArea[CARD_WORKAREA_SIZE];
+
+class CardTest : public ::testing::Test {
+ protected:
+  std::string root;
+  void SetUp() override {
+    hostReset();
+    char tmpl[] = "/tmp/cardtestXXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    root = tmpl;
+    hostCardSetRoot(root.c_str());
+    CARDInit();
+  }
+  void TearDown() override {
+    hostReset();
+    fs::remove_all(root);
+  }
+  std::string slot0() const { return root + "/slot0"; }
+
+  // Polls until the job is over.
+  static s32 wait(s32 chan) {
+    s32 r;
+    for (int i = 0; i < 100; ++i) {
+      if ((r = CARDGetResultCode(chan)) != CARD_RESULT_BUSY) return r;
+    }
+    return r;
+  }
+  static s32 run(s32 started, s32 chan) { return started == CARD_RESULT_READY ? wait(chan) : started; }
+  static s32 mount(s32 chan) { return run(CARDMountAsync(chan, workArea, nullptr, nullptr), chan); }
+  static s32 create(const char* name, u32 size, CARDFileInfo* fi) {
+    return run(CARDCreateAsync(0, name, size, fi, nullptr), 0);
+  }
+  static s32 write(CARDFileInfo* fi, const void* buf, s32 len, s32 off) {
+    return run(CARDWriteAsync(fi, buf, len, off, nullptr), fi->chan);
+  }
+  static s32 read(CARDFileInfo* fi, void* buf, s32 len, s32 off) {
+    return run(CARDReadAsync(fi, buf, len, off, nullptr), fi->chan);
+  }
+  static std::vector<u8> slurp(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  }
+};
+
+TEST_F(CardTest, FilesLiveInTheSlotDirectoryInConsoleLayout) {
+  ASSERT_EQ(mount(0), CARD_RESULT_READY);
+  CARDFileInfo fi;
+  ASSERT_EQ(create("SAVE", 10000, &fi), CARD_RESULT_READY);
+  EXPECT_EQ(fi.length, 16384);  // whole sectors
+  const u8 data[4] = {1, 2, 3, 4};
+  ASSERT_EQ(write(&fi, data, 4, 8190), CARD_RESULT_READY);
+  CARDStat st;
+  ASSERT_EQ(CARDGetStatus(0, fi.fileNo, &st), CARD_RESULT_READY);
+  st.commentAddr = 0;
+  st.iconAddr = 64;
+  CARDSetBannerFormat(&st, CARD_STAT_BANNER_C8);
+  CARDSetIconFormat(&st, 0, CARD_STAT_ICON_C8);
+  CARDSetIconSpeed(&st, 0, CARD_STAT_SPEED_SLOW);
+  ASSERT_EQ(CARDSetStatus(0, fi.fileNo, &st), CARD_RESULT_READY);
+  ASSERT_EQ(CARDClose(&fi), CARD_RESULT_READY);
+
+  // The directory entry and the file bytes on the host disk.
+  std::vector<u8> dir = slurp(slot0() + "/dir.bin");
+  ASSERT_EQ(dir.size(), 127u * 64u);
+  const u8* e = dir.data() + fi.fileNo * 64;
+  EXPECT_EQ(std::memcmp(e + 8, "SAVE\0", 5), 0);
+  EXPECT_EQ(e[7], CARD_STAT_BANNER_C8);
+  EXPECT_EQ(be32(e + 44), 64u);
+  EXPECT_EQ(be16(e + 48), CARD_STAT_ICON_C8);
+  EXPECT_EQ(be16(e + 50), CARD_STAT_SPEED_SLOW);
+  EXPECT_EQ(be16(e + 56), 2);  // blocks
+  EXPECT_EQ(be32(e + 60), 0u);
+  std::vector<u8> bytes = slurp(slot0() + "/GQZJ01-SAVE.dat");
+  ASSERT_EQ(bytes.size(), 16384u);
+  EXPECT_EQ(bytes[8190], 1);
+  EXPECT_EQ(bytes[8193], 4);
+
+  // A new session finds the same card.
+  hostReset();
+  hostCardSetRoot(root.c_str());
+  ASSERT_EQ(mount(0), CARD_RESULT_READY);
+  ASSERT_EQ(CARDOpen(0, "SAVE", &fi), CARD_RESULT_READY);
+  u8 back[4] = {};
+  ASSERT_EQ(read(&fi, back, 4, 8190), CARD_RESULT_READY);
+  EXPECT_EQ(std::memcmp(back, data, 4), 0);
+  ASSERT_EQ(CARDGetStatus(0, fi.fileNo, &st), CARD_RESULT_READY);
+  EXPECT_EQ(CARDGetIconSpeed(&st, 0), CARD_STAT_SPEED_SLOW);
+}
+
+TEST_F(CardTest, FreeBlocksAndDirectoryEntriesAreCounted) {
+  HostCardSpec spec;
+  spec.maxFiles = 2;
+  hostCardInsert(0, &spec);
+  ASSERT_EQ(mount(0), CARD_RESULT_READY);
+  s32 bytes = 0, files = 0;
+  ASSERT_EQ(CARDFreeBlocks(0, &bytes, &files), CARD_RESULT_READY);
+  EXPECT_EQ(bytes, 59 * 8192);
+  EXPECT_EQ(files, 2);
+  CARDFileInfo a, b, c;
+  EXPECT_EQ(create("BIG", 60 * 8192, &a), CARD_RESULT_NO_SPACE);
+  ASSERT_EQ(create("A", 40000, &a), CARD_RESULT_READY);
+  ASSERT_EQ(CARDFreeBlocks(0, &bytes, &files), CARD_RESULT_READY);
+  EXPECT_EQ(bytes, 54 * 8192);
+  EXPECT_EQ(files, 1);
+  EXPECT_EQ(create("A", 8192, &b), CARD_RESULT_EXISTS);
+  ASSERT_EQ(create("B", 8192, &b), CARD_RESULT_READY);
+  EXPECT_NE(a.fileNo, b.fileNo);
+  EXPECT_EQ(create("C", 8192, &c), CARD_RESULT_NO_ENTRY);
+  EXPECT_EQ(CARDOpen(0, "C", &c), CARD_RESULT_NO_FILE);
+  // Ranges stay inside the file.
+  u8 buf[16] = {};
+  EXPECT_EQ(CARDWriteAsync(&b, buf, 16, 8192 - 8, nullptr), CARD_RESULT_LIMIT);
+  EXPECT_EQ(CARDReadAsync(&b, buf, 16, -1, nullptr), CARD_RESULT_FATAL);
+}
+
+TEST_F(CardTest, JobsCompleteAfterTheSetNumberOfPolls) {
+  hostCardSetPolls(3);
+  static s32 calls, lastResult;
+  calls = 0;
+  ASSERT_EQ(CARDMountAsync(0, workArea, nullptr,
+                           [](s32, s32 r) {
+                             ++calls;
+                             lastResult = r;
+                           }),
+            CARD_RESULT_READY);
+  EXPECT_EQ(CARDMountAsync(0, workArea, nullptr, nullptr), CARD_RESULT_BUSY);
+  EXPECT_EQ(CARDGetResultCode(0), CARD_RESULT_BUSY);
+  EXPECT_EQ(CARDGetResultCode(0), CARD_RESULT_BUSY);
+  EXPECT_EQ(CARDGetResultCode(0), CARD_RESULT_READY);
+  EXPECT_EQ(calls, 0);  // callbacks wait for a pump point
+  hostPump();
+  EXPECT_EQ(calls, 1);
+  EXPECT_EQ(lastResult, CARD_RESULT_READY);
+}
+
+TEST_F(CardTest, APulledCardLeavesTheLastCompletedWrite) {
+  ASSERT_EQ(mount(0), CARD_RESULT_READY);
+  CARDFileInfo fi;
+  ASSERT_EQ(create("F", 8192, &fi), CARD_RESULT_READY);
+  std::vector<u8> first(8192, 0x11), second(8192, 0x22);
+  ASSERT_EQ(write(&fi, first.data(), 8192, 0), CARD_RESULT_READY);
+  ASSERT_EQ(CARDWriteAsync(&fi, second.data(), 8192, 0, nullptr), CARD_RESULT_READY);
+  hostCardRemove(0);
+  EXPECT_EQ(CARDGetResultCode(0), CARD_RESULT_NO_CARD);
+  EXPECT_EQ(CARDWriteAsync(&fi, second.data(), 8192, 0, nullptr), CARD_RESULT_NO_CARD);
+  EXPECT_EQ(slurp(slot0() + "/GQZJ01-F.dat"), first);
+  EXPECT_EQ(hostCardCompletedWrites(0), 1);
+  hostCardInsert(0, nullptr);
+  EXPECT_EQ(CARDOpen(0, "F", &fi), CARD_RESULT_NO_CARD);  // not mounted again yet
+  ASSERT_EQ(mount(0), CARD_RESULT_READY);
+  ASSERT_EQ(CARDOpen(0, "F", &fi), CARD_RESULT_READY);
+}
+
+TEST_F(CardTest, InjectedResultsReplaceTheCall) {
+  ASSERT_EQ(mount(0), CARD_RESULT_READY);
+  CARDFileInfo fi;
+  ASSERT_EQ(create("F", 8192, &fi), CARD_RESULT_READY);
+  CARDStat st;
+  s32 a, b;
+  u8 buf[8] = {};
+  struct Case {
+    HostCardOp op;
+    BOOL atStart;
+    s32 (*call)(CARDFileInfo*, CARDStat*, u8*);
+  };
+  const Case cases[] = {
+      {HOST_CARD_PROBE, TRUE, [](CARDFileInfo*, CARDStat*, u8*) { s32 m, s; return CARDProbeEx(0, &m, &s); }},
+      {HOST_CARD_MOUNT, FALSE, [](CARDFileInfo*, CARDStat*, u8*) { return mount(0); }},
+      {HOST_CARD_MOUNT, TRUE, [](CARDFileInfo*, CARDStat*, u8*) { return mount(0); }},
+      {HOST_CARD_CHECK, FALSE, [](CARDFileInfo*, CARDStat*, u8*) { return run(CARDCheckAsync(0, nullptr), 0); }},
+      {HOST_CARD_OPEN, TRUE, [](CARDFileInfo* f, CARDStat*, u8*) { return CARDOpen(0, "F", f); }},
+      {HOST_CARD_GET_STATUS, TRUE, [](CARDFileInfo* f, CARDStat* s, u8*) { return CARDGetStatus(0, f->fileNo, s); }},
+      {HOST_CARD_SET_STATUS, TRUE, [](CARDFileInfo* f, CARDStat* s, u8*) { return CARDSetStatus(0, f->fileNo, s); }},
+      {HOST_CARD_READ, FALSE, [](CARDFileInfo* f, CARDStat*, u8* p) { return read(f, p, 8, 0); }},
+      {HOST_CARD_WRITE, FALSE, [](CARDFileInfo* f, CARDStat*, u8* p) { return write(f, p, 8, 0); }},
+      {HOST_CARD_WRITE, TRUE, [](CARDFileInfo* f, CARDStat*, u8* p) { return write(f, p, 8, 0); }},
+      {HOST_CARD_CLOSE, TRUE, [](CARDFileInfo* f, CARDStat*, u8*) { return CARDClose(f); }},
+  };
+  ASSERT_EQ(CARDGetStatus(0, fi.fileNo, &st), CARD_RESULT_READY);
+  for (const Case& c : cases) {
+    hostCardInject(0, c.op, CARD_RESULT_IO_ERROR, c.atStart);
+    EXPECT_EQ(c.call(&fi, &st, buf), CARD_RESULT_IO_ERROR) << c.op;
+    EXPECT_EQ(c.call(&fi, &st, buf), CARD_RESULT_READY) << c.op;  // one call only
+    fi.chan = 0;
+  }
+  EXPECT_EQ(hostCardCompletedWrites(0), 2);
+  hostCardInject(0, HOST_CARD_FREE_BLOCKS, CARD_RESULT_BUSY, TRUE);
+  EXPECT_EQ(CARDFreeBlocks(0, &a, &b), CARD_RESULT_BUSY);
+}
+
+TEST_F(CardTest, DevicesAndDamagedCards) {
+  s32 mem = 0, sector = 0;
+  EXPECT_EQ(CARDProbeEx(1, &mem, &sector), CARD_RESULT_NO_CARD);  // no slot1 directory
+  EXPECT_EQ(mount(1), CARD_RESULT_NO_CARD);
+  hostCardInsertOther(1);
+  EXPECT_EQ(CARDProbeEx(1, &mem, &sector), CARD_RESULT_WRONG_DEVICE);
+  EXPECT_EQ(mount(1), CARD_RESULT_WRONG_DEVICE);
+  ASSERT_EQ(CARDProbeEx(0, &mem, &sector), CARD_RESULT_READY);
+  EXPECT_EQ(mem, 4);
+  EXPECT_EQ(sector, 8192);
+  HostCardSpec big;
+  big.sizeBytes = 2 * 1024 * 1024;
+  big.sectorSize = 16384;
+  hostCardInsert(1, &big);
+  ASSERT_EQ(CARDProbeEx(1, &mem, &sector), CARD_RESULT_READY);
+  EXPECT_EQ(mem, 16);
+  EXPECT_EQ(sector, 16384);
+
+  hostCardSetBroken(0, TRUE);
+  EXPECT_EQ(mount(0), CARD_RESULT_BROKEN);
+  EXPECT_EQ(run(CARDCheckAsync(0, nullptr), 0), CARD_RESULT_BROKEN);
+  CARDFileInfo fi;
+  EXPECT_EQ(CARDOpen(0, "X", &fi), CARD_RESULT_BROKEN);
+  EXPECT_EQ(run(CARDFormatAsync(0, nullptr), 0), CARD_RESULT_READY);
+  EXPECT_EQ(run(CARDCheckAsync(0, nullptr), 0), CARD_RESULT_READY);
+
+  hostCardSetSystemEncoding(CARD_ENCODING_ANSI);
+  EXPECT_EQ(mount(0), CARD_RESULT_ENCODING);
+  EXPECT_EQ(run(CARDFormatAsync(0, nullptr), 0), CARD_RESULT_READY);
+  EXPECT_EQ(mount(0), CARD_RESULT_READY);
+}
+
+TEST_F(CardTest, DirectoryThatDisagreesWithItsFilesMountsAsBroken) {
+  ASSERT_EQ(mount(0), CARD_RESULT_READY);
+  CARDFileInfo fi;
+  ASSERT_EQ(create("F", 8192, &fi), CARD_RESULT_READY);
+  std::vector<u8> dir = slurp(slot0() + "/dir.bin");
+  struct Damage {
+    const char* what;
+    void (*apply)(std::vector<u8>& dir, const std::string& slot);
+  };
+  const Damage damages[] = {
+      {"truncated directory", [](std::vector<u8>& d, const std::string&) { d.resize(100); }},
+      {"file longer than the card", [](std::vector<u8>& d, const std::string&) { putBe16(&d[56], 60); }},
+      {"data file missing", [](std::vector<u8>&, const std::string& s) { fs::remove(s + "/GQZJ01-F.dat"); }},
+  };
+  for (const Damage& dmg : damages) {
+    std::vector<u8> d = dir;
+    dmg.apply(d, slot0());
+    std::ofstream(slot0() + "/dir.bin", std::ios::binary).write(reinterpret_cast<const char*>(d.data()), d.size());
+    EXPECT_EQ(mount(0), CARD_RESULT_BROKEN) << dmg.what;
+  }
+  EXPECT_EQ(run(CARDFormatAsync(0, nullptr), 0), CARD_RESULT_READY);
+  EXPECT_EQ(create("F", 8192, &fi), CARD_RESULT_READY);
+}
+
+TEST_F(CardTest, NamesUseTheirFull32BytesAndStayInTheSlot) {
+  ASSERT_EQ(mount(0), CARD_RESULT_READY);
+  char full[33];
+  std::memset(full, 'N', 32);
+  full[31] = '/';
+  full[32] = 'Z';  // beyond the bound: not part of the name
+  CARDFileInfo fi;
+  ASSERT_EQ(create(full, 8192, &fi), CARD_RESULT_READY);
+  char other[32];
+  std::memcpy(other, full, 32);
+  EXPECT_EQ(CARDOpen(0, other, &fi), CARD_RESULT_READY);
+  EXPECT_TRUE(fs::exists(slot0() + "/GQZJ01-" + std::string(31, 'N') + "%2F.dat"));
+  EXPECT_EQ(CARDOpen(0, "NNN", &fi), CARD_RESULT_NO_FILE);
+}
+
+}  // namespace
