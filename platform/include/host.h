@@ -53,6 +53,8 @@ void hostOsSetReportSink(void (*sink)(const char* text));
 void hostOsSetResetButton(BOOL down);
 // The program OSResetSystem starts again (default: this program with its own arguments).
 void hostOsSetRestartArgs(int argc, char** argv);
+// Intercepts OSResetSystem (tests): the handler gets the reset code and must not return.
+void hostOsSetRestartHandler(void (*handler)(u32 resetCode));
 void hostOsAdvanceTime(s64 ticks);
 struct HostHeapUsage {
   u32 usedBytes;   // in allocated blocks, headers included

@@ -17,6 +17,7 @@ namespace {
 constexpr const char* kRestartEnv = "QUIZ_HOST_RESET_CODE";
 
 BOOL resetButton = FALSE;
+void (*restartHandler)(u32) = nullptr;
 std::vector<std::string> restartArgs;
 
 struct Settings {
@@ -40,6 +41,7 @@ void saveSettings() {
 
 void hostOsResetControlsReset() {
   resetButton = FALSE;
+  restartHandler = nullptr;
   settings = Settings{};
   settingsPath.clear();
 }
@@ -57,7 +59,13 @@ u32 OSGetResetCode() {
   return OS_RESETCODE_RESTART | static_cast<u32>(std::strtoul(v, nullptr, 0));
 }
 
+void hostOsSetRestartHandler(void (*handler)(u32)) { restartHandler = handler; }
+
 void OSResetSystem(int /*reset*/, u32 resetCode, BOOL /*forceMenu*/) {
+  if (restartHandler) {
+    restartHandler(resetCode);
+    hostFatal("restart handler returned");
+  }
   char code[16];
   std::snprintf(code, sizeof code, "%u", resetCode & ~OS_RESETCODE_RESTART);
   setenv(kRestartEnv, code, 1);

@@ -1,0 +1,90 @@
+// Platform heaps: alignment, exhaustion, coalescing, handle reuse.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "host.h"
+#include "os.h"
+
+namespace {
+
+class OsHeap : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    hostReset();
+    OSInit();
+    lo = static_cast<u8*>(OSInitAlloc(OSGetArenaLo(), OSGetArenaHi(), 4));
+  }
+  void TearDown() override { hostReset(); }
+  u8* lo = nullptr;
+};
+
+u32 freeBytes(OSHeapHandle h) {
+  HostHeapUsage u;
+  EXPECT_TRUE(hostOsHeapUsage(h, &u));
+  return u.freeBytes;
+}
+
+TEST_F(OsHeap, BlocksAre32ByteAlignedAndKeepTheirSize) {
+  OSHeapHandle h = OSCreateHeap(lo, lo + 4096);
+  ASSERT_GE(h, 0);
+  for (u32 size : {1u, 31u, 32u, 33u, 100u}) {
+    void* p = OSAllocFromHeap(h, size);
+    ASSERT_NE(p, nullptr) << size;
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(p) % 32, 0u);
+    EXPECT_GE(OSReferentSize(p), static_cast<s32>(size));
+    EXPECT_EQ(OSReferentSize(p) % 32, 0);
+  }
+}
+
+TEST_F(OsHeap, FullHeapGivesNullAndFreeingCoalesces) {
+  OSHeapHandle h = OSCreateHeap(lo, lo + 32 * 64);
+  const u32 total = freeBytes(h);
+  std::vector<void*> blocks;
+  while (void* p = OSAllocFromHeap(h, 32)) blocks.push_back(p);
+  EXPECT_EQ(blocks.size(), 32u);  // 64 bytes each: header and data
+  EXPECT_EQ(freeBytes(h), 0u);
+  // Free every other block, then the rest: neighbours merge back into one free block.
+  for (size_t i = 0; i < blocks.size(); i += 2) OSFreeToHeap(h, blocks[i]);
+  EXPECT_EQ(OSAllocFromHeap(h, 64), nullptr);  // no two free neighbours yet
+  for (size_t i = 1; i < blocks.size(); i += 2) OSFreeToHeap(h, blocks[i]);
+  EXPECT_EQ(freeBytes(h), total);
+  EXPECT_NE(OSAllocFromHeap(h, total - 32), nullptr);
+}
+
+TEST_F(OsHeap, DestroyedHandleIsReusedAndHeapsAreIndependent) {
+  OSHeapHandle a = OSCreateHeap(lo, lo + 4096);
+  OSHeapHandle b = OSCreateHeap(lo + 4096, lo + 8192);
+  EXPECT_EQ(a, 0);
+  EXPECT_EQ(b, 1);
+  void* kept = OSAllocFromHeap(b, 64);
+  OSDestroyHeap(a);
+  EXPECT_EQ(OSCreateHeap(lo, lo + 4096), a);
+  EXPECT_EQ(freeBytes(a), 4096u);
+  OSFreeToHeap(b, kept);
+  EXPECT_EQ(freeBytes(b), 4096u);
+}
+
+TEST_F(OsHeap, CurrentHeapServesOSAlloc) {
+  OSHeapHandle h = OSCreateHeap(lo, lo + 4096);
+  EXPECT_EQ(OSSetCurrentHeap(h), -1);
+  void* p = OSAlloc(10);
+  ASSERT_NE(p, nullptr);
+  OSFree(p);
+  EXPECT_EQ(OSCheckHeap(h), 4096);
+}
+
+TEST_F(OsHeap, FreeingAForeignPointerIsAHostError) {
+  OSHeapHandle h = OSCreateHeap(lo, lo + 4096);
+  static u8 outside[64];
+  EXPECT_DEATH(OSFreeToHeap(h, outside + 32), "not an allocated block");
+}
+
+TEST_F(OsHeap, ConsoleAddressesMapIntoTheArena) {
+  u8* base = static_cast<u8*>(OSConsoleAddrToPtr(0x80000000u));
+  EXPECT_EQ(static_cast<u8*>(OSConsoleAddrToPtr(0x81520F00u)), base + 0x1520F00);
+  EXPECT_EQ(OSPtrToConsoleAddr(base + 0x400000), 0x80400000u);
+}
+
+}  // namespace

@@ -1,0 +1,123 @@
+// Interrupt nesting, pump points, virtual time, settings and host options.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "host.h"
+#include "os.h"
+#include "vi.h"
+
+namespace {
+
+class OsSystem : public ::testing::Test {
+ protected:
+  void SetUp() override { hostReset(); }
+  void TearDown() override { hostReset(); }
+};
+
+TEST_F(OsSystem, InterruptLevelsNest) {
+  const BOOL outer = OSDisableInterrupts();
+  EXPECT_TRUE(outer);
+  const BOOL inner = OSDisableInterrupts();
+  EXPECT_FALSE(inner);
+  OSRestoreInterrupts(inner);
+  EXPECT_NE(hostOsInterruptLevel(), 0);  // still inside the outer section
+  OSRestoreInterrupts(outer);
+  EXPECT_EQ(hostOsInterruptLevel(), 0);
+}
+
+TEST_F(OsSystem, PumpWhileDisabledIsAHostError) {
+  EXPECT_DEATH(
+      {
+        OSDisableInterrupts();
+        hostPump();
+      },
+      "interrupts disabled");
+}
+
+std::vector<int> ran;
+void record(void* arg) { ran.push_back(static_cast<int>(reinterpret_cast<intptr_t>(arg))); }
+void* tag(int n) { return reinterpret_cast<void*>(static_cast<intptr_t>(n)); }
+
+TEST_F(OsSystem, CallbacksRunAtPumpPointsWhenDueInQueueOrder) {
+  ran.clear();
+  hostSchedule(2, record, tag(1));
+  hostSchedule(0, record, tag(2));
+  hostSchedule(2, record, tag(3));
+  hostSchedule(1, record, tag(4));
+  hostCancel(record, tag(4));
+  EXPECT_TRUE(ran.empty());  // nothing runs outside a pump point
+  VIWaitForRetrace();
+  EXPECT_EQ(ran, (std::vector<int>{2}));
+  VIWaitForRetrace();
+  EXPECT_EQ(ran, (std::vector<int>{2, 1, 3}));
+}
+
+TEST_F(OsSystem, RetracesAdvanceVirtualTime) {
+  EXPECT_EQ(OSGetTime(), 0);
+  for (int i = 0; i < 60; ++i) VIWaitForRetrace();
+  EXPECT_EQ(VIGetRetraceCount(), 60u);
+  EXPECT_EQ(OSTicksToMilliseconds(OSGetTime()), 1000);
+  hostOsAdvanceTime(OSMillisecondsToTicks(5));
+  EXPECT_EQ(OSTicksToMilliseconds(OSGetTime()), 1005);
+}
+
+TEST_F(OsSystem, SettingsFileKeepsSoundAndProgressiveMode) {
+  const std::string path = ::testing::TempDir() + "settings_test.txt";
+  std::remove(path.c_str());
+  char err[128];
+  ASSERT_TRUE(hostSettingsOpen(path.c_str(), err, sizeof err));
+  EXPECT_EQ(OSGetSoundMode(), OS_SOUND_MODE_STEREO);
+  OSSetSoundMode(OS_SOUND_MODE_MONO);
+  OSSetProgressiveMode(1);
+  hostReset();
+  ASSERT_TRUE(hostSettingsOpen(path.c_str(), err, sizeof err));
+  EXPECT_EQ(OSGetSoundMode(), OS_SOUND_MODE_MONO);
+  EXPECT_EQ(OSGetProgressiveMode(), 1u);
+
+  FILE* f = std::fopen(path.c_str(), "w");
+  std::fputs("sound 1\nvolume 3\n", f);
+  std::fclose(f);
+  EXPECT_FALSE(hostSettingsOpen(path.c_str(), err, sizeof err));
+  EXPECT_NE(std::string(err).find(":2:"), std::string::npos) << err;
+  std::remove(path.c_str());
+}
+
+TEST_F(OsSystem, PanicPrintsFileLineAndMessage) {
+  EXPECT_EXIT(OSPanic("main.c", 12, "bad %d", 7), ::testing::ExitedWithCode(3), "main.c:12 bad 7");
+}
+
+struct OptionCase {
+  std::vector<const char*> args;
+  bool ok;
+  const char* errPart;
+};
+
+TEST_F(OsSystem, OptionsParseOrGiveOneLineErrors) {
+  const OptionCase cases[] = {
+      {{"--frames", "300", "--disc", "d", "--settings", "s"}, true, ""},
+      {{"--frames"}, false, "--frames needs a value"},
+      {{"--frames", "-1"}, false, "frame count"},
+      {{"--frames", "12x"}, false, "frame count"},
+      {{"--disc"}, false, "--disc needs a value"},
+      {{"--what"}, false, "unknown option '--what'"},
+  };
+  for (const OptionCase& c : cases) {
+    std::vector<char*> argv{const_cast<char*>("quizmain")};
+    for (const char* a : c.args) argv.push_back(const_cast<char*>(a));
+    HostOptions o;
+    char err[128] = "";
+    const int rc = hostParseOptions(static_cast<int>(argv.size()), argv.data(), &o, err, sizeof err);
+    EXPECT_EQ(rc == 0, c.ok) << c.args[0];
+    EXPECT_NE(std::string(err).find(c.errPart), std::string::npos) << err;
+    if (c.ok) {
+      EXPECT_EQ(o.frames, 300);
+      EXPECT_STREQ(o.disc, "d");
+    }
+  }
+}
+
+}  // namespace
