@@ -21,3 +21,4 @@ void hostOsArenaReset();
 void OSInitArena();
 void hostOsHeapReset();
 void hostOsResetControlsReset();
+void hostOsModuleReset();

@@ -66,3 +66,27 @@ u32 OSGetSoundMode();
 void OSSetSoundMode(u32 mode);
 u32 OSGetProgressiveMode();
 void OSSetProgressiveMode(u32 on);
+
+// Relocatable scene modules. On this host a module image is a small big-endian header
+// followed by a host shared object:
+//   0 magic 'QMOD'   4 version (1)   8 bssSize   12 size of the shared object
+//   16..31 reserved; the shared object starts at offset 32.
+// OSLink maps the shared object from memory and resolves its `_prolog` and `_epilog`;
+// the module calls the program's exported functions directly. The image size is passed
+// so that a damaged image is refused instead of read past its buffer.
+constexpr u32 OS_MODULE_MAGIC = 0x514D4F44u;  // 'QMOD'
+constexpr u32 OS_MODULE_VERSION = 1;
+constexpr u32 OS_MODULE_HEADER_SIZE = 32;
+typedef void (*OSModuleEntry)();
+u32 OSModuleBssSize(const void* image, u32 imageSize);  // 0 for a malformed image
+BOOL OSLink(void* image, u32 imageSize, void* bss);
+BOOL OSUnlink(void* image);
+OSModuleEntry OSModuleProlog(const void* image);  // NULL unless linked
+OSModuleEntry OSModuleEpilog(const void* image);
+void OSSetStringTable(void* table);
+
+// Cache maintenance (no effect on this host).
+void ICInvalidateRange(void* addr, u32 nBytes);
+void DCFlushRange(void* addr, u32 nBytes);
+void DCInvalidateRange(void* addr, u32 nBytes);
+void DCStoreRange(void* addr, u32 nBytes);

@@ -24,6 +24,7 @@ void hostOsResetState() {
   hostOsArenaReset();
   hostOsHeapReset();
   hostOsResetControlsReset();
+  hostOsModuleReset();
 }
 
 void OSInit() {

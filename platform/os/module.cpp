@@ -1,0 +1,124 @@
+// Scene modules: the image's shared object is written to an anonymous memory file and
+// opened with the dynamic loader; linked modules are kept by image address.
+#include <dlfcn.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <vector>
+
+#include "../host/internal.h"
+#include "common/byteorder.h"
+#include "host.h"
+#include "os.h"
+
+namespace {
+
+struct Linked {
+  const void* image;
+  void* handle;
+  OSModuleEntry prolog;
+  OSModuleEntry epilog;
+};
+
+std::vector<Linked> linked;
+void* stringTable = nullptr;
+
+// Checks the header against the buffer; returns the shared object's size or 0.
+u32 checkedObjectSize(const void* image, u32 imageSize) {
+  if (!image || imageSize < OS_MODULE_HEADER_SIZE) return 0;
+  const u8* h = static_cast<const u8*>(image);
+  if (be32(h) != OS_MODULE_MAGIC || be32(h + 4) != OS_MODULE_VERSION) return 0;
+  const u32 objectSize = be32(h + 12);
+  if (objectSize == 0 || objectSize > imageSize - OS_MODULE_HEADER_SIZE) return 0;
+  return objectSize;
+}
+
+Linked* find(const void* image) {
+  for (Linked& l : linked) {
+    if (l.image == image) return &l;
+  }
+  return nullptr;
+}
+
+void* openFromMemory(const u8* object, u32 size) {
+  const int fd = memfd_create("module", MFD_CLOEXEC);
+  if (fd < 0) return nullptr;
+  u32 done = 0;
+  while (done < size) {
+    const ssize_t n = write(fd, object + done, size - done);
+    if (n <= 0) {
+      close(fd);
+      return nullptr;
+    }
+    done += static_cast<u32>(n);
+  }
+  char path[64];
+  std::snprintf(path, sizeof path, "/proc/self/fd/%d", fd);
+  void* handle = dlopen(path, RTLD_NOW | RTLD_LOCAL);
+  close(fd);  // the mapping keeps the contents
+  if (!handle) OSReport("OSLink: %s\n", dlerror());
+  return handle;
+}
+
+}  // namespace
+
+void hostOsModuleReset() {
+  for (Linked& l : linked) dlclose(l.handle);
+  linked.clear();
+  stringTable = nullptr;
+}
+
+u32 OSModuleBssSize(const void* image, u32 imageSize) {
+  if (checkedObjectSize(image, imageSize) == 0) return 0;
+  return be32(static_cast<const u8*>(image) + 8);
+}
+
+BOOL OSLink(void* image, u32 imageSize, void* bss) {
+  const u32 objectSize = checkedObjectSize(image, imageSize);
+  if (objectSize == 0 || find(image)) return FALSE;
+  const u8* h = static_cast<const u8*>(image);
+  void* handle = openFromMemory(h + OS_MODULE_HEADER_SIZE, objectSize);
+  if (!handle) return FALSE;
+  Linked l{image, handle, reinterpret_cast<OSModuleEntry>(dlsym(handle, "_prolog")),
+           reinterpret_cast<OSModuleEntry>(dlsym(handle, "_epilog"))};
+  if (!l.prolog || !l.epilog) {
+    OSReport("OSLink: module has no _prolog or _epilog\n");
+    dlclose(handle);
+    return FALSE;
+  }
+  // The uninitialised data starts zeroed, as the console's linker leaves it.
+  const u32 bssSize = be32(h + 8);
+  if (bss && bssSize) {
+    for (u32 i = 0; i < bssSize; ++i) static_cast<u8*>(bss)[i] = 0;
+  }
+  linked.push_back(l);
+  return TRUE;
+}
+
+BOOL OSUnlink(void* image) {
+  for (auto it = linked.begin(); it != linked.end(); ++it) {
+    if (it->image != image) continue;
+    dlclose(it->handle);
+    linked.erase(it);
+    return TRUE;
+  }
+  return FALSE;
+}
+
+OSModuleEntry OSModuleProlog(const void* image) {
+  const Linked* l = find(image);
+  return l ? l->prolog : nullptr;
+}
+
+OSModuleEntry OSModuleEpilog(const void* image) {
+  const Linked* l = find(image);
+  return l ? l->epilog : nullptr;
+}
+
+void OSSetStringTable(void* table) { stringTable = table; }
+
+void ICInvalidateRange(void*, u32) {}
+void DCFlushRange(void*, u32) {}
+void DCInvalidateRange(void*, u32) {}
+void DCStoreRange(void*, u32) {}
