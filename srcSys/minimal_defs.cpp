@@ -8,7 +8,6 @@
 #include "srcCom/commain/commain.h"
 #include "srcSys/VEKSimple/VEKSimple.h"
 #include "srcSys/audsys/audsys.h"
-#include "srcSys/backmem/backmem.h"
 #include "srcSys/main/main.h"
 #include "srcSys/syssub/cal.h"
 #include "srcSys/syssub/dbg.h"
@@ -76,6 +75,7 @@ void ovlyBufAllInit() {}
 
 // Maths, pads, debug aids.
 void calRandomInit(s16) {}
+s32 calRandom(s16) { return 0; }
 u16 padnml = 0;
 void mainPadInit(s32) { PADInit(); }
 void mainPadRead() {
@@ -94,8 +94,7 @@ void dbgPauseInit() {}
 void dbgPauseKeySet() {}
 void dbgPauseCont() {}
 
-// Memory card, audio, voice.
-void bmInitialize() { mainMemCardEnd(); }
+// Audio, voice.
 void apAudSysInit() {}
 void apAudSysCont() {}
 void apAudMusicStop(s32) {}

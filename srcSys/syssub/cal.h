@@ -4,3 +4,4 @@
 #include "common/types.h"
 
 void calRandomInit(s16 rnd);
+s32 calRandom(s16 rnd_max);
