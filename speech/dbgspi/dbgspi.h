@@ -57,6 +57,6 @@ int dbg_EntryActive();  // always 1
 #define DBG_TRACEARG(level, pInst, ...)                                                   \
   do {                                                                                    \
     if (gv_bDBGInitialised)                                                               \
-      dbg_TraceArg((level), dbg_GetRegisteredModule(pInst), s_tagSubMod, (pInst), __func__, \
-                   __FILE__, __LINE__, __VA_ARGS__);                                      \
+      dbg_TraceArg((level), dbg_GetRegisteredModule((void*)(pInst)), s_tagSubMod,          \
+                   (void*)(pInst), __func__, __FILE__, __LINE__, __VA_ARGS__);            \
   } while (0)

@@ -267,6 +267,9 @@ u8 tosBaseBlockControl(_BLOCK* pBlock, u8 ControlId, TOSPARAM CParam);
 u8 tosBaseBlockStartInputQueues(_BLOCK* pBlock, u32 JumpBack);
 u8 tosBaseBlockStopInputQueues(_BLOCK* pBlock);
 u8 tosBaseBlockDisableInputQueues(_BLOCK* pBlock);
+// Control 248 to an id with nothing built: builds that block or queue from the tables (ids
+// outside both ranges do nothing).
+void tosConstructLater(_TOS* pTos, u8 BlockID);
 // The Process of a disabled block: does nothing.
 void DisabledProcess(_BLOCK* pBlock, void* pInputs[], int NbrInputs);
 

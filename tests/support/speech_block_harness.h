@@ -1,0 +1,116 @@
+// A tiny dataflow runtime around one block under test, for block tests.
+//
+// The block (id 1) reads `inputs` queues that the host (id 0) writes and writes `outputs`
+// queues that the host reads: input i is the block's input slot i, output k its output slot
+// k. Queue ids are 2 .. 1 + inputs for the inputs, then the outputs. Element sizes are what
+// the block declares in its Init. The host feeds elements frame by frame, runs the
+// scheduler, and collects everything the block wrote and every control it raised.
+//
+//   SpeechBlockHarness h(ConstructWindow, 1, 1);
+//   h.keyU32(1, 1, 110);                 // profile key of the block
+//   ASSERT_EQ(h.init(hHeap), 0);
+//   h.feed(0, samples); h.run();
+//   auto frames = h.outputsAs<float>(0);
+#pragma once
+
+#include <array>
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "speech/tos/tos.h"
+
+struct RaisedControl {
+  u8 source;
+  u8 control;
+  TOSPARAM param1;
+  TOSPARAM param2;
+  bool operator==(const RaisedControl&) const = default;
+};
+
+class SpeechBlockHarness {
+ public:
+  SpeechBlockHarness(TOSCONSTRUCTFUNC constructor, u8 inputs, u8 outputs, const char* name = "Block");
+  ~SpeechBlockHarness();
+  SpeechBlockHarness(const SpeechBlockHarness&) = delete;
+  SpeechBlockHarness& operator=(const SpeechBlockHarness&) = delete;
+
+  // Profile keys, set before init, for any id (1 the block, inputId/outputId the queues).
+  void keyU32(u8 id, u16 key, u32 value);
+  void keyFloat(u8 id, u16 key, float value);
+  // What the host answers when the block raises `control`: output controls sent on
+  // (targets: 1 the block, or a queue id), whether each is followed by a full pass, and the
+  // callback's result (nonzero makes the raise fail).
+  void react(u8 control, std::vector<_CTRL> outputControls, u8 sync = 0, u8 result = 0);
+
+  // Builds the runtime (tosInit); 0 on success.
+  u8 init(void* hHeap);
+  bool initialised() const { return ready_; }
+
+  u8 inputId(int i) const { return (u8)(2 + i); }
+  u8 outputId(int k) const { return (u8)(2 + nIn_ + k); }
+  _TOS* tos() { return &box_.tos; }
+  _BLOCK* block() { return tosGetBlockPtr(&box_.tos, 1); }
+  _QUEUE* input(int i) { return tosGetQueuePtr(&box_.tos, inputId(i)); }
+  _QUEUE* output(int k) { return tosGetQueuePtr(&box_.tos, outputId(k)); }
+
+  // Enqueues one element of the queue's size on input i (false when the queue refuses).
+  bool feed(int i, const void* element);
+  template <typename T>
+  bool feed(int i, const std::vector<T>& element) { return feed(i, element.data()); }
+  // One tosRun over the block, then collects the outputs.
+  void run();
+  // Sends a control to the block (or a queue id) as the control table would.
+  u8 control(u8 controlID, TOSPARAM param1 = 0, TOSPARAM param2 = 0, u8 target = 1);
+  // Raises a control from the host (id 0) through the dispatcher.
+  u8 raiseFromHost(u8 controlID, TOSPARAM param1 = 0, TOSPARAM param2 = 0);
+
+  // Every element written on output k so far, as bytes, oldest first.
+  const std::vector<std::vector<u8>>& outputs(int k) const { return out_[k]; }
+  template <typename T>
+  std::vector<std::vector<T>> outputsAs(int k) const {
+    std::vector<std::vector<T>> r;
+    for (const std::vector<u8>& e : out_[k]) {
+      std::vector<T> v(e.size() / sizeof(T));
+      std::memcpy(v.data(), e.data(), v.size() * sizeof(T));
+      r.push_back(v);
+    }
+    return r;
+  }
+  void clearOutputs();
+
+  std::vector<RaisedControl> controls;  // raised by the block (or host), in order
+  u32 errorLog() const { return box_.tos.ErrorLog; }
+
+ private:
+  struct Box {
+    _TOS tos;  // first: the callbacks find the harness from the runtime
+    SpeechBlockHarness* self;
+  };
+  static u8 onState(_TOS*, u16);
+  static u8 onRegInput(_TOS*, _QUEUE*, u16);
+  static u8 onReaction(_TOS*, u8, u8, TOSPARAM, TOSPARAM);
+  void collect();
+
+  TOSCONSTRUCTFUNC constructor_;
+  u8 nIn_, nOut_;
+  std::string name_;
+  bool ready_ = false;
+  Box box_{};
+  std::map<u8, std::vector<_KEYVAL_U32>> u32Keys_;
+  std::map<u8, std::vector<_KEYVAL_FLT>> fltKeys_;
+  std::vector<_KEYVALS> ini_;
+  std::vector<_PROCDESCRIP> procs_;
+  std::vector<_QDESCRIP> writers_;
+  std::vector<_QTARGETDESCRIP> readers_;
+  std::array<_CNTRL, 256> reactions_{};
+  std::array<std::vector<_CTRL>, 256> reactionOutputs_;
+  std::array<u8, 256> reactionResult_{};
+  std::vector<const _CNTRL*> reactionList_;
+  std::vector<_INBLOCK> inBlocks_;
+  std::vector<_STATE> states_;
+  std::vector<const _STATE*> modes_;
+  std::map<_QUEUE*, u16> hostReadPos_;
+  std::vector<std::vector<std::vector<u8>>> out_;
+};
