@@ -279,6 +279,20 @@ void putEntryName(u8* entry, const char* fileName) {
   std::memcpy(entry + cardstore::kEntFileName, name, static_cast<size_t>(len));
 }
 
+// Puts the card of the slot directory in (a blank one is formatted first), or a fresh card
+// of `fresh` in place of whatever was there. False when the directory cannot be written.
+bool insertCard(Slot* s, const Geometry* fresh) {
+  std::string dir = slotDir(s->chan);
+  bool blank = !std::filesystem::exists(dir + "/card.txt");
+  if (fresh || blank) {
+    if (!cardstore::format(dir, fresh ? *fresh : cardstore::defaultGeometry())) return false;
+  }
+  s->device = Device::Card;
+  s->mounted = false;
+  s->completedWrites = 0;
+  return true;
+}
+
 }  // namespace
 
 // ---- Host controls ------------------------------------------------------------------
@@ -312,23 +326,23 @@ void hostCardSetRoot(const char* dir) {
     slots[i].mounted = false;
     abandonJob(&slots[i], CARD_RESULT_NO_CARD);
     slots[i].device = Device::None;
-    if (cardstore::exists(slotDir(i))) hostCardInsert(i, nullptr);
+    if (cardstore::exists(slotDir(i)) && !insertCard(&slots[i], nullptr)) {
+      OSReport("card: slot %d left empty, %s cannot hold a card\n", i, slotDir(i).c_str());
+    }
   }
 }
 
 void hostCardInsert(s32 chan, const HostCardSpec* fresh) {
   Slot* s = slotOf(chan);
   if (!s || !haveRoot) hostFatal("hostCardInsert: slot %d without a card root", chan);
-  std::string dir = slotDir(chan);
-  Geometry geo = cardstore::defaultGeometry();
-  if (fresh) geo = {fresh->sizeBytes, fresh->sectorSize, fresh->maxFiles, fresh->encoding};
-  bool blank = !std::filesystem::exists(dir + "/card.txt");
-  if ((fresh || blank) && !cardstore::format(dir, geo)) {
-    hostFatal("hostCardInsert: cannot write a card in %s", dir.c_str());
+  Geometry geo{};
+  if (fresh) {
+    geo = {fresh->sizeBytes, fresh->sectorSize, fresh->maxFiles, fresh->encoding};
+    if (!cardstore::geometryValid(geo)) hostFatal("hostCardInsert: no such card geometry");
   }
-  s->device = Device::Card;
-  s->mounted = false;
-  s->completedWrites = 0;
+  if (!insertCard(s, fresh ? &geo : nullptr)) {
+    hostFatal("hostCardInsert: cannot write a card in %s", slotDir(chan).c_str());
+  }
 }
 
 void hostCardInsertOther(s32 chan) {

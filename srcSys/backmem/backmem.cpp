@@ -346,7 +346,8 @@ s32 bmFuncWrite() {
   if (b.initFlag == 0) {
     s32 r = transferPrepare(&l, true, BM_ERR_IO);
     if (r != BM_DONE) return r;
-    std::memset(b.bufp + l.start(0), 0, static_cast<size_t>(l.fileSize - l.start(0)));
+    // The data area starts zeroed; so does the unused tail of the header area.
+    std::memset(b.bufp, 0, static_cast<size_t>(l.fileSize));
     writeRange(l, &ofs, &len);
     return transferStart(true, ofs, len, 1);
   }

@@ -450,6 +450,15 @@ TEST_F(BackmemTest, BadLayoutOrSectionIsAnErrorNotAnOverrun) {
   layout[3] = -1;
   entry(5);
   EXPECT_EQ(run(bmFuncRead), BM_ERR_IO);
+  // A layout longer than the file on the card (16 KB here).
+  layout[2] = 20000;
+  entry(0);
+  ASSERT_EQ(run(bmFuncOpen), BM_DONE);
+  EXPECT_EQ(run(bmFuncRead), BM_ERR_IO);
+  EXPECT_EQ(run(bmFuncWrite), BM_ERR_IO);
+  HostHeapUsage h1{};
+  hostOsHeapUsage(memHeapHandle1, &h1);
+  EXPECT_EQ(h1.blocks, 0u);
 }
 
 // The card pulled while each stage of a write is on its way: the step reports no card, and
