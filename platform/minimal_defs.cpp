@@ -9,6 +9,13 @@ GXFifoObj* GXInit(void* base, u32 size) {
   return &fifo;
 }
 
+GXDrawDoneCallback GXSetDrawDoneCallback(GXDrawDoneCallback cb) {
+  static GXDrawDoneCallback current = nullptr;
+  GXDrawDoneCallback old = current;
+  current = cb;
+  return old;
+}
+
 void LYXInit() {}
 
 #include "dvd.h"

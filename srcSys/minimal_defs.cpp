@@ -4,13 +4,10 @@
 
 #include "gx.h"
 #include "os.h"
-#include "pad.h"
 #include "srcCom/commain/commain.h"
 #include "srcSys/VEKSimple/VEKSimple.h"
 #include "srcSys/audsys/audsys.h"
 #include "srcSys/main/main.h"
-#include "srcSys/syssub/cal.h"
-#include "srcSys/syssub/dbg.h"
 #include "srcSys/syssub/drawscr.h"
 #include "srcSys/syssub/dvdrom.h"
 #include "srcSys/syssub/ecd.h"
@@ -20,7 +17,6 @@
 #include "srcSys/syssub/mode.h"
 #include "srcSys/syssub/objcb.h"
 #include "srcSys/syssub/ovly.h"
-#include "srcSys/syssub/pad.h"
 #include "srcSys/vrssys/vrssys.h"
 #include "srcSys/works0/works0.h"
 #include "vi.h"
@@ -72,27 +68,6 @@ void ecdExSysInit() {}
 void ovlySysInit() {}
 void ovlyBufAlloc(s32) {}
 void ovlyBufAllInit() {}
-
-// Maths, pads, debug aids.
-void calRandomInit(s16) {}
-s32 calRandom(s16) { return 0; }
-u16 padnml = 0;
-void mainPadInit(s32) { PADInit(); }
-void mainPadRead() {
-  PADStatus st[PAD_MAX_CONTROLLERS];
-  PADRead(st);
-  padnml = st[0].err == PAD_ERR_NONE ? st[0].button : 0;
-}
-void vibrateInit() {}
-void vibrateCont() {}
-void vibrateExit() {}
-void debugPrintf(const char*, ...) {}
-void dbgJobGaugeInit() {}
-void dbgJobGaugeCPUCheckStart() {}
-void dbgJobGaugeCont() {}
-void dbgPauseInit() {}
-void dbgPauseKeySet() {}
-void dbgPauseCont() {}
 
 // Audio, voice.
 void apAudSysInit() {}

@@ -5,13 +5,27 @@
 #include <cstring>
 
 #include "host.h"
+#include "internal.h"
 
 namespace {
 HostOptions current;
+constexpr const char* kPadsRunEnv = "QUIZ_HOST_PADS_RUN";
 }
 
 const HostOptions& hostOptions() { return current; }
-void hostSetOptions(const HostOptions& opts) { current = opts; }
+void hostSetOptions(const HostOptions& opts) {
+  current = opts;
+  if (!opts.pads) return;
+  // Restarts run this program again: the count of runs travels in the environment.
+  const char* run = std::getenv(kPadsRunEnv);
+  const int part = run ? std::atoi(run) : 0;
+  char next[16];
+  std::snprintf(next, sizeof next, "%d", part + 1);
+  setenv(kPadsRunEnv, next, 1);
+  char err[256];
+  if (!hostPadScriptLoad(opts.pads, part, err, sizeof err)) hostFatal("%s", err);
+  if (part > 0) std::fprintf(stderr, "host: restart %d, pad script part %d\n", part, part);
+}
 
 int hostParseOptions(int argc, char** argv, HostOptions* opts, char* err, int errLen) {
   HostOptions o;
@@ -59,6 +73,7 @@ int hostParseOptions(int argc, char** argv, HostOptions* opts, char* err, int er
     }
     ++i;  // every option takes one value
   }
+  if (o.pads && !hostPadScriptLoad(o.pads, -1, err, errLen)) return -1;
   *opts = o;
   return 0;
 }

@@ -32,3 +32,7 @@ struct GXFifoObj {
 };
 
 GXFifoObj* GXInit(void* base, u32 size);
+
+// Runs at interrupt time when the graphics processor has finished the frame's drawing.
+typedef void (*GXDrawDoneCallback)();
+GXDrawDoneCallback GXSetDrawDoneCallback(GXDrawDoneCallback cb);

@@ -19,8 +19,11 @@ struct HostOptions {
   const char* framesOut = nullptr;  // --frames-out DIR
 };
 // Returns 0 and fills opts, or writes a one-line message to err (size errLen) and returns -1.
+// A --pads script is read and checked here, so that a bad one stops the program at once.
 int hostParseOptions(int argc, char** argv, HostOptions* opts, char* err, int errLen);
 const HostOptions& hostOptions();
+// Takes the options into effect: installs the --pads script's part for this run (part 0,
+// or part n after the n-th restart of the program).
 void hostSetOptions(const HostOptions& opts);
 
 // ---- Pump points and deferred callbacks ---------------------------------------------
@@ -74,9 +77,47 @@ BOOL hostViIsBlack();
 u32 hostViConfigureCount();
 
 // ---- PAD ------------------------------------------------------------------------------
+// At power-on port 0 has a controller at rest and ports 1 to 3 are empty.
+struct HostPadInput {
+  u16 button;
+  s8 stickX, stickY, substickX, substickY;
+  u8 triggerLeft, triggerRight, analogA, analogB;
+};
 // Scripted pad state: held from now on until changed.
-void hostPadSetButtons(int port, u16 buttons);
+void hostPadSet(int port, const HostPadInput& input);
+void hostPadSetButtons(int port, u16 buttons);  // the rest of the input stays
+// Plugging or unplugging; a controller plugged in is found at the next PADReset of its port.
 void hostPadSetConnected(int port, BOOL connected);
+// Every read of the port reports err (PAD_ERR_*) until PAD_ERR_NONE is injected again.
+void hostPadInjectError(int port, s8 err);
+u32 hostPadResetCount(int port);        // PADReset calls naming the port
+u32 hostPadRecalibrateCount(int port);  // PADRecalibrate calls naming the port
+u32 hostPadMotor(int port);             // the motor's current command (stopped when empty)
+struct HostPadMotorCall {
+  u32 retrace;  // VIGetRetraceCount at the call
+  u32 commands[4];
+};
+// Every PADControlAllMotors call since power-on, oldest first.
+u32 hostPadMotorCallCount();
+HostPadMotorCall hostPadMotorCallGet(u32 index);
+
+// Pad script: one change per line, applied by the first PADRead at or after its frame
+// (the retrace count, VIGetRetraceCount) and held until the port's next change.
+//   # comment
+//   FRAME PORT BUTTONS [STICKX STICKY [SUBSTICKX SUBSTICKY [TRIGGERL TRIGGERR]]]
+//   FRAME PORT unplug | plug
+//   restart
+// BUTTONS: "-" for none, a number (0x1600) or names joined with "+": LEFT RIGHT DOWN UP Z R L
+// A B X Y START. Missing sticks and triggers are 0. Frames do not go down within a part.
+// A "restart" line ends a part: part 0 plays from power-on, part n after the n-th restart
+// of the program; a run past the last part gets no scripted input.
+// Parse: replaces the script with part `part` of text (a negative part only checks the
+// text); on a bad line returns FALSE with "NAME:LINE: message" in err (size errLen) and
+// leaves the current script alone.
+BOOL hostPadScriptParse(const char* text, const char* name, int part, char* err, int errLen);
+// The same from a file; a missing or unreadable file is an error.
+BOOL hostPadScriptLoad(const char* path, int part, char* err, int errLen);
+
 // ---- CARD -----------------------------------------------------------------------------
 // Each slot is the directory ROOT/slot0 or ROOT/slot1. A slot whose directory exists holds
 // a card: card.txt (size, sector size, directory entries, encoding, damage), dir.bin (the

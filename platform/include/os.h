@@ -47,6 +47,21 @@ BOOL OSRestoreInterrupts(BOOL level);
 OSTime OSGetTime();
 OSTick OSGetTick();
 
+// Stopwatch: sums the time between starts and stops.
+struct OSStopwatch {
+  const char* name;
+  OSTime total;    // time of the finished runs
+  u32 hits;        // finished runs
+  OSTime min, max; // shortest and longest finished run
+  OSTime last;     // start of the current run
+  BOOL running;
+};
+void OSInitStopwatch(OSStopwatch* sw, const char* name);
+void OSStartStopwatch(OSStopwatch* sw);
+void OSStopStopwatch(OSStopwatch* sw);
+OSTime OSCheckStopwatch(OSStopwatch* sw);  // total, including a run under way
+void OSResetStopwatch(OSStopwatch* sw);
+
 // Diagnostics. OSPanic prints "file:line message" and stops the program.
 void OSReport(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 [[noreturn]] void OSPanic(const char* file, int line, const char* fmt, ...)

@@ -1,4 +1,5 @@
-// Controllers: four pads read once per frame.
+// Controllers: four pads read once per frame, stick clamping, reset and recalibration of
+// ports, and the rumble motors.
 #pragma once
 
 #include "common/types.h"
@@ -18,10 +19,22 @@ constexpr u16 PAD_BUTTON_X = 0x0400;
 constexpr u16 PAD_BUTTON_Y = 0x0800;
 constexpr u16 PAD_BUTTON_START = 0x1000;
 
+// Per-port result of a read.
 constexpr s8 PAD_ERR_NONE = 0;
 constexpr s8 PAD_ERR_NO_CONTROLLER = -1;
 constexpr s8 PAD_ERR_NOT_READY = -2;
 constexpr s8 PAD_ERR_TRANSFER = -3;
+
+// Port masks for PADReset and PADRecalibrate: port p is bit 31 - p.
+constexpr u32 PAD_CHAN0_BIT = 0x80000000u;
+constexpr u32 PAD_CHAN1_BIT = 0x40000000u;
+constexpr u32 PAD_CHAN2_BIT = 0x20000000u;
+constexpr u32 PAD_CHAN3_BIT = 0x10000000u;
+
+// Motor commands.
+constexpr u32 PAD_MOTOR_STOP = 0;
+constexpr u32 PAD_MOTOR_RUMBLE = 1;
+constexpr u32 PAD_MOTOR_STOP_HARD = 2;
 
 struct PADStatus {
   u16 button;
@@ -29,12 +42,24 @@ struct PADStatus {
   s8 stickY;
   s8 substickX;
   s8 substickY;
-  u8 triggerL;
-  u8 triggerR;
+  u8 triggerLeft;
+  u8 triggerRight;
   u8 analogA;
   u8 analogB;
-  s8 err;
+  s8 err;  // PAD_ERR_*; a port with an error reads as all zero
 };
 
+// Starts the controller library and looks for controllers on all four ports.
 BOOL PADInit();
-u32 PADRead(PADStatus* status);  // fills PAD_MAX_CONTROLLERS records
+// Reads all four ports into status[0..3]; returns the mask of ports read without error.
+u32 PADRead(PADStatus* status);
+// Dead zones and range limits on the ports read without error: each stick axis within
+// +-15 reads 0 and a stick's vector is limited to length 100; triggers and analogue
+// buttons below 30 read 0.
+void PADClamp(PADStatus* status);
+// Looks again for controllers on the ports of mask: one plugged in since is found.
+BOOL PADReset(u32 mask);
+// As PADReset, also taking the sticks' and triggers' rest positions again.
+BOOL PADRecalibrate(u32 mask);
+// commands[0..3]: one motor command per port, all sent at once; an empty port ignores it.
+void PADControlAllMotors(const u32* commands);

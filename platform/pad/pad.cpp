@@ -1,38 +1,184 @@
-// Controllers: scripted per-port state read back by PADRead.
+// Controllers: per-port scripted state read back by PADRead, clamping, port resets and
+// recorded motor commands.
+#include "pad.h"
+
+#include <cstdlib>
+#include <utility>
+#include <vector>
+
 #include "../host/internal.h"
 #include "host.h"
-#include "pad.h"
+#include "script.h"
+#include "vi.h"
 
 namespace {
 
 struct Port {
-  bool connected;
-  u16 buttons;
+  bool connected;  // a controller is plugged in
+  bool found;      // ... and the library has found it (after a reset of the port)
+  s8 injectedErr;
+  HostPadInput input;
+  u32 resets;
+  u32 recalibrates;
+  u32 motor;
 };
 Port ports[PAD_MAX_CONTROLLERS];
+std::vector<HostPadMotorCall> motorCalls;
+std::vector<PadScriptEntry> script;
+size_t scriptNext = 0;
+
+bool validPort(int port) { return port >= 0 && port < PAD_MAX_CONTROLLERS; }
+
+void portsReset(u32 mask, bool recalibrate) {
+  for (int p = 0; p < PAD_MAX_CONTROLLERS; ++p) {
+    if ((mask & (PAD_CHAN0_BIT >> p)) == 0) continue;
+    Port& port = ports[p];
+    port.found = port.connected;
+    port.resets += recalibrate ? 0 : 1;
+    port.recalibrates += recalibrate ? 1 : 0;
+  }
+}
+
+// Plays the script up to the current retrace.
+void scriptApply() {
+  const u32 now = VIGetRetraceCount();
+  while (scriptNext < script.size() && script[scriptNext].frame <= now) {
+    const PadScriptEntry& e = script[scriptNext++];
+    switch (e.kind) {
+      case PadScriptEntry::kInput: hostPadSet(e.port, e.input); break;
+      case PadScriptEntry::kUnplug: hostPadSetConnected(e.port, FALSE); break;
+      case PadScriptEntry::kPlug: hostPadSetConnected(e.port, TRUE); break;
+    }
+  }
+}
+
+s8 clampAxis(s32 v) { return static_cast<s8>(std::abs(v) < 15 ? 0 : v); }
+
+void clampStick(s8* x, s8* y) {
+  constexpr s32 kMax = 100;
+  s32 cx = clampAxis(*x);
+  s32 cy = clampAxis(*y);
+  const s32 len2 = cx * cx + cy * cy;
+  if (len2 > kMax * kMax) {
+    // Scale onto the circle, rounding toward the centre.
+    s32 len = kMax;
+    while (len * len < len2) ++len;
+    cx = cx * kMax / len;
+    cy = cy * kMax / len;
+  }
+  *x = static_cast<s8>(cx);
+  *y = static_cast<s8>(cy);
+}
+
+u8 clampAnalog(u8 v) { return v < 30 ? 0 : v; }
 
 }  // namespace
 
 void hostPadResetState() {
-  for (Port& p : ports) p = {true, 0};
-  ports[1].connected = ports[2].connected = ports[3].connected = false;
+  for (Port& p : ports) p = Port{};
+  ports[0].connected = ports[0].found = true;
+  motorCalls.clear();
+  script.clear();
+  scriptNext = 0;
+}
+
+void hostPadSet(int port, const HostPadInput& input) {
+  if (validPort(port)) ports[port].input = input;
 }
 
 void hostPadSetButtons(int port, u16 buttons) {
-  if (port >= 0 && port < PAD_MAX_CONTROLLERS) ports[port].buttons = buttons;
+  if (validPort(port)) ports[port].input.button = buttons;
 }
 
 void hostPadSetConnected(int port, BOOL connected) {
-  if (port >= 0 && port < PAD_MAX_CONTROLLERS) ports[port].connected = connected;
+  if (!validPort(port)) return;
+  Port& p = ports[port];
+  p.connected = connected != FALSE;
+  if (!p.connected) {
+    p.found = false;
+    p.motor = PAD_MOTOR_STOP;
+  }
 }
 
-BOOL PADInit() { return TRUE; }
+void hostPadInjectError(int port, s8 err) {
+  if (validPort(port)) ports[port].injectedErr = err;
+}
+
+u32 hostPadResetCount(int port) { return validPort(port) ? ports[port].resets : 0; }
+u32 hostPadRecalibrateCount(int port) { return validPort(port) ? ports[port].recalibrates : 0; }
+u32 hostPadMotor(int port) { return validPort(port) ? ports[port].motor : PAD_MOTOR_STOP; }
+u32 hostPadMotorCallCount() { return static_cast<u32>(motorCalls.size()); }
+HostPadMotorCall hostPadMotorCallGet(u32 index) {
+  if (index >= motorCalls.size()) hostFatal("motor call %u of %zu", index, motorCalls.size());
+  return motorCalls[index];
+}
+
+void hostPadScriptInstall(std::vector<PadScriptEntry> entries) {
+  script = std::move(entries);
+  scriptNext = 0;
+}
+
+BOOL PADInit() {
+  for (Port& p : ports) p.found = p.connected;
+  return TRUE;
+}
 
 u32 PADRead(PADStatus* status) {
+  scriptApply();
+  u32 read = 0;
   for (int i = 0; i < PAD_MAX_CONTROLLERS; ++i) {
-    status[i] = {};
-    if (ports[i].connected) status[i].button = ports[i].buttons;
-    else status[i].err = PAD_ERR_NO_CONTROLLER;
+    const Port& p = ports[i];
+    PADStatus& st = status[i];
+    st = PADStatus{};
+    if (p.injectedErr != PAD_ERR_NONE) {
+      st.err = p.injectedErr;
+    } else if (!p.connected || !p.found) {
+      st.err = PAD_ERR_NO_CONTROLLER;
+    } else {
+      st.button = p.input.button;
+      st.stickX = p.input.stickX;
+      st.stickY = p.input.stickY;
+      st.substickX = p.input.substickX;
+      st.substickY = p.input.substickY;
+      st.triggerLeft = p.input.triggerLeft;
+      st.triggerRight = p.input.triggerRight;
+      st.analogA = p.input.analogA;
+      st.analogB = p.input.analogB;
+      read |= PAD_CHAN0_BIT >> i;
+    }
   }
-  return 0;
+  return read;
+}
+
+void PADClamp(PADStatus* status) {
+  for (int i = 0; i < PAD_MAX_CONTROLLERS; ++i) {
+    PADStatus& st = status[i];
+    if (st.err != PAD_ERR_NONE) continue;
+    clampStick(&st.stickX, &st.stickY);
+    clampStick(&st.substickX, &st.substickY);
+    st.triggerLeft = clampAnalog(st.triggerLeft);
+    st.triggerRight = clampAnalog(st.triggerRight);
+    st.analogA = clampAnalog(st.analogA);
+    st.analogB = clampAnalog(st.analogB);
+  }
+}
+
+BOOL PADReset(u32 mask) {
+  portsReset(mask, false);
+  return TRUE;
+}
+
+BOOL PADRecalibrate(u32 mask) {
+  portsReset(mask, true);
+  return TRUE;
+}
+
+void PADControlAllMotors(const u32* commands) {
+  HostPadMotorCall call{VIGetRetraceCount(), {}};
+  for (int i = 0; i < PAD_MAX_CONTROLLERS; ++i) {
+    call.commands[i] = commands[i];
+    Port& p = ports[i];
+    if (p.connected && p.found) p.motor = commands[i];
+  }
+  motorCalls.push_back(call);
 }

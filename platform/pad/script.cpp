@@ -1,0 +1,167 @@
+// Pad script: the text form of scripted pad input (see host.h), parsed in full before any
+// of it is played, so that a bad line is reported with its number up front.
+#include "script.h"
+
+#include <cerrno>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <sstream>
+#include <string>
+#include <strings.h>
+#include <vector>
+
+#include "pad.h"
+
+namespace {
+
+struct ButtonName {
+  const char* name;
+  u16 bit;
+};
+constexpr ButtonName kButtons[] = {
+    {"LEFT", PAD_BUTTON_LEFT}, {"RIGHT", PAD_BUTTON_RIGHT}, {"DOWN", PAD_BUTTON_DOWN},
+    {"UP", PAD_BUTTON_UP},     {"Z", PAD_TRIGGER_Z},        {"R", PAD_TRIGGER_R},
+    {"L", PAD_TRIGGER_L},      {"A", PAD_BUTTON_A},         {"B", PAD_BUTTON_B},
+    {"X", PAD_BUTTON_X},       {"Y", PAD_BUTTON_Y},         {"START", PAD_BUTTON_START},
+};
+
+class Parser {
+ public:
+  Parser(const char* name, char* err, int errLen) : name_(name), err_(err), errLen_(errLen) {}
+
+  bool fail(const char* fmt, ...) __attribute__((format(printf, 2, 3))) {
+    char msg[192];
+    va_list ap;
+    va_start(ap, fmt);
+    std::vsnprintf(msg, sizeof msg, fmt, ap);
+    va_end(ap);
+    if (err_ && errLen_ > 0) std::snprintf(err_, errLen_, "%s:%d: %s", name_, line_, msg);
+    return false;
+  }
+
+  // A whole number within [lo, hi], decimal or 0x hex.
+  bool number(const std::string& word, const char* what, long lo, long hi, long* out) {
+    char* end = nullptr;
+    errno = 0;
+    const long v = std::strtol(word.c_str(), &end, 0);
+    if (errno != 0 || end == word.c_str() || *end != '\0') return fail("%s '%s' is not a number", what, word.c_str());
+    if (v < lo || v > hi) return fail("%s %ld is outside %ld to %ld", what, v, lo, hi);
+    *out = v;
+    return true;
+  }
+
+  bool buttons(const std::string& word, u16* out) {
+    if (word == "-") {
+      *out = 0;
+      return true;
+    }
+    if (word[0] >= '0' && word[0] <= '9') {
+      long v;
+      if (!number(word, "buttons", 0, 0xFFFF, &v)) return false;
+      *out = static_cast<u16>(v);
+      return true;
+    }
+    u16 bits = 0;
+    size_t start = 0;
+    while (start <= word.size()) {
+      size_t plus = word.find('+', start);
+      if (plus == std::string::npos) plus = word.size();
+      const std::string name = word.substr(start, plus - start);
+      bool known = false;
+      for (const ButtonName& b : kButtons) {
+        if (strcasecmp(name.c_str(), b.name) == 0) {
+          bits |= b.bit;
+          known = true;
+        }
+      }
+      if (!known) return fail("unknown button '%s' (LEFT RIGHT DOWN UP Z R L A B X Y START)", name.c_str());
+      start = plus + 1;
+    }
+    *out = bits;
+    return true;
+  }
+
+  bool line(const std::string& text, int part, std::vector<PadScriptEntry>* entries) {
+    ++line_;
+    std::string body = text.substr(0, text.find('#'));
+    std::istringstream in(body);
+    std::vector<std::string> words;
+    for (std::string w; in >> w;) words.push_back(w);
+    if (words.empty()) return true;
+    if (words.size() == 1 && strcasecmp(words[0].c_str(), "restart") == 0) {
+      ++part_;
+      lastFrame_ = 0;
+      return true;
+    }
+    if (words.size() < 3) return fail("expected FRAME PORT BUTTONS [sticks] [triggers], or 'restart'");
+    if (words.size() > 9) return fail("too many fields (at most FRAME PORT BUTTONS and six values)");
+    long frame, port;
+    if (!number(words[0], "frame", 0, 0xFFFFFFFFL, &frame) || !number(words[1], "port", 0, 3, &port)) return false;
+    if (frame < lastFrame_) return fail("frame %ld comes after frame %ld", frame, lastFrame_);
+    lastFrame_ = frame;
+    PadScriptEntry e{static_cast<u32>(frame), static_cast<int>(port), PadScriptEntry::kInput, {}};
+    if (strcasecmp(words[2].c_str(), "unplug") == 0 || strcasecmp(words[2].c_str(), "plug") == 0) {
+      if (words.size() != 3) return fail("nothing may follow '%s'", words[2].c_str());
+      e.kind = strcasecmp(words[2].c_str(), "plug") == 0 ? PadScriptEntry::kPlug : PadScriptEntry::kUnplug;
+    } else {
+      if (!buttons(words[2], &e.input.button)) return false;
+      static const char* const kNames[] = {"stick x", "stick y", "substick x", "substick y", "left trigger", "right trigger"};
+      s8* sticks[] = {&e.input.stickX, &e.input.stickY, &e.input.substickX, &e.input.substickY};
+      u8* triggers[] = {&e.input.triggerLeft, &e.input.triggerRight};
+      for (size_t i = 3; i < words.size(); ++i) {
+        const size_t k = i - 3;
+        long v;
+        if (k < 4) {
+          if (!number(words[i], kNames[k], -128, 127, &v)) return false;
+          *sticks[k] = static_cast<s8>(v);
+        } else {
+          if (!number(words[i], kNames[k], 0, 255, &v)) return false;
+          *triggers[k - 4] = static_cast<u8>(v);
+        }
+      }
+    }
+    if (part_ == part) entries->push_back(e);
+    return true;
+  }
+
+ private:
+  const char* name_;
+  char* err_;
+  int errLen_;
+  int line_ = 0;
+  int part_ = 0;
+  long lastFrame_ = 0;
+};
+
+}  // namespace
+
+BOOL hostPadScriptParse(const char* text, const char* name, int part, char* err, int errLen) {
+  Parser parser(name, err, errLen);
+  std::vector<PadScriptEntry> entries;
+  std::istringstream in(text ? text : "");
+  for (std::string line; std::getline(in, line);) {
+    if (!parser.line(line, part, &entries)) return FALSE;
+  }
+  if (part >= 0) hostPadScriptInstall(std::move(entries));
+  return TRUE;
+}
+
+BOOL hostPadScriptLoad(const char* path, int part, char* err, int errLen) {
+  auto cannotRead = [&](int code) {
+    if (err && errLen > 0) std::snprintf(err, errLen, "%s: cannot read the pad script: %s", path, std::strerror(code));
+    return FALSE;
+  };
+  FILE* f = std::fopen(path, "rb");
+  if (!f) return cannotRead(errno);
+  std::string text;
+  char chunk[4096];
+  size_t n;
+  while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) text.append(chunk, n);
+  const bool failed = std::ferror(f) != 0;
+  const int code = errno;
+  std::fclose(f);
+  if (failed) return cannotRead(code);
+  return hostPadScriptParse(text.c_str(), path, part, err, errLen);
+}
