@@ -534,7 +534,7 @@ s32 CARDClose(CARDFileInfo* fileInfo) {
   Injection inj;
   if (takeInjection(s, HOST_CARD_CLOSE, &inj)) return finishDirect(s, inj.result);
   fileInfo->chan = -1;
-  return s->device == Device::Card && s->mounted ? CARD_RESULT_READY : CARD_RESULT_NO_CARD;
+  return finishDirect(s, s->device == Device::Card && s->mounted ? CARD_RESULT_READY : CARD_RESULT_NO_CARD);
 }
 
 namespace {

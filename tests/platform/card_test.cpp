@@ -152,7 +152,9 @@ TEST_F(CardTest, JobsCompleteAfterTheSetNumberOfPolls) {
 }
 
 TEST_F(CardTest, APulledCardLeavesTheLastCompletedWrite) {
-  ASSERT_EQ(mount(0), CARD_RESULT_READY);
+  static s32 detached;
+  detached = 0;
+  ASSERT_EQ(run(CARDMountAsync(0, workArea, [](s32, s32 r) { detached = r; }, nullptr), 0), CARD_RESULT_READY);
   CARDFileInfo fi;
   ASSERT_EQ(create("F", 8192, &fi), CARD_RESULT_READY);
   std::vector<u8> first(8192, 0x11), second(8192, 0x22);
@@ -160,6 +162,8 @@ TEST_F(CardTest, APulledCardLeavesTheLastCompletedWrite) {
   ASSERT_EQ(CARDWriteAsync(&fi, second.data(), 8192, 0, nullptr), CARD_RESULT_READY);
   hostCardRemove(0);
   EXPECT_EQ(CARDGetResultCode(0), CARD_RESULT_NO_CARD);
+  hostPump();
+  EXPECT_EQ(detached, CARD_RESULT_NO_CARD);
   EXPECT_EQ(CARDWriteAsync(&fi, second.data(), 8192, 0, nullptr), CARD_RESULT_NO_CARD);
   EXPECT_EQ(slurp(slot0() + "/GQZJ01-F.dat"), first);
   EXPECT_EQ(hostCardCompletedWrites(0), 1);
