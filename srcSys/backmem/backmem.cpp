@@ -35,7 +35,7 @@ bool layoutOf(Layout* out) {
   s32 n = 1;
   while (n < kMaxLayoutEntries && top[n] != -1) {
     s32 min = n == 1 ? 0 : BM_HEAD_SIZE + kTailSize;
-    if (top[n] - top[n - 1] < min) return false;
+    if (static_cast<s64>(top[n]) - top[n - 1] < min) return false;
     ++n;
   }
   if (n == kMaxLayoutEntries || n < 3) return false;
