@@ -1,0 +1,140 @@
+// Host controllers: pad scripts (parts, errors with line numbers), clamping, per-port
+// errors and recorded motors.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "host.h"
+#include "pad.h"
+#include "vi.h"
+
+namespace {
+
+class PadHostTest : public ::testing::Test {
+ protected:
+  void SetUp() override { hostReset(); }
+  void TearDown() override { hostReset(); }
+  PADStatus st[PAD_MAX_CONTROLLERS];
+  // Reads the pads at the given retrace.
+  const PADStatus* readAt(u32 retrace) {
+    while (VIGetRetraceCount() < retrace) VIWaitForRetrace();
+    PADRead(st);
+    return st;
+  }
+};
+
+TEST_F(PadHostTest, ScriptChangesHoldUntilTheNextChange) {
+  const char* text =
+      "# frame port buttons sticks triggers\n"
+      "2 0 A+b 40 -40 0 0 200 0\n"
+      "4 0 0x1600\n"
+      "4 1 plug\n"
+      "6 0 unplug\n";
+  char err[128] = "";
+  ASSERT_TRUE(hostPadScriptParse(text, "t", 0, err, sizeof err)) << err;
+  EXPECT_EQ(readAt(1)[0].button, 0);
+  const PADStatus* s = readAt(3);  // frame 2's line is still held at 3
+  EXPECT_EQ(s[0].button, PAD_BUTTON_A | PAD_BUTTON_B);
+  EXPECT_EQ(s[0].stickX, 40);
+  EXPECT_EQ(s[0].stickY, -40);
+  EXPECT_EQ(s[0].triggerLeft, 200);
+  s = readAt(4);
+  EXPECT_EQ(s[0].button, 0x1600);
+  EXPECT_EQ(s[0].stickX, 0);
+  EXPECT_EQ(s[1].err, PAD_ERR_NO_CONTROLLER);  // plugged, not found before a reset
+  PADReset(PAD_CHAN1_BIT);
+  EXPECT_EQ(readAt(5)[1].err, PAD_ERR_NONE);
+  EXPECT_EQ(readAt(6)[0].err, PAD_ERR_NO_CONTROLLER);
+}
+
+TEST_F(PadHostTest, ScriptPartsFollowRestarts) {
+  const char* text = "5 0 A\nrestart\n1 0 B\nrestart\n";
+  char err[128];
+  ASSERT_TRUE(hostPadScriptParse(text, "t", 1, err, sizeof err));
+  EXPECT_EQ(readAt(5)[0].button, PAD_BUTTON_B);
+  ASSERT_TRUE(hostPadScriptParse(text, "t", 2, err, sizeof err));
+  EXPECT_EQ(readAt(6)[0].button, PAD_BUTTON_B);  // an empty part changes nothing
+}
+
+TEST_F(PadHostTest, BadLinesNameTheirLine) {
+  struct Case {
+    const char* text;
+    const char* want;
+  };
+  const Case cases[] = {
+      {"1 0 A\n2 0 A+Q\n", "t:2: unknown button 'Q'"},
+      {"1 4 A\n", "t:1: port 4 is outside 0 to 3"},
+      {"\n\n1 0 A 200\n", "t:3: stick x 200 is outside -128 to 127"},
+      {"5 0 A\n3 0 B\n", "t:2: frame 3 comes after frame 5"},
+      {"1 0\n", "t:1: expected FRAME PORT BUTTONS"},
+      {"x 0 A\n", "t:1: frame 'x' is not a number"},
+      {"1 0 A 0 0 0 0 0 256\n", "t:1: right trigger 256 is outside 0 to 255"},
+      {"1 0 unplug 5\n", "t:1: nothing may follow 'unplug'"},
+  };
+  ASSERT_TRUE(hostPadScriptParse("1 0 START\n", "t", 0, nullptr, 0));
+  for (const Case& c : cases) {
+    char err[160] = "";
+    EXPECT_FALSE(hostPadScriptParse(c.text, "t", 0, err, sizeof err)) << c.text;
+    EXPECT_EQ(std::string(err).substr(0, std::strlen(c.want)), c.want) << err;
+  }
+  EXPECT_EQ(readAt(1)[0].button, PAD_BUTTON_START);  // a bad script leaves the last one
+}
+
+TEST_F(PadHostTest, MissingFileIsAnError) {
+  char err[256] = "";
+  EXPECT_FALSE(hostPadScriptLoad("/nonexistent/dir/x.pads", 0, err, sizeof err));
+  EXPECT_NE(std::string(err).find("cannot read the pad script"), std::string::npos) << err;
+  char* argv[] = {const_cast<char*>("quizmain"), const_cast<char*>("--pads"),
+                  const_cast<char*>("/nonexistent/dir/x.pads")};
+  HostOptions opts;
+  EXPECT_EQ(hostParseOptions(3, argv, &opts, err, sizeof err), -1);
+  EXPECT_NE(std::string(err).find("/nonexistent/dir/x.pads"), std::string::npos) << err;
+}
+
+TEST_F(PadHostTest, ClampAppliesDeadZonesAndLimits) {
+  struct Case {
+    s8 x, y, wantX, wantY;
+    u8 trig, wantTrig;
+  };
+  const Case cases[] = {{14, -14, 0, 0, 29, 0}, {15, -15, 15, -15, 30, 30}, {127, 127, 70, 70, 255, 255},
+                        {-128, 0, -100, 0, 0, 0}, {36, 90, 36, 90, 100, 100}};
+  for (const Case& c : cases) {
+    hostPadSet(0, HostPadInput{0, c.x, c.y, c.x, c.y, c.trig, c.trig, c.trig, c.trig});
+    PADRead(st);
+    PADClamp(st);
+    EXPECT_EQ(st[0].stickX, c.wantX) << int(c.x) << "," << int(c.y);
+    EXPECT_EQ(st[0].stickY, c.wantY) << int(c.x) << "," << int(c.y);
+    EXPECT_EQ(st[0].substickX, c.wantX);
+    EXPECT_EQ(st[0].triggerRight, c.wantTrig);
+    EXPECT_EQ(st[0].analogB, c.wantTrig);
+  }
+}
+
+TEST_F(PadHostTest, InjectedErrorReadsAsZero) {
+  hostPadSetButtons(0, PAD_BUTTON_A);
+  hostPadInjectError(0, PAD_ERR_TRANSFER);
+  EXPECT_EQ(PADRead(st), 0u);
+  EXPECT_EQ(st[0].err, PAD_ERR_TRANSFER);
+  EXPECT_EQ(st[0].button, 0);
+  hostPadInjectError(0, PAD_ERR_NONE);
+  EXPECT_EQ(PADRead(st), PAD_CHAN0_BIT);
+  EXPECT_EQ(st[0].button, PAD_BUTTON_A);
+}
+
+TEST_F(PadHostTest, MotorCallsAreRecorded) {
+  const u32 cmds[4] = {PAD_MOTOR_RUMBLE, PAD_MOTOR_RUMBLE, PAD_MOTOR_STOP, PAD_MOTOR_STOP_HARD};
+  VIWaitForRetrace();
+  PADControlAllMotors(cmds);
+  ASSERT_EQ(hostPadMotorCallCount(), 1u);
+  const HostPadMotorCall c = hostPadMotorCallGet(0);
+  EXPECT_EQ(c.retrace, 1u);
+  EXPECT_EQ(c.commands[3], PAD_MOTOR_STOP_HARD);
+  EXPECT_EQ(hostPadMotor(0), PAD_MOTOR_RUMBLE);
+  EXPECT_EQ(hostPadMotor(1), PAD_MOTOR_STOP);  // empty port
+  hostPadSetConnected(0, FALSE);
+  EXPECT_EQ(hostPadMotor(0), PAD_MOTOR_STOP);
+}
+
+}  // namespace
