@@ -2,6 +2,7 @@
 // data; the gain control and the abnormal-signal checks through raised controls.
 #include "speech/blocks/flblocks/vad.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <random>
@@ -15,10 +16,10 @@ constexpr u8 kVad2 = 11;
 class VadTest : public BlockRig {
  protected:
   // Vad2 as the recognizer configures it, with one input.
-  _VAD* build(std::vector<_KEYVAL_U32> extra = {}) {
+  _VAD* build(std::vector<_KEYVAL_U32> extra = {}, float lndb0 = 26.525f) {
     std::vector<_KEYVAL_U32> u = {{39, 1}, {40, 0}, {42, 1}, {37, 1}, {13, 2000}};
     u.insert(u.end(), extra.begin(), extra.end());
-    keys(kVad2, u, {{36, 15.0f}, {43, 26.525f}});
+    keys(kVad2, u, {{36, 15.0f}, {43, lndb0}});
     _VAD* v = make<_VAD>(kVad2, 1, 2, ProcessVad, InitVad, ControlVad);
     v->OutputLevels = 1;  // set by the constructor
     EXPECT_EQ(InitVad(block), 0);
@@ -32,7 +33,172 @@ class VadTest : public BlockRig {
     return ft.empty() ? -1.0f : ft[0];
   }
   std::vector<_VADLEVELS> levels;
+
+  // Switches the gain control on; the host reports `gain` from inside the query.
+  void agcOn(_VAD*, u16 gain, u32 timeOutSeconds = 0) {
+    onRaise = [this, gain](const Raised& r) -> u8 {
+      if (r.ControlID == VAD_ASK_CURRENT_GAIN) control(VAD_MIKE_SET, gain);
+      return 0;
+    };
+    _PARAMLIST_VAD p{1, 1, timeOutSeconds};
+    ASSERT_EQ(control(VAD_SET_PARAM, TOSPARAM(&p)), 1);
+    onRaise = nullptr;
+    raised.clear();
+  }
+  size_t count(u8 id, TOSPARAM c1) const {
+    size_t n = 0;
+    for (const Raised& r : raised) n += r.ControlID == id && r.CParam1 == c1;
+    return n;
+  }
+  // Feeds `e` until the block asks for a new gain (at most `limit` frames).
+  bool feedUntilRequest(float e, int limit) {
+    for (int i = 0; i < limit; i++) {
+      feed(e);
+      for (const Raised& r : raised)
+        if (r.ControlID == VAD_CHANGE_MIKE) return true;
+    }
+    return false;
+  }
+  // The gain the block must ask for from G0, for its current real peak.
+  static u16 expectedGain(const _VAD* v, u16 g0) {
+    const double peak = double(v->NoiseFloorTrackerState) +
+                        (double(v->SignalPeakTrackerState) + double(v->NoiseRangeTrackerState));
+    const double g = std::trunc(g0 * (1.0 - 0.05 * v->AGCSpeed * (peak - v->LogETarget)));
+    return u16(std::clamp(g, 1.0, 65535.0));
+  }
 };
+
+TEST_F(VadTest, SwitchingOnAsksForTheGainAndTakesTheAnswerInsideTheCall) {
+  _VAD* v = build();
+  ASSERT_TRUE(dispatchBuilt());
+  for (int i = 0; i < 30; i++) feed(12.0f);
+  const float absolutePeak = v->SignalPeakTrackerState;
+  const float noiseLevel = v->NoiseRangeTrackerState + v->NoiseFloorTrackerState;
+  agcOn(v, 30000, 5);
+  EXPECT_EQ(v->AgcOn, 1);
+  EXPECT_EQ(v->Mike, 30000);
+  EXPECT_EQ(v->TimeOut, 500u);
+  EXPECT_FLOAT_EQ(v->SignalPeakTrackerState, absolutePeak - noiseLevel);
+  // A second switch-on asks nothing; switching off makes the peak absolute again.
+  _PARAMLIST_VAD p{1, 1, 5};
+  EXPECT_EQ(control(VAD_SET_PARAM, TOSPARAM(&p)), 1);
+  EXPECT_TRUE(raised.empty());
+  p.On = 0;
+  EXPECT_EQ(control(VAD_SET_PARAM, TOSPARAM(&p)), 1);
+  EXPECT_FLOAT_EQ(v->SignalPeakTrackerState, absolutePeak);
+}
+
+TEST_F(VadTest, FailedGainQueryFailsTheParameterControl) {
+  _VAD* v = build();
+  ASSERT_TRUE(dispatchBuilt());
+  for (int i = 0; i < 10; i++) feed(12.0f);
+  const float peak = v->SignalPeakTrackerState;
+  onRaise = [](const Raised&) -> u8 { return 1; };
+  _PARAMLIST_VAD p{1, 0, 3};
+  EXPECT_EQ(control(VAD_SET_PARAM, TOSPARAM(&p)), 0);
+  EXPECT_EQ(v->AgcOn, 1);
+  EXPECT_EQ(v->SignalPeakTrackerState, peak);
+  EXPECT_EQ(v->TimeOut, 0u);
+}
+
+TEST_F(VadTest, GainRequestWaitsAndTimesOut) {
+  _VAD* v = build();
+  ASSERT_TRUE(dispatchBuilt());
+  for (int i = 0; i < 30; i++) feed(12.0f);
+  agcOn(v, 30000);
+  u16 want = 0;
+  onRaise = [&](const Raised& r) -> u8 {
+    if (r.ControlID == VAD_CHANGE_MIKE) want = expectedGain(v, 30000);
+    return 0;
+  };
+  ASSERT_TRUE(feedUntilRequest(19.0f, 200));
+  ASSERT_EQ(raised.size(), 1u);
+  EXPECT_EQ(raised[0].CParam1, want);
+  EXPECT_GT(want, 30000);  // the talker is below the target
+  EXPECT_EQ(v->Mike, 0);
+  EXPECT_EQ(v->AskGainInProcess, 1);
+  for (int i = 0; i < 49; i++) feed(19.0f);
+  EXPECT_EQ(v->AskGainInProcess, 1);
+  feed(19.0f);
+  EXPECT_EQ(v->AskGainInProcess, 0);
+  EXPECT_EQ(v->FollowUpMike, NOFOLLOWUP);
+  // With the gain unknown nothing more is asked until the host reports one.
+  for (int i = 0; i < 150; i++) feed(19.0f);
+  EXPECT_EQ(raised.size(), 1u);
+  control(VAD_MIKE_SET, 20000);
+  raised.clear();
+  ASSERT_TRUE(feedUntilRequest(19.0f, 200));
+  EXPECT_EQ(raised[0].CParam1, expectedGain(v, 20000));
+}
+
+TEST_F(VadTest, ConfirmedRequestIsFollowedUp) {
+  _VAD* v = build();
+  ASSERT_TRUE(dispatchBuilt());
+  for (int i = 0; i < 30; i++) feed(12.0f);
+  agcOn(v, 30000);
+  onRaise = [this](const Raised& r) -> u8 {
+    if (r.ControlID == VAD_CHANGE_MIKE) control(VAD_MIKE_SET, r.CParam1);  // confirmed at once
+    return 0;
+  };
+  ASSERT_TRUE(feedUntilRequest(19.0f, 200));
+  const u16 asked = u16(raised[0].CParam1);
+  EXPECT_EQ(v->Mike, asked);
+  EXPECT_EQ(v->AskGainInProcess, 0);
+  EXPECT_EQ(v->FollowUpMike, FOLLOWUP);
+  // The next peak update evaluates the change (more than 1 %) instead of asking again.
+  raised.clear();
+  for (int i = 0; i < 200 && v->FollowUpMike == FOLLOWUP; i++) feed(19.0f);
+  EXPECT_EQ(v->FollowUpMike, NOFOLLOWUP);
+  EXPECT_EQ(v->NrUpdates, 0);
+  EXPECT_TRUE(raised.empty());
+}
+
+TEST_F(VadTest, GainForAFarTooLoudSignalIsClampedNotWrapped) {
+  // A reference level of 0 puts the target far below the talker: the step formula goes
+  // negative, and the request is the smallest gain instead of its low 16 bits.
+  _VAD* v = build({}, 0.0f);
+  ASSERT_TRUE(dispatchBuilt());
+  for (int i = 0; i < 30; i++) feed(12.0f);
+  agcOn(v, 30000);
+  ASSERT_TRUE(feedUntilRequest(40.0f, 200));
+  EXPECT_EQ(raised.back().CParam1, 1u);
+}
+
+TEST_F(VadTest, NoSignalReportComesOncePerTimeOut) {
+  _VAD* v = build();
+  ASSERT_TRUE(dispatchBuilt());
+  // The gain is already where the no-signal rule would set it: no request is needed.
+  agcOn(v, 0xBFFF, 1);
+  for (int i = 0; i < 250; i++) feed(12.0f);
+  EXPECT_EQ(count(VAD_EVENTRECEIVED, VAD_NOSIGNAL), 2u);
+  for (const Raised& r : raised) EXPECT_EQ(r.CParam2, 101u);
+  EXPECT_EQ(count(VAD_CHANGE_MIKE, 0xBFFF), 0u);
+  EXPECT_EQ(v->GainInitialised, 1);
+}
+
+TEST_F(VadTest, NoSignalSetsTheGainOnce) {
+  _VAD* v = build();
+  ASSERT_TRUE(dispatchBuilt());
+  agcOn(v, 30000, 1);
+  for (int i = 0; i < 250; i++) feed(12.0f);
+  EXPECT_EQ(count(VAD_EVENTRECEIVED, VAD_NOSIGNAL), 2u);
+  EXPECT_EQ(count(VAD_CHANGE_MIKE, 0xBFFF), 1u);
+}
+
+TEST_F(VadTest, FailedReportIsMadeAgain) {
+  _VAD* v = build();
+  ASSERT_TRUE(dispatchBuilt());
+  for (int i = 0; i < 4; i++) control(VAD_NEXT_UTTERANCE);
+  u8 answer = 1;
+  onRaise = [&](const Raised&) -> u8 { return answer; };
+  for (int i = 0; i < 5; i++) feed(12.0f);  // noise only: the SNR is bad from the start
+  EXPECT_EQ(count(VAD_EVENTRECEIVED, VAD_BADSNR), 5u);
+  EXPECT_EQ(v->PrevNbrOfUtterances, 0);
+  answer = 0;
+  for (int i = 0; i < 5; i++) feed(12.0f);
+  EXPECT_EQ(count(VAD_EVENTRECEIVED, VAD_BADSNR), 6u);
+  EXPECT_EQ(v->PrevNbrOfUtterances, 4);
+}
 
 TEST_F(VadTest, SilenceToneBurstSilence) {
   _VAD* v = build();
