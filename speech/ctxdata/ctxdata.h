@@ -70,3 +70,8 @@ s32 contextMakeNativeCopy(const void* pBuf, u32 u32BufLen, void* pDst, u32 u32Ds
 // kind-1 pronunciation are speech units below NbrSpeechUnit, those of any other kind phonemes
 // below NbrPhenome. The version texts are the recognizer's own check and are not looked at.
 s32 contextCheckForLanguage(PCTX pCtx, PLANG pLang, _DATACHECK* pCheck);
+
+// Checks the blob and makes its native copy in a block of the kit heap hHeap, as
+// langImportNative does for a language.
+s32 contextImportNative(void* hHeap, const void* pBuf, u32 u32BufLen, void** ppNative,
+                        _DATACHECK* pCheck);

@@ -140,3 +140,9 @@ s32 langCheckData(const void* pBuf, u32 u32BufLen, _DATACHECK* pCheck);
 // bytes to pDst (u32DstLen at least Size, 4-byte aligned). Nothing is written on failure.
 s32 langMakeNativeCopy(const void* pBuf, u32 u32BufLen, void* pDst, u32 u32DstLen,
                        _DATACHECK* pCheck);
+
+// Checks the blob and makes its native copy in a block of the kit heap hHeap; *ppNative gets
+// the block (to be given back with heap_Free) or NULL on failure. No memory:
+// DATACHECK_ERR_OUTOFMEMORY.
+s32 langImportNative(void* hHeap, const void* pBuf, u32 u32BufLen, void** ppNative,
+                     _DATACHECK* pCheck);
