@@ -41,11 +41,13 @@ class Parser {
     return false;
   }
 
-  // A whole number within [lo, hi], decimal or 0x hex.
-  bool number(const std::string& word, const char* what, long lo, long hi, long* out) {
+  // A whole number within [lo, hi]: decimal, or also 0x hex when `hex` (a leading zero
+  // never means octal).
+  bool number(const std::string& word, const char* what, long lo, long hi, long* out, bool hex = false) {
     char* end = nullptr;
     errno = 0;
-    const long v = std::strtol(word.c_str(), &end, 0);
+    const bool isHex = hex && word.size() > 2 && word[0] == '0' && (word[1] == 'x' || word[1] == 'X');
+    const long v = std::strtol(word.c_str() + (isHex ? 2 : 0), &end, isHex ? 16 : 10);
     if (errno != 0 || end == word.c_str() || *end != '\0') return fail("%s '%s' is not a number", what, word.c_str());
     if (v < lo || v > hi) return fail("%s %ld is outside %ld to %ld", what, v, lo, hi);
     *out = v;
@@ -59,7 +61,7 @@ class Parser {
     }
     if (word[0] >= '0' && word[0] <= '9') {
       long v;
-      if (!number(word, "buttons", 0, 0xFFFF, &v)) return false;
+      if (!number(word, "buttons", 0, 0xFFFF, &v, true)) return false;
       *out = static_cast<u16>(v);
       return true;
     }

@@ -29,7 +29,7 @@ TEST_F(PadHostTest, ScriptChangesHoldUntilTheNextChange) {
   const char* text =
       "# frame port buttons sticks triggers\n"
       "2 0 A+b 40 -40 0 0 200 0\n"
-      "4 0 0x1600\n"
+      "004 0 0x1600\n"
       "4 1 plug\n"
       "6 0 unplug\n";
   char err[128] = "";
