@@ -18,6 +18,3 @@ GXDrawDoneCallback GXSetDrawDoneCallback(GXDrawDoneCallback cb) {
 
 void LYXInit() {}
 
-#include "dvd.h"
-
-s32 DVDGetCommandBlockStatus(const DVDCommandBlock* block) { return block->state; }

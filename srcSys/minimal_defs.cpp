@@ -55,16 +55,19 @@ void gpDrawscrInit() {}
 void gpDrawscrCont() {}
 void objcbSysInit() {}
 void dbgFontInit(s32, s32, s32) {}
+void dbgFontViewInit() {}
+void dbgFontViewExit() {}
+void dbgFontDispTypeSet(s32) {}
+void dbgFontSizeSet(s32) {}
+s32 dbgFontPrintf(s32, s32, s32, const char*, ...) { return 0; }
+s32 dbgFontStrSizeGet(const char*, ...) { return 0; }
+void gpView2DInit() {}
+void gpView2DExit() {}
+void gpView2DScreenFill(u8, u8, u8, u8) {}
 void fadeUsrSysInit() {}
 void fadeUsrCont() {}
 void mvVekSysInit() {}
 
-// Disc reader: no disc error.
-void dvdromSysInit() {}
-s32 dvdromLoadErrorChkEx() { return 0; }
-s32 dvdromLoadErrorChkEx2() { return 0; }
-void dvdromLoadErrorDisp() {}
-void ecdExSysInit() {}
 void ovlySysInit() {}
 void ovlyBufAlloc(s32) {}
 void ovlyBufAllInit() {}
@@ -75,6 +78,9 @@ void apAudSysCont() {}
 void apAudMusicStop(s32) {}
 void apAudSeAllStop() {}
 void apAudStreamStop() {}
+s32 apAudStreamCheck() { return -1; }
+void apAudMusicPauseSet(s32, s32) {}
+void apAudSeVolumeSet(s32, s32) {}
 void vrsSysInit() {}
 void vrsSysContBefore() {}
 void vrsSysContAfter() {}

@@ -22,3 +22,4 @@ void OSInitArena();
 void hostOsHeapReset();
 void hostOsResetControlsReset();
 void hostOsModuleReset();
+void hostDvdResetState();

@@ -12,6 +12,7 @@ void hostReset() {
   hostViResetState();
   hostPadResetState();
   hostCardResetState();
+  hostDvdResetState();
 }
 
 void hostFatal(const char* fmt, ...) {

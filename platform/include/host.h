@@ -161,3 +161,22 @@ enum HostCardOp : s32 {
 void hostCardInject(s32 chan, HostCardOp op, s32 result, BOOL atStart);
 // Write calls that completed on the slot since the card went in.
 s32 hostCardCompletedWrites(s32 chan);
+
+// ---- DVD ------------------------------------------------------------------------------
+// The disc is a host directory. FALSE (root unchanged) when `dir` is not a directory.
+BOOL hostDiscSetRoot(const char* dir);
+const char* hostDiscRoot();  // "" when none is set
+// Retraces from a read's start to its completion (default 1); the completion runs at the
+// first pump point after that.
+void hostDiscSetReadDelay(u32 retraces);
+// Drive state that DVDGetDriveStatus reports while no read is in flight: DVD_STATE_END
+// (normal), DVD_STATE_FATAL_ERROR, DVD_STATE_NO_DISK, DVD_STATE_WRONG_DISK,
+// DVD_STATE_RETRY. Reads wait while the drive reports an error; the fatal state fails them.
+void hostDiscSetDriveState(s32 state);
+// Opening the cover reports DVD_STATE_COVER_OPEN until it is closed, and DVDCheckDisk reports
+// the opening until the next completed read.
+void hostDiscOpenCover();
+void hostDiscCloseCover();
+// The next `count` reads complete with DVD_RESULT_FATAL_ERROR.
+void hostDiscInjectError(u32 count);
+u32 hostDiscReadCount();  // reads completed with data since hostReset

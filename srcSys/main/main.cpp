@@ -42,6 +42,11 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "quizmain: %s\n", err);
     return 2;
   }
+  const char* disc = opts.disc ? opts.disc : QUIZ_DEMO_DISC;
+  if (!hostDiscSetRoot(disc)) {
+    std::fprintf(stderr, "quizmain: disc root '%s' is not a directory\n", disc);
+    return 2;
+  }
   hostSetFrameLimit(opts.frames, printSummary);
 
   mainSysInit();

@@ -1,9 +1,62 @@
-// Disc reader: one asynchronous read at a time, and the disc-error watch with its screen.
+// Disc reader: one asynchronous read at a time, collected by polling, and the per-frame
+// disc-error watch with its full-screen message.
 #pragma once
 
 #include "common/types.h"
+#include "dvd.h"
+
+// One read: allocated in heap 2 by the start, freed by its owner with dvdromLoadFree.
+struct DvdromLoadInfo {
+  DVDFileInfo fileInfo;  // the open file; its length is the file size
+  const char* fileName;  // the caller's path, not copied
+  s8* buffer;            // where the data goes
+  s32 length;            // bytes asked for (before rounding to 32)
+  s32 offset;            // byte offset in the file
+  s32 mType;             // 0 the caller's buffer; 1 or 2 allocated by the reader in that heap
+  s32 loadFinish;        // 1 once a check has collected the completed read
+};
+
+// Buffer codes for the start functions: the reader allocates the buffer in that heap.
+inline s8* dvdromBufCode(s32 heap) { return reinterpret_cast<s8*>(static_cast<uintptr_t>(heap)); }
+
+typedef void (*DvdromLoadErrorFunc)();
+
+// Reader state: 1 idle, 0 busy, 2 done (not yet collected), -1 failed for good.
+extern volatile s32 dvdromReadDone;
+extern DVDFileInfo* volatile dvdromReadFileInfo;
+
+// Error watch: this frame's code (0, -1 fatal, 4 no disc, 5 cover open, 6 wrong disc,
+// 11 retry, 100 cover opened since the last access) and whether the screen is up.
+extern s32 dvdromLoadErrorStatus;
+extern s32 dvdromLoadErrorFlag;
+extern s32 dvdromLoadCoverOpenChkMode;  // 0 cover check on, 1 off
+extern s32 dvdromLoadOpenErrorDispFlag;
+extern DvdromLoadErrorFunc dvdromLoadErrorFuncp;
+extern DvdromLoadErrorFunc dvdromLoadErrorNotifyFuncp;
+extern DvdromLoadInfo* dvdromLoadErrLdIinfp;
 
 void dvdromSysInit();
-s32 dvdromLoadErrorChkEx();   // nonzero while a disc error is up
+// NULL while an audio stream plays or is requested; otherwise as dvdromLoadSyncStart_sub.
+DvdromLoadInfo* dvdromLoadSyncStart(const char* fileName, s8* buffer, s32 length, s32 offset);
+// Without the stream test (stream headers, the cover probe).
+DvdromLoadInfo* dvdromLoadSyncStartStream(const char* fileName, s8* buffer, s32 length, s32 offset);
+// buffer: dvdromBufCode(1|2) or a 32-byte aligned buffer of length rounded up to 32;
+// length 0 reads the rest of the file from offset. NULL when the reader is not idle, the
+// file cannot be opened, the offset lies past the end or memory runs out.
+DvdromLoadInfo* dvdromLoadSyncStart_sub(const char* fileName, s8* buffer, s32 length, s32 offset);
+void dvdromLoadSyncCallback(s32 result, DVDFileInfo* fileInfo);
+// 0 done (collected now or before), 1 busy or another record's read, -1 failed.
+s32 dvdromLoadSyncChk(DvdromLoadInfo* infop);
+void dvdromLoadFree(DvdromLoadInfo* infop);
+
+void dvdromLoadCoverOpenChkEnable();
+void dvdromLoadCoverOpenChkDisable();
+void dvdromLoadErrorChk();
+s32 dvdromLoadErrorChkEx();   // 1 while the error screen must be shown
 s32 dvdromLoadErrorChkEx2();  // 1 when the drive is in its fatal-error state
 void dvdromLoadErrorDisp();
+void dvdromLoadErrorFuncSet(void* funcp);
+void dvdromLoadErrorNotifyFuncSet(void* funcp);
+
+// Lines of the built-in screen's message for an error code (none for 100 and unknown codes).
+s32 dvdromLoadErrorMsgGet(s32 status, const char* const** lines);

@@ -20,3 +20,8 @@ extern GpInfo* gpInfop;  // render information of the frame being drawn
 
 void gpLightInit();
 void gpViewSysInit();
+void gpView2DInit();
+void gpView2DExit();
+// In the 2D view: one quad over the whole 640 by 480 virtual screen, every corner coloured
+// (r, g, b, a), no texture, blended by source alpha, alpha test passing alpha above 0.
+void gpView2DScreenFill(u8 r, u8 g, u8 b, u8 a);

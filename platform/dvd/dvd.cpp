@@ -1,0 +1,267 @@
+// Disc: a host directory stands for the disc. Paths resolve under its root and never leave
+// it; reads complete at pump points after a settable delay; drive states are injected.
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include <sys/stat.h>
+
+#include "dvd.h"
+#include "host.h"
+#include "../host/internal.h"
+
+namespace {
+
+struct Command {
+  DVDFileInfo* fileInfo;
+  u8* addr;
+  s32 length;
+  s32 offset;
+};
+
+std::string rootDir;      // as given
+std::string rootReal;     // resolved, no trailing '/'
+std::vector<std::FILE*> files;  // slot -> open host file (nullptr: free)
+std::vector<Command*> inFlight;
+u32 readDelay = 1;
+s32 driveState = DVD_STATE_END;
+bool coverOpen = false;
+bool coverOpenedSinceAccess = false;
+u32 errorsToInject = 0;
+u32 readsDone = 0;
+DVDDiskID diskId;
+
+void complete(void* arg);
+
+void forget(Command* cmd) {
+  std::erase(inFlight, cmd);
+  delete cmd;
+}
+
+Command* findCommand(const DVDCommandBlock* block) {
+  for (Command* c : inFlight) {
+    if (&c->fileInfo->cb == block) return c;
+  }
+  return nullptr;
+}
+
+// A path is taken only when relative, made of plain components (no "..", no empty or "."
+// tricks are needed to stay inside) and, once links are resolved, still under the root.
+bool resolve(const char* path, std::string* out) {
+  if (rootReal.empty() || !path || !*path || path[0] == '/') return false;
+  std::string rel(path);
+  size_t start = 0;
+  while (start <= rel.size()) {
+    size_t end = rel.find('/', start);
+    if (end == std::string::npos) end = rel.size();
+    if (rel.compare(start, end - start, "..") == 0 && end - start == 2) return false;
+    start = end + 1;
+  }
+  std::string joined = rootReal + "/" + rel;
+  char real[PATH_MAX];
+  if (!realpath(joined.c_str(), real)) return false;
+  std::string r(real);
+  if (r.size() <= rootReal.size() || r.compare(0, rootReal.size(), rootReal) != 0 ||
+      r[rootReal.size()] != '/') {
+    return false;
+  }
+  struct stat st;
+  if (stat(real, &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  *out = r;
+  return true;
+}
+
+void fail(Command* cmd) {
+  DVDFileInfo* fi = cmd->fileInfo;
+  DVDCallback cb = fi->callback;
+  forget(cmd);
+  fi->cb.state = DVD_STATE_FATAL_ERROR;
+  if (cb) cb(DVD_RESULT_FATAL_ERROR, fi);
+}
+
+void complete(void* arg) {
+  Command* cmd = static_cast<Command*>(arg);
+  if (driveState == DVD_STATE_FATAL_ERROR) {
+    fail(cmd);
+    return;
+  }
+  if (coverOpen || driveState != DVD_STATE_END) {
+    hostSchedule(1, complete, cmd);  // the drive holds the read until it is well again
+    return;
+  }
+  if (errorsToInject > 0) {
+    --errorsToInject;
+    fail(cmd);
+    return;
+  }
+  DVDFileInfo* fi = cmd->fileInfo;
+  std::FILE* f = fi->hostFile >= 0 && fi->hostFile < static_cast<s32>(files.size()) ? files[fi->hostFile] : nullptr;
+  if (!f) {
+    fail(cmd);
+    return;
+  }
+  std::memset(cmd->addr, 0, static_cast<size_t>(cmd->length));
+  if (static_cast<u32>(cmd->offset) < fi->length) {
+    size_t avail = fi->length - static_cast<u32>(cmd->offset);
+    size_t want = static_cast<size_t>(cmd->length) < avail ? static_cast<size_t>(cmd->length) : avail;
+    if (std::fseek(f, cmd->offset, SEEK_SET) != 0 || std::fread(cmd->addr, 1, want, f) != want) {
+      fail(cmd);
+      return;
+    }
+  }
+  s32 result = cmd->length;
+  DVDCallback cb = fi->callback;
+  forget(cmd);
+  ++readsDone;
+  coverOpenedSinceAccess = false;
+  fi->cb.state = DVD_STATE_END;
+  if (cb) cb(result, fi);
+}
+
+struct CanceledCall {
+  DVDCallback cb;
+  DVDFileInfo* fileInfo;
+};
+
+std::vector<CanceledCall*> canceled;  // waiting for their pump point
+
+void deliverCanceled(void* arg) {
+  CanceledCall* c = static_cast<CanceledCall*>(arg);
+  DVDCallback cb = c->cb;
+  DVDFileInfo* fi = c->fileInfo;
+  std::erase(canceled, c);
+  delete c;
+  if (cb) cb(DVD_RESULT_CANCELED, fi);
+}
+
+}  // namespace
+
+void hostDvdResetState() {
+  for (Command* c : inFlight) {
+    hostCancel(complete, c);
+    delete c;
+  }
+  inFlight.clear();
+  for (CanceledCall* c : canceled) {
+    hostCancel(deliverCanceled, c);
+    delete c;
+  }
+  canceled.clear();
+  for (std::FILE* f : files) {
+    if (f) std::fclose(f);
+  }
+  files.clear();
+  rootDir.clear();
+  rootReal.clear();
+  readDelay = 1;
+  driveState = DVD_STATE_END;
+  coverOpen = false;
+  coverOpenedSinceAccess = false;
+  errorsToInject = 0;
+  readsDone = 0;
+  std::memset(&diskId, 0, sizeof diskId);
+  std::memcpy(diskId.gameName, "GQZJ", 4);
+  std::memcpy(diskId.company, "01", 2);
+}
+
+BOOL hostDiscSetRoot(const char* dir) {
+  char real[PATH_MAX];
+  struct stat st;
+  if (!dir || !realpath(dir, real) || stat(real, &st) != 0 || !S_ISDIR(st.st_mode)) return FALSE;
+  rootDir = dir;
+  rootReal = real;
+  while (rootReal.size() > 1 && rootReal.back() == '/') rootReal.pop_back();
+  if (rootReal == "/") rootReal.clear();  // the host's own root is never a disc
+  return rootReal.empty() ? FALSE : TRUE;
+}
+
+const char* hostDiscRoot() { return rootDir.c_str(); }
+void hostDiscSetReadDelay(u32 retraces) { readDelay = retraces; }
+void hostDiscSetDriveState(s32 state) { driveState = state; }
+void hostDiscOpenCover() {
+  coverOpen = true;
+  coverOpenedSinceAccess = true;
+}
+void hostDiscCloseCover() { coverOpen = false; }
+void hostDiscInjectError(u32 count) { errorsToInject = count; }
+u32 hostDiscReadCount() { return readsDone; }
+
+void DVDInit() {}
+
+BOOL DVDOpen(const char* path, DVDFileInfo* fileInfo) {
+  std::string real;
+  if (!fileInfo || !resolve(path, &real)) return FALSE;
+  std::FILE* f = std::fopen(real.c_str(), "rb");
+  if (!f) return FALSE;
+  struct stat st;
+  if (fstat(fileno(f), &st) != 0 || st.st_size > INT32_MAX) {
+    std::fclose(f);
+    return FALSE;
+  }
+  size_t slot = 0;
+  while (slot < files.size() && files[slot]) ++slot;
+  if (slot == files.size()) files.push_back(nullptr);
+  files[slot] = f;
+  fileInfo->cb.state = DVD_STATE_END;
+  fileInfo->startAddr = 0;
+  fileInfo->length = static_cast<u32>(st.st_size);
+  fileInfo->callback = nullptr;
+  fileInfo->hostFile = static_cast<s32>(slot);
+  return TRUE;
+}
+
+BOOL DVDClose(DVDFileInfo* fileInfo) {
+  if (!fileInfo || fileInfo->hostFile < 0 || fileInfo->hostFile >= static_cast<s32>(files.size()) ||
+      !files[fileInfo->hostFile]) {
+    return FALSE;
+  }
+  if (Command* c = findCommand(&fileInfo->cb)) {
+    hostCancel(complete, c);
+    forget(c);
+  }
+  std::fclose(files[fileInfo->hostFile]);
+  files[fileInfo->hostFile] = nullptr;
+  fileInfo->hostFile = -1;
+  return TRUE;
+}
+
+BOOL DVDReadAsyncPrio(DVDFileInfo* fileInfo, void* addr, s32 length, s32 offset, DVDCallback callback, s32) {
+  if (!fileInfo || !addr || length < 0 || offset < 0 || fileInfo->hostFile < 0 ||
+      fileInfo->hostFile >= static_cast<s32>(files.size()) || !files[fileInfo->hostFile] ||
+      findCommand(&fileInfo->cb)) {
+    return FALSE;
+  }
+  Command* cmd = new Command{fileInfo, static_cast<u8*>(addr), length, offset};
+  inFlight.push_back(cmd);
+  fileInfo->callback = callback;
+  fileInfo->cb.state = DVD_STATE_BUSY;
+  hostSchedule(readDelay, complete, cmd);
+  return TRUE;
+}
+
+BOOL DVDCancel(DVDCommandBlock* block) {
+  Command* c = findCommand(block);
+  if (!c) return block ? TRUE : FALSE;
+  DVDFileInfo* fi = c->fileInfo;
+  hostCancel(complete, c);
+  forget(c);
+  fi->cb.state = DVD_STATE_CANCELED;
+  canceled.push_back(new CanceledCall{fi->callback, fi});
+  hostSchedule(0, deliverCanceled, canceled.back());
+  return TRUE;
+}
+
+s32 DVDGetDriveStatus() {
+  if (coverOpen) return DVD_STATE_COVER_OPEN;
+  if (driveState != DVD_STATE_END) return driveState;
+  return inFlight.empty() ? DVD_STATE_END : DVD_STATE_BUSY;
+}
+
+BOOL DVDCheckDisk() { return coverOpenedSinceAccess ? FALSE : TRUE; }
+
+s32 DVDGetCommandBlockStatus(const DVDCommandBlock* block) { return block->state; }
+
+DVDDiskID* DVDGetCurrentDiskID() { return &diskId; }

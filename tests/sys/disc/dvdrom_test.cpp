@@ -1,0 +1,127 @@
+// Disc reader: one read at a time, buffer codes, the rest-of-file length, failures.
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+#include "host.h"
+#include "srcSys/syssub/dvdrom.h"
+#include "srcSys/syssub/mem.h"
+#include "tests/sys/disc/disc_fixture.h"
+
+namespace {
+
+std::vector<u8> fileBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+class DvdromTest : public DiscTest {};
+
+TEST_F(DvdromTest, SecondStartWhileBusyIsRefusedAndFirstCompletes) {
+  alignas(32) static s8 buf[64];
+  DvdromLoadInfo* a = dvdromLoadSyncStart("add01dat.bin", buf, 40, 32);
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(dvdromLoadSyncStart("add05dat.bin", dvdromBufCode(2), 0, 0), nullptr);
+  EXPECT_EQ(dvdromLoadSyncChk(a), 1);
+  retrace();
+  EXPECT_EQ(dvdromReadDone, 2);
+  EXPECT_EQ(dvdromLoadSyncChk(a), 0);
+  EXPECT_EQ(dvdromLoadSyncChk(a), 0);  // collected once, answers done from then on
+  EXPECT_EQ(dvdromReadDone, 1);
+  const std::vector<u8> file = fileBytes(fixture("add01dat.bin"));
+  EXPECT_EQ(std::memcmp(buf, file.data() + 32, 64), 0);  // 40 asked, 64 transferred
+  EXPECT_EQ(a->length, 40);
+  EXPECT_EQ(a->mType, 0);
+  dvdromLoadFree(a);
+}
+
+TEST_F(DvdromTest, ACompletedReadOfAnotherRecordPollsBusy) {
+  DvdromLoadInfo* a = dvdromLoadSyncStart("add01dat.bin", dvdromBufCode(2), 32, 0);
+  retrace();
+  DvdromLoadInfo other{};
+  EXPECT_EQ(dvdromLoadSyncChk(&other), 1);
+  EXPECT_EQ(dvdromLoadSyncChk(a), 0);
+  dvdromLoadFree(a);
+}
+
+TEST_F(DvdromTest, StreamPlayingRefusesAllButTheStreamVariant) {
+  discCalls.streamCheck = 0;
+  EXPECT_EQ(dvdromLoadSyncStart("add01dat.bin", dvdromBufCode(2), 32, 0), nullptr);
+  EXPECT_EQ(dvdromReadDone, 1);
+  DvdromLoadInfo* s = dvdromLoadSyncStartStream("add01dat.bin", dvdromBufCode(2), 32, 0);
+  ASSERT_NE(s, nullptr);
+  retrace();
+  EXPECT_EQ(dvdromLoadSyncChk(s), 0);
+  dvdromLoadFree(s);
+}
+
+TEST_F(DvdromTest, LengthZeroReadsTheRestAndZeroFillsTheRounding) {
+  const std::vector<u8> file = fileBytes(fixture("add05dat.bin"));
+  DvdromLoadInfo* r = dvdromLoadSyncStart("add05dat.bin", dvdromBufCode(1), 0, 40);
+  ASSERT_NE(r, nullptr);
+  EXPECT_EQ(r->length, static_cast<s32>(file.size()) - 40);
+  EXPECT_EQ(r->mType, 1);
+  retrace();
+  ASSERT_EQ(dvdromLoadSyncChk(r), 0);
+  EXPECT_EQ(std::memcmp(r->buffer, file.data() + 40, file.size() - 40), 0);
+  for (size_t i = file.size() - 40; i < file.size() - 32; ++i) EXPECT_EQ(r->buffer[i], 0) << i;  // rounded to 32
+  dvdromLoadFree(r);
+}
+
+TEST_F(DvdromTest, RefusedStartsLeaveTheReaderIdleAndNothingAllocated) {
+  HostHeapUsage before1{}, before2{}, after1{}, after2{};
+  const u32 size = static_cast<u32>(fileBytes(fixture("add05dat.bin")).size());
+  ASSERT_TRUE(hostOsHeapUsage(memHeapHandle2, &before2));
+  EXPECT_EQ(dvdromLoadSyncStart("missing.bin", dvdromBufCode(2), 0, 0), nullptr);
+  EXPECT_EQ(dvdromLoadSyncStart("add05dat.bin", dvdromBufCode(2), 0, static_cast<s32>(size) + 1), nullptr);
+  // Heap 1 too full for the buffer: the record goes back, the reader stays idle.
+  ASSERT_TRUE(hostOsHeapUsage(memHeapHandle1, &before1));
+  void* hog = memMalloc(1, 32, before1.freeBytes - 64);
+  ASSERT_NE(hog, nullptr);
+  EXPECT_EQ(dvdromLoadSyncStart("add05dat.bin", dvdromBufCode(1), 0, 0), nullptr);
+  memFree(hog);
+  ASSERT_TRUE(hostOsHeapUsage(memHeapHandle1, &after1));
+  ASSERT_TRUE(hostOsHeapUsage(memHeapHandle2, &after2));
+  EXPECT_EQ(after1.usedBytes, before1.usedBytes);
+  EXPECT_EQ(after2.usedBytes, before2.usedBytes);
+  EXPECT_EQ(dvdromReadDone, 1);
+  // Exactly at the end: nothing left, an empty read that completes.
+  DvdromLoadInfo* r = dvdromLoadSyncStart("add05dat.bin", dvdromBufCode(2), 0, static_cast<s32>(size));
+  ASSERT_NE(r, nullptr);
+  EXPECT_EQ(r->length, 0);
+  retrace();
+  EXPECT_EQ(dvdromLoadSyncChk(r), 0);
+  dvdromLoadFree(r);
+}
+
+TEST_F(DvdromTest, EveryNegativeResultFailsTheReaderForGood) {
+  struct Case {
+    const char* name;
+    void (*fail)(DvdromLoadInfo*);
+  };
+  const Case cases[] = {
+      {"read error", [](DvdromLoadInfo*) { hostDiscInjectError(1); }},
+      {"cancelled", [](DvdromLoadInfo* r) { DVDCancel(&r->fileInfo.cb); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    dvdromSysInit();
+    DvdromLoadInfo* r = dvdromLoadSyncStart("add01dat.bin", dvdromBufCode(2), 32, 0);
+    ASSERT_NE(r, nullptr);
+    c.fail(r);
+    retrace(2);
+    EXPECT_EQ(dvdromReadDone, -1);
+    EXPECT_EQ(dvdromLoadSyncChk(r), -1);
+    EXPECT_EQ(dvdromLoadSyncStart("add01dat.bin", dvdromBufCode(2), 32, 0), nullptr);
+    DVDClose(&r->fileInfo);
+    dvdromLoadFree(r);
+  }
+}
+
+TEST_F(DvdromTest, AReadThePlatformRefusesStopsTheConsole) {
+  const std::string msg = catchPanic([] { dvdromLoadSyncStart("add01dat.bin", nullptr, 32, 0); });
+  EXPECT_NE(msg.find("syssub:"), std::string::npos) << msg;
+  EXPECT_NE(msg.find("Error occurred when issuing read"), std::string::npos) << msg;
+}
+
+}  // namespace

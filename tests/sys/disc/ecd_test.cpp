@@ -1,0 +1,238 @@
+// Data groups: heads, shared ranges, addressing of every kind of group, texture items, and
+// offset tables that lie.
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+#include "common/byteorder.h"
+#include "host.h"
+#include "srcSys/add00dat/add00dat.h"
+#include "srcSys/syssub/ecd.h"
+#include "tests/sys/disc/disc_fixture.h"
+
+namespace {
+
+class EcdTest : public DiscTest {
+ protected:
+  void SetUp() override {
+    DiscTest::SetUp();
+    ecdExHeadBufAlloc(10);
+    ecdExHeadBufAllInit();
+    ecdExLoadBufAlloc(8);
+    ecdExLoadBufAllInit();
+  }
+  // Starts a range and waits for it, as the load queue would.
+  static EcdExLoad* load(s32 grp, s32 start, s32 end, s8* buf = dvdromBufCode(2)) {
+    EcdExLoad* lp = ecdExLoadSyncStart(grp, start, end, buf);
+    if (lp) {
+      retrace();
+      EXPECT_EQ(ecdExLoadSyncChk(grp, start), 0);
+    }
+    return lp;
+  }
+  static std::string text(const u8* p, size_t n) { return std::string(reinterpret_cast<const char*>(p), n); }
+};
+
+// Fixture item i of group g starts with "g<g>i<i>:".
+std::string itemTag(int g, int i) { return "g" + std::to_string(g) + "i" + std::to_string(i) + ":"; }
+
+TEST_F(EcdTest, HeadsGiveOffsetsAndSizesBeforeAnyRangeIsLoaded) {
+  ecdExHeadLoad(1, 417);  // more entries than the table has: the rest reads as zeros
+  EXPECT_EQ(ecdExHeadLoadSyncChk(1), 0);
+  EXPECT_EQ(ecdExHeadDataOfsPointGet(1, 0), 288);  // 71 entries padded to 32
+  EXPECT_EQ(ecdDataSizeGet(1, 0), 32);
+  EXPECT_EQ(ecdDataSizeGet(1, 2), 96);  // "g1i2:" x 15 = 75 bytes, padded
+  EXPECT_EQ(ecdDataOfsPointGet(1, 2), nullptr);  // not loaded
+}
+
+TEST_F(EcdTest, RangesAreSharedAndFreedByCount) {
+  ecdExHeadLoad(1, 417);
+  EcdExLoad* a = load(1, 57, 64);
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(ecdExLoadSyncStart(1, 60, 62, dvdromBufCode(2)), a);
+  EXPECT_EQ(a->loadCnt, 2);
+  EXPECT_EQ(ecdExLoadBufCnt, 1);
+  EXPECT_EQ(text(ecdDataOfsPointGet(1, 60), 6), itemTag(1, 60));
+  ecdExLoadFree(1, 60);
+  EXPECT_EQ(a->grpNum, 1);
+  EXPECT_NE(ecdDataOfsPointGet(1, 64), nullptr);
+  ecdExLoadFree(1, 60);
+  EXPECT_EQ(a->grpNum, -1);
+  EXPECT_EQ(ecdExLoadBufCnt, 0);
+  EXPECT_EQ(ecdDataOfsPointGet(1, 60), nullptr);
+  ecdExLoadFree(1, 60);  // in no range: ignored
+  EXPECT_EQ(ecdExLoadBufCnt, 0);
+}
+
+TEST_F(EcdTest, AnItemResolvesInsideTheRangeThatHoldsIt) {
+  ecdExHeadLoad(5, 24068);
+  EcdExLoad* first = load(5, 0, 0);
+  EcdExLoad* second = load(5, 1, 3);
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(second, nullptr);
+  const s32 off = ecdExHeadDataOfsPointGet(5, 2) - ecdExHeadDataOfsPointGet(5, 1);
+  EXPECT_EQ(ecdDataOfsPointGet(5, 2), reinterpret_cast<u8*>(second->infop->buffer) + off);
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(text(ecdDataOfsPointGet(5, i), 5), itemTag(5, i)) << i;
+  EXPECT_EQ(ecdExLoadDataOfsPointGet(5, 0), first->infop->buffer);
+}
+
+TEST_F(EcdTest, EndMinusOneMeansTheLastItem) {
+  ecdExHeadLoad(5, 24068);
+  EcdExLoad* lp = load(5, -1, -1);
+  ASSERT_NE(lp, nullptr);
+  EXPECT_EQ(lp->startDatNum, 0);
+  EXPECT_EQ(lp->endDatNum, 3);
+}
+
+TEST_F(EcdTest, NoFreeSlotOrPlayingStreamRefusesTheStart) {
+  ecdExHeadLoad(1, 417);
+  for (int i = 0; i < 8; ++i) ASSERT_NE(load(1, i, i), nullptr) << i;
+  EXPECT_EQ(ecdExLoadSyncStart(1, 20, 20, dvdromBufCode(2)), nullptr);
+  ecdExLoadFree(1, 0);
+  discCalls.streamCheck = 0;
+  EXPECT_EQ(ecdExLoadSyncStart(1, 20, 20, dvdromBufCode(2)), nullptr);
+  EXPECT_EQ(ecdExLoadBufCnt, 7);
+  discCalls.streamCheck = -1;
+  EXPECT_NE(load(1, 20, 20), nullptr);
+}
+
+TEST_F(EcdTest, GroupZeroIsBuiltIn) {
+  const u8* item = ecdDataOfsPointGet(0, 0);
+  ASSERT_NE(item, nullptr);
+  EXPECT_EQ(item, add00datData + be32(add00datData));
+  EXPECT_EQ(ecdDataSizeGet(0, 0), static_cast<s32>(be32(add00datData + 4) - be32(add00datData)));
+  EXPECT_EQ(ecdDataOfsPointGet(0, 9), nullptr);  // past its table
+}
+
+// An archive in memory: a table of `entries` offsets and items of the given sizes.
+struct MemArchive {
+  alignas(32) u8 bytes[2048] = {};
+  u32 at = 0;
+  explicit MemArchive(const std::vector<u32>& sizes) {
+    const u32 table = static_cast<u32>((sizes.size() + 1) * 4 + 31) / 32 * 32;
+    at = table;
+    for (size_t i = 0; i < sizes.size(); ++i) {
+      putBe32(bytes + 4 * i, at);
+      at += sizes[i];
+    }
+    putBe32(bytes + 4 * sizes.size(), at);
+    std::memcpy(bytes + at, "end\x1A", 4);
+  }
+  intptr_t grp() const { return reinterpret_cast<intptr_t>(bytes); }
+  u8* item(int i) { return bytes + be32(bytes + 4 * i); }
+};
+
+TEST_F(EcdTest, AGroupNumberOfAnAddressIsTheArchive) {
+  MemArchive a({32, 64, 96});
+  EXPECT_EQ(ecdDataOfsPointGet(a.grp(), 1), a.bytes + 64);
+  EXPECT_EQ(ecdDataSizeGet(a.grp(), 2), 96);
+  EXPECT_EQ(ecdDataOfsPointGet(a.grp(), 8), nullptr);  // beyond the table
+  EXPECT_EQ(ecdDataOfsPointGet(a.grp(), -1), nullptr);
+}
+
+TEST_F(EcdTest, TextureKindsSetImageFormatAndPalette) {
+  // Items 0..9: a texture of kind i (item 7 unused kind); item 10 a palette item.
+  std::vector<u32> sizes(11, 96);
+  MemArchive a(sizes);
+  for (int k = 0; k <= 9; ++k) {
+    u8* t = a.item(k);
+    t[3] = static_cast<u8>(k);
+    putBe32(t + 4, k == 1 ? 4 : k == 2 ? 8 : k == 4 ? 16 : 16);
+    putBe32(t + 8, 8);
+    putBe32(t + 12, 4);
+  }
+  const struct {
+    int kind;
+    s32 pixelIn;
+    s32 format;
+    s32 pixelOut;
+    int imgOffset;  // from the item, -1 unchanged
+    int pltItem;    // -1 unchanged, -2 inside the item, else that item
+  } cases[] = {
+      {1, 4, 0, 4, 32, -1},   {1, 8, 1, 8, 32, -1},     {2, 8, 2, 8, 32, -1},   {2, 16, 3, 16, 32, -1},
+      {3, 16, 4, 16, 32, -1}, {4, 16, 5, 16, 32, -1},   {4, 32, 6, 32, 32, -1}, {5, 16, 8, 16, 64, -2},
+      {6, 4, 8, 16, 32, 10},  {8, 16, 9, 256, 64, -2},  {9, 8, 9, 256, 32, 10}, {7, 5, 77, 5, -1, -1},
+      {0, 5, 77, 5, -1, -1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.kind);
+    u8* t = a.item(c.kind);
+    putBe32(t + 4, static_cast<u32>(c.pixelIn));
+    s8 sentinel = 0;
+    s8* img = &sentinel;
+    s8* plt = &sentinel;
+    s32 pixel = 0, width = 0, height = 0, format = 77;
+    ecdDataTexPrmGet(a.grp(), c.kind, a.grp(), 10, &img, &plt, &pixel, &width, &height, &format);
+    EXPECT_EQ(width, 8);
+    EXPECT_EQ(height, 4);
+    EXPECT_EQ(format, c.format);
+    EXPECT_EQ(pixel, c.pixelOut);
+    EXPECT_EQ(img, c.imgOffset < 0 ? &sentinel : reinterpret_cast<s8*>(t + c.imgOffset));
+    const s8* wantPlt = c.pltItem == -1 ? &sentinel
+                        : c.pltItem == -2 ? reinterpret_cast<s8*>(t + 32)
+                                          : reinterpret_cast<s8*>(a.item(c.pltItem) + 32);
+    EXPECT_EQ(plt, wantPlt);
+  }
+  EXPECT_EQ(ecdDataTexPrmImgpGet(a.grp(), 5), reinterpret_cast<s8*>(a.item(5) + 64));
+  EXPECT_EQ(ecdDataTexPrmPltpGet(a.grp(), 10), reinterpret_cast<s8*>(a.item(10) + 32));
+  // A palette that does not fit its item gives no image and no palette.
+  putBe32(a.item(8) + 4, 256);
+  EXPECT_EQ(ecdDataTexPrmImgpGet(a.grp(), 8), nullptr);
+}
+
+// Offset tables that lie: the load fails or the lookup gives NULL, nothing is read out of
+// bounds. Each case writes add09dat.bin into a disc of its own.
+class CorruptTableTest : public EcdTest {
+ protected:
+  std::filesystem::path dir;
+  void SetUp() override {
+    EcdTest::SetUp();
+    dir = std::filesystem::path(TEST_BINARY_DIR) / "tmp" / ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    ASSERT_TRUE(hostDiscSetRoot(dir.c_str()));
+  }
+  void TearDown() override {
+    EcdTest::TearDown();
+    std::filesystem::remove_all(dir);
+  }
+  void write(const std::vector<u32>& entries, u32 fileSize) {
+    std::vector<u8> b(fileSize, 0);
+    for (size_t i = 0; i < entries.size(); ++i) putBe32(b.data() + 4 * i, entries[i]);
+    std::ofstream(dir / "add09dat.bin", std::ios::binary).write(reinterpret_cast<const char*>(b.data()), b.size());
+  }
+};
+
+TEST_F(CorruptTableTest, DecreasingOffsetsRefuseTheRange) {
+  write({32, 96, 64, 128}, 160);
+  ecdExHeadLoad(9, 4);
+  EXPECT_EQ(ecdExLoadSyncStart(9, 0, 2, dvdromBufCode(2)), nullptr);
+  EXPECT_EQ(ecdExLoadSyncStart(9, 1, 1, dvdromBufCode(2)), nullptr);
+  EXPECT_NE(load(9, 0, 0), nullptr);  // the sound part of the table still loads
+  EXPECT_EQ(ecdDataSizeGet(9, 1), 0);
+}
+
+TEST_F(CorruptTableTest, ARangePastTheEndOfTheFileIsRefused) {
+  write({32, 64, 0x7FFFFF00}, 96);
+  ecdExHeadLoad(9, 3);
+  EXPECT_EQ(ecdExLoadSyncStart(9, 1, 1, dvdromBufCode(2)), nullptr);
+  EXPECT_EQ(dvdromReadDone, 1);
+}
+
+TEST_F(CorruptTableTest, ItemsBeyondTheLoadedEntriesAreNotLookedUp) {
+  write({32, 64, 96, 128}, 160);
+  ecdExHeadLoad(9, 2);  // entries 0 and 1 only
+  EXPECT_EQ(ecdExLoadSyncStart(9, 1, 2, dvdromBufCode(2)), nullptr);
+  EXPECT_NE(load(9, 0, 0), nullptr);
+  EXPECT_EQ(ecdDataSizeGet(9, 1), 0);
+  EXPECT_EQ(ecdExHeadDataOfsPointGet(9, 2), 0);
+  EXPECT_EQ(ecdExLoadSyncStart(9, 0, -1, dvdromBufCode(2)), ecdExLoadSearch(9, 0));  // shared, no read
+}
+
+TEST_F(CorruptTableTest, WithoutTheWholeTableEndMinusOneIsRefused) {
+  write({64, 64, 96, 128}, 160);  // entry 0 says 16 entries, only 4 loaded
+  ecdExHeadLoad(9, 4);
+  EXPECT_EQ(ecdExLoadSyncStart(9, 1, -1, dvdromBufCode(2)), nullptr);
+}
+
+}  // namespace
