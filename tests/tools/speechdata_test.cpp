@@ -52,3 +52,55 @@ TEST(SpeechDataWriter, WordListStringsFollowEachOther) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(SpeechDataText, DescriptionsWriteTheSameBlocksAsTheRecords) {
+  const char* lang = R"(language
+    version test language 1.0
+    phonemes 4 2
+    silence 2 2 0
+    garbage 0 1 1
+    classes 2 1
+    wtp -120 35
+    warp 1 1.0
+    warp 2 1.1
+    warp 4 1.2
+    tied 0 0
+    tied 1 1
+    tied 2 0
+    tied 1 2
+    ergstate 0
+    ergstate 1 2 3
+    ergphen 0
+    ergphen 0 1
+    penalties 0 4 -8
+    codebook 12 0 2 2 4 3    # dimension, start, first size, candidates, second size, columns
+    codebook 12 12 2 2 4 3
+    unit 0 0 2
+    unit 0 1 3 4
+    unit 1 0 5
+    transword
+    transword 3
+    transword 4 | 4 5
+    transword
+    uwphonemes 3 4
+  )";
+  EXPECT_EQ(writeFromText(lang), writeLanguage(minimalLanguage()));
+
+  const char* ctx = R"(context
+    garbageword 2
+    word 0x01 1 = 1 0
+    word 0x80 2 = 1 1 2 | 2 3 4 5
+    word 0x02 = 1 0
+  )";
+  EXPECT_EQ(writeFromText(ctx), writeContext(smallContext()));
+
+  EXPECT_EQ(writeFromText("gcd\n array 10 20\n list 5:1 7:2\n poslist 1:5:10\n"),
+            writeGcd({gcdActionArray({10, 20}), gcdActionList({5, 7}, {1, 2}), gcdActionPosList({{1, 5}}, {10})}));
+  EXPECT_EQ(writeFromText("wrd\nword a\nword bc\nword\n"), writeWrd({"a", "bc", ""}));
+  EXPECT_THROW(writeFromText("language\ncodebook 12\n"), std::invalid_argument);
+  EXPECT_THROW(writeFromText("song\n"), std::invalid_argument);
+}
+
+}  // namespace

@@ -160,3 +160,11 @@ std::vector<u8> writeGcd(const std::vector<GcdSub>& subs);
 std::vector<u8> writeWrd(const std::vector<std::string>& words);
 
 }  // namespace speechdata
+
+namespace speechdata {
+
+// Parses a readable description (format at the head of speechdata_text.cpp) and writes the
+// block it describes; throws std::invalid_argument on a malformed description.
+std::vector<u8> writeFromText(const std::string& text);
+
+}  // namespace speechdata
