@@ -71,6 +71,9 @@ s32 LangCheck::header() {
   // Without its own gender code book, gender selection uses code book 1.
   if (!(bits_ & LANG_BIT_GENDERCDB) && nCdb_ < 2)
     return fail(DATACHECK_ERR_COUNT, L::NbrCodeBook, "NbrCodeBook below 2 without gender code book");
+  // The tonal second pass reads the tone conversion data, which only a language with tones has.
+  if ((bits_ & LANG_BIT_TONAL) && nTones_ == 0)
+    return fail(DATACHECK_ERR_COUNT, L::NbrTones, "tonal second pass without tones");
   if (h(L::NbrWarpFactors) < LANG_NBR_GENDERS)
     return fail(DATACHECK_ERR_COUNT, L::NbrWarpFactors, "NbrWarpFactors below 3");
   if (nState_ > 0xFFFF) return fail(DATACHECK_ERR_COUNT, L::NbrState, "NbrState above 65535");

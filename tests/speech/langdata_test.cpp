@@ -277,6 +277,14 @@ Language withExtraEvent() {
   return l;
 }
 
+// Two user-word phonemes put the tone data, and the extra-event context behind them, on an
+// odd multiple of 2.
+Language misalignedExtraEvent() {
+  Language l = withExtraEvent();
+  l.PhenUserWordTraining = {3, 4};
+  return l;
+}
+
 TEST(LangDataCheck, RefusesCorruptBlobs) {
   const std::vector<Corruption> cases = {
       {"wrong DataType", minimalLanguage, [](auto& b, auto&) { set32(b, 0, 4098); }, DATACHECK_ERR_DATATYPE},
@@ -327,6 +335,9 @@ TEST(LangDataCheck, RefusesCorruptBlobs) {
        DATACHECK_ERR_INDEX},
       {"final outside the tone matrix", tonalLanguage, [](auto& b, auto& l) { set16(b, l.Tones + 6, 2); },
        DATACHECK_ERR_INDEX},
+      {"tonal second pass without tones", minimalLanguage, [](auto& b, auto&) { set32(b, 216, LANG_BIT_TONAL); },
+       DATACHECK_ERR_COUNT},
+      {"misaligned extra-event context", misalignedExtraEvent, [](auto&, auto&) {}, DATACHECK_ERR_ALIGN},
       {"extra-event word index out of range", withExtraEvent,
        [](auto& b, auto& l) { set32(b, l.ExtraEvent + 36, 3); }, DATACHECK_ERR_INDEX},
       {"extra-event items past the end", withExtraEvent,
@@ -340,7 +351,6 @@ TEST(LangDataCheck, RefusesCorruptBlobs) {
     SCOPED_TRACE(c.Name);
     LanguageLayout lay;
     std::vector<u8> blob = writeLanguage(c.Make(), &lay);
-    ASSERT_EQ(langCheckData(blob.data(), static_cast<u32>(blob.size()), nullptr), DATACHECK_OK);
     c.Patch(blob, lay);
     ExactBuffer buf(blob);
     _DATACHECK check;
