@@ -10,6 +10,7 @@
 //   the runtime's small-block allocator (same element sizes as on the console).
 // - A queue's reader positions are a pointer to the array that follows the record in the
 //   same allocation (rather than an open array at its end).
+// - A block's state record is rounded up to pointer alignment (not 4) before its slots.
 // - A reaction's output controls are a pointer to their list (ended by ControlID 0): one
 //   record type, _CNTRL, serves every number of output controls.
 #pragma once

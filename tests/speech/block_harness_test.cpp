@@ -99,4 +99,19 @@ TEST_F(BlockHarnessTest, ReactionsSendOutputControlsAndFailWhenAsked) {
   EXPECT_EQ(h.raiseFromHost(40), 1);
 }
 
+TEST_F(BlockHarnessTest, BlockCanTakeItsRecognizerId) {
+  SpeechBlockHarness h(ConstructScale, 1, 1, "Vad2", 11);
+  h.keyFloat(11, 1, 2.0f);
+  h.keyFloat(1, 1, 5.0f);  // another id's row: not read
+  ASSERT_EQ(h.init(hHeap), 0);
+  EXPECT_EQ(h.block()->Object.BlockID, 11);
+  EXPECT_EQ(h.input(0)->Object.BlockID, h.inputId(0));
+  EXPECT_EQ(h.inputId(0), 12);
+  EXPECT_EQ(h.outputId(0), 13);
+  h.feed(0, std::vector<float>{1.0f, 1.0f});
+  h.run();
+  EXPECT_EQ(h.outputsAs<float>(0).front(), (std::vector<float>{2.0f, 2.0f}));
+  EXPECT_EQ(h.control(1), TRUE);
+}
+
 }  // namespace

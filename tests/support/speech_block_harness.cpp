@@ -3,8 +3,9 @@
 
 #include <cstdio>
 
-SpeechBlockHarness::SpeechBlockHarness(TOSCONSTRUCTFUNC constructor, u8 inputs, u8 outputs, const char* name)
-    : constructor_(constructor), nIn_(inputs), nOut_(outputs), name_(name), out_(outputs) {
+SpeechBlockHarness::SpeechBlockHarness(TOSCONSTRUCTFUNC constructor, u8 inputs, u8 outputs, const char* name,
+                                       u8 blockId)
+    : constructor_(constructor), nIn_(inputs), nOut_(outputs), blockId_(blockId), name_(name), out_(outputs) {
   box_.self = this;
 }
 
@@ -22,7 +23,7 @@ void SpeechBlockHarness::react(u8 control, std::vector<_CTRL> outputControls, u8
 }
 
 u8 SpeechBlockHarness::init(void* hHeap) {
-  const u8 lastQueue = (u8)(1 + nIn_ + nOut_);
+  const u8 lastQueue = (u8)(blockId_ + nIn_ + nOut_);
   // Profile table: one row per id, the key lists ended by KeyID 0.
   for (auto& [id, v] : u32Keys_) v.push_back({0, 0});
   for (auto& [id, v] : fltKeys_) v.push_back({0, 0.0f});
@@ -36,14 +37,17 @@ u8 SpeechBlockHarness::init(void* hHeap) {
     std::snprintf(row.BlockName, sizeof row.BlockName, "%s", name.c_str());
     return row;
   };
-  procs_ = {named(_PROCDESCRIP{0, {}, 1, nullptr}, "Architecture"),
-            named(_PROCDESCRIP{1, {}, 1, constructor_}, name_), _PROCDESCRIP{StopID, {}, 0, nullptr}};
+  // Ids below the block's are rows that are never built.
+  procs_ = {named(_PROCDESCRIP{0, {}, 1, nullptr}, "Architecture")};
+  for (u8 id = 1; id < blockId_; ++id) procs_.push_back(named(_PROCDESCRIP{id, {}, 0, constructor_}, "unused"));
+  procs_.push_back(named(_PROCDESCRIP{blockId_, {}, 1, constructor_}, name_));
+  procs_.push_back(_PROCDESCRIP{StopID, {}, 0, nullptr});
   for (int i = 0; i < nIn_; ++i) {
     writers_.push_back(named(_QDESCRIP{inputId(i), {}, 1, 0}, "in" + std::to_string(i)));
-    readers_.push_back({inputId(i), 1});
+    readers_.push_back({inputId(i), blockId_});
   }
   for (int k = 0; k < nOut_; ++k) {
-    writers_.push_back(named(_QDESCRIP{outputId(k), {}, 1, 1}, "out" + std::to_string(k)));
+    writers_.push_back(named(_QDESCRIP{outputId(k), {}, 1, blockId_}, "out" + std::to_string(k)));
     readers_.push_back({outputId(k), 0});
   }
   writers_.push_back({StopID, {}, 0, 0});
@@ -61,7 +65,7 @@ u8 SpeechBlockHarness::init(void* hHeap) {
     reactionList_.push_back(&r);
   }
   reactionList_.push_back(nullptr);
-  inBlocks_ = {{1, reactionList_.data()}, {0, reactionList_.data()}, {0, nullptr}};
+  inBlocks_ = {{blockId_, reactionList_.data()}, {0, reactionList_.data()}, {0, nullptr}};
   states_ = {{"Run", 0, inBlocks_.data()}, {"End", 1, nullptr}};
   modes_ = {states_.data(), nullptr};
 
@@ -111,7 +115,7 @@ void SpeechBlockHarness::collect() {
 }
 
 u8 SpeechBlockHarness::control(u8 controlID, TOSPARAM param1, TOSPARAM param2, u8 target) {
-  const _CTRL c{target, controlID, "harness"};
+  const _CTRL c{target == 0 ? blockId_ : target, controlID, "harness"};
   const u8 r = tosCallControlFunc(&box_.tos, &c, param1, param2);
   collect();
   return r;

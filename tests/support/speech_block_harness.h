@@ -1,8 +1,9 @@
 // A tiny dataflow runtime around one block under test, for block tests.
 //
-// The block (id 1) reads `inputs` queues that the host (id 0) writes and writes `outputs`
-// queues that the host reads: input i is the block's input slot i, output k its output slot
-// k. Queue ids are 2 .. 1 + inputs for the inputs, then the outputs. Element sizes are what
+// The block (id 1, or the id it has in the recognizer when it behaves by id) reads `inputs`
+// queues that the host (id 0) writes and writes `outputs` queues that the host reads: input
+// i is the block's input slot i, output k its output slot k. Queue ids follow the block id:
+// the inputs first, then the outputs (inputId, outputId). Element sizes are what
 // the block declares in its Init. The host feeds elements frame by frame, runs the
 // scheduler, and collects everything the block wrote and every control it raised.
 //
@@ -31,16 +32,17 @@ struct RaisedControl {
 
 class SpeechBlockHarness {
  public:
-  SpeechBlockHarness(TOSCONSTRUCTFUNC constructor, u8 inputs, u8 outputs, const char* name = "Block");
+  SpeechBlockHarness(TOSCONSTRUCTFUNC constructor, u8 inputs, u8 outputs, const char* name = "Block",
+                     u8 blockId = 1);
   ~SpeechBlockHarness();
   SpeechBlockHarness(const SpeechBlockHarness&) = delete;
   SpeechBlockHarness& operator=(const SpeechBlockHarness&) = delete;
 
-  // Profile keys, set before init, for any id (1 the block, inputId/outputId the queues).
+  // Profile keys, set before init, for any id (blockId() the block, inputId/outputId the queues).
   void keyU32(u8 id, u16 key, u32 value);
   void keyFloat(u8 id, u16 key, float value);
   // What the host answers when the block raises `control`: output controls sent on
-  // (targets: 1 the block, or a queue id), whether each is followed by a full pass, and the
+  // (targets: blockId() or a queue id), whether each is followed by a full pass, and the
   // callback's result (nonzero makes the raise fail).
   void react(u8 control, std::vector<_CTRL> outputControls, u8 sync = 0, u8 result = 0);
 
@@ -48,10 +50,11 @@ class SpeechBlockHarness {
   u8 init(void* hHeap);
   bool initialised() const { return ready_; }
 
-  u8 inputId(int i) const { return (u8)(2 + i); }
-  u8 outputId(int k) const { return (u8)(2 + nIn_ + k); }
+  u8 blockId() const { return blockId_; }
+  u8 inputId(int i) const { return (u8)(blockId_ + 1 + i); }
+  u8 outputId(int k) const { return (u8)(blockId_ + 1 + nIn_ + k); }
   _TOS* tos() { return &box_.tos; }
-  _BLOCK* block() { return tosGetBlockPtr(&box_.tos, 1); }
+  _BLOCK* block() { return tosGetBlockPtr(&box_.tos, blockId_); }
   _QUEUE* input(int i) { return tosGetQueuePtr(&box_.tos, inputId(i)); }
   _QUEUE* output(int k) { return tosGetQueuePtr(&box_.tos, outputId(k)); }
 
@@ -61,8 +64,8 @@ class SpeechBlockHarness {
   bool feed(int i, const std::vector<T>& element) { return feed(i, element.data()); }
   // One tosRun over the block, then collects the outputs.
   void run();
-  // Sends a control to the block (or a queue id) as the control table would.
-  u8 control(u8 controlID, TOSPARAM param1 = 0, TOSPARAM param2 = 0, u8 target = 1);
+  // Sends a control to the block (target 0) or a queue id, as the control table would.
+  u8 control(u8 controlID, TOSPARAM param1 = 0, TOSPARAM param2 = 0, u8 target = 0);
   // Raises a control from the host (id 0) through the dispatcher.
   u8 raiseFromHost(u8 controlID, TOSPARAM param1 = 0, TOSPARAM param2 = 0);
 
@@ -94,7 +97,7 @@ class SpeechBlockHarness {
   void collect();
 
   TOSCONSTRUCTFUNC constructor_;
-  u8 nIn_, nOut_;
+  u8 nIn_, nOut_, blockId_;
   std::string name_;
   bool ready_ = false;
   Box box_{};
