@@ -91,6 +91,7 @@ void clearLoadSlot(EcdExLoad* lp) {
   lp->endDatNum = 0;
   lp->loadCnt = 0;
   lp->infop = nullptr;
+  lp->freePending = 0;
 }
 
 }  // namespace
@@ -178,7 +179,7 @@ EcdExLoad* ecdExLoadSearch(s32 grpNum, s32 datNum) {
   if (grpNum == -1) return nullptr;
   for (s32 i = 0; i < ecdExLoadBufSize; ++i) {
     EcdExLoad* lp = &ecdExLoadBufp[i];
-    if (lp->grpNum == grpNum && lp->startDatNum <= datNum && datNum <= lp->endDatNum) return lp;
+    if (lp->grpNum == grpNum && !lp->freePending && lp->startDatNum <= datNum && datNum <= lp->endDatNum) return lp;
   }
   return nullptr;
 }
@@ -224,15 +225,35 @@ EcdExLoad* ecdExLoadSyncStart(s32 grpNum, s32 startDatNum, s32 endDatNum, s8* bu
 }
 
 s32 ecdExLoadSyncChk(s32 grpNum, s32 datNum) {
+  ecdExLoadFreePendingChk();
   EcdExLoad* lp = ecdExLoadSearch(grpNum, datNum);
   if (!lp || !lp->infop) return 0;
   return dvdromLoadSyncChk(lp->infop);
 }
 
 void ecdExLoadSlotFree(EcdExLoad* lp) {
+  if (lp->infop && !lp->infop->loadFinish) {
+    // The read would still write into the buffer and the reader would wait on the record.
+    lp->freePending = 1;
+    return;
+  }
   dvdromLoadFree(lp->infop);
   clearLoadSlot(lp);
   ecdExLoadBufCnt -= 1;
+}
+
+void ecdExLoadFreePendingChk() {
+  for (s32 i = 0; i < ecdExLoadBufSize; ++i) {
+    EcdExLoad* lp = &ecdExLoadBufp[i];
+    if (lp->grpNum == -1 || !lp->freePending) continue;
+    const s32 r = dvdromLoadSyncChk(lp->infop);
+    if (r == 1) continue;  // still in flight
+    if (r == -1) {
+      DVDClose(&lp->infop->fileInfo);  // failed for good: nothing will write to it
+      lp->infop->loadFinish = 1;
+    }
+    ecdExLoadSlotFree(lp);
+  }
 }
 
 void ecdExLoadFree(s32 grpNum, s32 datNum) {

@@ -23,6 +23,7 @@ struct EcdExLoad {
   s32 endDatNum;  // inclusive
   s32 loadCnt;    // users of the range
   DvdromLoadInfo* infop;  // its buffer holds entry startDatNum .. entry endDatNum + 1
+  s32 freePending;        // freed while its read was in flight: freed once it is collected
 };
 
 extern EcdExHead* ecdExHeadBufp;
@@ -52,7 +53,10 @@ EcdExLoad* ecdExLoadSearch(s32 grpNum, s32 datNum);  // first range holding the 
 EcdExLoad* ecdExLoadSyncStart(s32 grpNum, s32 startDatNum, s32 endDatNum, s8* buffer);
 s32 ecdExLoadSyncChk(s32 grpNum, s32 datNum);  // 0 done or no range, 1 busy, -1 failed
 void ecdExLoadFree(s32 grpNum, s32 datNum);
-void ecdExLoadSlotFree(EcdExLoad* lp);  // frees the range whatever its user count
+// Frees the range whatever its user count; while its read is in flight the range only
+// stops answering and is freed when the read has been collected.
+void ecdExLoadSlotFree(EcdExLoad* lp);
+void ecdExLoadFreePendingChk();  // collects and frees such ranges
 s8* ecdExLoadDataOfsPointGet(s32 grpNum, s32 datNum);
 
 // Any group (grpNum may be an archive's address).
