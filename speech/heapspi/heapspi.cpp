@@ -121,7 +121,8 @@ void* heap_Realloc(void* hHeap, void* pMem, u32 u32Size) {
   void* p = sysAlloc(u32Size == 0 ? 1 : u32Size);
   if (p == nullptr) return nullptr;
   const s32 oldSize = OSReferentSize(pMem);
-  const u32 keep = oldSize > 0 && (u32)oldSize < u32Size ? (u32)oldSize : u32Size;
+  const u32 old = oldSize > 0 ? (u32)oldSize : 0;
+  const u32 keep = old < u32Size ? old : u32Size;
   std::memcpy(p, pMem, keep);
   sysFree(pMem);
   if (idx >= 0) {
