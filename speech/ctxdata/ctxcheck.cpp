@@ -58,7 +58,7 @@ class ContextCheck : public blobcheck::Checker {
 void convert(const u8* src, u8* dst, const Layout& lay) {
   using blobcheck::swap16;
   using blobcheck::swap32;
-  std::memcpy(dst, src, lay.Size);
+  if (dst != src) std::memcpy(dst, src, lay.Size);  // a copy in place needs only the swaps
   swap32(src, dst, C::DataType, 8);
   swap32(src, dst, C::TS, C::Lexicon - C::TS);
   swap16(src, dst, lay.S.Lexicon, lay.S.BeginOfWords - lay.S.Lexicon);

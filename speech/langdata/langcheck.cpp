@@ -17,6 +17,7 @@ struct Layout {
   u32 Size = 0;
   u32 BitField = 0;
   u32 NbrCodeBooksStored = 0;  // regular books plus the gender book
+  u32 NbrSpeechUnit = 0;
   L::Fixed Fixed{};
   u64 CodeBook[LANG_MAX_CODEBOOKS + 1] = {};
   u64 SpeechUnit = 0, SpeechUnitEnd = 0;
@@ -250,6 +251,7 @@ s32 LangCheck::run(Layout& lay) {
   RET(header());
   lay.Size = static_cast<u32>(size_);
   lay.BitField = bits_;
+  lay.NbrSpeechUnit = nSU_;
   const L::Fixed fx = L::fixedOffsets(h(L::NbrWarpFactors), nState_, nCdb_, h(L::NbrErgodicStates),
                                       h(L::NbrStateErgodicStates), h(L::NbrErgodicPhenomes),
                                       h(L::NbrStateErgodicPhenomes));
@@ -314,11 +316,12 @@ s32 LangCheck::run(Layout& lay) {
 }
 
 // Conversion: the copy starts as the blob's bytes; every multi-byte field is then rewritten
-// in host order.
+// in host order. A field of src is read before its own place is rewritten, so that src and
+// dst may be the same buffer; counts come from the layout, never from the rewritten header.
 void convert(const u8* src, u8* dst, const Layout& lay) {
   using blobcheck::swap16;
   using blobcheck::swap32;
-  std::memcpy(dst, src, lay.Size);
+  if (dst != src) std::memcpy(dst, src, lay.Size);  // a copy in place needs only the swaps
   swap32(src, dst, L::DataType, 8);
   swap32(src, dst, L::NbrCodeBook, L::RecogWTP - L::NbrCodeBook);
   swap16(src, dst, L::RecogWTP, 4);
@@ -334,7 +337,7 @@ void convert(const u8* src, u8* dst, const Layout& lay) {
     swap32(src, dst, off + p.SmoothMatrix, p.End - p.SmoothMatrix);
   };
   for (u32 i = 0; i < lay.NbrCodeBooksStored; ++i) book(lay.CodeBook[i]);
-  const u64 nSU = be32(src + L::NbrSpeechUnit);
+  const u64 nSU = lay.NbrSpeechUnit;
   swap32(src, dst, lay.SpeechUnit, 4 * (nSU + 1));
   swap16(src, dst, lay.SpeechUnit + 4 * (nSU + 1), lay.SpeechUnitEnd - lay.SpeechUnit - 4 * (nSU + 1));
   swap32(src, dst, lay.TransWord, 8);

@@ -137,7 +137,8 @@ const void* langUnwrapBuffer(const void* pBuf, u32 u32BufLen, u32* pu32BlobLen);
 s32 langCheckData(const void* pBuf, u32 u32BufLen, _DATACHECK* pCheck);
 
 // Checks the blob (langCheckData) and, when it passes, writes its native-order copy of Size
-// bytes to pDst (u32DstLen at least Size, 4-byte aligned). Nothing is written on failure.
+// bytes to pDst (u32DstLen at least Size, 4-byte aligned; pDst may be pBuf itself, which is
+// then converted in place). Nothing is written on failure.
 s32 langMakeNativeCopy(const void* pBuf, u32 u32BufLen, void* pDst, u32 u32DstLen,
                        _DATACHECK* pCheck);
 

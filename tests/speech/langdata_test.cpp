@@ -259,6 +259,22 @@ TEST(LangData, WrappedBufferIsReadFromByte16) {
   EXPECT_EQ(len, blob.size());
 }
 
+TEST(LangData, CopyInPlaceMatchesASeparateCopy) {
+  Language l = tonalLanguage();
+  l.ExtraEvent = extraEvent();
+  l.BitField |= LANG_BIT_SMOOTHING;
+  l.CodeBooks = {makeCodeBook(12, 0, 2, 2, 4, 3, 2), makeCodeBook(12, 12, 2, 2, 4, 3, 2)};
+  std::vector<u8> blob = writeLanguage(l);
+  std::vector<u8> separate(blob.size());
+  ASSERT_EQ(langMakeNativeCopy(blob.data(), static_cast<u32>(blob.size()), separate.data(),
+                               static_cast<u32>(separate.size()), nullptr),
+            DATACHECK_OK);
+  ASSERT_EQ(langMakeNativeCopy(blob.data(), static_cast<u32>(blob.size()), blob.data(),
+                               static_cast<u32>(blob.size()), nullptr),
+            DATACHECK_OK);
+  EXPECT_EQ(blob, separate);
+}
+
 // ---- Checks ----
 
 struct Corruption {
