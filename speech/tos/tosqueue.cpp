@@ -70,15 +70,15 @@ _QUEUEELEM* nthNewest(_QUEUE* Q, u32 n) {
   return e;
 }
 
-// Appends the chain first..last (already linked, last->pNext NULL) and counts one enqueue.
-void append(_QUEUE* Q, _QUEUEELEM* first, _QUEUEELEM* last) {
+// Appends a chain of new elements (ended by a NULL link): caught-up positions point at its
+// first, the history is trimmed, and one enqueue is counted.
+void append(_QUEUE* Q, _QUEUEELEM* first) {
   if (_QUEUEELEM* tail = newest(Q))
     tail->pNext = first;
   else
     Q->pElements = first;
   for (u32 i = 0; i < Q->NbrReaders; ++i)
     if (Q->pReadPtrs[i] == caughtUpMark(Q)) Q->pReadPtrs[i] = first;
-  (void)last;
   // History: keep at most the newest MaxJumpBack elements that nobody points at.
   if (Q->MaxJumpBack != 0) {
     u32 count = qQueueNbrElements(Q);
@@ -199,9 +199,9 @@ void qQueueReset(_QUEUE* Q) {
 u8 qQueueControl(_QUEUE* Q, u8 ControlID, TOSPARAM CParam, TOSPARAM DParam) {
   DBG_TRACEARG(DBG_LEVEL_CONTROL, Q, "Queue %s control %d\n", Q->Object.BlockName, ControlID);
   // Controls on one position refuse a position the queue does not have.
-  const bool onePosition = ControlID >= QUE_START_READER && ControlID <= QUE_DISABLE_READER &&
-                           ControlID != QUE_DISABLE;
-  if ((onePosition || ControlID == QUE_CONNECT_READER) && CParam >= Q->NbrReaders) return FALSE;
+  const bool onePosition = (ControlID >= QUE_START_READER && ControlID <= QUE_DISABLE_READER) ||
+                           ControlID == QUE_CONNECT_READER;
+  if (onePosition && CParam >= Q->NbrReaders) return FALSE;
   const u32 pos = (u32)CParam;
   switch (ControlID) {
     case QUE_START:
@@ -282,7 +282,7 @@ u8 qEnQueue(_QUEUE* Q, const void* pData, u32 NbrOfElements) {
     if (last) last->pNext = e; else first = e;
     last = e;
   }
-  append(Q, first, last);
+  append(Q, first);
   return TRUE;
 }
 
@@ -291,7 +291,7 @@ void* qEnQueueOne(_QUEUE* Q) {
   _QUEUEELEM* e = allocElem(Q);
   if (e == nullptr) return nullptr;
   e->pNext = nullptr;
-  append(Q, e, e);
+  append(Q, e);
   return qElemData(e);
 }
 
