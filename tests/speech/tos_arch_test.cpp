@@ -58,9 +58,9 @@ TEST_F(TosArchTest, RejectsEveryTableError) {
   };
   const Case cases[] = {
       {"block ids not from 1", [](ProbeNet& n) { n.blocks.erase(n.blocks.begin() + 1); }},
-      {"constructor fails", [](ProbeNet&) { g_probeSpec[2].constructFails = true; }},
-      {"inputs differ from the table", [](ProbeNet&) { g_probeSpec[3].inputs = 1; }},
-      {"outputs differ from the table", [](ProbeNet&) { g_probeSpec[1].outputs = 1; }},
+      {"constructor fails", [](ProbeNet&) { g_probeConfig[2].constructFails = true; }},
+      {"inputs differ from the table", [](ProbeNet&) { g_probeConfig[3].inputs = 1; }},
+      {"outputs differ from the table", [](ProbeNet&) { g_probeConfig[1].outputs = 1; }},
       {"reader of an unknown queue", [](ProbeNet& n) { n.readers.insert(n.readers.begin(), {9, 0}); }},
       {"queue ids not dense",
        [](ProbeNet& n) {
@@ -73,14 +73,14 @@ TEST_F(TosArchTest, RejectsEveryTableError) {
       {"host refuses an input", [](ProbeNet& n) { n.regInputResult = 1; }},
       {"profile row out of place", [](ProbeNet& n) { n.ini[5].BlockID = 6; }},
       {"state row out of place", [](ProbeNet& n) { n.states[1].StateID = 2; }},
-      {"Init fails", [](ProbeNet&) { g_probeSpec[2].initResult = 1; }},
+      {"Init fails", [](ProbeNet&) { g_probeConfig[2].initResult = 1; }},
       {"queue on no block",
        [](ProbeNet& n) {
          n.writers.insert(n.writers.end() - 1, ProbeNet::writer(8, "qHost", 0));
          n.readers.insert(n.readers.end() - 1, {8, 0});
          n.ini.push_back({nullptr, nullptr, 8});
        }},
-      {"reader and writer sizes differ", [](ProbeNet&) { g_probeSpec[2].inSize[0] = 8; }},
+      {"reader and writer sizes differ", [](ProbeNet&) { g_probeConfig[2].inSize[0] = 8; }},
       {"configured queue size differs",
        [](ProbeNet& n) {
          static const _KEYVAL_U32 size8[] = {{2, 8}, {0, 0}};
@@ -104,8 +104,8 @@ TEST_F(TosArchTest, SizesComeFromWhicheverBlockHoldsTheQueue) {
   ProbeNet n;
   n.blocks[1].Enabled = 0;
   n.writers[0].Enabled = 0;
-  g_probeSpec[2].inSize[0] = 12;  // B's q5
-  g_probeSpec[3].inSize[1] = 12;  // C's q5
+  g_probeConfig[2].inSize[0] = 12;  // B's q5
+  g_probeConfig[3].inSize[1] = 12;  // C's q5
   ASSERT_EQ(n.init(hHeap), 0);
   EXPECT_EQ(tosGetBlockPtr(n.tos(), 1), nullptr);
   EXPECT_EQ(tosGetQueuePtr(n.tos(), 5)->Size, 12);
@@ -152,7 +152,7 @@ TEST_F(TosArchTest, InputSlotsOfABlockBuiltLaterFollowItsRows) {
   // again later, B finds q6 in slot 1 and slot 0 empty.
   ProbeNet n;
   n.writers[1].Enabled = 0;   // q5 not built
-  g_probeSpec[3].inputs = 2;
+  g_probeConfig[3].inputs = 2;
   ASSERT_EQ(n.init(hHeap), 0);
   _TOS* t = n.tos();
   _QUEUE* q6 = tosGetQueuePtr(t, 6);
@@ -172,9 +172,9 @@ TEST_F(TosArchTest, InputSlotsOfABlockBuiltLaterFollowItsRows) {
 
 TEST_F(TosArchTest, QueueBuiltLaterTakesItsWriterRankAndDeclaredSize) {
   ProbeNet n;
-  g_probeSpec[1].outSize[1] = 16;  // A's q6
-  g_probeSpec[2].inSize[1] = 16;
-  g_probeSpec[3].inSize[0] = 16;
+  g_probeConfig[1].outSize[1] = 16;  // A's q6
+  g_probeConfig[2].inSize[1] = 16;
+  g_probeConfig[3].inSize[0] = 16;
   ASSERT_EQ(n.init(hHeap), 0);
   _TOS* t = n.tos();
   _BLOCK* a = tosGetBlockPtr(t, 1);

@@ -9,7 +9,7 @@
 
 #include "speech/tos/tos.h"
 
-struct ProbeSpec {
+struct ProbeConfig {
   u8 inputs = 0, outputs = 0;
   u16 inSize[4] = {4, 4, 4, 4};
   u16 outSize[4] = {4, 4, 4, 4};
@@ -26,7 +26,7 @@ struct ProbeEvent {
   bool operator==(const ProbeEvent&) const = default;
 };
 
-inline ProbeSpec g_probeSpec[16];
+inline ProbeConfig g_probeConfig[16];
 inline std::vector<ProbeEvent> g_probeLog;
 
 struct ProbeBlock {
@@ -61,7 +61,7 @@ inline void probeProcess(_BLOCK* b, void* in[], int n) {
   g_probeLog.push_back({id, s});
   if (any) {
     probeEmit(b, sum + id * 1000u);
-    if (g_probeSpec[id].raiseControl) _tosControl(&b->Object, g_probeSpec[id].raiseControl, "raised", sum, id);
+    if (g_probeConfig[id].raiseControl) _tosControl(&b->Object, g_probeConfig[id].raiseControl, "raised", sum, id);
   } else if (p->flushLeft > 0) {
     --p->flushLeft;
     probeEmit(b, 900u + p->flushLeft);
@@ -69,7 +69,7 @@ inline void probeProcess(_BLOCK* b, void* in[], int n) {
 }
 
 inline u8 probeInit(_BLOCK* b) {
-  const ProbeSpec& s = g_probeSpec[b->Object.BlockID];
+  const ProbeConfig& s = g_probeConfig[b->Object.BlockID];
   for (u32 i = 0; i < b->NrInputs; ++i) b->InputQueues[i].Size = s.inSize[i];
   for (u32 k = 0; k < b->NrOutputs; ++k) b->OutputQueues[k].Size = s.outSize[k];
   reinterpret_cast<ProbeBlock*>(b)->flushLeft = s.flushFrames;
@@ -83,11 +83,11 @@ inline u8 probeControl(_BLOCK* b, u8 id, TOSPARAM p1, TOSPARAM p2) {
     tosBaseBlockDestruct(b);
     return TRUE;
   }
-  return id < CTRL_BLOCK_CONSTRUCT && g_probeSpec[b->Object.BlockID].handlesOwnControls;
+  return id < CTRL_BLOCK_CONSTRUCT && g_probeConfig[b->Object.BlockID].handlesOwnControls;
 }
 
 inline _BLOCK* ConstructProbe(_TOS* t, u8 id) {
-  const ProbeSpec& s = g_probeSpec[id];
+  const ProbeConfig& s = g_probeConfig[id];
   if (s.constructFails) return nullptr;
   return tosBaseBlockConstruct(t, id, s.inputs, s.outputs, probeProcess, probeInit, probeControl,
                                sizeof(ProbeBlock));
@@ -134,13 +134,13 @@ struct ProbeNet {
     for (u8 id = 0; id <= 7; ++id) ini.push_back({nullptr, nullptr, id});
     states = {{"S0", 0, noReactions.data()}, {"S1", 1, noReactions.data()}, {"End", 0, nullptr}};
     modes = {states.data(), nullptr};
-    for (auto& s : g_probeSpec) s = ProbeSpec{};
-    g_probeSpec[1].inputs = 1;
-    g_probeSpec[1].outputs = 2;
-    g_probeSpec[2].inputs = 2;
-    g_probeSpec[2].outputs = 1;
-    g_probeSpec[3].inputs = 2;
-    g_probeSpec[3].outputs = 1;
+    for (auto& s : g_probeConfig) s = ProbeConfig{};
+    g_probeConfig[1].inputs = 1;
+    g_probeConfig[1].outputs = 2;
+    g_probeConfig[2].inputs = 2;
+    g_probeConfig[2].outputs = 1;
+    g_probeConfig[3].inputs = 2;
+    g_probeConfig[3].outputs = 1;
     g_probeLog.clear();
     data.cbState = [](_TOS* t, u16 s) -> u8 {
       ProbeNet* n = reinterpret_cast<Box*>(t)->self;

@@ -77,7 +77,7 @@ TEST_F(TosRunTest, PassesRunUntilNoDataMovesAndEndWithAnIdlePass) {
 }
 
 TEST_F(TosRunTest, FlushTicksReleaseHeldFramesInOrder) {
-  g_probeSpec[1].flushFrames = 2;
+  g_probeConfig[1].flushFrames = 2;
   start();
   tosRun(n.tos(), nullptr);
   EXPECT_EQ(n.takeLog(), concat({{"1:P:-", "2:P:901,901", "3:P:901,901"},
@@ -169,7 +169,7 @@ TEST_F(TosRunTest, NextStateEqualToTheCurrentChangesNothing) {
 }
 
 TEST_F(TosRunTest, RefusedOutputControlStillRunsTheCallback) {
-  g_probeSpec[2].handlesOwnControls = false;
+  g_probeConfig[2].handlesOwnControls = false;
   g_cbResult = 2;
   start();
   EXPECT_EQ(raise(0, 11), 3);
@@ -187,7 +187,7 @@ TEST_F(TosRunTest, DisabledBlockGetsOnlyDestruction) {
 }
 
 TEST_F(TosRunTest, ControlRaisedInProcessTakesEffectAtOnce) {
-  g_probeSpec[1].raiseControl = 20;
+  g_probeConfig[1].raiseControl = 20;
   start();
   n.feed(1);
   tosRun(n.tos(), nullptr);
@@ -204,7 +204,7 @@ TEST_F(TosRunTest, SyncReactionFromTheHostRunsPassesAfterEachOutput) {
 }
 
 TEST_F(TosRunTest, SyncReactionFromProcessNestsWholePasses) {
-  g_probeSpec[1].raiseControl = 21;
+  g_probeConfig[1].raiseControl = 21;
   start();
   n.feed(1);
   tosRun(n.tos(), nullptr);
