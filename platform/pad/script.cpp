@@ -60,7 +60,7 @@ class Parser {
       return true;
     }
     if (word[0] >= '0' && word[0] <= '9') {
-      long v;
+      long v = 0;
       if (!number(word, "buttons", 0, 0xFFFF, &v, true)) return false;
       *out = static_cast<u16>(v);
       return true;
@@ -99,7 +99,7 @@ class Parser {
     }
     if (words.size() < 3) return fail("expected FRAME PORT BUTTONS [sticks] [triggers], or 'restart'");
     if (words.size() > 9) return fail("too many fields (at most FRAME PORT BUTTONS and six values)");
-    long frame, port;
+    long frame = 0, port = 0;
     if (!number(words[0], "frame", 0, 0xFFFFFFFFL, &frame) || !number(words[1], "port", 0, 3, &port)) return false;
     if (frame < lastFrame_) return fail("frame %ld comes after frame %ld", frame, lastFrame_);
     lastFrame_ = frame;
@@ -114,7 +114,7 @@ class Parser {
       u8* triggers[] = {&e.input.triggerLeft, &e.input.triggerRight};
       for (size_t i = 3; i < words.size(); ++i) {
         const size_t k = i - 3;
-        long v;
+        long v = 0;
         if (k < 4) {
           if (!number(words[i], kNames[k], -128, 127, &v)) return false;
           *sticks[k] = static_cast<s8>(v);

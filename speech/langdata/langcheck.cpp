@@ -267,7 +267,7 @@ s32 LangCheck::run(Layout& lay) {
   lay.NbrCodeBooksStored = nCdb_ + ((bits_ & LANG_BIT_GENDERCDB) ? 1 : 0);
   u64 off = fx.CodeBooks;
   for (u32 i = 0; i < lay.NbrCodeBooksStored; ++i) {
-    L::CdbParts p;
+    L::CdbParts p{};
     lay.CodeBook[i] = off;
     RET(codeBook(off, i < nCdb_, cdb_[i], p));
     off += L::round4(p.End);

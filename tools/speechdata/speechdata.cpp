@@ -1,6 +1,7 @@
 // Writers of language, context, GCD and WRD blocks from their descriptions.
 #include "tools/speechdata/speechdata.h"
 
+#include <algorithm>
 #include <cstring>
 #include <stdexcept>
 
@@ -261,9 +262,9 @@ std::vector<u8> writeLanguage(const Language& lang, LanguageLayout* layout) {
 }
 
 std::vector<u8> wrapLanguage(const std::vector<u8>& blob) {
-  std::vector<u8> out(16, 0);
+  std::vector<u8> out(16 + blob.size(), 0);
   putBe32(out.data(), 0x00091874);
-  out.insert(out.end(), blob.begin(), blob.end());
+  std::copy(blob.begin(), blob.end(), out.begin() + 16);
   return out;
 }
 
