@@ -1,6 +1,44 @@
 // Minimal stand-ins for quiz game services that are not built yet.
+#include "srcApp/apgsub/dvderr.h"
+#include "srcApp/apgsub/gameprm.h"
+#include "srcApp/apgsub/myinfo.h"
+#include "srcApp/apgsub/ufade.h"
+#include "srcApp/apgsub/warning.h"
+#include "srcApp/apgsub2/msgctrl.h"
+#include "srcApp/apgsub2/quizdvd.h"
+#include "srcApp/apgsub4/pause.h"
 #include "srcApp/apgsub/padrep.h"
 
 // Pad key repeat: nothing repeats yet.
 void uPadRepeatInit() {}
 void uPadRepeatSet() {}
+
+// Game defaults: parameter helpers, player records, avatars, pause menu, disc-error screen.
+void gpEtcInit() {}
+void gpCfgDefaultVsNameSet() {}
+void pbInit(s32) {}
+void uMyInfoAllInit() {}
+void uMyModelcbAllInit() {}
+void uPauseFirstClear() {}
+void uDvdromLoadErrorDisp() {}
+
+// Fades arrive at once; the microphone warning and the quiz read queue do not run yet.
+void ufadeInit() {}
+void ufadeSet(s32) {}
+s32 ufadeChk() { return 0; }
+void uWarningEntry() {}
+void quizDvdAccessEntry() {}
+
+// Message windows: a message stays on screen until it is cleared, nothing is chosen.
+namespace {
+MsgCb minimalMsg;
+}
+void msgCtrlEntry() {}
+void msgCtrlExit() {}
+MsgCb* msgCtrlSetDataNum(s32, f32, f32, f32) {
+  minimalMsg = MsgCb{1, 1, 0, 0};
+  return &minimalMsg;
+}
+void msgCtrlSetClearForce(MsgCb* msgcbp) { *msgcbp = MsgCb{}; }
+s32 msgCtrlCheck(MsgCb* msgcbp) { return msgcbp->phase != 0 ? 1 : 0; }
+s32 msgCtrlSelResultGet(MsgCb* msgcbp) { return msgcbp->selResult; }

@@ -54,6 +54,40 @@ void gpViewSysInit() {}
 void gpDrawscrInit() {}
 void gpDrawscrCont() {}
 void objcbSysInit() {}
+void objcbAlloc(s32, s32) {}
+void objcbFree() {}
+void objcbAllInit() {}
+void objcbClear(ObjCb*) {}
+void objcbAllClear() {}
+void gpDrawscrRunModeSet(s32, void*, void*) {}
+void gpDrawscrActiveSet(s32, s32) {}
+void gpDrawscrViewportSet(s32, f32, f32, f32, f32) {}
+void gpDrawscrScissorSet(s32, f32, f32, f32, f32) {}
+void gpDrawscrProjMtxPerspSet(s32, s32, f32, f32, f32, f32) {}
+GpView gpViewBuf[GP_VIEW_NUM];
+void gpLightPosSet(s32, f32, f32, f32) {}
+void gpSysViProgSet(s32) {}
+void gpBoxfSysInit(u32) {}
+void gpBoxfSysExit() {}
+void boxfcgSysInit(s32) {}
+void boxfcgSysExit() {}
+void spcgSysInit(s32) {}
+void spcgSysExit() {}
+void dtscgSysInit(s32, s32) {}
+void dtscgSysExit() {}
+void gimcgSysInit(s32) {}
+void gimcgSysExit() {}
+void fntcgSysInit(s32) {}
+void fntcgSysExit() {}
+void fntapFontDataSet(s32, s32) {}
+void gpcgSortInit(u32) {}
+void gpcgSortExit() {}
+void gimInitSystem() {}
+void mapSysInit() {}
+void mapSysExit() {}
+void fadeScrInMake() {}
+void fadeScrColSet(u8, u8, u8) {}
+void fadeScrTimeSet(f32) {}
 void dbgFontInit(s32, s32, s32) {}
 void dbgFontViewInit() {}
 void dbgFontViewExit() {}
@@ -68,9 +102,6 @@ void fadeUsrSysInit() {}
 void fadeUsrCont() {}
 void mvVekSysInit() {}
 
-void ovlySysInit() {}
-void ovlyBufAlloc(s32) {}
-void ovlyBufAllInit() {}
 
 // Audio, voice.
 void apAudSysInit() {}
@@ -85,11 +116,3 @@ void vrsSysInit() {}
 void vrsSysContBefore() {}
 void vrsSysContAfter() {}
 void vrsSysReset() {}
-
-// Mode controller: the first run starts the soft-reset task and asks for the boot mode.
-void comMainCtrl() {
-  if (comMainModeRead() == 0) {
-    softResetEntry();
-    comMainModeChg(1, 0);
-  }
-}

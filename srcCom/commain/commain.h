@@ -1,4 +1,12 @@
-// Mode controller (task 0) and the game defaults.
+// Mode controller (task 0): game defaults at the first run, the boot in mode 1, and in every
+// scene mode the right scene module loaded, linked and started, the others unloaded.
 #pragma once
 
+#include "common/types.h"
+
+extern const s32 comMainVsModelInitTbl[4];
+
 void comMainCtrl();
+void comMainBootInit();
+// Scene module of a mode (NULL for a mode without one); sets xQuizNo where the mode says.
+const char* comMainModuleNameGet(u32 mode);

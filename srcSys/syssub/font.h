@@ -4,6 +4,9 @@
 #include "common/types.h"
 
 void dbgFontInit(s32 a, s32 b, s32 c);
+void fntapFontDataSet(s32 grpNum, s32 datNum);
+void fntcgSysInit(s32 num);
+void fntcgSysExit();
 void dbgFontViewInit();
 void dbgFontViewExit();
 void dbgFontDispTypeSet(s32 type);

@@ -16,6 +16,7 @@ extern u8 gpDefaultFifo[];
 void gpSysRenderBefore();
 void gpSysRenderAfter();
 s32 gpSysViProgChk(s32 bHeld);
+void gpSysViProgSet(s32 mode);
 void gpSysViProgSystemChange();
 void gpSysRenderModeInit(s32 mode);
 void gpSysFrameBufferMemSet();

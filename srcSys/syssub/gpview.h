@@ -3,7 +3,20 @@
 
 #include "common/types.h"
 
-struct GpView;
+// One camera; the global gpViewBuf holds eight.
+struct GimCameraPrm;
+struct GpView {
+  f32 atx, aty, atz;     // target point
+  f32 eyex, eyey, eyez;  // eye point, computed from the target, rotx, roty and dist
+  f32 rotx, roty;        // elevation and heading of the orbit, degrees
+  f32 rotz;              // roll as a camera animation delivers it
+  f32 upx, upy, upz;
+  f32 dist;              // distance from target to eye
+  f32 fov;
+  GimCameraPrm* gcp;     // attached camera animation, NULL when none
+};
+constexpr int GP_VIEW_NUM = 8;
+extern GpView gpViewBuf[GP_VIEW_NUM];
 
 struct GpInfo {
   void* frameBuffer;
@@ -20,6 +33,7 @@ extern GpInfo* gpInfop;  // render information of the frame being drawn
 
 void gpLightInit();
 void gpViewSysInit();
+void gpLightPosSet(s32 lightIdx, f32 x, f32 y, f32 z);
 void gpView2DInit();
 void gpView2DExit();
 // In the 2D view: one quad over the whole 640 by 480 virtual screen, every corner coloured

@@ -3,4 +3,11 @@
 
 #include "common/types.h"
 
+struct ObjCb;
+
 void objcbSysInit();
+void objcbAlloc(s32 mType, s32 num);
+void objcbFree();
+void objcbAllInit();
+void objcbClear(ObjCb* cbp);
+void objcbAllClear();

@@ -213,6 +213,7 @@ TEST_F(Frame, FatalDriveIgnoresTheResetButtonAndPendingRequests) {
 // Soft reset: the combination is ignored through the countdown and until released once;
 // then 60 frame steps of holding it request the reset.
 int framesUntilResetRequest(f32 frameStep, int releaseAfter) {
+  taskcbKill(0);  // the boot would set its own frame step
   softResetEntry();
   mainCpuFrameRate = frameStep;
   const u16 combo = PAD_BUTTON_B | PAD_BUTTON_X | PAD_BUTTON_START;

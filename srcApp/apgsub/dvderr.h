@@ -1,0 +1,4 @@
+// The game's disc-error screen.
+#pragma once
+
+void uDvdromLoadErrorDisp();

@@ -1,0 +1,5 @@
+// Avatars: records and their display slots.
+#pragma once
+
+void uMyInfoAllInit();
+void uMyModelcbAllInit();

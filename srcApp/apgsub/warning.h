@@ -1,0 +1,4 @@
+// Microphone warning.
+#pragma once
+
+void uWarningEntry();

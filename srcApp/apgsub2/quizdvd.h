@@ -1,0 +1,4 @@
+// Quiz read queue.
+#pragma once
+
+void quizDvdAccessEntry();

@@ -1,0 +1,4 @@
+// Pause menu.
+#pragma once
+
+void uPauseFirstClear();

@@ -1,0 +1,4 @@
+// Global game records.
+#include "srcCom/worku0/worku0.h"
+
+GamePrm gamePrm;

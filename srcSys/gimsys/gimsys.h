@@ -1,0 +1,4 @@
+// gim model system.
+#pragma once
+
+void gimInitSystem();

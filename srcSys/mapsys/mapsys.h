@@ -1,0 +1,5 @@
+// Map object streaming.
+#pragma once
+
+void mapSysInit();
+void mapSysExit();

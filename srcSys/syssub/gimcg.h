@@ -1,0 +1,7 @@
+// Model display slots.
+#pragma once
+
+#include "common/types.h"
+
+void gimcgSysInit(s32 num);
+void gimcgSysExit();
