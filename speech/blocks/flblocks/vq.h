@@ -1,0 +1,56 @@
+// Vector quantiser block (Vq): one label byte per code book for every stacked feature vector,
+// by a two-stage nearest-code-word search in the language's code books. Also the two-stage
+// code book record that the gender selection uses.
+#pragma once
+
+#include "common/types.h"
+#include "speech/langdata/langdata.h"
+#include "speech/tos/tos.h"
+
+// One two-stage code book, its tables read in place in the language's native copy.
+struct _CODEBOOK {
+    u8 CodeBookDim;     // D, floats per code word
+    u8 FirstCdbSize;    // first-stage code words
+    u8 NbrInSecSearch;  // second-stage candidates per first-stage word
+    u8 SecondCdbSize;   // second-stage code words (low byte; not used by the search)
+    u16 CompStart;      // first feature element the book quantises
+    const float* pFirstCdb;      // FirstCdbSize x D floats
+    const u32* pIndexInSecCdb;   // FirstCdbSize x NbrInSecSearch float offsets into pSecondCdb
+    const float* pSecondCdb;     // words of D floats, each followed by a u32 whose low byte is its label
+};
+
+struct _VQ9100 {
+    _BLOCK BaseBlock;
+    u8 NbrOfCodeBooks;
+    _CODEBOOK* pTheCodeBooks;  // NbrOfCodeBooks records (kit heap)
+};
+
+enum : u8 { VQ_LOADCODEBOOKS = 1 };
+
+_BLOCK* ConstructVq(_TOS* pTos, u8 BlockID);
+u8 InitVq9100Process(_BLOCK* pBlock);
+void IdleVq9100Process(_BLOCK* pBlock, void* pInputs[], int NbrInputs);
+void Vq9100Process(_BLOCK* pBlock, void* pInputs[], int NbrInputs);
+u8 ControlVq9100Process(_BLOCK* pBlock, u8 ControlId, TOSPARAM CParam1, TOSPARAM CParam2);
+
+// Fills *pCdb from the language's code book pBook.
+void cdbFillCodeBook(const _LANGUAGE* pLang, const void* pBook, _CODEBOOK* pCdb);
+
+// Squared distance of x to the D floats at w, summed while it stays at or below Best; false
+// when the sum was cut short (it exceeded Best).
+inline bool cdbDistance(const float* x, const float* w, u32 D, float Best, float* pDist) {
+    float d = 0.0f;
+    for (u32 j = 0; j < D; ++j) {
+        const float e = x[j] - w[j];
+        d += e * e;
+        if (d > Best) return false;
+    }
+    *pDist = d;
+    return true;
+}
+
+// Label of the nearest code word to x (the vector from the book's CompStart on): the first
+// stage picks the nearest first-stage word (the lowest index among equals), the second stage
+// searches that word's candidate list and gives the label byte of the nearest candidate; the
+// first-stage index when there is no second stage.
+u8 GetLabel(const _CODEBOOK* pCodeBook, const float* pVector);
