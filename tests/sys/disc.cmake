@@ -29,9 +29,39 @@ target_link_libraries(test_sys_disc PRIVATE test_support GTest::gtest_main)
 target_compile_definitions(test_sys_disc PRIVATE DISC_FIXTURE_DIR="${disc_fixture}")
 set(disc_wrapped
   _Z11vibrateStopi _Z16apAudStreamCheckv _Z18apAudMusicPauseSetii _Z16apAudSeVolumeSetii
-  _Z15apAudStreamStopv _Z18gpView2DScreenFillhhhh _Z13dbgFontPrintfiiiPKcz _Z17dbgFontStrSizeGetPKcz)
+  _Z15apAudStreamStopv _Z18gpView2DScreenFillhhhh _Z13dbgFontPrintfiiiPKcz _Z17dbgFontStrSizeGetPKcz
+  _Z14gpSysViProgChki _Z14gpSysViProgSeti _Z17msgCtrlSetDataNumifff)
 foreach(sym IN LISTS disc_wrapped)
   target_link_options(test_sys_disc PRIVATE -Wl,--wrap=${sym})
 endforeach()
-add_dependencies(test_sys_disc fixture_disc_add01 fixture_disc_add05)
+add_dependencies(test_sys_disc fixture_disc_add01 fixture_disc_add05 demodisc)
+target_compile_definitions(test_sys_disc PRIVATE DEMO_DISC_DIR="${CMAKE_BINARY_DIR}/disc"
+  SCENE_DISC_DIR="${CMAKE_BINARY_DIR}/fixtures/sys/scene")
+
+# Scene disc: test modules packed by modpack ("menu.rel" with uninitialised data, "quiz.rel"
+# without, the menu module again as "gimview.rel"), a file that is not a module, "main.str".
+set(scene_disc ${CMAKE_BINARY_DIR}/fixtures/sys/scene)
+set(scene_outputs "")
+foreach(m menu quiz)
+  add_library(test_scene_${m} MODULE ${CMAKE_CURRENT_LIST_DIR}/disc/modules/scene_${m}.cpp)
+  set_target_properties(test_scene_${m} PROPERTIES PREFIX "" OUTPUT_NAME scene_${m})
+  set(bss "")
+  if(m STREQUAL "quiz")
+    set(bss --bss 0)
+  endif()
+  add_custom_command(OUTPUT ${scene_disc}/${m}.rel
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${scene_disc}
+    COMMAND $<TARGET_FILE:modpack> $<TARGET_FILE:test_scene_${m}> ${scene_disc}/${m}.rel ${bss}
+    DEPENDS modpack test_scene_${m} VERBATIM)
+  list(APPEND scene_outputs ${scene_disc}/${m}.rel)
+endforeach()
+add_custom_command(OUTPUT ${scene_disc}/gimview.rel ${scene_disc}/dbgtest.rel ${scene_disc}/main.str
+  COMMAND ${CMAKE_COMMAND} -E copy ${scene_disc}/menu.rel ${scene_disc}/gimview.rel
+  COMMAND ${CMAKE_COMMAND} -E copy ${disc_fixture}/add01dat.bin ${scene_disc}/dbgtest.rel
+  COMMAND ${CMAKE_COMMAND} -E copy ${disc_fixture}/add01dat.bin ${scene_disc}/main.str
+  DEPENDS ${scene_disc}/menu.rel ${disc_fixture}/add01dat.bin VERBATIM)
+add_custom_target(fixture_scene_disc DEPENDS ${scene_outputs} ${scene_disc}/gimview.rel)
+add_dependencies(test_sys_disc fixture_scene_disc)
+# The scene modules call the program's functions directly.
+set_target_properties(test_sys_disc PROPERTIES ENABLE_EXPORTS ON)
 gtest_discover_tests(test_sys_disc DISCOVERY_TIMEOUT 60)

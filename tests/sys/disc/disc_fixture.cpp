@@ -4,6 +4,7 @@
 #include <cstdarg>
 
 #include "host.h"
+#include "srcApp/apgsub2/msgctrl.h"
 #include "srcSys/syssub/dvdrom.h"
 #include "srcSys/syssub/ecd.h"
 #include "vi.h"
@@ -13,6 +14,7 @@ DiscCalls discCalls;
 void DiscTest::SetUp() {
   SysTest::SetUp();
   discCalls = DiscCalls{};
+  testSceneNextMode = 0;
   ASSERT_TRUE(hostDiscSetRoot(DISC_FIXTURE_DIR));
   dvdromSysInit();
   ecdExSysInit();
@@ -50,4 +52,17 @@ s32 __wrap__Z13dbgFontPrintfiiiPKcz(s32 x, s32 y, s32, const char* fmt, ...) {
   return 0;
 }
 s32 __wrap__Z17dbgFontStrSizeGetPKcz(const char*, ...) { return discCalls.textWidth; }
+
+// The progressive-scan question is asked with the cable and either the setting or B held.
+s32 __wrap__Z14gpSysViProgChki(s32 bHeld) { return discCalls.progCable && (discCalls.progSaved || bHeld) ? 1 : 0; }
+void __wrap__Z14gpSysViProgSeti(s32 mode) { note("progSet " + std::to_string(mode)); }
+MsgCb* __real__Z17msgCtrlSetDataNumifff(s32, f32, f32, f32);
+MsgCb* __wrap__Z17msgCtrlSetDataNumifff(s32 datNum, f32 x, f32 y, f32 z) {
+  note("msg " + std::to_string(datNum));
+  return __real__Z17msgCtrlSetDataNumifff(datNum, x, y, z);
+}
+
+// Called by the test scene modules.
+__attribute__((visibility("default"))) unsigned testSceneNextMode = 0;
+__attribute__((visibility("default"))) void testSceneMark(const char* what) { discCalls.scene.push_back(what); }
 }

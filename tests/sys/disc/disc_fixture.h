@@ -13,8 +13,12 @@ struct DiscCalls {
   std::vector<std::string> log;  // "vibrateStop -1", "musicPause 0 1", ...
   std::vector<std::string> text;  // "x y line" of every debug-font line drawn
   s32 textWidth = 100;        // what dbgFontStrSizeGet answers
+  bool progCable = false;     // progressive-capable cable attached
+  bool progSaved = false;     // progressive mode saved in the console settings
+  std::vector<std::string> scene;  // marks left by the test scene modules
 };
 extern DiscCalls discCalls;
+extern "C" unsigned testSceneNextMode;  // the mode the test menu scene asks for (0: stays)
 
 class DiscTest : public SysTest {
  protected:
