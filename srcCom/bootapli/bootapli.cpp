@@ -51,7 +51,7 @@ s32 phase() { return taskcbPhaseGet(kBootTask); }
 void phaseSet(s32 p) { taskcbPhaseSet(kBootTask, p); }
 void next(TaskFunc stage) { taskcbFuncSet(kBootTask, taskFuncPtr(stage)); }
 
-void openMessage(s32 msgNum) { progMsgCb00 = msgCtrlSetDataNum(msgNum, 105.0f, 355.0f, 1.0f); }
+void openMessage(s32 msgNum) { progMsgCb00 = msgCtrlSetDataNum(msgNum, 105.0f, 355.0f, 0.0f); }
 
 // Everything the boot set up for its own frames, in reverse.
 void teardown() {
