@@ -11,7 +11,6 @@
 #include "srcSys/syssub/drawscr.h"
 #include "srcSys/syssub/dvdrom.h"
 #include "srcSys/syssub/ecd.h"
-#include "srcSys/syssub/fade.h"
 #include "srcSys/syssub/font.h"
 #include "srcSys/syssub/gpsys.h"
 #include "srcSys/syssub/mode.h"
@@ -85,9 +84,6 @@ void gpcgSortExit() {}
 void gimInitSystem() {}
 void mapSysInit() {}
 void mapSysExit() {}
-void fadeScrInMake() {}
-void fadeScrColSet(u8, u8, u8) {}
-void fadeScrTimeSet(f32) {}
 void dbgFontInit(s32, s32, s32) {}
 void dbgFontViewInit() {}
 void dbgFontViewExit() {}
@@ -98,8 +94,6 @@ s32 dbgFontStrSizeGet(const char*, ...) { return 0; }
 void gpView2DInit() {}
 void gpView2DExit() {}
 void gpView2DScreenFill(u8, u8, u8, u8) {}
-void fadeUsrSysInit() {}
-void fadeUsrCont() {}
 void mvVekSysInit() {}
 
 
