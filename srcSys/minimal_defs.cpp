@@ -20,34 +20,8 @@
 #include "srcSys/works0/works0.h"
 #include "vi.h"
 
-// Video and frame set-up: the frame end paces against the frame step and flips the page.
-GpInfo gpInfo[2];
+// Cameras and lights.
 GpInfo* gpInfop = &gpInfo[0];
-u32 gpActivePage = 0;
-GXRenderModeObj* gpRenderMode = nullptr;
-GXFifoObj* gpDefaultFifoObj = nullptr;
-alignas(32) u8 gpDefaultFifo[0x40000];
-void gpSysRenderBefore() {}
-void gpSysRenderAfter() {
-  if (mainCpuFrameRate != 1.0f) {
-    while (static_cast<f32>(VIGetRetraceCount()) < static_cast<f32>(mainCpuFrameCnt) + mainCpuFrameRate - 1.0f) {
-      VIWaitForRetrace();
-    }
-  }
-  VIFlush();
-  VIWaitForRetrace();
-  gpActivePage ^= 1;
-}
-s32 gpSysViProgChk(s32) { return 0; }
-void gpSysViProgSystemChange() {}
-void gpSysRenderModeInit(s32) {
-  static GXRenderModeObj ntsc = {VI_TVMODE_NTSC_INT, 640, 448, 448, 40, 16, 640, 448, 1, 0, 0};
-  gpRenderMode = &ntsc;
-}
-void gpSysFrameBufferMemSet() {}
-void gpSysGXInit() {}
-void gpSysVIInit() {}
-void gpVlogoInit() {}
 void gpLightInit() {}
 void gpViewSysInit() {}
 void gpDrawscrInit() {}
@@ -65,7 +39,6 @@ void gpDrawscrScissorSet(s32, f32, f32, f32, f32) {}
 void gpDrawscrProjMtxPerspSet(s32, s32, f32, f32, f32, f32) {}
 GpView gpViewBuf[GP_VIEW_NUM];
 void gpLightPosSet(s32, f32, f32, f32) {}
-void gpSysViProgSet(s32) {}
 void gpBoxfSysInit(u32) {}
 void gpBoxfSysExit() {}
 void boxfcgSysInit(s32) {}

@@ -23,3 +23,4 @@ void hostOsHeapReset();
 void hostOsResetControlsReset();
 void hostOsModuleReset();
 void hostDvdResetState();
+void hostGxResetState();

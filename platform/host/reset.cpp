@@ -10,6 +10,7 @@ void hostReset() {
   hostPumpResetState();
   hostOsResetState();
   hostViResetState();
+  hostGxResetState();
   hostPadResetState();
   hostCardResetState();
   hostDvdResetState();

@@ -1,16 +1,23 @@
-// Graphics: render modes and the command FIFO (the drawing interface grows with the
-// graphics engine).
+// Graphics: render modes, the command FIFO, viewport, scissor, frame copy, depth and
+// colour state, matrices and immediate-mode primitives. The host keeps the whole state
+// and records every primitive with its vertices and a state snapshot (see host.h).
 #pragma once
 
 #include "common/types.h"
 
 enum VITVMode : u32 {
   VI_TVMODE_NTSC_INT = 0,
+  VI_TVMODE_NTSC_DS = 1,
   VI_TVMODE_NTSC_PROG = 2,
   VI_TVMODE_PAL_INT = 4,
+  VI_TVMODE_PAL_DS = 5,
   VI_TVMODE_MPAL_INT = 8,
+  VI_TVMODE_MPAL_DS = 9,
   VI_TVMODE_EURGB60_INT = 20,
 };
+
+constexpr u32 VI_XFBMODE_SF = 0;
+constexpr u32 VI_XFBMODE_DF = 1;
 
 struct GXRenderModeObj {
   u32 viTVmode;
@@ -21,10 +28,20 @@ struct GXRenderModeObj {
   u16 viYOrigin;
   u16 viWidth;
   u16 viHeight;
-  u32 xFBmode;  // 0 single field, 1 double field
+  u32 xFBmode;  // VI_XFBMODE_SF or VI_XFBMODE_DF
   u8 field_rendering;
   u8 aa;
+  u8 sample_pattern[12][2];
+  u8 vfilter[7];
 };
+
+extern GXRenderModeObj GXNtsc480IntDf;
+extern GXRenderModeObj GXPal528IntDf;
+extern GXRenderModeObj GXMpal480IntDf;
+extern GXRenderModeObj GXNtsc480Prog;
+
+// Copies rmin into rmout with hor columns and ver lines of overscan taken off each side.
+void GXAdjustForOverscan(const GXRenderModeObj* rmin, GXRenderModeObj* rmout, u16 hor, u16 ver);
 
 struct GXFifoObj {
   void* base;
@@ -32,6 +49,64 @@ struct GXFifoObj {
 };
 
 GXFifoObj* GXInit(void* base, u32 size);
+
+struct GXColor {
+  u8 r, g, b, a;
+};
+
+enum GXCompare : u32 { GX_NEVER, GX_LESS, GX_EQUAL, GX_LEQUAL, GX_GREATER, GX_NEQUAL, GX_GEQUAL, GX_ALWAYS };
+enum GXPixelFmt : u32 { GX_PF_RGB8_Z24, GX_PF_RGBA6_Z24, GX_PF_RGB565_Z16, GX_PF_Z24 };
+enum GXZFmt16 : u32 { GX_ZC_LINEAR, GX_ZC_NEAR, GX_ZC_MID, GX_ZC_FAR };
+enum GXGamma : u32 { GX_GM_1_0, GX_GM_1_7, GX_GM_2_2 };
+enum GXProjectionType : u32 { GX_PERSPECTIVE, GX_ORTHOGRAPHIC };
+
+void GXSetViewport(f32 xOrig, f32 yOrig, f32 wd, f32 ht, f32 nearZ, f32 farZ);
+void GXSetViewportJitter(f32 xOrig, f32 yOrig, f32 wd, f32 ht, f32 nearZ, f32 farZ, u32 field);
+void GXSetScissor(u32 left, u32 top, u32 wd, u32 ht);
+void GXGetScissor(u32* left, u32* top, u32* wd, u32* ht);
+void GXSetScissorBoxOffset(s32 xOffset, s32 yOffset);
+void GXSetDispCopySrc(u16 left, u16 top, u16 wd, u16 ht);
+void GXSetDispCopyDst(u16 wd, u16 ht);
+u32 GXSetDispCopyYScale(f32 vscale);  // lines of the copied picture
+void GXSetCopyFilter(u8 aa, const u8 samplePattern[12][2], u8 vf, const u8 vfilter[7]);
+void GXSetPixelFmt(GXPixelFmt pixFmt, GXZFmt16 zFmt);
+void GXSetDispCopyGamma(GXGamma gamma);
+void GXSetCopyClear(GXColor clearColor, u32 clearZ);
+// Copies the embedded frame buffer to dest (clearing it when clear is set): the host ends
+// the frame record here.
+void GXCopyDisp(void* dest, u8 clear);
+void GXDrawDone();
+void GXInvalidateVtxCache();
+void GXInvalidateTexAll();
+void GXSetZMode(u8 compareEnable, GXCompare func, u8 updateEnable);
+void GXSetColorUpdate(u8 updateEnable);
+void GXSetAlphaUpdate(u8 updateEnable);
+void GXSetProjection(const f32 mtx[4][4], GXProjectionType type);
+constexpr u32 GX_PNMTX0 = 0;
+void GXLoadPosMtxImm(const f32 mtx[3][4], u32 id);
+void GXSetCurrentMtx(u32 id);
+
+// Immediate-mode primitives.
+enum GXPrimitive : u32 {
+  GX_POINTS = 0xB8,
+  GX_LINES = 0xA8,
+  GX_LINESTRIP = 0xB0,
+  GX_TRIANGLES = 0x90,
+  GX_TRIANGLESTRIP = 0x98,
+  GX_TRIANGLEFAN = 0xA0,
+  GX_QUADS = 0x80,
+};
+enum GXAttr : u32 { GX_VA_POS = 9, GX_VA_CLR0 = 11, GX_VA_TEX0 = 13 };
+enum GXAttrType : u32 { GX_NONE, GX_DIRECT, GX_INDEX8, GX_INDEX16 };
+void GXClearVtxDesc();
+void GXSetVtxDesc(GXAttr attr, GXAttrType type);
+void GXBegin(GXPrimitive type, u32 vtxFmt, u16 nVerts);
+void GXPosition3f32(f32 x, f32 y, f32 z);
+void GXPosition2f32(f32 x, f32 y);
+void GXColor4u8(u8 r, u8 g, u8 b, u8 a);
+void GXColor1u32(u32 rgba);
+void GXTexCoord2f32(f32 s, f32 t);
+void GXEnd();
 
 // Runs at interrupt time when the graphics processor has finished the frame's drawing.
 typedef void (*GXDrawDoneCallback)();

@@ -180,3 +180,63 @@ void hostDiscCloseCover();
 // The next `count` reads complete with DVD_RESULT_FATAL_ERROR.
 void hostDiscInjectError(u32 count);
 u32 hostDiscReadCount();  // reads completed with data since hostReset
+
+// ---- GX -------------------------------------------------------------------------------
+#include <vector>
+
+#include "gx.h"
+
+struct HostGxState {
+  f32 viewport[6];  // x, y, width, height, near, far
+  u32 viewportJitterField;
+  BOOL viewportJitter;
+  u32 scissor[4];
+  s32 scissorOffset[2];
+  u16 copySrc[4];
+  u16 copyDst[2];
+  f32 copyYScale;
+  u8 copyAa;
+  u8 copyVf;
+  u8 copySamplePattern[12][2];
+  u8 copyVfilter[7];
+  GXPixelFmt pixelFmt;
+  GXZFmt16 zFmt;
+  GXGamma gamma;
+  GXColor clearColor;
+  u32 clearZ;
+  u8 zCompare;
+  GXCompare zFunc;
+  u8 zUpdate;
+  u8 colorUpdate;
+  u8 alphaUpdate;
+  f32 projection[4][4];
+  GXProjectionType projectionType;
+  f32 posMtx[10][3][4];
+  u32 currentMtx;
+};
+
+struct HostGxVertex {
+  f32 pos[3];
+  u8 color[4];
+  f32 tex[2];
+};
+
+struct HostGxPrimitive {
+  GXPrimitive type;
+  std::vector<HostGxVertex> vertices;
+  HostGxState state;  // the state the primitive was drawn with
+};
+
+struct HostGxCounters {
+  u32 drawDone;
+  u32 copyDisp;
+  u32 invalidateVtx;
+  u32 invalidateTex;
+};
+
+const HostGxState& hostGxState();
+const HostGxCounters& hostGxCounters();
+// Primitives since the last frame copy, and those of the last completed frame.
+const std::vector<HostGxPrimitive>& hostGxPending();
+const std::vector<HostGxPrimitive>& hostGxFrame();
+void* hostGxLastCopyDest();

@@ -23,3 +23,4 @@ u32 VIGetRetraceCount();
 void VIWaitForRetrace();
 u32 VIGetTvFormat();
 u32 VIGetDTVStatus();  // 1 when a progressive-capable cable is attached
+u32 VIGetNextField();  // field shown at the next retrace: 0 lower, 1 upper

@@ -53,6 +53,7 @@ void VIWaitForRetrace() {
 
 u32 VIGetTvFormat() { return tvFormat; }
 u32 VIGetDTVStatus() { return progressiveCable ? 1u : 0u; }
+u32 VIGetNextField() { return (retraceCount + 1) & 1; }
 
 void hostViSetTvFormat(u32 format) { tvFormat = format; }
 void hostViSetProgressiveCable(BOOL attached) { progressiveCable = attached; }

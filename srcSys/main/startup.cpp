@@ -46,7 +46,7 @@ void mainSysInit() {
   if ((OSGetResetCode() & OS_RESETCODE_RESTART) != 0 && gpSysViProgChk(0) != 0) {
     gpSysViProgSystemChange();
   } else {
-    gpSysRenderModeInit(0);
+    gpSysRenderModeInit(nullptr);
   }
 
   gpSysFrameBufferMemSet();

@@ -13,6 +13,7 @@
 #include "os.h"
 #include "pad.h"
 #include "srcSys/main/main.h"
+#include "srcSys/syssub/gpsys.h"
 #include "srcSys/syssub/mem.h"
 #include "srcSys/syssub/task.h"
 #include "srcSys/works0/works0.h"
@@ -106,6 +107,7 @@ class Frame : public ::testing::Test {
     resetButton = 0;
     commandFramesLeft = 0;
     mainSysInit();
+    gpFirstFrame = 0;  // the start-up black-out has tests of its own
     calls.clear();
   }
   void TearDown() override { hostReset(); }

@@ -1,0 +1,242 @@
+// Graphics state and the primitive record. Every call sets the state the console's
+// graphics processor would hold; each primitive is kept with its vertices and a copy of
+// the state it was drawn with, and a frame copy closes the frame's record.
+#include <cstring>
+
+#include "../host/internal.h"
+#include "gx.h"
+#include "host.h"
+
+namespace {
+
+constexpr HostGxVertex kFreshVertex{{0, 0, 0}, {255, 255, 255, 255}, {0, 0}};
+
+struct Recorder {
+  HostGxState state;
+  HostGxCounters counters;
+  std::vector<HostGxPrimitive> pending;
+  std::vector<HostGxPrimitive> frame;
+  void* lastCopyDest;
+  GXAttrType desc[GX_VA_TEX0 + 1];
+  bool inPrimitive;
+  u16 expected;
+  HostGxPrimitive building;
+  HostGxVertex vertex;
+  GXDrawDoneCallback drawDone;
+  GXFifoObj fifo;
+};
+
+Recorder gx;
+
+void identity34(f32 m[3][4]) {
+  for (int r = 0; r < 3; ++r) {
+    for (int c = 0; c < 4; ++c) m[r][c] = r == c ? 1.0f : 0.0f;
+  }
+}
+
+void runDrawDone(void*) {
+  if (gx.drawDone) gx.drawDone();
+}
+
+// The last attribute of a vertex in descriptor order completes it.
+GXAttr lastAttr() {
+  if (gx.desc[GX_VA_TEX0] != GX_NONE) return GX_VA_TEX0;
+  if (gx.desc[GX_VA_CLR0] != GX_NONE) return GX_VA_CLR0;
+  return GX_VA_POS;
+}
+
+void attrDone(GXAttr attr) {
+  if (!gx.inPrimitive) hostFatal("vertex data outside GXBegin/GXEnd");
+  if (attr != lastAttr()) return;
+  gx.building.vertices.push_back(gx.vertex);
+  gx.vertex = kFreshVertex;
+}
+
+}  // namespace
+
+void hostGxResetState() {
+  gx = Recorder{};
+  gx.state.zCompare = 1;
+  gx.state.zFunc = GX_LEQUAL;
+  gx.state.zUpdate = 1;
+  gx.state.colorUpdate = 1;
+  gx.state.alphaUpdate = 1;
+  gx.state.clearZ = 0xFFFFFF;
+  for (auto& m : gx.state.posMtx) identity34(m);
+  gx.vertex = kFreshVertex;
+}
+
+GXFifoObj* GXInit(void* base, u32 size) {
+  const GXDrawDoneCallback keep = gx.drawDone;
+  hostGxResetState();
+  gx.drawDone = keep;
+  gx.fifo = {base, size};
+  return &gx.fifo;
+}
+
+void GXSetViewport(f32 x, f32 y, f32 w, f32 h, f32 n, f32 f) {
+  const f32 v[6] = {x, y, w, h, n, f};
+  std::memcpy(gx.state.viewport, v, sizeof v);
+  gx.state.viewportJitter = FALSE;
+}
+
+void GXSetViewportJitter(f32 x, f32 y, f32 w, f32 h, f32 n, f32 f, u32 field) {
+  GXSetViewport(x, y, w, h, n, f);
+  gx.state.viewportJitter = TRUE;
+  gx.state.viewportJitterField = field;
+}
+
+void GXSetScissor(u32 left, u32 top, u32 wd, u32 ht) {
+  const u32 s[4] = {left, top, wd, ht};
+  std::memcpy(gx.state.scissor, s, sizeof s);
+}
+
+void GXGetScissor(u32* left, u32* top, u32* wd, u32* ht) {
+  *left = gx.state.scissor[0];
+  *top = gx.state.scissor[1];
+  *wd = gx.state.scissor[2];
+  *ht = gx.state.scissor[3];
+}
+
+void GXSetScissorBoxOffset(s32 x, s32 y) {
+  gx.state.scissorOffset[0] = x;
+  gx.state.scissorOffset[1] = y;
+}
+
+void GXSetDispCopySrc(u16 left, u16 top, u16 wd, u16 ht) {
+  const u16 s[4] = {left, top, wd, ht};
+  std::memcpy(gx.state.copySrc, s, sizeof s);
+}
+
+void GXSetDispCopyDst(u16 wd, u16 ht) {
+  gx.state.copyDst[0] = wd;
+  gx.state.copyDst[1] = ht;
+}
+
+u32 GXSetDispCopyYScale(f32 vscale) {
+  gx.state.copyYScale = vscale;
+  return static_cast<u32>(gx.state.copySrc[3] * vscale);
+}
+
+void GXSetCopyFilter(u8 aa, const u8 pattern[12][2], u8 vf, const u8 vfilter[7]) {
+  gx.state.copyAa = aa;
+  gx.state.copyVf = vf;
+  if (pattern) std::memcpy(gx.state.copySamplePattern, pattern, sizeof gx.state.copySamplePattern);
+  if (vfilter) std::memcpy(gx.state.copyVfilter, vfilter, sizeof gx.state.copyVfilter);
+}
+
+void GXSetPixelFmt(GXPixelFmt pixFmt, GXZFmt16 zFmt) {
+  gx.state.pixelFmt = pixFmt;
+  gx.state.zFmt = zFmt;
+}
+
+void GXSetDispCopyGamma(GXGamma gamma) { gx.state.gamma = gamma; }
+
+void GXSetCopyClear(GXColor clearColor, u32 clearZ) {
+  gx.state.clearColor = clearColor;
+  gx.state.clearZ = clearZ;
+}
+
+void GXCopyDisp(void* dest, u8 /*clear*/) {
+  ++gx.counters.copyDisp;
+  gx.lastCopyDest = dest;
+  gx.frame = std::move(gx.pending);
+  gx.pending.clear();
+}
+
+void GXDrawDone() {
+  ++gx.counters.drawDone;
+  // The processor's completion interrupt: delivered at the next pump point.
+  if (gx.drawDone) hostSchedule(0, runDrawDone, nullptr);
+}
+
+void GXInvalidateVtxCache() { ++gx.counters.invalidateVtx; }
+void GXInvalidateTexAll() { ++gx.counters.invalidateTex; }
+
+void GXSetZMode(u8 compareEnable, GXCompare func, u8 updateEnable) {
+  gx.state.zCompare = compareEnable;
+  gx.state.zFunc = func;
+  gx.state.zUpdate = updateEnable;
+}
+
+void GXSetColorUpdate(u8 enable) { gx.state.colorUpdate = enable; }
+void GXSetAlphaUpdate(u8 enable) { gx.state.alphaUpdate = enable; }
+
+void GXSetProjection(const f32 mtx[4][4], GXProjectionType type) {
+  std::memcpy(gx.state.projection, mtx, sizeof gx.state.projection);
+  gx.state.projectionType = type;
+}
+
+void GXLoadPosMtxImm(const f32 mtx[3][4], u32 id) {
+  const u32 slot = id / 3;  // matrix ids step by three rows
+  if (slot >= 10) hostFatal("GXLoadPosMtxImm: matrix id %u", id);
+  std::memcpy(gx.state.posMtx[slot], mtx, sizeof gx.state.posMtx[slot]);
+}
+
+void GXSetCurrentMtx(u32 id) { gx.state.currentMtx = id; }
+
+void GXClearVtxDesc() {
+  for (GXAttrType& t : gx.desc) t = GX_NONE;
+}
+
+void GXSetVtxDesc(GXAttr attr, GXAttrType type) {
+  if (attr > GX_VA_TEX0) hostFatal("GXSetVtxDesc: attribute %u", attr);
+  gx.desc[attr] = type;
+}
+
+void GXBegin(GXPrimitive type, u32 /*vtxFmt*/, u16 nVerts) {
+  if (gx.inPrimitive) hostFatal("GXBegin inside GXBegin/GXEnd");
+  gx.inPrimitive = true;
+  gx.expected = nVerts;
+  gx.building = HostGxPrimitive{type, {}, gx.state};
+  gx.building.vertices.reserve(nVerts);
+}
+
+void GXPosition3f32(f32 x, f32 y, f32 z) {
+  gx.vertex.pos[0] = x;
+  gx.vertex.pos[1] = y;
+  gx.vertex.pos[2] = z;
+  attrDone(GX_VA_POS);
+}
+
+void GXPosition2f32(f32 x, f32 y) { GXPosition3f32(x, y, 0.0f); }
+
+void GXColor4u8(u8 r, u8 g, u8 b, u8 a) {
+  gx.vertex.color[0] = r;
+  gx.vertex.color[1] = g;
+  gx.vertex.color[2] = b;
+  gx.vertex.color[3] = a;
+  attrDone(GX_VA_CLR0);
+}
+
+void GXColor1u32(u32 rgba) {
+  GXColor4u8(static_cast<u8>(rgba >> 24), static_cast<u8>(rgba >> 16), static_cast<u8>(rgba >> 8),
+             static_cast<u8>(rgba));
+}
+
+void GXTexCoord2f32(f32 s, f32 t) {
+  gx.vertex.tex[0] = s;
+  gx.vertex.tex[1] = t;
+  attrDone(GX_VA_TEX0);
+}
+
+void GXEnd() {
+  if (!gx.inPrimitive) hostFatal("GXEnd without GXBegin");
+  if (gx.building.vertices.size() != gx.expected) {
+    hostFatal("GXEnd: %zu vertices sent, %u announced", gx.building.vertices.size(), gx.expected);
+  }
+  gx.inPrimitive = false;
+  gx.pending.push_back(std::move(gx.building));
+}
+
+GXDrawDoneCallback GXSetDrawDoneCallback(GXDrawDoneCallback cb) {
+  const GXDrawDoneCallback old = gx.drawDone;
+  gx.drawDone = cb;
+  return old;
+}
+
+const HostGxState& hostGxState() { return gx.state; }
+const HostGxCounters& hostGxCounters() { return gx.counters; }
+const std::vector<HostGxPrimitive>& hostGxPending() { return gx.pending; }
+const std::vector<HostGxPrimitive>& hostGxFrame() { return gx.frame; }
+void* hostGxLastCopyDest() { return gx.lastCopyDest; }
