@@ -1,0 +1,125 @@
+// Test helpers for the lexical tree and its searches: a language with seven speech units, a
+// recognizer engine record over a hand-made runtime (small-block allocator, error log, a
+// control table that records what the engine raises), and a compact rendering of a tree.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "speech/asrspi93/rec9300/creatree.h"
+#include "speech/fastallo/fastallo.h"
+#include "speech/heapspi/heapspi.h"
+#include "tests/speech/langdata_support.h"
+#include "tests/support/speech_fixture.h"
+#include "tools/speechdata/speechdata.h"
+
+// minimalLanguage with unit 0 the silence (3 states of phoneme 2), units 1 to 4 of the
+// states 3, 4, 5, unit 5 of the state 3 alone and unit 6 of the states 4, 5.
+inline speechdata::Language treeLanguage() {
+  speechdata::Language l = speechdata::minimalLanguage();
+  l.SpeechUnits = {{0, 0, {2, 2, 2}}};
+  for (u16 u = 1; u <= 4; ++u) l.SpeechUnits.push_back({0, 0, {3, 4, 5}});
+  l.SpeechUnits.push_back({0, 0, {3}});
+  l.SpeechUnits.push_back({0, 0, {4, 5}});
+  return l;
+}
+
+// Words: index 0 is the start silence (unit 0) and the last the stop silence; `menu` words in
+// between, each followed by the stop word unless `followers` says otherwise.
+inline speechdata::Context treeContext(const std::vector<std::vector<speechdata::Pron>>& menu,
+                                       std::vector<std::vector<u32>> followers = {}) {
+  speechdata::Context c;
+  c.ContextType = 2;
+  const u32 stop = (u32)menu.size() + 1;
+  speechdata::ContextWord start{0x01, {{1, {0}}}, {}};
+  for (u32 i = 0; i < menu.size(); ++i) start.Followers.push_back(i + 1);
+  c.Words.push_back(start);
+  for (u32 i = 0; i < menu.size(); ++i) {
+    speechdata::ContextWord w{0x80, menu[i], {stop}};
+    if (i < followers.size() && !followers[i].empty()) w.Followers = followers[i];
+    c.Words.push_back(w);
+  }
+  c.Words.push_back({0x02, {{1, {0}}}, {}});
+  return c;
+}
+
+class TreeEngineTest : public SpeechTest {
+ protected:
+  void SetUp() override {
+    SpeechTest::SetUp();
+    lang = std::make_unique<NativeLang>(speechdata::writeLanguage(treeLanguage()));
+    eng.hHeap = hHeap;
+    eng.Tos.hHeap = hHeap;
+    eng.Object.pTos = &eng.Tos;
+    eng.Object.BlockID = 0;
+    eng.pLang = &lang->Table_;
+    eng.IsActiveContextIsoWord = 1;
+    fastallo_Init(&eng.Tos.FastAllocHeap, hHeap, TOS_FASTALLO_CHUNKSIZE);
+    reaction[0] = {ARCHI_CTXDELETED, 0, TOS_STATE_STAY, record, "record", nullptr};
+    reaction[1] = {ARCHI_CHANGECTX, 0, TOS_STATE_STAY, record, "record", nullptr};
+    reactions = {&reaction[0], &reaction[1], nullptr};
+    inblocks[0] = {0, reactions.data()};
+    inblocks[1] = {0, nullptr};
+    states[0] = {"IDLE", 0, inblocks};
+    states[1] = {nullptr, 1, nullptr};
+    modes[0] = states;
+    modes[1] = nullptr;
+    eng.Tos.ControlTable = modes;
+    self() = this;
+  }
+  void TearDown() override {
+    FreeCtxInfo(&eng);
+    fastallo_Terminate(&eng.Tos.FastAllocHeap);
+    self() = nullptr;
+    SpeechTest::TearDown();
+  }
+
+  // Activates the context (a native copy) and builds its tree.
+  u8 build(const speechdata::Context& c, u8 isoWord = 1) {
+    ctx = std::make_unique<NativeCtx>(speechdata::writeContext(c));
+    imp = {ctx->Table_.pCtx, hHeap};
+    eng.ActivatedContext = &imp;
+    eng.IsActiveContextIsoWord = isoWord;
+    return CreateCtxTree(&eng, &ctx->Table_);
+  }
+  _ISOWORD_NODE* root() { return eng.CtxInfo.pCtxTree; }
+
+  // "u(followers...)" per inner node, "#w" per leaf (a word id, or ~index when negative).
+  static std::string render(const _ISOWORD_NODE* n) {
+    if (n->NrFol == 0) return "#" + std::to_string(n->u.WordID);
+    std::string s = std::to_string(n->PhoID) + "(";
+    for (u32 i = 0; i < n->NrFol; ++i) s += (i ? "," : "") + render(&n->u.pFol[i]);
+    return s + ")";
+  }
+
+  struct Raised {
+    u8 control;
+    TOSPARAM p1, p2;
+  };
+  std::vector<Raised> raised;
+  std::function<u8(const Raised&)> onRaise;
+
+  std::unique_ptr<NativeLang> lang;
+  std::unique_ptr<NativeCtx> ctx;
+  _CTXIMPORT imp{};
+  _ENGINE eng{};
+
+ private:
+  static TreeEngineTest*& self() {
+    static TreeEngineTest* t = nullptr;
+    return t;
+  }
+  static u8 record(_TOS*, u8, u8 control, TOSPARAM p1, TOSPARAM p2) {
+    self()->raised.push_back({control, p1, p2});
+    return self()->onRaise ? self()->onRaise(self()->raised.back()) : 0;
+  }
+  _CNTRL reaction[2]{};
+  std::vector<const _CNTRL*> reactions;
+  _INBLOCK inblocks[2]{};
+  _STATE states[2]{};
+  const _STATE* modes[2]{};
+};
