@@ -223,6 +223,19 @@ TEST_F(GenderTest, SessionRoundTripAndRefusedRecords) {
   EXPECT_EQ(h->errorLog(), 19u * 65536 + ERR_INCOMPATIBLESESSIONDATA);
 }
 
+// A session that is flushing with no branch chosen yet: the first output selects one.
+TEST_F(GenderTest, FlushingWithoutASelectionSelectsBeforeOutput) {
+  Session s{FLUSHING, 0, {0.5f, 0.2f, 0.9f}, 0, 1.0f, 2, 0.0f};
+  u32 off = 0;
+  ASSERT_EQ(h->control(GENDER_PUT_SESSION, TOSPARAM(&s), TOSPARAM(&off)), 1);
+  frame(0, 0.0f, kMaleBest);
+  frame(1, 0.0f, kMaleBest);
+  const auto out = outputs();
+  ASSERT_EQ(out.size(), 2u);
+  EXPECT_EQ(out[0], std::make_pair(0u, 1u));
+  EXPECT_EQ(session().CurrentGender, 2u);
+}
+
 class GenderFilterTest : public SpeechTest {};
 
 TEST_F(GenderFilterTest, ForwardsTheFirstInputThatDelivers) {
