@@ -1,0 +1,267 @@
+// Pitch tracker block.
+#include "speech/blocks/flblocks/pitchdp.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "speech/blocks/flblocks/blockio.h"
+
+namespace {
+
+void InitJumpFactors(_PITCHDP* p) {
+    const float maxJump = float(p->MaxPitchChange) * p->FrameDuration;
+    const float* f = p->pIndexPitch;
+    for (s32 k = 0; k < p->Maxk; k++) {
+        float* J = p->ppJumpFactor[k];
+        J[k] = 1.0f;
+        // Outwards from the candidate until the weight would turn negative.
+        for (s32 j = k - 1; j >= 0; j--) {
+            const float r = (f[k] - f[j]) / maxJump;
+            const float v = 1.0f - r * r;
+            J[j] = v < 0.0f ? 0.0f : v;
+            if (v < 0.0f) break;
+        }
+        for (s32 j = k + 1; j < p->Maxk; j++) {
+            const float r = (f[j] - f[k]) / maxJump;
+            const float v = 1.0f - r * r;
+            J[j] = v < 0.0f ? 0.0f : v;
+            if (v < 0.0f) break;
+        }
+    }
+}
+
+void PitchDPReset(_PITCHDP* p) {
+    p->BufferOverlap = u8(_tosGetProfileU32(&p->BaseBlock.Object, 5, "PITCHDP_BUF_OVERLAP", 6));
+    p->NbrOfTotalFrames = p->NbrOfFreshFrames = u16(p->BufferLength + p->BufferOverlap);
+    p->NbrOfFreshFrames_AllreadyFilledIn = 0;
+    p->BufferID = 1.0f;
+    p->NbrOfOldFrames_AllreadyFilledIn = 0;
+    p->NbrToFlush = 0;
+    p->FlushFlag = 0;
+    p->FirstFlush = 1;
+    p->FirstDP = 1;
+    p->FlushCounter = 0;
+    // Sums only: amplitudes and back pointers stay.
+    for (u32 c = 0; c < u32(p->Maxk) * p->LineLength; c++) p->pAllMeas[c].AmplSum = 0.0f;
+}
+
+void PreDP(_PITCHDP* p, const float* shs) {
+    if (p->BufferID == 2.0f) {
+        p->NbrOfTotalFrames = u16(p->BufferLength + 2 * p->BufferOverlap);
+        p->NbrOfFreshFrames = p->BufferLength;
+        p->NbrOfOldFrames_AllreadyFilledIn = u8(2 * p->BufferOverlap);
+    }
+    const u32 col = u32(p->NbrOfFreshFrames_AllreadyFilledIn) + p->NbrOfOldFrames_AllreadyFilledIn;
+    for (u32 k = 0; k < p->Maxk; k++) p->ppMeas[k][col].Ampl = shs[k];
+}
+
+// 90 % (with a beam of 10) of the best score in column t, at least 0.
+float ThresholdDetermination(const _PITCHDP* p, u32 t) {
+    float m = 0.0f;
+    for (u32 k = 0; k < p->Maxk; k++)
+        if (p->ppMeas[k][t].AmplSum > m) m = p->ppMeas[k][t].AmplSum;
+    return m - m / float(p->Beam);
+}
+
+void Actual_DP(_PITCHDP* p, u32 T) {
+    const s32 maxk = p->Maxk;
+    const s32 nb = p->Neighbours;
+    for (u32 t = 1; t < T; t++) {
+        const float thr = ThresholdDetermination(p, t - 1);
+        for (s32 k = 0; k < maxk; k++) {
+            const float from = p->ppMeas[k][t - 1].AmplSum;
+            if (!(from > thr)) continue;
+            const s32 lo = k - nb > 0 ? k - nb : 0;
+            const s32 hi = maxk - k < nb ? maxk - 1 : k + nb;
+            const float* J = p->ppJumpFactor[k];
+            for (s32 j = lo; j < hi; j++) {
+                if (!(J[j] > 0.0f)) continue;
+                _PITCHMEAS& c = p->ppMeas[j][t];
+                const float v = from + J[j] * c.Ampl;
+                if (v > c.AmplSum) {
+                    c.AmplSum = v;
+                    c.BackTrack = k;
+                }
+            }
+        }
+    }
+}
+
+void BackTracking(_PITCHDP* p, u32 T) {
+    if (T == 0) return;
+    u32 best = 0;
+    if (T == 1) {
+        for (u32 k = 1; k < p->Maxk; k++)
+            if (p->ppMeas[k][0].Ampl > p->ppMeas[best][0].Ampl) best = k;
+        p->pOutDummy[0] = p->pIndexPitch[best];
+        return;
+    }
+    for (u32 k = 1; k < p->Maxk; k++)
+        if (p->ppMeas[k][T - 1].AmplSum > p->ppMeas[best][T - 1].AmplSum) best = k;
+    p->pOutDummy[T - 1] = p->pIndexPitch[best];
+    for (u32 t = T - 1; t-- > 0;) {
+        best = u32(p->ppMeas[best][t + 1].BackTrack);
+        p->pOutDummy[t] = p->pIndexPitch[best];
+    }
+}
+
+void Output(_PITCHDP* p) {
+    const u32 first = p->BufferID == 1.0f ? 0 : p->BufferOverlap;
+    for (u32 i = 0; i < p->BufferLength; i++) blockOut(&p->BaseBlock, 0, &p->pOutDummy[first + i]);
+}
+
+void PostDP(_PITCHDP* p) {
+    const u32 shift =
+        p->BufferID == 1.0f ? u32(p->BufferLength - p->BufferOverlap) : p->BufferLength;
+    for (u32 k = 0; k < p->Maxk; k++) {
+        _PITCHMEAS* row = p->ppMeas[k];
+        for (u32 t = 0; t < 2u * p->BufferOverlap; t++) row[t] = row[t + shift];
+    }
+}
+
+void startColumn0(_PITCHDP* p, bool sums) {
+    for (u32 k = 0; k < p->Maxk; k++) {
+        _PITCHMEAS& c = p->ppMeas[k][0];
+        if (sums) c.AmplSum = c.Ampl;
+        c.BackTrack = 0;
+    }
+}
+
+// One flush tick; 1 while more flush output follows.
+u8 FlushPitchDP(_PITCHDP* p) {
+    if (p->FirstFlush) {
+        const bool firstPass = p->BufferID == 1.0f;
+        p->NbrToFlush = u16(p->NbrOfFreshFrames_AllreadyFilledIn + (firstPass ? 0 : p->BufferOverlap));
+        if (p->NbrToFlush == 0) {
+            p->FlushFlag = 0;
+            return 0;
+        }
+        startColumn0(p, p->FirstDP != 0);
+        const u32 T = firstPass ? p->NbrToFlush : u32(p->NbrToFlush) + p->BufferOverlap;
+        Actual_DP(p, T);
+        BackTracking(p, T);
+        if (firstPass) p->BufferOverlap = 0;
+        p->FirstFlush = 0;
+    }
+    // A second flush without a new utterance has nothing left to hand out.
+    if (p->FlushCounter >= p->NbrToFlush) {
+        p->FlushFlag = 0;
+        return 0;
+    }
+    blockOut(&p->BaseBlock, 0, &p->pOutDummy[p->BufferOverlap + p->FlushCounter]);
+    if (++p->FlushCounter == p->NbrToFlush) {
+        p->FlushFlag = 0;
+        return 0;
+    }
+    return 1;
+}
+
+void freeArrays(_PITCHDP* p) {
+    _BLOCK* b = &p->BaseBlock;
+    if (p->ppJumpFactor)
+        for (u32 k = 0; k < p->Maxk; k++) blockFree(b, p->ppJumpFactor[k]);
+    blockFree(b, p->ppJumpFactor);
+    blockFree(b, p->pAllMeas);
+    blockFree(b, p->ppMeas);
+    blockFree(b, p->pIndexPitch);
+    blockFree(b, p->pOutDummy);
+    p->ppJumpFactor = nullptr;
+    p->pAllMeas = nullptr;
+    p->ppMeas = nullptr;
+    p->pIndexPitch = p->pOutDummy = nullptr;
+}
+
+}  // namespace
+
+_BLOCK* ConstructPitchDP(_TOS* pTos, u8 BlockID) {
+    return tosBaseBlockConstruct(pTos, BlockID, 1, 1, ProcessPitchDP, InitPitchDP, ControlPitchDP,
+                                 sizeof(_PITCHDP));
+}
+
+u8 InitPitchDP(_BLOCK* pBlock) {
+    _PITCHDP* p = reinterpret_cast<_PITCHDP*>(pBlock);
+    _OBJECT* o = &pBlock->Object;
+    const u32 ppo = _tosGetProfileU32(o, 1, "PTS_PER_OCT", 50);
+    const u32 octaves = _tosGetProfileU32(o, 10, "NBR_OF_OCTS", 5);
+    const u32 maxPitch = _tosGetProfileU32(o, 2, "MAXIMUM_PITCH", 500);
+    const u32 minPitch = _tosGetProfileU32(o, 3, "MINIMUM_PITCH", 50);
+    p->Beam = _tosGetProfileU32(o, 6, "BEAM_PARAM", 10);
+    p->Neighbours = u16(_tosGetProfileU32(o, 7, "NEIGHBOURS_PARAM", 10));
+    p->MaxPitchChange = u16(_tosGetProfileU32(o, 8, "MAX_PITCHCHANGE", 2000));
+    p->BufferLength = u8(_tosGetProfileU32(o, 4, "PITCHDP_BUF_LENGTH", 15));
+    p->FrameDuration = _tosGetProfileFloat(o, 9, "FRAME_DURATION", 0.01f);
+    const u32 points = ppo * octaves;
+    pBlock->InputQueues[0].Size = u16(4 * points);
+    pBlock->OutputQueues[0].Size = 4;
+
+    p->BufferOverlap = u8(_tosGetProfileU32(o, 5, "PITCHDP_BUF_OVERLAP", 6));
+    p->LineLength = u16(p->BufferLength + 2 * p->BufferOverlap);
+    const u32 maxk = u32(truncToS32(float(ppo) * logf(float(maxPitch) / float(minPitch)) / logf(2.0f)));
+    // Candidates are points of the input spectrum: never more than it has.
+    p->Maxk = u16(maxk < points ? maxk : points);
+
+    const u32 rows = p->Maxk;
+    void* h = o->pTos->hHeap;
+    p->pAllMeas = static_cast<_PITCHMEAS*>(heap_Calloc(h, rows * p->LineLength, sizeof(_PITCHMEAS)));
+    p->ppMeas = static_cast<_PITCHMEAS**>(heap_Calloc(h, rows, sizeof(_PITCHMEAS*)));
+    p->pIndexPitch = blockCallocFloats(pBlock, rows);
+    p->ppJumpFactor = static_cast<float**>(heap_Calloc(h, rows, sizeof(float*)));
+    p->pOutDummy = blockCallocFloats(pBlock, p->LineLength);
+    bool ok = p->pAllMeas && p->ppMeas && p->pIndexPitch && p->ppJumpFactor && p->pOutDummy;
+    for (u32 k = 0; ok && k < rows; k++) {
+        p->ppMeas[k] = p->pAllMeas + k * p->LineLength;
+        p->pIndexPitch[k] = float(minPitch) * powf(2.0f, float(k) / float(ppo));
+        ok = (p->ppJumpFactor[k] = blockCallocFloats(pBlock, rows)) != nullptr;
+    }
+    if (!ok) {
+        freeArrays(p);
+        _tosErrorLog(o, ERR_ALLOC, "ERR_ALLOC");
+        return 1;
+    }
+    InitJumpFactors(p);
+    PitchDPReset(p);
+    return 0;
+}
+
+void ProcessPitchDP(_BLOCK* pBlock, void* pInputs[], int /*NbrInputs*/) {
+    _PITCHDP* p = reinterpret_cast<_PITCHDP*>(pBlock);
+    const float* shs = static_cast<const float*>(pInputs[0]);
+    if (!shs) {
+        if (p->FlushFlag) FlushPitchDP(p);
+        return;
+    }
+    const u32 T = p->NbrOfTotalFrames;  // the layout this pass was filled with
+    PreDP(p, shs);
+    if (p->NbrOfFreshFrames_AllreadyFilledIn + 1 < p->NbrOfFreshFrames) {
+        p->NbrOfFreshFrames_AllreadyFilledIn++;
+        return;
+    }
+    if (p->FirstDP) {
+        startColumn0(p, true);
+        p->FirstDP = 0;
+    }
+    Actual_DP(p, T);
+    BackTracking(p, T);
+    Output(p);
+    PostDP(p);
+    p->NbrOfFreshFrames_AllreadyFilledIn = 0;
+    p->BufferID += 1.0f;
+}
+
+u8 ControlPitchDP(_BLOCK* pBlock, u8 ControlId, TOSPARAM, TOSPARAM) {
+    _PITCHDP* p = reinterpret_cast<_PITCHDP*>(pBlock);
+    switch (ControlId) {
+        case PITCHDP_FLUSH:
+            p->FlushFlag = 1;
+            return 1;
+        case PITCHDP_NEW_UTTERANCE:
+            PitchDPReset(p);
+            return 1;
+        case CTRL_DESTRUCT:
+            freeArrays(p);
+            tosBaseBlockDestruct(pBlock);
+            return 1;
+        default:
+            return 0;
+    }
+}
