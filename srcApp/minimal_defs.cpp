@@ -8,6 +8,7 @@
 #include "srcApp/apgsub2/quizdvd.h"
 #include "srcApp/apgsub4/pause.h"
 #include "srcApp/apgsub/padrep.h"
+#include "srcApp/apqsub/chairmouth.h"
 
 // Pad key repeat: nothing repeats yet.
 void uPadRepeatInit() {}
@@ -42,3 +43,7 @@ MsgCb* msgCtrlSetDataNum(s32, f32, f32, f32) {
 void msgCtrlSetClearForce(MsgCb* msgcbp) { *msgcbp = MsgCb{}; }
 s32 msgCtrlCheck(MsgCb* msgcbp) { return msgcbp->phase != 0 ? 1 : 0; }
 s32 msgCtrlSelResultGet(MsgCb* msgcbp) { return msgcbp->selResult; }
+
+// Host mouth sync: nothing follows the stream yet.
+void qsChairMouthClear() {}
+void qsChairMouthCheck(u32, u32, u32, u32) {}

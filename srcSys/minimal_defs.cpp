@@ -6,7 +6,6 @@
 #include "os.h"
 #include "srcCom/commain/commain.h"
 #include "srcSys/VEKSimple/VEKSimple.h"
-#include "srcSys/audsys/audsys.h"
 #include "srcSys/main/main.h"
 #include "srcSys/syssub/drawscr.h"
 #include "srcSys/syssub/dvdrom.h"
@@ -70,15 +69,7 @@ void gpView2DScreenFill(u8, u8, u8, u8) {}
 void mvVekSysInit() {}
 
 
-// Audio, voice.
-void apAudSysInit() {}
-void apAudSysCont() {}
-void apAudMusicStop(s32) {}
-void apAudSeAllStop() {}
-void apAudStreamStop() {}
-s32 apAudStreamCheck() { return -1; }
-void apAudMusicPauseSet(s32, s32) {}
-void apAudSeVolumeSet(s32, s32) {}
+// Voice.
 void vrsSysInit() {}
 void vrsSysContBefore() {}
 void vrsSysContAfter() {}

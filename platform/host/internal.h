@@ -24,3 +24,14 @@ void hostOsResetControlsReset();
 void hostOsModuleReset();
 void hostDvdResetState();
 void hostGxResetState();
+
+// Audio hardware and sound system (platform/audio, platform/snd).
+void hostAudioResetState();
+void hostSndResetState();
+// Registers the audio pump hook once per power-on; every pump advances audio time.
+void hostAudioStartClock();
+// Runs at every pump point with the timer ticks passed since the last one.
+void hostAiAdvance(u64 ticks);
+void hostAxAdvance(u64 ticks);
+void hostSndAdvance(u64 ticks);
+u8* hostArBytes(u32 addr, u32 length);  // nullptr when the range leaves auxiliary memory

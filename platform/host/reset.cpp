@@ -14,6 +14,8 @@ void hostReset() {
   hostPadResetState();
   hostCardResetState();
   hostDvdResetState();
+  hostAudioResetState();
+  hostSndResetState();
 }
 
 void hostFatal(const char* fmt, ...) {

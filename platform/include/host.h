@@ -240,3 +240,52 @@ const HostGxCounters& hostGxCounters();
 const std::vector<HostGxPrimitive>& hostGxPending();
 const std::vector<HostGxPrimitive>& hostGxFrame();
 void* hostGxLastCopyDest();
+// ---- Audio: AI, AR, ARQ, AX and SND --------------------------------------------------
+// Auxiliary memory as bytes (FALSE when the range leaves it).
+BOOL hostArRead(u32 addr, void* dst, u32 length);
+BOOL hostArWrite(u32 addr, const void* src, u32 length);
+// Every SND call since power-on, oldest first: its name and integer arguments (pointers as
+// their addresses, ids as handed out), and the retrace count at the call.
+struct HostSndCall {
+  const char* name;
+  s64 args[6];
+  u32 retrace;
+};
+u32 hostSndCallCount();
+HostSndCall hostSndCallGet(u32 index);
+u32 hostSndCallCountOf(const char* name);
+// When songs and effects end by themselves: a song or effect started from now on lasts
+// `retraces` (0: until it is stopped). id -1 sets the default for every song or effect.
+void hostSndSetSongLength(s32 songId, u32 retraces);
+void hostSndSetFxLength(s32 fxId, u32 retraces);
+// Ends a sequence or an effect voice now, as if it had played out.
+void hostSndEndSeq(u32 seqId);
+void hostSndEndFx(u32 voiceId);
+// The next `count` sndFXStartEx calls are refused (SND_ID_ERROR).
+void hostSndRefuseFx(u32 count);
+struct HostSndSeqState {
+  BOOL valid;
+  BOOL paused;
+  u16 group, song;
+  u8 volume;  // current volume 0..127 (following a fade)
+};
+BOOL hostSndSeq(u32 seqId, HostSndSeqState* state);  // FALSE for an id never handed out
+struct HostSndStreamState {
+  BOOL allocated;
+  BOOL active;
+  u32 frq;
+  u8 vol, pan;
+  u32 samples;    // ring length
+  u64 played;     // samples played since activation
+  u64 supplied;   // samples the update callback has supplied since activation
+  u32 ringAddr;   // the ring in auxiliary memory
+};
+BOOL hostSndStream(u32 streamId, HostSndStreamState* state);
+// Samples the stream has played since its last activation, decoded to 16-bit PCM.
+const s16* hostSndStreamCapture(u32 streamId, u32* count);
+// Writes the mix of all streams (volume and pan applied) to a stereo 16-bit WAV file from
+// now until hostSndWavClose; FALSE when the file cannot be created.
+BOOL hostSndWavOpen(const char* path);
+void hostSndWavClose();
+u32 hostSndOutputMode();
+u16 hostSndMasterVolume();

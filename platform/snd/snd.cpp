@@ -1,0 +1,625 @@
+// SND sound system stand-in: every call recorded with the ids it hands out; songs and
+// effects end after a settable time (or when a test ends them); fades follow virtual time;
+// streams play their ring out of auxiliary memory, decoding DSP-ADPCM (or 16-bit PCM) into
+// a capture per stream and, when asked, a mixed WAV file.
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "ar.h"
+#include "common/byteorder.h"
+#include "host.h"
+#include "platform/host/internal.h"
+#include "os.h"
+#include "snd.h"
+#include "vi.h"
+
+namespace {
+
+constexpr u32 kStreamSlots = 16;
+constexpr u32 kWorkBytes = 1024;  // the system's own block, taken through the hooks
+
+struct Seq {
+  u16 group = 0, song = 0;
+  bool valid = false;
+  bool paused = false;
+  u32 endRetrace = 0;  // 0: plays until stopped
+  u32 pausedAt = 0;
+  f32 volume = 127.0f;
+  // Fade in progress: from `fadeFrom` to `fadeTo` between the two times.
+  bool fading = false;
+  f32 fadeFrom = 0.0f, fadeTo = 0.0f;
+  OSTime fadeStart = 0, fadeEnd = 0;
+  u8 fadeMode = SND_SEQVOL_CONTINUE;
+};
+
+struct Fx {
+  bool sounding = false;
+  u32 endRetrace = 0;
+};
+
+struct Stream {
+  bool allocated = false;
+  bool active = false;
+  u8* buffer = nullptr;  // the program's main-memory copy
+  u32 samples = 0;
+  u32 frq = 0;
+  u8 vol = 0, pan = 64;
+  bool adpcm = false;
+  SND_STREAM_UPDATE_CALLBACK callback = nullptr;
+  uintptr_t user = 0;
+  s16 coef[8][2] = {};
+  u32 ringAddr = 0;
+  u64 frac = 0;
+  u64 played = 0;
+  u64 supplied = 0;
+  s32 hist1 = 0, hist2 = 0;
+  std::vector<s16> capture;
+};
+
+struct WavOut {
+  std::FILE* file = nullptr;
+  u32 rate = 0;
+  u32 frames = 0;
+};
+
+struct Snd {
+  bool installed = false;
+  SND_HOOKS hooks{nullptr, nullptr};
+  void* work = nullptr;
+  u32 aramBase = 0, aramSize = 0, aramUsed = 0;
+  u8 sfxVoices = 0;
+  std::vector<u16> groups;
+  std::vector<Seq> seqs;  // index = id
+  std::vector<Fx> fx;     // index = id
+  Stream streams[kStreamSlots];
+  u32 outputMode = SND_OUTPUTMODE_STEREO;
+  u16 masterVolume = 127;
+  std::vector<HostSndCall> calls;
+  std::map<s32, u32> songLength, fxLength;  // key -1: the default
+  u32 refuseFx = 0;
+};
+
+Snd snd;
+WavOut wav;
+
+void record(const char* name, std::initializer_list<s64> args) {
+  HostSndCall c{name, {}, VIGetRetraceCount()};
+  size_t i = 0;
+  for (s64 a : args) {
+    if (i < 6) c.args[i++] = a;
+  }
+  snd.calls.push_back(c);
+}
+s64 addr(const void* p) { return static_cast<s64>(reinterpret_cast<uintptr_t>(p)); }
+
+u32 lengthFor(const std::map<s32, u32>& m, s32 id) {
+  auto it = m.find(id);
+  if (it == m.end()) it = m.find(-1);
+  return it == m.end() ? 0 : it->second;
+}
+
+// Brings a sequence up to now: its own end, then its fade.
+void seqUpdate(Seq& s) {
+  if (!s.valid) return;
+  const u32 now = VIGetRetraceCount();
+  if (!s.paused && s.endRetrace != 0 && static_cast<s32>(now - s.endRetrace) >= 0) {
+    s.valid = false;
+    return;
+  }
+  if (s.fading) {
+    const OSTime t = OSGetTime();
+    if (t >= s.fadeEnd) {
+      s.volume = s.fadeTo;
+      s.fading = false;
+      if (s.fadeMode == SND_SEQVOL_STOP) s.valid = false;
+      if (s.fadeMode == SND_SEQVOL_PAUSE) s.paused = true;
+    } else {
+      const f32 part = static_cast<f32>(t - s.fadeStart) / static_cast<f32>(s.fadeEnd - s.fadeStart);
+      s.volume = s.fadeFrom + (s.fadeTo - s.fadeFrom) * part;
+    }
+  }
+}
+
+Seq* seqFind(SND_SEQID id) {
+  if (id >= snd.seqs.size()) return nullptr;
+  seqUpdate(snd.seqs[id]);
+  return &snd.seqs[id];
+}
+
+Fx* fxFind(SND_VOICEID id) {
+  if (id >= snd.fx.size()) return nullptr;
+  Fx& f = snd.fx[id];
+  if (f.sounding && f.endRetrace != 0 && static_cast<s32>(VIGetRetraceCount() - f.endRetrace) >= 0) {
+    f.sounding = false;
+  }
+  return &f;
+}
+
+u32 fxSounding() {
+  u32 n = 0;
+  for (SND_VOICEID i = 0; i < snd.fx.size(); ++i) n += fxFind(i)->sounding ? 1 : 0;
+  return n;
+}
+
+Stream* streamFind(SND_STREAMID id) {
+  return id < kStreamSlots && snd.streams[id].allocated ? &snd.streams[id] : nullptr;
+}
+
+// Bytes of `samples` samples of the stream's data (ADPCM: 8-byte frames of 14 samples).
+u32 streamBytes(const Stream& s, u32 samples) { return s.adpcm ? samples / 14 * 8 : samples * 2; }
+
+s16 clamp16(s32 v) { return static_cast<s16>(std::clamp(v, -32768, 32767)); }
+
+// Decodes sample `pos` of the ring from auxiliary memory.
+s16 streamDecode(Stream& s, u32 pos) {
+  const u8* ring = hostArBytes(s.ringAddr, streamBytes(s, s.samples));
+  if (!ring) return 0;
+  if (!s.adpcm) return static_cast<s16>(be16(ring + pos * 2));
+  const u8* frame = ring + pos / 14 * 8;
+  const u32 n = pos % 14;
+  const u8 head = frame[0];
+  const s32 scale = 1 << (head & 0x0F);
+  const u32 pred = (head >> 4) & 7;
+  const u8 byte = frame[1 + n / 2];
+  s32 nib = n % 2 == 0 ? byte >> 4 : byte & 0x0F;
+  if (nib >= 8) nib -= 16;
+  const s32 v = ((nib * scale) << 11) + s.coef[pred][0] * s.hist1 + s.coef[pred][1] * s.hist2;
+  const s16 out = clamp16((v + 1024) >> 11);
+  s.hist2 = s.hist1;
+  s.hist1 = out;
+  return out;
+}
+
+void wavWriteHeader() {
+  u8 h[44];
+  const u32 dataBytes = wav.frames * 4;
+  std::memcpy(h, "RIFF", 4);
+  auto le32 = [](u8* p, u32 v) {
+    for (int i = 0; i < 4; ++i) p[i] = static_cast<u8>(v >> (8 * i));
+  };
+  auto le16 = [](u8* p, u16 v) {
+    p[0] = static_cast<u8>(v);
+    p[1] = static_cast<u8>(v >> 8);
+  };
+  le32(h + 4, 36 + dataBytes);
+  std::memcpy(h + 8, "WAVEfmt ", 8);
+  le32(h + 16, 16);
+  le16(h + 20, 1);
+  le16(h + 22, 2);
+  const u32 rate = wav.rate ? wav.rate : 32000;
+  le32(h + 24, rate);
+  le32(h + 28, rate * 4);
+  le16(h + 32, 4);
+  le16(h + 34, 16);
+  std::memcpy(h + 36, "data", 4);
+  le32(h + 40, dataBytes);
+  std::fseek(wav.file, 0, SEEK_SET);
+  std::fwrite(h, 1, sizeof h, wav.file);
+  std::fseek(wav.file, 0, SEEK_END);
+}
+
+// Plays `n` samples of an active stream: decode, capture, mix into `mix` (stereo pairs),
+// then report the played regions to the program.
+void streamPlay(Stream& s, u64 n, std::vector<s32>* mix) {
+  if (n == 0 || s.samples == 0) return;
+  if (mix && mix->size() < n * 2) mix->resize(n * 2, 0);
+  for (u64 i = 0; i < n; ++i) {
+    const s16 v = streamDecode(s, static_cast<u32>((s.played + i) % s.samples));
+    s.capture.push_back(v);
+    if (mix) {
+      const s32 scaled = v * s.vol / 127;
+      (*mix)[i * 2] += scaled * (127 - std::min<s32>(s.pan, 127)) / 127;
+      (*mix)[i * 2 + 1] += scaled * std::min<s32>(s.pan, 127) / 127;
+    }
+  }
+  s.played += n;
+  if (!s.callback) {
+    s.supplied = s.played;
+    return;
+  }
+  const u64 pending = std::min<u64>(s.played - s.supplied, s.samples);
+  const u32 from = static_cast<u32>(s.supplied % s.samples);
+  const u32 len1 = static_cast<u32>(std::min<u64>(pending, s.samples - from));
+  const u32 len2 = static_cast<u32>(pending - len1);
+  const u32 b1 = streamBytes(s, from);
+  const u32 got = s.callback(s.buffer + b1, len1, len2 ? s.buffer : nullptr, len2, s.user);
+  s.supplied += std::min<u64>(got, pending);
+}
+
+}  // namespace
+
+void hostSndResetState() {
+  if (wav.file) std::fclose(wav.file);
+  wav = WavOut{};
+  snd.~Snd();
+  new (&snd) Snd();
+}
+
+void hostSndAdvance(u64 ticks) {
+  if (!snd.installed) return;
+  std::vector<s32> mix;
+  std::vector<s32>* mixp = wav.file ? &mix : nullptr;
+  for (Stream& s : snd.streams) {
+    if (!s.allocated || !s.active) continue;
+    s.frac += ticks * s.frq;
+    const u64 n = s.frac / OS_TIMER_CLOCK;
+    s.frac %= OS_TIMER_CLOCK;
+    if (wav.file && wav.rate == 0) wav.rate = s.frq;
+    streamPlay(s, n, mixp);
+  }
+  if (wav.file && !mix.empty()) {
+    std::vector<u8> out(mix.size() * 2);
+    for (size_t i = 0; i < mix.size(); ++i) {
+      const s16 v = clamp16(mix[i]);
+      out[i * 2] = static_cast<u8>(v);
+      out[i * 2 + 1] = static_cast<u8>(static_cast<u16>(v) >> 8);
+    }
+    std::fwrite(out.data(), 1, out.size(), wav.file);
+    wav.frames += static_cast<u32>(mix.size() / 2);
+  }
+}
+
+// ---- System ---------------------------------------------------------------------------
+void sndSetHooks(const SND_HOOKS* hooks) {
+  record("sndSetHooks", {addr(hooks)});
+  if (hooks) snd.hooks = *hooks;
+}
+
+s32 sndInit(u8 voices, u8 musicVoices, u8 sfxVoices, u8 studios, u32 flags, u32 aramSize) {
+  record("sndInit", {voices, musicVoices, sfxVoices, studios, flags, aramSize});
+  if (snd.installed) return SND_ERR_ALREADY_INIT;
+  if (musicVoices + sfxVoices > voices || studios == 0) return SND_ERR_BAD_ARGS;
+  const u32 base = ARCheckInit() ? ARAlloc(aramSize) : 0xFFFFFFFFu;
+  if (base == 0xFFFFFFFFu) return SND_ERR_NO_MEMORY;
+  snd.work = snd.hooks.malloc ? snd.hooks.malloc(kWorkBytes) : nullptr;
+  if (snd.hooks.malloc && !snd.work) return SND_ERR_NO_MEMORY;
+  snd.installed = true;
+  snd.aramBase = base;
+  snd.aramSize = aramSize;
+  snd.aramUsed = 0;
+  snd.sfxVoices = sfxVoices;
+  snd.masterVolume = 127;
+  hostAudioStartClock();
+  return SND_ERR_OK;
+}
+
+void sndQuit() {
+  record("sndQuit", {});
+  if (!snd.installed) return;
+  if (snd.work && snd.hooks.free) snd.hooks.free(snd.work);
+  snd.work = nullptr;
+  snd.installed = false;
+  snd.groups.clear();
+  for (Seq& s : snd.seqs) s.valid = false;
+  for (Fx& f : snd.fx) f.sounding = false;
+  for (Stream& s : snd.streams) s = Stream{};
+}
+
+BOOL sndIsInstalled() { return snd.installed; }
+
+BOOL sndPushGroup(void* project, u16 gid, void* samples, void* sampleDir, void* pool) {
+  record("sndPushGroup", {addr(project), gid, addr(samples), addr(sampleDir), addr(pool)});
+  if (!snd.installed || !project || !samples || !sampleDir || !pool) return FALSE;
+  if (std::find(snd.groups.begin(), snd.groups.end(), gid) != snd.groups.end()) return FALSE;
+  snd.groups.push_back(gid);
+  return TRUE;
+}
+
+BOOL sndPopGroup() {
+  record("sndPopGroup", {});
+  if (snd.groups.empty()) return FALSE;
+  snd.groups.pop_back();
+  return TRUE;
+}
+
+void sndOutputMode(u32 mode) {
+  record("sndOutputMode", {mode});
+  snd.outputMode = mode;
+}
+
+void sndVolume(u16 volume, u16 time, u8 volGroup) {
+  record("sndVolume", {volume, time, volGroup});
+  snd.masterVolume = volume;
+}
+
+// ---- Sequences ------------------------------------------------------------------------
+SND_SEQID sndSeqPlayEx(u16 groupId, u16 songId, void* arrangement, SND_PLAYPARA* para, u8 studio) {
+  const bool ok = snd.installed && arrangement &&
+                  std::find(snd.groups.begin(), snd.groups.end(), groupId) != snd.groups.end();
+  SND_SEQID id = SND_ID_ERROR;
+  if (ok) {
+    id = static_cast<SND_SEQID>(snd.seqs.size());
+    Seq s;
+    s.group = groupId;
+    s.song = songId;
+    s.valid = true;
+    if (para) s.volume = std::min<f32>(para->volume, 127.0f);
+    const u32 len = lengthFor(snd.songLength, songId);
+    s.endRetrace = len ? VIGetRetraceCount() + len : 0;
+    snd.seqs.push_back(s);
+  }
+  record("sndSeqPlayEx", {groupId, songId, addr(arrangement), addr(para), studio, static_cast<s64>(id)});
+  return id;
+}
+
+void sndSeqStop(SND_SEQID seqId) {
+  record("sndSeqStop", {seqId});
+  if (Seq* s = seqFind(seqId)) s->valid = false;
+}
+
+void sndSeqPause(SND_SEQID seqId) {
+  record("sndSeqPause", {seqId});
+  Seq* s = seqFind(seqId);
+  if (!s || !s->valid || s->paused) return;
+  s->paused = true;
+  s->pausedAt = VIGetRetraceCount();
+}
+
+void sndSeqContinue(SND_SEQID seqId) {
+  record("sndSeqContinue", {seqId});
+  Seq* s = seqFind(seqId);
+  if (!s || !s->valid || !s->paused) return;
+  s->paused = false;
+  // Time paused does not count towards the song's end.
+  if (s->endRetrace != 0) s->endRetrace += VIGetRetraceCount() - s->pausedAt;
+}
+
+u32 sndSeqGetValid(SND_SEQID seqId) {
+  Seq* s = seqFind(seqId);
+  return s && s->valid ? 1 : 0;
+}
+
+void sndSeqVolume(u8 volume, u16 time, SND_SEQID seqId, u8 mode) {
+  record("sndSeqVolume", {volume, time, seqId, mode});
+  Seq* s = seqFind(seqId);
+  if (!s || !s->valid) return;
+  s->fading = true;
+  s->fadeFrom = s->volume;
+  s->fadeTo = std::min<f32>(volume, 127.0f);
+  s->fadeStart = OSGetTime();
+  s->fadeEnd = s->fadeStart + OSMillisecondsToTicks(time);
+  s->fadeMode = mode;
+  seqUpdate(*s);
+}
+
+// ---- Sound effects --------------------------------------------------------------------
+SND_VOICEID sndFXStartEx(u16 fxId, u8 volume, u8 pan, u8 studio) {
+  SND_VOICEID id = SND_ID_ERROR;
+  if (snd.refuseFx > 0) {
+    --snd.refuseFx;
+  } else if (snd.installed && fxSounding() < snd.sfxVoices) {
+    id = static_cast<SND_VOICEID>(snd.fx.size());
+    const u32 len = lengthFor(snd.fxLength, fxId);
+    snd.fx.push_back(Fx{true, len ? VIGetRetraceCount() + len : 0});
+  }
+  record("sndFXStartEx", {fxId, volume, pan, studio, static_cast<s64>(id)});
+  return id;
+}
+
+void sndFXKeyOff(SND_VOICEID voiceId) {
+  record("sndFXKeyOff", {voiceId});
+  if (Fx* f = fxFind(voiceId)) f->sounding = false;
+}
+
+SND_VOICEID sndFXCheck(SND_VOICEID voiceId) {
+  Fx* f = fxFind(voiceId);
+  return f && f->sounding ? voiceId : SND_ID_ERROR;
+}
+
+BOOL sndFXCtrl(SND_VOICEID voiceId, u8 controller, u8 value) {
+  record("sndFXCtrl", {voiceId, controller, value});
+  Fx* f = fxFind(voiceId);
+  return f && f->sounding;
+}
+
+// ---- Auxiliary effects ----------------------------------------------------------------
+BOOL sndAuxCallbackPrepareReverbHI(SND_AUX_REVERBHI* rev) {
+  record("sndAuxCallbackPrepareReverbHI", {addr(rev)});
+  if (!rev || rev->time <= 0.0f || rev->mix < 0.0f || rev->mix > 1.0f) return FALSE;
+  rev->prepared = TRUE;
+  return TRUE;
+}
+BOOL sndAuxCallbackShutdownReverbHI(SND_AUX_REVERBHI* rev) {
+  record("sndAuxCallbackShutdownReverbHI", {addr(rev)});
+  if (!rev) return FALSE;
+  rev->prepared = FALSE;
+  return TRUE;
+}
+void sndAuxCallbackReverbHI(u8, SND_AUX_INFO*, void*) {}
+
+BOOL sndAuxCallbackPrepareChorus(SND_AUX_CHORUS* cho) {
+  record("sndAuxCallbackPrepareChorus", {addr(cho)});
+  if (!cho) return FALSE;
+  cho->prepared = TRUE;
+  return TRUE;
+}
+BOOL sndAuxCallbackShutdownChorus(SND_AUX_CHORUS* cho) {
+  record("sndAuxCallbackShutdownChorus", {addr(cho)});
+  if (!cho) return FALSE;
+  cho->prepared = FALSE;
+  return TRUE;
+}
+void sndAuxCallbackChorus(u8, SND_AUX_INFO*, void*) {}
+
+BOOL sndAuxCallbackPrepareDelay(SND_AUX_DELAY* del) {
+  record("sndAuxCallbackPrepareDelay", {addr(del)});
+  if (!del) return FALSE;
+  del->prepared = TRUE;
+  return TRUE;
+}
+BOOL sndAuxCallbackShutdownDelay(SND_AUX_DELAY* del) {
+  record("sndAuxCallbackShutdownDelay", {addr(del)});
+  if (!del) return FALSE;
+  del->prepared = FALSE;
+  return TRUE;
+}
+void sndAuxCallbackDelay(u8, SND_AUX_INFO*, void*) {}
+
+void sndSetAuxProcessingCallbacks(u8 studio, SND_AUX_CALLBACK auxA, void* userA, u8 midiA, SND_SEQID seqA,
+                                  SND_AUX_CALLBACK auxB, void* userB, u8 midiB, SND_SEQID seqB) {
+  record("sndSetAuxProcessingCallbacks",
+         {studio, addr(reinterpret_cast<void*>(auxA)), addr(userA), addr(reinterpret_cast<void*>(auxB)), addr(userB),
+          (static_cast<s64>(midiA) << 40) | (static_cast<s64>(seqA) << 8) | midiB});
+  (void)seqB;
+}
+
+// ---- Streams --------------------------------------------------------------------------
+SND_STREAMID sndStreamAllocEx(u8 prio, void* buffer, u32 samples, u32 frq, u8 vol, u8 pan, u8 span, u8 auxA,
+                              u8 auxB, u8 studio, u32 flags, SND_STREAM_UPDATE_CALLBACK callback, uintptr_t user,
+                              const SND_ADPCMSTREAM_INFO* adpcmInfo) {
+  SND_STREAMID id = SND_ID_ERROR;
+  const bool adpcm = (flags & SND_STREAM_ADPCM) != 0;
+  if (snd.installed && buffer && samples > 0 && (!adpcm || samples % 14 == 0)) {
+    for (SND_STREAMID i = 0; i < kStreamSlots; ++i) {
+      if (snd.streams[i].allocated) continue;
+      Stream s;
+      s.adpcm = adpcm;
+      const u32 bytes = (streamBytes(s, samples) + 31) & ~31u;
+      if (bytes > snd.aramSize - snd.aramUsed) break;
+      s.allocated = true;
+      s.buffer = static_cast<u8*>(buffer);
+      s.samples = samples;
+      s.frq = frq;
+      s.vol = vol;
+      s.pan = pan;
+      s.callback = callback;
+      s.user = user;
+      s.ringAddr = snd.aramBase + snd.aramUsed;
+      snd.aramUsed += bytes;
+      if (adpcmInfo) std::memcpy(s.coef, adpcmInfo->coefTab, sizeof s.coef);
+      snd.streams[i] = std::move(s);
+      if ((flags & SND_STREAM_INACTIVE) == 0) snd.streams[i].active = true;
+      id = i;
+      break;
+    }
+  }
+  record("sndStreamAllocEx", {prio, samples, frq, (static_cast<s64>(vol) << 24) | (pan << 16) | (span << 8) | studio,
+                              flags, static_cast<s64>(id)});
+  (void)auxA;
+  (void)auxB;
+  return id;
+}
+
+void sndStreamFree(SND_STREAMID id) {
+  record("sndStreamFree", {id});
+  if (Stream* s = streamFind(id)) {
+    s->allocated = false;
+    s->active = false;
+  }
+}
+
+BOOL sndStreamActivate(SND_STREAMID id) {
+  record("sndStreamActivate", {id});
+  Stream* s = streamFind(id);
+  if (!s || s->active) return FALSE;
+  s->active = true;
+  s->played = s->supplied = 0;
+  s->frac = 0;
+  s->hist1 = s->hist2 = 0;
+  s->capture.clear();
+  return TRUE;
+}
+
+void sndStreamDeactivate(SND_STREAMID id) {
+  record("sndStreamDeactivate", {id});
+  if (Stream* s = streamFind(id)) s->active = false;
+}
+
+void sndStreamMixParameterEx(SND_STREAMID id, u8 vol, u8 pan, u8 span, u8 auxA, u8 auxB) {
+  record("sndStreamMixParameterEx", {id, vol, pan, span, auxA, auxB});
+  if (Stream* s = streamFind(id)) {
+    s->vol = vol;
+    s->pan = pan;
+  }
+}
+
+void sndStreamFrq(SND_STREAMID id, u32 frq) {
+  record("sndStreamFrq", {id, frq});
+  if (Stream* s = streamFind(id)) s->frq = frq;
+}
+
+BOOL sndStreamADPCMParameter(SND_STREAMID id, const SND_ADPCMSTREAM_INFO* info) {
+  record("sndStreamADPCMParameter", {id, addr(info)});
+  Stream* s = streamFind(id);
+  if (!s || !info) return FALSE;
+  std::memcpy(s->coef, info->coefTab, sizeof s->coef);
+  return TRUE;
+}
+
+void sndStreamARAMUpdate(SND_STREAMID id, u32 off1, u32 len1, u32 off2, u32 len2) {
+  record("sndStreamARAMUpdate", {id, off1, len1, off2, len2});
+  Stream* s = streamFind(id);
+  if (!s) return;
+  for (auto [off, len] : {std::pair{off1, len1}, std::pair{off2, len2}}) {
+    if (len == 0 || off >= s->samples || len > s->samples - off) continue;
+    const u32 from = streamBytes(*s, off);
+    const u32 bytes = streamBytes(*s, len);
+    hostArWrite(s->ringAddr + from, s->buffer + from, bytes);
+  }
+}
+
+// ---- Host controls --------------------------------------------------------------------
+u32 hostSndCallCount() { return static_cast<u32>(snd.calls.size()); }
+HostSndCall hostSndCallGet(u32 index) { return index < snd.calls.size() ? snd.calls[index] : HostSndCall{}; }
+u32 hostSndCallCountOf(const char* name) {
+  return static_cast<u32>(std::count_if(snd.calls.begin(), snd.calls.end(),
+                                        [&](const HostSndCall& c) { return std::strcmp(c.name, name) == 0; }));
+}
+
+void hostSndSetSongLength(s32 songId, u32 retraces) { snd.songLength[songId] = retraces; }
+void hostSndSetFxLength(s32 fxId, u32 retraces) { snd.fxLength[fxId] = retraces; }
+void hostSndEndSeq(u32 seqId) {
+  if (seqId < snd.seqs.size()) snd.seqs[seqId].valid = false;
+}
+void hostSndEndFx(u32 voiceId) {
+  if (voiceId < snd.fx.size()) snd.fx[voiceId].sounding = false;
+}
+void hostSndRefuseFx(u32 count) { snd.refuseFx = count; }
+
+BOOL hostSndSeq(u32 seqId, HostSndSeqState* state) {
+  Seq* s = seqFind(seqId);
+  if (!s) return FALSE;
+  *state = HostSndSeqState{s->valid, s->paused, s->group, s->song, static_cast<u8>(s->volume)};
+  return TRUE;
+}
+
+BOOL hostSndStream(u32 streamId, HostSndStreamState* state) {
+  if (streamId >= kStreamSlots) return FALSE;
+  const Stream& s = snd.streams[streamId];
+  *state = HostSndStreamState{s.allocated, s.active, s.frq, s.vol, s.pan, s.samples, s.played, s.supplied, s.ringAddr};
+  return TRUE;
+}
+
+const s16* hostSndStreamCapture(u32 streamId, u32* count) {
+  if (streamId >= kStreamSlots) {
+    *count = 0;
+    return nullptr;
+  }
+  const Stream& s = snd.streams[streamId];
+  *count = static_cast<u32>(s.capture.size());
+  return s.capture.data();
+}
+
+BOOL hostSndWavOpen(const char* path) {
+  hostSndWavClose();
+  wav.file = std::fopen(path, "wb+");
+  if (!wav.file) return FALSE;
+  wav.rate = 0;
+  wav.frames = 0;
+  wavWriteHeader();
+  return TRUE;
+}
+
+void hostSndWavClose() {
+  if (!wav.file) return;
+  wavWriteHeader();
+  std::fclose(wav.file);
+  wav = WavOut{};
+}
+
+u32 hostSndOutputMode() { return snd.outputMode; }
+u16 hostSndMasterVolume() { return snd.masterVolume; }
