@@ -6,6 +6,7 @@
 #include "os.h"
 #include "srcCom/commain/commain.h"
 #include "srcSys/VEKSimple/VEKSimple.h"
+#include "srcSys/gimsys/gimsys.h"
 #include "srcSys/main/main.h"
 #include "srcSys/syssub/drawscr.h"
 #include "srcSys/syssub/dvdrom.h"
@@ -19,10 +20,7 @@
 #include "srcSys/works0/works0.h"
 #include "vi.h"
 
-// Cameras and lights.
-GpInfo* gpInfop = &gpInfo[0];
-void gpLightInit() {}
-void gpViewSysInit() {}
+// Graphics.
 void gpDrawscrInit() {}
 void gpDrawscrCont() {}
 void objcbSysInit() {}
@@ -36,8 +34,6 @@ void gpDrawscrActiveSet(s32, s32) {}
 void gpDrawscrViewportSet(s32, f32, f32, f32, f32) {}
 void gpDrawscrScissorSet(s32, f32, f32, f32, f32) {}
 void gpDrawscrProjMtxPerspSet(s32, s32, f32, f32, f32, f32) {}
-GpView gpViewBuf[GP_VIEW_NUM];
-void gpLightPosSet(s32, f32, f32, f32) {}
 void gpBoxfSysInit(u32) {}
 void gpBoxfSysExit() {}
 void boxfcgSysInit(s32) {}
@@ -63,10 +59,30 @@ void dbgFontDispTypeSet(s32) {}
 void dbgFontSizeSet(s32) {}
 s32 dbgFontPrintf(s32, s32, s32, const char*, ...) { return 0; }
 s32 dbgFontStrSizeGet(const char*, ...) { return 0; }
-void gpView2DInit() {}
-void gpView2DExit() {}
 void gpView2DScreenFill(u8, u8, u8, u8) {}
 void mvVekSysInit() {}
+
+// gim model system.
+f32 ScX = 1.0f, ScY = 1.0f, ScZ = 1.0f;
+Mtx gimGlobalModelMtx;
+Mtx gimGlobalModelMtxTR;
+void gimInitObjectClear(GimEntryPrm*) {}
+void gimMotionEntry(GimEntryPrm*) {}
+void gimTexanmEntry(GimEntryPrm*) {}
+void gimMatrixEntry(GimEntryPrm*) {}
+void gimDispEntry(GimEntryPrm*) {}
+s32 gimDispOnOffGet(GimEntryPrm*) { return 0; }
+void gimGlobalDispOpaXluSet(s32) {}
+void gimGlobalDispFogSet(s32, f32, f32, u8, u8, u8, u8) {}
+GimCameraPrm* gimInitCameraEntry(void*) { return nullptr; }
+void gimInitCameraClear(GimCameraPrm*) {}
+void gimCameraMotionTimeAdd(GimCameraPrm*, f32) {}
+void gimCameraMotionEntry(GimCameraPrm*) {}
+s32 gimCameraMotionPrmGet(GimCameraPrm*, f32*, f32*, f32*, f32*, f32*, f32*, f32*, f32*) { return 0; }
+f32 gimCameraMotionMaxTimeGet(GimCameraPrm*) { return 0.0f; }
+f32 gimCameraMotionTimeGet(GimCameraPrm*) { return 0.0f; }
+void gimCameraMotionTimeSet(GimCameraPrm*, f32) {}
+void gimCameraMotionOnOffSet(GimCameraPrm*, s32) {}
 
 
 // Voice.

@@ -1,6 +1,7 @@
 // Graphics state and the primitive record. Every call sets the state the console's
 // graphics processor would hold; each primitive is kept with its vertices and a copy of
 // the state it was drawn with, and a frame copy closes the frame's record.
+#include <cmath>
 #include <cstring>
 
 #include "../host/internal.h"
@@ -173,7 +174,67 @@ void GXLoadPosMtxImm(const f32 mtx[3][4], u32 id) {
   std::memcpy(gx.state.posMtx[slot], mtx, sizeof gx.state.posMtx[slot]);
 }
 
+void GXGetProjectionv(f32* p) {
+  const auto& m = gx.state.projection;
+  const bool ortho = gx.state.projectionType == GX_ORTHOGRAPHIC;
+  p[0] = ortho ? 1.0f : 0.0f;
+  p[1] = m[0][0];
+  p[2] = ortho ? m[0][3] : m[0][2];
+  p[3] = m[1][1];
+  p[4] = ortho ? m[1][3] : m[1][2];
+  p[5] = m[2][2];
+  p[6] = m[2][3];
+}
+
 void GXSetCurrentMtx(u32 id) { gx.state.currentMtx = id; }
+
+void GXLoadNrmMtxImm(const f32 mtx[3][4], u32 id) {
+  const u32 slot = id / 3;
+  if (slot >= 10) hostFatal("GXLoadNrmMtxImm: matrix id %u", id);
+  for (int r = 0; r < 3; ++r) {
+    for (int c = 0; c < 3; ++c) gx.state.nrmMtx[slot][r][c] = mtx[r][c];
+  }
+}
+
+void GXInitLightColor(GXLightObj* lt, GXColor color) { lt->color = color; }
+
+void GXInitLightPos(GXLightObj* lt, f32 x, f32 y, f32 z) {
+  lt->pos[0] = x;
+  lt->pos[1] = y;
+  lt->pos[2] = z;
+}
+
+void GXInitLightDir(GXLightObj* lt, f32 nx, f32 ny, f32 nz) {
+  lt->dir[0] = -nx;  // the hardware keeps the direction towards the light
+  lt->dir[1] = -ny;
+  lt->dir[2] = -nz;
+}
+
+void GXInitSpecularDir(GXLightObj* lt, f32 nx, f32 ny, f32 nz) {
+  constexpr f32 kFar = 1048576.0f;  // far enough to count as at infinity
+  GXInitLightPos(lt, -nx * kFar, -ny * kFar, -nz * kFar);
+  f32 h[3] = {-nx, -ny, 1.0f - nz};
+  const f32 mag = std::sqrt(h[0] * h[0] + h[1] * h[1] + h[2] * h[2]);
+  for (int i = 0; i < 3; ++i) lt->dir[i] = mag > 0.0f ? h[i] / mag : 0.0f;
+}
+
+void GXInitLightAttn(GXLightObj* lt, f32 a0, f32 a1, f32 a2, f32 k0, f32 k1, f32 k2) {
+  lt->a0 = a0;
+  lt->a1 = a1;
+  lt->a2 = a2;
+  lt->k0 = k0;
+  lt->k1 = k1;
+  lt->k2 = k2;
+}
+
+void GXLoadLightObjImm(const GXLightObj* lt, GXLightID light) {
+  const u32 id = light;
+  if (id == 0 || (id & (id - 1)) != 0 || id > GX_LIGHT7) hostFatal("GXLoadLightObjImm: light %u", id);
+  const int index = __builtin_ctz(id);
+  gx.state.lights[index] = *lt;
+  gx.state.lightsLoaded |= static_cast<u8>(id);
+  ++gx.counters.lightLoads;
+}
 
 void GXClearVtxDesc() {
   for (GXAttrType& t : gx.desc) t = GX_NONE;

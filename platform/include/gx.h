@@ -82,9 +82,42 @@ void GXSetZMode(u8 compareEnable, GXCompare func, u8 updateEnable);
 void GXSetColorUpdate(u8 updateEnable);
 void GXSetAlphaUpdate(u8 updateEnable);
 void GXSetProjection(const f32 mtx[4][4], GXProjectionType type);
+// Seven values: the type (0 perspective, 1 orthographic) and the six matrix terms that
+// the type uses (perspective m00 m02 m11 m12 m22 m23; orthographic m00 m03 m11 m13 m22 m23).
+void GXGetProjectionv(f32* p);
 constexpr u32 GX_PNMTX0 = 0;
 void GXLoadPosMtxImm(const f32 mtx[3][4], u32 id);
 void GXSetCurrentMtx(u32 id);
+void GXLoadNrmMtxImm(const f32 mtx[3][4], u32 id);  // the 3x3 part
+
+// Lights: a light object is filled on the processor side and loaded into one of the eight
+// hardware lights.
+enum GXLightID : u32 {
+  GX_LIGHT0 = 0x01,
+  GX_LIGHT1 = 0x02,
+  GX_LIGHT2 = 0x04,
+  GX_LIGHT3 = 0x08,
+  GX_LIGHT4 = 0x10,
+  GX_LIGHT5 = 0x20,
+  GX_LIGHT6 = 0x40,
+  GX_LIGHT7 = 0x80,
+  GX_LIGHT_NULL = 0,
+};
+struct GXLightObj {
+  GXColor color;
+  f32 pos[3];
+  f32 dir[3];
+  f32 a0, a1, a2;  // angle attenuation
+  f32 k0, k1, k2;  // distance attenuation
+};
+void GXInitLightColor(GXLightObj* lt, GXColor color);
+void GXInitLightPos(GXLightObj* lt, f32 x, f32 y, f32 z);
+void GXInitLightDir(GXLightObj* lt, f32 nx, f32 ny, f32 nz);
+// A light at infinity along -n whose direction is the half-angle between -n and the eye
+// axis (0, 0, 1): the set-up of a specular highlight.
+void GXInitSpecularDir(GXLightObj* lt, f32 nx, f32 ny, f32 nz);
+void GXInitLightAttn(GXLightObj* lt, f32 a0, f32 a1, f32 a2, f32 k0, f32 k1, f32 k2);
+void GXLoadLightObjImm(const GXLightObj* lt, GXLightID light);
 
 // Immediate-mode primitives.
 enum GXPrimitive : u32 {

@@ -212,7 +212,10 @@ struct HostGxState {
   f32 projection[4][4];
   GXProjectionType projectionType;
   f32 posMtx[10][3][4];
+  f32 nrmMtx[10][3][3];
   u32 currentMtx;
+  GXLightObj lights[8];  // as last loaded, light i = GX_LIGHT0 << i
+  u8 lightsLoaded;       // mask of the lights loaded since power-on
 };
 
 struct HostGxVertex {
@@ -232,6 +235,7 @@ struct HostGxCounters {
   u32 copyDisp;
   u32 invalidateVtx;
   u32 invalidateTex;
+  u32 lightLoads;
 };
 
 const HostGxState& hostGxState();

@@ -1,0 +1,31 @@
+// G2D, the engine's 2D renderer: an orthographic camera over a 2D world that wraps round
+// at its edges, and the viewport it is shown in.
+#pragma once
+
+#include "common/types.h"
+
+// A pose. The camera uses (rOriX, rOriY) as the screen's up direction in the world.
+struct G2DPosOri {
+  f32 rPosX, rPosY;
+  f32 rOriX, rOriY;
+  f32 angle;  // degrees
+  f32 scalex, scaley;
+  s32 flip;  // bit 0 horizontal, bit 1 vertical
+  u8 alpha;
+  u8 colR, colG, colB;
+  s32 alphaMode;  // 0 and 1 normal, 2 additive, 3 subtractive
+};
+
+struct G2DGlobal {
+  u16 nViewportTlcX, nViewportTlcY, nViewportWidth, nViewportHeight;  // pixels of 640 x 448
+  G2DPosOri poCam;
+  f32 rWorldX, rWorldY;
+  f32 rHalfX, rHalfY;
+};
+
+// The renderer's state (read by tests and by the sprite and layer renderers).
+const G2DGlobal& G2DGlobalGet();
+
+void G2DSetViewport(u16 nLeft, u16 nTop, u16 nWidth, u16 nHeight);
+void G2DInitWorld(u32 nWorldX, u32 nWorldY);
+void G2DSetCamera(const G2DPosOri* po);
