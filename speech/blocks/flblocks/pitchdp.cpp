@@ -8,25 +8,25 @@
 
 namespace {
 
+// Weights from candidate k outwards in direction dir until one would turn negative; that
+// one and all beyond stay 0.
+void jumpWalk(_PITCHDP* p, s32 k, s32 dir, float maxJump) {
+    const float* f = p->pIndexPitch;
+    float* J = p->ppJumpFactor[k];
+    for (s32 j = k + dir; j >= 0 && j < p->Maxk; j += dir) {
+        const float r = (f[k] - f[j]) / maxJump;
+        const float v = 1.0f - r * r;
+        if (v < 0.0f) return;
+        J[j] = v;
+    }
+}
+
 void InitJumpFactors(_PITCHDP* p) {
     const float maxJump = float(p->MaxPitchChange) * p->FrameDuration;
-    const float* f = p->pIndexPitch;
     for (s32 k = 0; k < p->Maxk; k++) {
-        float* J = p->ppJumpFactor[k];
-        J[k] = 1.0f;
-        // Outwards from the candidate until the weight would turn negative.
-        for (s32 j = k - 1; j >= 0; j--) {
-            const float r = (f[k] - f[j]) / maxJump;
-            const float v = 1.0f - r * r;
-            J[j] = v < 0.0f ? 0.0f : v;
-            if (v < 0.0f) break;
-        }
-        for (s32 j = k + 1; j < p->Maxk; j++) {
-            const float r = (f[j] - f[k]) / maxJump;
-            const float v = 1.0f - r * r;
-            J[j] = v < 0.0f ? 0.0f : v;
-            if (v < 0.0f) break;
-        }
+        p->ppJumpFactor[k][k] = 1.0f;
+        jumpWalk(p, k, -1, maxJump);
+        jumpWalk(p, k, +1, maxJump);
     }
 }
 
