@@ -91,7 +91,7 @@ void BM_DistancesPerFrame(benchmark::State& state) {
   for (auto _ : state) {
     u8 labels[kBooks];
     for (u8& l : labels) l = u8((seed = seed * 1103515245u + 12345u) >> 20);
-    for (u32 p = 0; p < nPhen; ++p) cache[p] = DISTCALC_NOT_COMPUTED;
+    for (u32 p = 0; p < nPhen; ++p) cache[p] = DISTFUNCS_NOT_COMPUTED;
     f.InitCalculateDistances(f.pThis, cache, labels, u8(t++ % 2), 100);
     // A third of the normal phenoms active in the frame.
     for (u32 p = 2 + (t % 3); p < nPhen; p += 3) cache[p] = f.CalculateDistance(f.pThis, p);

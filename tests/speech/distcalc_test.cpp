@@ -148,7 +148,7 @@ class DistCalcTest : public SpeechTest {
     return r;
   }
   // One frame through the on-demand interface.
-  void frame(const u8* labels, u8 speech, s32 offset = 0) {
+  void frame(u8* labels, u8 speech, s32 offset = 0) {
     _DISTCALCFUNCS f = funcs();
     f.InitCalculateDistances(f.pThis, f.GetpCachedDistances(f.pThis), labels, speech, offset);
   }
@@ -186,16 +186,16 @@ TEST_F(DistCalcTest, OnDemandDistancesMatchTheModels) {
     EXPECT_EQ(f.CalculateDistance, four ? CalculateDistance4Bit : CalculateDistance);
     const auto sil = ref.silence();
     // Label 8 names no code word of code book 1: it adds nothing anywhere.
-    const u8 frames[][4] = {{0, 0}, {3, 7}, {7, 2}, {5, 5}, {1, 8}};
-    for (const auto& labels : frames)
+    u8 frames[][4] = {{0, 0}, {3, 7}, {7, 2}, {5, 5}, {1, 8}};
+    for (auto& labels : frames)
       for (s32 offset : {0, 100, -50, 2000, -33000}) {
         s16* cache = f.GetpCachedDistances(f.pThis);
-        std::fill(cache, cache + 6, DISTCALC_NOT_COMPUTED);
+        std::fill(cache, cache + 6, DISTFUNCS_NOT_COMPUTED);
         f.InitCalculateDistances(f.pThis, cache, labels, 1, offset);
         EXPECT_EQ(f.GetDistanceOffset(f.pThis), offset);
         for (u32 e = 0; e < 2; ++e) EXPECT_EQ(cache[e], s16(ref.ergodic(e, labels, sil, 7, -3) - offset)) << e;
         for (u32 ph = 2; ph < 6; ++ph) {
-          EXPECT_EQ(cache[ph], DISTCALC_NOT_COMPUTED);
+          EXPECT_EQ(cache[ph], DISTFUNCS_NOT_COMPUTED);
           EXPECT_EQ(f.CalculateDistance(f.pThis, ph), s16(s32(ref.state(ph - 2, labels)) - offset)) << ph;
         }
       }
@@ -211,7 +211,7 @@ TEST_F(DistCalcTest, FourBitColumnsAndNibbleScales) {
   l.TiedStates = {{5, 0}, {4, 0}, {5, 0}, {0, 0}};
   ASSERT_EQ(load(l), TRUE);
   _DISTCALCFUNCS f = funcs();
-  const u8 labels[4] = {0, 0};
+  u8 labels[4] = {0, 0};
   frame(labels, 1);
   const u32 cb1 = 16 * (l.CodeBooks[1].Prob[0] >> 4);
   EXPECT_EQ(f.CalculateDistance(f.pThis, 2), s16(240 + cb1));
@@ -239,7 +239,7 @@ TEST_F(DistCalcTest, SilenceFramesAdaptAndRenormalise) {
   for (u32 t = 0; t < 21 * 32 * 3 / 2; ++t) {
     seed = seed * 1103515245u + 12345u;
     // Labels 0 and 1 dominate; every third frame is speech; flag 2 is not speech either.
-    const u8 labels[4] = {u8((seed >> 16) % 3 ? 0 : (seed >> 20) % 8), u8((seed >> 24) % 2)};
+    u8 labels[4] = {u8((seed >> 16) % 3 ? 0 : (seed >> 20) % 8), u8((seed >> 24) % 2)};
     const u8 speech = t % 3 == 1 ? 1 : (t % 3 == 2 ? 2 : 0);
     if (speech != 1) {
       for (u32 c = 0; c < 2; ++c) count[c][labels[c]]++;
@@ -271,7 +271,7 @@ TEST_F(DistCalcTest, SilenceFramesAdaptAndRenormalise) {
   }
   EXPECT_GT(steps, 20u);  // the renormalisation ran
   // A normal phenom on the adapted state's row keeps the language's distribution.
-  const u8 labels[4] = {0, 1};
+  u8 labels[4] = {0, 1};
   frame(labels, 1);
   EXPECT_EQ(f.CalculateDistance(f.pThis, 2), s16(ref.state(0, labels)));
 }
@@ -288,7 +288,7 @@ TEST_F(DistCalcTest, StepExamples) {
   for (u32 i = 0; i < 8; ++i) s[8 + 16 + 2 * i] = i < 4 ? 0 : 255;
   s[8 + 16 + 1] = 31;  // label 0 of code book 1 seen in every other silence frame
   ASSERT_EQ(putSession(s), TRUE);
-  const u8 labels[4] = {3, 0};
+  u8 labels[4] = {3, 0};
   frame(labels, 0);
   const std::vector<u8> after = session();
   const SessionView v(after);
@@ -326,7 +326,7 @@ TEST_F(DistCalcTest, FramesThatDoNotAdapt) {
       EXPECT_EQ(q->pReadPtrs[pos], reinterpret_cast<_QUEUEELEM*>(&q->pElements));  // disabled
     }
     const std::vector<u8> before = session();
-    const u8 labels[4] = {1, 2};
+    u8 labels[4] = {1, 2};
     for (int t = 0; t < 5; ++t) frame(labels, c == Speech ? 1 : 0);
     EXPECT_EQ(session(), before);
     if (c == Stopped) {
@@ -348,7 +348,7 @@ TEST_F(DistCalcTest, SessionRoundTripResetAndRefusal) {
   u32 off = 100;
   EXPECT_EQ(h->control(DISTCALC_GET_SESSION, 0, TOSPARAM(&off)), TRUE);
   EXPECT_EQ(off, 100u + 8 + 2 * 16);
-  const u8 labels[4] = {2, 5};
+  u8 labels[4] = {2, 5};
   for (int t = 0; t < 7; ++t) frame(labels, 0);
   const std::vector<u8> adapted = session();
   EXPECT_EQ(SessionView(adapted).frame(), 3u);
@@ -408,7 +408,8 @@ TEST_F(DistCalcTest, QueueModeWritesRequestedDistances) {
   const _DISTPARAM p{-2000, 0};
   h->control(DISTCALC_SET_PARAM, TOSPARAM(&p));
   const auto sil = ref.silence();
-  const u8 silence = 1, labels[4] = {4, 6};
+  const u8 silence = 1;
+  u8 labels[4] = {4, 6};
   std::vector<u16> full(9, 0), part(9, 0);
   full[0] = 6;
   part[0] = 4;
@@ -493,7 +494,7 @@ TEST_F(DistCalcTest, ProcessParameterAndQueueControls) {
   EXPECT_EQ(h->block()->Process, IdleDistCalcProcess);
   EXPECT_EQ(heapUsed(), baseline);
   s16 dist[2] = {1, 2};
-  const u8 labels[4] = {0, 0};
+  u8 labels[4] = {0, 0};
   InitCalculateDistances(d(), dist, labels, 0, 40);
   EXPECT_EQ(dist[0], 1);
   EXPECT_EQ(CalculateDistance(d(), 3), -40);
@@ -520,7 +521,7 @@ TEST_F(DistCalcTest, QueueCountsFollowTheProfile) {
     EXPECT_EQ(h->control(DISTCALC_ADAPTSILSTATE), TRUE);
     EXPECT_EQ(h->control(DISTCALC_START_SIL_QUEUE), TRUE);
     const Language l = distLanguage(false, r.in ? 4 : 5);
-    const u8 labels[5] = {1, 2, 3, 4, 5};
+    u8 labels[5] = {1, 2, 3, 4, 5};
     frame(labels, 1);
     EXPECT_EQ(CalculateDistance(d(), 5), s16(Ref{l}.state(3, labels)));
     h.reset();
@@ -575,7 +576,7 @@ TEST_F(DistCalcTest, InitFailsWithoutLookupTable) {
   keys = {{19, 0}};
   build();
   ASSERT_EQ(load(distLanguage(false)), TRUE);
-  const u8 labels[4] = {0, 0};
+  u8 labels[4] = {0, 0};
   frame(labels, 0);
   EXPECT_EQ(SessionView(session()).frame2(), 1u);
 }

@@ -357,17 +357,18 @@ void DistSilProcess(_BLOCK* pBlock, void* pInputs[], int NbrInputs) {
   }
 }
 
-void InitCalculateDistances(DISTSIL* pThis, s16* pDistances, const u8* pLabels, u8 Speech, s32 sOffset) {
-  if (pThis->FourBit)
-    initCalculate<true>(pThis, pDistances, pLabels, Speech, sOffset);
+void InitCalculateDistances(void* pThis, s16* pDistances, u8* pLabels, u8 Speech, s32 sOffset) {
+  DISTSIL* d = static_cast<DISTSIL*>(pThis);
+  if (d->FourBit)
+    initCalculate<true>(d, pDistances, pLabels, Speech, sOffset);
   else
-    initCalculate<false>(pThis, pDistances, pLabels, Speech, sOffset);
+    initCalculate<false>(d, pDistances, pLabels, Speech, sOffset);
 }
 
-s16 CalculateDistance(DISTSIL* pThis, u32 Phenom) { return calculate<false>(pThis, Phenom); }
-s16 CalculateDistance4Bit(DISTSIL* pThis, u32 Phenom) { return calculate<true>(pThis, Phenom); }
-s16* GetpCachedDistances(DISTSIL* pThis) { return pThis->pCachedDistances; }
-s32 GetDistanceOffset(DISTSIL* pThis) { return pThis->sOffset; }
+s16 CalculateDistance(void* pThis, u32 Phenom) { return calculate<false>(static_cast<DISTSIL*>(pThis), Phenom); }
+s16 CalculateDistance4Bit(void* pThis, u32 Phenom) { return calculate<true>(static_cast<DISTSIL*>(pThis), Phenom); }
+s16* GetpCachedDistances(void* pThis) { return static_cast<DISTSIL*>(pThis)->pCachedDistances; }
+s32 GetDistanceOffset(void* pThis) { return static_cast<DISTSIL*>(pThis)->sOffset; }
 
 u8 ControlDistSilProcess(_BLOCK* pBlock, u8 ControlId, TOSPARAM CParam1, TOSPARAM CParam2) {
   DISTSIL* d = self(pBlock);

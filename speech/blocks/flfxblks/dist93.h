@@ -7,13 +7,12 @@
 #pragma once
 
 #include "common/types.h"
+#include "speech/blocks/distfuncs.h"
 #include "speech/langdata/langdata.h"
 #include "speech/tos/tos.h"
 
 // Per-code-book arrays of the record have this many slots.
 constexpr u32 DISTCALC_MAX_CDB_SLOTS = 10;
-// A cache entry of the searches that holds no distance yet.
-constexpr s16 DISTCALC_NOT_COMPUTED = 32767;
 // Silence-frame weighting steps between two renormalisations of the adapted distributions.
 constexpr u32 DISTCALC_STEPS_PER_NORM = 20;
 
@@ -56,18 +55,6 @@ struct WMATRIX_ {
   const u16* Matrix;
   u16 Rows;     // tied states
   u16 Columns;  // code books
-};
-
-// Interface handed to the searches. Once per frame the leading search fills its cache with
-// DISTCALC_NOT_COMPUTED and calls InitCalculateDistances; then CalculateDistance for every
-// normal phenom it needs.
-struct _DISTCALCFUNCS {
-  DISTSIL* pThis;
-  s16 (*CalculateDistance)(DISTSIL* pThis, u32 Phenom);
-  void (*InitCalculateDistances)(DISTSIL* pThis, s16* pDistances, const u8* pLabels, u8 Speech,
-                                 s32 sOffset);
-  s16* (*GetpCachedDistances)(DISTSIL* pThis);
-  s32 (*GetDistanceOffset)(DISTSIL* pThis);
 };
 
 // The block's parameters, part of the engine's parameter list.
@@ -126,12 +113,15 @@ void IdleDistCalcProcess(_BLOCK* pBlock, void* pInputs[], int NbrInputs);
 void DistSilProcess(_BLOCK* pBlock, void* pInputs[], int NbrInputs);
 u8 ControlDistSilProcess(_BLOCK* pBlock, u8 ControlId, TOSPARAM CParam1, TOSPARAM CParam2);
 
-// The distance interface (the _DISTCALCFUNCS slots).
-void InitCalculateDistances(DISTSIL* pThis, s16* pDistances, const u8* pLabels, u8 Speech, s32 sOffset);
-s16 CalculateDistance(DISTSIL* pThis, u32 Phenom);
-s16 CalculateDistance4Bit(DISTSIL* pThis, u32 Phenom);
-s16* GetpCachedDistances(DISTSIL* pThis);
-s32 GetDistanceOffset(DISTSIL* pThis);
+// The distance interface (the _DISTCALCFUNCS slots; pThis is the DISTSIL record).
+// InitCalculateDistances sets up the frame and writes the ergodic phenoms' distances into
+// pDistances[0 .. NbrErgodicPhenoms - 1] only; CalculateDistance is the distance of one
+// normal phenom, minus the frame's offset.
+void InitCalculateDistances(void* pThis, s16* pDistances, u8* pLabels, u8 Speech, s32 sOffset);
+s16 CalculateDistance(void* pThis, u32 Phenom);
+s16 CalculateDistance4Bit(void* pThis, u32 Phenom);
+s16* GetpCachedDistances(void* pThis);
+s32 GetDistanceOffset(void* pThis);
 
 // ---- Silence model adaptation (distsil.cpp) ----
 // Builds ExpTable and the lookup rows and sets the adaptation state; 1 on failure.
