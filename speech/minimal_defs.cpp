@@ -1,12 +1,11 @@
 // Minimal stand-ins for speech engine services that are not built yet.
 
-#include "speech/asrspi93/rec9300/creatree.h"
-#include "speech/heapspi/heapspi.h"
+#include "speech/asrspi93/rec9300/engine.h"
 
-// Context compilation is not built yet: releasing the compiled contexts releases the tree
-// and the tonal second-pass record that the tree builder makes.
-void FreeCtxInfo(_ENGINE* pEngine) {
-  FreeTree(pEngine);
-  if (pEngine->CtxInfo.pChineseSecondPassInfo) heap_Free(pEngine->hHeap, pEngine->CtxInfo.pChineseSecondPassInfo);
-  pEngine->CtxInfo.pChineseSecondPassInfo = nullptr;
+// The engine's parameters are not built yet: only the second-pass switch is read.
+s32 casrGetParam(_ENGINE* pEngine, u32 Id, u32* pValue) {
+  if (pValue == nullptr) return ERR_NULL_POINTER;
+  if (Id != 15) return ERR_UNKNOWN_PARAM;
+  *pValue = pEngine->ParamList.ArchiParam.SecondPassEnable;
+  return 0;
 }

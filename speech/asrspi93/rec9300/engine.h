@@ -41,10 +41,26 @@ struct _CTXINFO {
   _DYNPROG_EXEV_CTXINFO* pExEvCtxInfo;
 };
 
+// The engine's own parameters (the first part of its parameter list).
+struct _ARCHIPARAM {
+  u32 TimeOut;           // frames, 0 = no time-out
+  u32 SecondPassEnable;
+  u32 UWMinSpeechDur;
+  s32 UWConfThres1;
+  s32 UWConfThres2;
+  u32 ExtraEventEnable;
+};
+
+// Parameter list; the blocks' parts join as the engine is built.
+struct _PARAMLIST {
+  _ARCHIPARAM ArchiParam;
+};
+
 struct _ENGINE {
   _TOS Tos;
   _OBJECT Object;  // pTos = &Tos, BlockID 0
   void* hHeap;
+  _PARAMLIST ParamList;
   _CTXIMPORT* ActivatedContext;
   u8 IsActiveContextSpelling;
   u8 IsActiveContextIsoWord;  // 1 isolated word; for a normal context searched as a tree,
@@ -68,6 +84,9 @@ enum : u8 {
   ARCHI_CHANGECTX = 36,
   ARCHI_CTXDELETED = 41,
 };
+
+// Parameter Id of the engine into *pValue: 0, 18 for a NULL pValue, 10 for an unknown id.
+s32 casrGetParam(_ENGINE* pEngine, u32 Id, u32* pValue);
 
 // Releases every compiled context of the engine, the second-pass word map and the lexical tree.
 void FreeCtxInfo(_ENGINE* pEngine);
