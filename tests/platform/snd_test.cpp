@@ -1,0 +1,162 @@
+// Host sound system: streams decoding ADPCM from auxiliary memory and asking for refills,
+// the song and effect end model, fades, and auxiliary memory.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "ai.h"
+#include "ar.h"
+#include "arq.h"
+#include "host.h"
+#include "os.h"
+#include "snd.h"
+#include "vi.h"
+
+namespace {
+
+class SndTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    hostReset();
+    OSInit();
+    AIInit(nullptr);
+    ARInit(stack, 2);
+    ARQInit();
+    ASSERT_EQ(sndInit(64, 48, 16, 1, 0, 0x100000), SND_ERR_OK);
+    static int project, samples, sdir, pool;
+    ASSERT_TRUE(sndPushGroup(&project, 0, &samples, &sdir, &pool));
+    ASSERT_TRUE(sndPushGroup(&project, 1, &samples, &sdir, &pool));
+  }
+  void TearDown() override { hostReset(); }
+  static void retrace(int n) {
+    for (int i = 0; i < n; ++i) VIWaitForRetrace();
+  }
+  u32 stack[2] = {};
+};
+
+struct Refill {
+  u32 len1, len2;
+};
+std::vector<Refill> refills;
+u32 supplyAt = 0;  // the callback supplies what was played once this much is pending
+u32 onUpdate(void*, u32 len1, void*, u32 len2, uintptr_t) {
+  refills.push_back({len1, len2});
+  return len1 + len2 >= supplyAt ? len1 + len2 : 0;
+}
+
+}  // namespace
+
+TEST_F(SndTest, AdpcmStreamDecodesFromAuxiliaryMemoryAndReportsPlayedRegions) {
+  // Two frames: predictor 0 with coefficients (1.0, 0) accumulates the nibbles; scale 1.
+  alignas(32) u8 buf[32] = {0x00, 0x12, 0x34, 0x56, 0x70, 0x00, 0x00, 0xF0, 0x10, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+  SND_ADPCMSTREAM_INFO info{};
+  info.coefTab[0][0] = 2048;
+  info.coefTab[1][0] = 0;
+  buf[8] = 0x10;  // second frame: predictor 1 (all zero), scale 1
+  buf[9] = 0x1F;
+  refills.clear();
+  supplyAt = 20;
+  const SND_STREAMID id = sndStreamAllocEx(255, buf, 28, 6000, 127, 0, 0, 0, 0, 0,
+                                           SND_STREAM_ADPCM | SND_STREAM_INACTIVE | SND_STREAM_MANUALARAMUPD, onUpdate,
+                                           7, &info);
+  ASSERT_NE(id, SND_ID_ERROR);
+  sndStreamARAMUpdate(id, 0, 28, 0, 0);
+  ASSERT_TRUE(sndStreamActivate(id));
+  retrace(1);  // 6000 Hz: 100 samples a retrace, the 28-sample ring wraps
+  u32 n = 0;
+  const s16* pcm = hostSndStreamCapture(id, &n);
+  ASSERT_EQ(n, 100u);
+  const s16 first[14] = {1, 3, 6, 10, 15, 21, 28, 28, 28, 28, 28, 28, 27, 27};
+  for (int i = 0; i < 14; ++i) EXPECT_EQ(pcm[i], first[i]) << i;
+  EXPECT_EQ(pcm[14], 1);    // predictor 1, nibble 1
+  EXPECT_EQ(pcm[15], -1);   // nibble 0xF
+  ASSERT_EQ(refills.size(), 1u);
+  EXPECT_EQ(refills[0].len1, 28u);  // never more than the ring
+  EXPECT_EQ(refills[0].len2, 0u);
+  HostSndStreamState st{};
+  ASSERT_TRUE(hostSndStream(id, &st));
+  EXPECT_EQ(st.played, 100u);
+  EXPECT_EQ(st.supplied, 28u);
+  sndStreamDeactivate(id);
+  retrace(1);
+  EXPECT_EQ(hostSndStreamCapture(id, &n) != nullptr, true);
+  EXPECT_EQ(n, 100u);  // inactive: nothing more plays
+}
+
+TEST_F(SndTest, RegionsSplitAtTheRingEnd) {
+  alignas(32) u8 buf[64] = {};
+  refills.clear();
+  supplyAt = 1000;  // never supplies: the pending region grows and wraps
+  const SND_STREAMID id =
+      sndStreamAllocEx(255, buf, 20, 600, 127, 64, 0, 0, 0, 0, SND_STREAM_INACTIVE, onUpdate, 0, nullptr);
+  ASSERT_TRUE(sndStreamActivate(id));
+  retrace(1);  // 10 samples played
+  supplyAt = 10;
+  retrace(1);  // 20 pending: supplied
+  supplyAt = 1000;
+  retrace(1);
+  ASSERT_EQ(refills.size(), 3u);
+  EXPECT_EQ(refills[0].len1, 10u);
+  EXPECT_EQ(refills[1].len1, 20u);
+  EXPECT_EQ(refills[2].len1, 10u);  // from ring position 0 again (20 of 20 supplied)
+}
+
+TEST_F(SndTest, SongsAndEffectsEndAsTheModelSays) {
+  hostSndSetSongLength(-1, 10);
+  hostSndSetSongLength(3, 0);  // song 3 plays until stopped
+  static int arr;
+  const SND_SEQID a = sndSeqPlayEx(1, 2, &arr, nullptr, 0);
+  const SND_SEQID b = sndSeqPlayEx(1, 3, &arr, nullptr, 0);
+  EXPECT_EQ(sndSeqPlayEx(7, 2, &arr, nullptr, 0), SND_ID_ERROR);  // group not pushed
+  EXPECT_NE(a, b);
+  retrace(5);
+  sndSeqPause(a);
+  retrace(10);
+  EXPECT_EQ(sndSeqGetValid(a), 1u);  // paused time does not count
+  sndSeqContinue(a);
+  retrace(5);
+  EXPECT_EQ(sndSeqGetValid(a), 0u);
+  EXPECT_EQ(sndSeqGetValid(b), 1u);
+  sndSeqVolume(0, 999, b, SND_SEQVOL_STOP);
+  retrace(30);
+  HostSndSeqState st{};
+  ASSERT_TRUE(hostSndSeq(b, &st));
+  EXPECT_TRUE(st.valid);
+  EXPECT_NEAR(st.volume, 63, 1);
+  retrace(30);
+  EXPECT_EQ(sndSeqGetValid(b), 0u);
+
+  hostSndSetFxLength(-1, 3);
+  const SND_VOICEID v = sndFXStartEx(5, 127, 63, 0);
+  EXPECT_EQ(sndFXCheck(v), v);
+  retrace(3);
+  EXPECT_EQ(sndFXCheck(v), SND_ID_ERROR);
+  hostSndRefuseFx(1);
+  EXPECT_EQ(sndFXStartEx(5, 127, 63, 0), SND_ID_ERROR);
+  hostSndSetFxLength(-1, 0);
+  for (int i = 0; i < 16; ++i) EXPECT_NE(sndFXStartEx(1, 127, 63, 0), SND_ID_ERROR);
+  EXPECT_EQ(sndFXStartEx(1, 127, 63, 0), SND_ID_ERROR);  // 16 effect voices
+  EXPECT_EQ(hostSndCallCountOf("sndFXStartEx"), 19u);
+}
+
+TEST_F(SndTest, AuxiliaryMemoryStackAndCopies) {
+  // sndInit took the first block; ARInit hands out from above the system area.
+  const u32 a = ARAlloc(100);
+  ASSERT_NE(a, 0xFFFFFFFFu);
+  EXPECT_EQ(a % 32, 0u);
+  EXPECT_EQ(ARAlloc(32), 0xFFFFFFFFu);  // the stack holds two entries
+  alignas(32) u8 src[64];
+  for (int i = 0; i < 64; ++i) src[i] = static_cast<u8>(i);
+  ARQRequest req;
+  ASSERT_TRUE(ARQPostRequest(&req, 0, ARQ_TYPE_MRAM_TO_ARAM, ARQ_PRIORITY_LOW, reinterpret_cast<uintptr_t>(src), a,
+                             64, nullptr));
+  u8 back[64] = {};
+  ASSERT_TRUE(hostArRead(a, back, 64));
+  EXPECT_EQ(std::memcmp(src, back, 64), 0);
+  EXPECT_FALSE(ARQPostRequest(&req, 0, ARQ_TYPE_MRAM_TO_ARAM, 0, reinterpret_cast<uintptr_t>(src), AR_SIZE - 8, 64,
+                              nullptr));
+  u32 len = 0;
+  EXPECT_EQ(ARFree(&len), a);
+  EXPECT_EQ(len, 128u);
+}
