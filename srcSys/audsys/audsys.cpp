@@ -51,7 +51,9 @@ void streamIdle(ApAudStream& st) {
 // Byte offset and size of a stream item in its archive, from the group's offset table;
 // false when the table does not hold the item or the item cannot hold a channel header.
 bool streamItem(s32 grp, s32 dat, u32* offset, u32* size) {
-  if (dat < 0 || dat == 0x7FFFFFFF) return false;
+  // Entry 0 is the table's size: entries past it are not offsets, whatever was loaded.
+  const s32 tableEntries = ecdExHeadDataOfsPointGet(grp, 0) / 4;
+  if (dat < 0 || dat + 1 >= tableEntries) return false;
   const s32 from = ecdExHeadDataOfsPointGet(grp, dat);
   const s32 to = ecdExHeadDataOfsPointGet(grp, dat + 1);
   if (from <= 0 || to < from || to - from < AP_AUD_DSP_HEADER_SIZE) return false;
