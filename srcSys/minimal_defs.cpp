@@ -8,10 +8,10 @@
 #include "srcSys/VEKSimple/VEKSimple.h"
 #include "srcSys/gimsys/gimsys.h"
 #include "srcSys/main/main.h"
-#include "srcSys/syssub/drawscr.h"
 #include "srcSys/syssub/dvdrom.h"
 #include "srcSys/syssub/ecd.h"
 #include "srcSys/syssub/font.h"
+#include "srcSys/syssub/gpcg.h"
 #include "srcSys/syssub/gpsys.h"
 #include "srcSys/syssub/mode.h"
 #include "srcSys/syssub/objcb.h"
@@ -21,19 +21,15 @@
 #include "vi.h"
 
 // Graphics.
-void gpDrawscrInit() {}
-void gpDrawscrCont() {}
+ObjCb* objcb = nullptr;
+s32 objcbNum = 0;
+u32 objcbCnt = 0;
 void objcbSysInit() {}
 void objcbAlloc(s32, s32) {}
 void objcbFree() {}
 void objcbAllInit() {}
 void objcbClear(ObjCb*) {}
 void objcbAllClear() {}
-void gpDrawscrRunModeSet(s32, void*, void*) {}
-void gpDrawscrActiveSet(s32, s32) {}
-void gpDrawscrViewportSet(s32, f32, f32, f32, f32) {}
-void gpDrawscrScissorSet(s32, f32, f32, f32, f32) {}
-void gpDrawscrProjMtxPerspSet(s32, s32, f32, f32, f32, f32) {}
 void gpBoxfSysInit(u32) {}
 void gpBoxfSysExit() {}
 void boxfcgSysInit(s32) {}
@@ -49,6 +45,9 @@ void fntcgSysExit() {}
 void fntapFontDataSet(s32, s32) {}
 void gpcgSortInit(u32) {}
 void gpcgSortExit() {}
+void gpcgSortFirstInit() {}
+void gpcgSet(ObjCb*, s32) {}
+void gpcgFlush(s32, s32, s32, s32) {}
 void gimInitSystem() {}
 void mapSysInit() {}
 void mapSysExit() {}
