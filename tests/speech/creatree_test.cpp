@@ -65,8 +65,8 @@ TEST_F(CreateTree, UserWordsBecomePseudoUnits) {
   std::vector<u16> ph(20);
   for (u32 i = 0; i < 20; ++i) ph[i] = u16(3 + i % 3);
   ASSERT_EQ(build(treeContext({{{2, ph}}, {su({1})}})), 0);
-  // Units 8 (7 language units + 1) to 10 hold 8, 8 and 4 phenoms.
-  EXPECT_EQ(render(root()), "0(8(9(10(#1))),1(#2))");
+  // Units 21 (20 language units + 1) to 23 hold 8, 8 and 4 phenoms.
+  EXPECT_EQ(render(root()), "0(21(22(23(#1))),1(#2))");
   EXPECT_EQ(eng.NbrUserWordSpeechUnits, 3);
   EXPECT_EQ(std::vector<u32>(eng.pFirstPhenomOfUserWordSpeechUnit, eng.pFirstPhenomOfUserWordSpeechUnit + 4),
             (std::vector<u32>{0, 8, 16, 20}));
@@ -171,7 +171,7 @@ TEST_F(CreateTree, FreeTreeReturnsEveryArray) {
   for (u16 i = 0; i < 40; ++i) menu.push_back({su({u16(1 + i % 6), u16(1 + i / 6 % 6), u16(1 + i % 4)})});
   ASSERT_EQ(build(treeContext(menu)), 0);
   FreeTree(&eng);
-  ctx.reset();
+  tb.ctx.reset();
   // Node arrays went back to the small-block lists or the heap; only the allocator's chunks remain.
   fastallo_Terminate(&eng.Tos.FastAllocHeap);
   EXPECT_EQ(heapUsed(), before);

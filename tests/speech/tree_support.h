@@ -17,16 +17,24 @@
 #include "tests/support/speech_fixture.h"
 #include "tools/speechdata/speechdata.h"
 
-// minimalLanguage with unit 0 the silence (3 states of phoneme 2), units 1 to 4 of the
-// states 3, 4, 5, unit 5 of the state 3 alone and unit 6 of the states 4, 5.
+// minimalLanguage grown to 22 phonemes (0 and 1 garbage, 2 silence, 3 to 21 speech), with
+// unit 0 the silence (3 states of phoneme 2), units 1 to 4 of the states 3, 4, 5, unit 5 of
+// the state 3 alone, unit 6 of the states 4, 5, units 7 to 16 of the single state 6 to 15,
+// and units 17 to 19 of the states 16 17, 18 19 and 20 21.
 inline speechdata::Language treeLanguage() {
   speechdata::Language l = speechdata::minimalLanguage();
+  l.NbrNonErgodicPhenomes = 20;
+  l.TiedStates.resize(20, {0, 0});
   l.SpeechUnits = {{0, 0, {2, 2, 2}}};
   for (u16 u = 1; u <= 4; ++u) l.SpeechUnits.push_back({0, 0, {3, 4, 5}});
   l.SpeechUnits.push_back({0, 0, {3}});
   l.SpeechUnits.push_back({0, 0, {4, 5}});
+  for (u16 p = 6; p <= 15; ++p) l.SpeechUnits.push_back({0, 0, {p}});
+  for (u16 p = 16; p <= 20; p += 2) l.SpeechUnits.push_back({0, 0, {p, u16(p + 1)}});
   return l;
 }
+constexpr u32 kTreeLangPhenoms = 22;
+constexpr u32 kTreeLangUnits = 20;
 
 // Words: index 0 is the start silence (unit 0) and the last the stop silence; `menu` words in
 // between, each followed by the stop word unless `followers` says otherwise.
@@ -47,18 +55,59 @@ inline speechdata::Context treeContext(const std::vector<std::vector<speechdata:
   return c;
 }
 
-class TreeEngineTest : public SpeechTest {
- protected:
-  void SetUp() override {
-    SpeechTest::SetUp();
+// An engine record with the tree language, for building trees.
+struct TreeBuilder {
+  void open(void* heap) {
+    hHeap = heap;
     lang = std::make_unique<NativeLang>(speechdata::writeLanguage(treeLanguage()));
-    eng.hHeap = hHeap;
-    eng.Tos.hHeap = hHeap;
+    eng.hHeap = heap;
+    eng.Tos.hHeap = heap;
     eng.Object.pTos = &eng.Tos;
     eng.Object.BlockID = 0;
     eng.pLang = &lang->Table_;
     eng.IsActiveContextIsoWord = 1;
-    fastallo_Init(&eng.Tos.FastAllocHeap, hHeap, TOS_FASTALLO_CHUNKSIZE);
+    fastallo_Init(&eng.Tos.FastAllocHeap, heap, TOS_FASTALLO_CHUNKSIZE);
+  }
+  void close() {
+    FreeCtxInfo(&eng);
+    fastallo_Terminate(&eng.Tos.FastAllocHeap);
+  }
+  // Activates the context (a native copy) and builds its tree.
+  u8 build(const speechdata::Context& c, u8 isoWord = 1) {
+    ctx = std::make_unique<NativeCtx>(speechdata::writeContext(c));
+    imp = {ctx->Table_.pCtx, hHeap};
+    eng.ActivatedContext = &imp;
+    eng.IsActiveContextIsoWord = isoWord;
+    return CreateCtxTree(&eng, &ctx->Table_);
+  }
+  _ISOWORD_NODE* root() { return eng.CtxInfo.pCtxTree; }
+  ISOWORD_USERWORD_LNG* userWords() {
+    uw = {eng.pUserWordLngSpeechUnitLex, eng.pFirstPhenomOfUserWordSpeechUnit};
+    return &uw;
+  }
+
+  void* hHeap = nullptr;
+  std::unique_ptr<NativeLang> lang;
+  std::unique_ptr<NativeCtx> ctx;
+  _CTXIMPORT imp{};
+  _ENGINE eng{};
+  ISOWORD_USERWORD_LNG uw{};
+};
+
+// "u(followers...)" per inner node, "#w" per leaf (a word id, or ~index when negative).
+inline std::string renderTree(const _ISOWORD_NODE* n) {
+  if (n->NrFol == 0) return "#" + std::to_string(n->u.WordID);
+  std::string s = std::to_string(n->PhoID) + "(";
+  for (u32 i = 0; i < n->NrFol; ++i) s += (i ? "," : "") + renderTree(&n->u.pFol[i]);
+  return s + ")";
+}
+
+// The tree builder on an engine whose control table records what the engine raises.
+class TreeEngineTest : public SpeechTest {
+ protected:
+  void SetUp() override {
+    SpeechTest::SetUp();
+    tb.open(hHeap);
     reaction[0] = {ARCHI_CTXDELETED, 0, TOS_STATE_STAY, record, "record", nullptr};
     reaction[1] = {ARCHI_CHANGECTX, 0, TOS_STATE_STAY, record, "record", nullptr};
     reactions = {&reaction[0], &reaction[1], nullptr};
@@ -72,29 +121,14 @@ class TreeEngineTest : public SpeechTest {
     self() = this;
   }
   void TearDown() override {
-    FreeCtxInfo(&eng);
-    fastallo_Terminate(&eng.Tos.FastAllocHeap);
+    tb.close();
     self() = nullptr;
     SpeechTest::TearDown();
   }
 
-  // Activates the context (a native copy) and builds its tree.
-  u8 build(const speechdata::Context& c, u8 isoWord = 1) {
-    ctx = std::make_unique<NativeCtx>(speechdata::writeContext(c));
-    imp = {ctx->Table_.pCtx, hHeap};
-    eng.ActivatedContext = &imp;
-    eng.IsActiveContextIsoWord = isoWord;
-    return CreateCtxTree(&eng, &ctx->Table_);
-  }
-  _ISOWORD_NODE* root() { return eng.CtxInfo.pCtxTree; }
-
-  // "u(followers...)" per inner node, "#w" per leaf (a word id, or ~index when negative).
-  static std::string render(const _ISOWORD_NODE* n) {
-    if (n->NrFol == 0) return "#" + std::to_string(n->u.WordID);
-    std::string s = std::to_string(n->PhoID) + "(";
-    for (u32 i = 0; i < n->NrFol; ++i) s += (i ? "," : "") + render(&n->u.pFol[i]);
-    return s + ")";
-  }
+  u8 build(const speechdata::Context& c, u8 isoWord = 1) { return tb.build(c, isoWord); }
+  _ISOWORD_NODE* root() { return tb.root(); }
+  static std::string render(const _ISOWORD_NODE* n) { return renderTree(n); }
 
   struct Raised {
     u8 control;
@@ -103,10 +137,8 @@ class TreeEngineTest : public SpeechTest {
   std::vector<Raised> raised;
   std::function<u8(const Raised&)> onRaise;
 
-  std::unique_ptr<NativeLang> lang;
-  std::unique_ptr<NativeCtx> ctx;
-  _CTXIMPORT imp{};
-  _ENGINE eng{};
+  TreeBuilder tb;
+  _ENGINE& eng = tb.eng;
 
  private:
   static TreeEngineTest*& self() {
