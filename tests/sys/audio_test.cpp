@@ -14,7 +14,9 @@
 #include "srcSys/audsys/audsys.h"
 #include "srcSys/stream/smgr.h"
 #include "srcSys/syssub/dvdrom.h"
+#include "srcSys/syssub/dvdaccess.h"
 #include "srcSys/syssub/ecd.h"
+#include "srcSys/syssub/task.h"
 #include "tests/support/sys_fixture.h"
 #include "vi.h"
 
@@ -436,4 +438,53 @@ TEST_F(AudTest, HeadersAreCheckedAgainstTheirItems) {
   EXPECT_EQ(apAudStreamBuf[0].status, 100);
   apAudStreamStart(7, 0, 1, 0);  // no stream archive for group 7
   EXPECT_EQ(apAudStreamBuf[1].status, 0);
+}
+
+TEST_F(AudTest, StartUpTaskLoadsThroughTheQueueThenEnds) {
+  ecdExLoadFree(2, 646);  // the task loads the sound data itself
+  ecdExLoadFree(2, 649);
+  taskcbInit();
+  dvdAccessEntry(2, 1);
+  apAudInitTaskEntry(30, 0x100);
+  EXPECT_EQ(apAudInitTaskChk(), 0);
+  int n = 0;
+  while (apAudInitTaskChk() == 0 && n < 60) {
+    taskcbCont();
+    retrace();
+    ++n;
+  }
+  EXPECT_LT(n, 60);
+  EXPECT_EQ(apAudInitFlag, 1);
+  EXPECT_EQ(hostSndCallCountOf("sndPushGroup"), 2u);
+  EXPECT_NE(ecdExLoadDataOfsPointGet(2, 647), nullptr);
+  EXPECT_EQ(ecdExLoadDataOfsPointGet(2, 649), nullptr);
+  apAudInitTaskEntry(30, 0x100);  // already started: no task
+  EXPECT_EQ(apAudInitTaskChk(), 1);
+}
+
+TEST_F(AudTest, ExitWhileAStreamPlaysCancelsItsReads) {
+  apAudInit();
+  const std::string wavPath = std::string(TEST_BINARY_DIR) + "/audio_stream.wav";
+  ASSERT_TRUE(hostSndWavOpen(wavPath.c_str()));
+  apAudStreamStart(1, 0, 1, 1);
+  frame(6);
+  ASSERT_EQ(apAudStreamBuf[0].status, 5);
+  hostDiscSetReadDelay(10);
+  frame(95);  // a refill read is in flight
+  apAudExit();
+  EXPECT_EQ(smgrIsAnyActive(), 0u);
+  const u32 reads = hostDiscReadCount();
+  retrace(20);
+  EXPECT_EQ(hostDiscReadCount(), reads);  // no read lands in the buffers given back
+  hostSndWavClose();
+  std::ifstream in(wavPath, std::ios::binary);
+  Bytes wav((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_GT(wav.size(), 44u + 4 * 48048u);
+  EXPECT_EQ(std::memcmp(wav.data(), "RIFF", 4), 0);
+  EXPECT_EQ(wav[22], 2);  // stereo
+  // Left channel comes from the left item only (pan 0): frame 0 of period 7 at volume 112.
+  const s16 left = static_cast<s16>(wav[44] | wav[45] << 8);
+  const s16 right = static_cast<s16>(wav[46] | wav[47] << 8);
+  EXPECT_EQ(left, 2048 * 112 / 127);
+  EXPECT_EQ(right, 2048 * 112 / 127);  // right item's frame 0 is also 1 x 2048
 }
