@@ -8,6 +8,7 @@
 #include "ai.h"
 #include "ar.h"
 #include "arq.h"
+#include "ax.h"
 #include "host.h"
 #include "os.h"
 #include "snd.h"
@@ -159,4 +160,26 @@ TEST_F(SndTest, AuxiliaryMemoryStackAndCopies) {
   u32 len = 0;
   EXPECT_EQ(ARFree(&len), a);
   EXPECT_EQ(len, 128u);
+}
+
+namespace {
+int dmaDone = 0, axFrames = 0;
+}  // namespace
+
+TEST_F(SndTest, DmaBlocksAndMixerFramesFollowVirtualTime) {
+  alignas(32) static u8 block[640];
+  AIRegisterDMACallback([] { ++dmaDone; });
+  AIInitDMA(block, sizeof block);  // 160 stereo samples: 5 ms
+  AIStartDMA();
+  AXInit();
+  AXRegisterCallback([] { ++axFrames; });
+  dmaDone = axFrames = 0;
+  retrace(6);  // 100 ms
+  EXPECT_EQ(dmaDone, 20);
+  EXPECT_EQ(axFrames, 20);
+  AIStopDMA();
+  AXQuit();
+  retrace(3);
+  EXPECT_EQ(dmaDone, 20);
+  EXPECT_EQ(axFrames, 20);
 }
