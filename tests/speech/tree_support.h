@@ -139,6 +139,8 @@ class TreeEngineTest : public SpeechTest {
 
   TreeBuilder tb;
   _ENGINE& eng = tb.eng;
+  std::unique_ptr<NativeLang>& lang = tb.lang;
+  std::unique_ptr<NativeCtx>& ctx = tb.ctx;
 
  private:
   static TreeEngineTest*& self() {
