@@ -9,6 +9,7 @@ void hostViResetState();
 void hostPadResetState();
 void hostPumpResetState();
 void hostCardResetState();
+void hostMicResetState();
 
 // A host-side invariant broke (not a game condition): message and abort.
 [[noreturn]] void hostFatal(const char* fmt, ...) __attribute__((format(printf, 1, 2)));

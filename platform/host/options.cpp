@@ -15,6 +15,13 @@ constexpr const char* kPadsRunEnv = "QUIZ_HOST_PADS_RUN";
 const HostOptions& hostOptions() { return current; }
 void hostSetOptions(const HostOptions& opts) {
   current = opts;
+  if (opts.mic) {
+    // The runner's microphone: plugged into slot 1, hearing the file and then a quiet room.
+    char err[256];
+    if (!hostMicLoadWav(opts.mic, FALSE, err, sizeof err)) hostFatal("%s", err);
+    hostMicSetDevice(1, HOST_MIC_PRESENT);
+    hostMicSetSilenceWhenDry(TRUE);
+  }
   if (!opts.pads) return;
   // Restarts run this program again: the count of runs travels in the environment.
   const char* run = std::getenv(kPadsRunEnv);
@@ -74,6 +81,7 @@ int hostParseOptions(int argc, char** argv, HostOptions* opts, char* err, int er
     ++i;  // every option takes one value
   }
   if (o.pads && !hostPadScriptLoad(o.pads, -1, err, errLen)) return -1;
+  if (o.mic && !hostMicLoadWav(o.mic, TRUE, err, errLen)) return -1;
   *opts = o;
   return 0;
 }

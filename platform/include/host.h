@@ -181,6 +181,24 @@ void hostDiscCloseCover();
 void hostDiscInjectError(u32 count);
 u32 hostDiscReadCount();  // reads completed with data since hostReset
 
+// ---- MIC / M2S ------------------------------------------------------------------------
+// Each memory-card slot (channel 0 or 1) holds nothing (power-on), a microphone or another
+// device. Pulling a mounted microphone calls its detach callback at the next pump point.
+enum HostMicDevice : s32 { HOST_MIC_NONE, HOST_MIC_PRESENT, HOST_MIC_OTHER };
+void hostMicSetDevice(s32 chan, HostMicDevice device);
+void hostMicSetButton(s32 chan, BOOL down);
+s32 hostMicGain(s32 chan);
+// Queues what the microphone hears next (11000 Hz mono). At each pump point every sampling
+// microphone gets the samples that the virtual time since the last pump point covers; the
+// queue advances only while a microphone samples. A dry queue delivers nothing, or silence
+// with hostMicSetSilenceWhenDry.
+void hostMicFeed(const s16* samples, u32 count);
+u32 hostMicPendingSamples();
+void hostMicSetSilenceWhenDry(BOOL on);
+// Reads a WAV file, converted to 11000 Hz mono 16-bit, and queues it (only checks it with
+// checkOnly). FALSE with "PATH: message" in err for a file that cannot be used.
+BOOL hostMicLoadWav(const char* path, BOOL checkOnly, char* err, int errLen);
+
 // ---- GX -------------------------------------------------------------------------------
 #include <vector>
 

@@ -1,0 +1,102 @@
+// WAV input for the host microphone: PCM of 8, 16, 24 or 32 bits or 32-bit float, any rate
+// and channel count, mixed down to mono and resampled (linear interpolation) to 11000 Hz
+// signed 16-bit.
+#include <cmath>
+#include <cstring>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+#include "host.h"
+#include "mic.h"
+
+namespace {
+
+u32 le32(const u8* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<u32>(p[3]) << 24); }
+u16 le16(const u8* p) { return static_cast<u16>(p[0] | (p[1] << 8)); }
+
+bool fail(char* err, int errLen, const char* path, const char* what) {
+  std::snprintf(err, errLen, "%s: %s", path, what);
+  return false;
+}
+
+// One sample of the frame as a float in [-1, 1).
+float readSample(const u8* p, u16 format, u16 bits) {
+  switch (bits) {
+    case 8: return (static_cast<int>(p[0]) - 128) / 128.0f;
+    case 16: return static_cast<s16>(le16(p)) / 32768.0f;
+    case 24: return static_cast<float>(static_cast<s32>((p[0] << 8) | (p[1] << 16) | (static_cast<u32>(p[2]) << 24))) / 2147483648.0f;
+    default:
+      if (format == 3) {
+        const u32 w = le32(p);
+        float f;
+        std::memcpy(&f, &w, 4);
+        return f;
+      }
+      return static_cast<float>(static_cast<s32>(le32(p))) / 2147483648.0f;
+  }
+}
+
+bool readWav(const char* path, std::vector<s16>* out, char* err, int errLen) {
+  std::ifstream f(path, std::ios::binary);
+  if (!f) return fail(err, errLen, path, "cannot open the WAV file");
+  const std::vector<u8> d((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+  if (d.size() < 12 || std::memcmp(d.data(), "RIFF", 4) != 0 || std::memcmp(d.data() + 8, "WAVE", 4) != 0) {
+    return fail(err, errLen, path, "not a RIFF WAVE file");
+  }
+  u16 format = 0, channels = 0, bits = 0;
+  u32 rate = 0;
+  const u8* data = nullptr;
+  size_t dataLen = 0;
+  for (size_t pos = 12; pos + 8 <= d.size();) {
+    const u32 len = le32(&d[pos + 4]);
+    const size_t body = pos + 8;
+    if (len > d.size() - body) return fail(err, errLen, path, "chunk runs past the end of the file");
+    if (std::memcmp(&d[pos], "fmt ", 4) == 0 && len >= 16) {
+      format = le16(&d[body]);
+      channels = le16(&d[body + 2]);
+      rate = le32(&d[body + 4]);
+      bits = le16(&d[body + 14]);
+      if (format == 0xFFFE && len >= 26) format = le16(&d[body + 24]);  // extensible
+    } else if (std::memcmp(&d[pos], "data", 4) == 0) {
+      data = &d[body];
+      dataLen = len;
+    }
+    pos = body + len + (len & 1);
+  }
+  if (!format) return fail(err, errLen, path, "no format chunk");
+  if (!data) return fail(err, errLen, path, "no data chunk");
+  const bool pcm = format == 1 && (bits == 8 || bits == 16 || bits == 24 || bits == 32);
+  const bool flt = format == 3 && bits == 32;
+  if (!pcm && !flt) return fail(err, errLen, path, "only PCM or 32-bit float samples are supported");
+  if (channels == 0 || rate == 0) return fail(err, errLen, path, "no channels or a sample rate of 0");
+  const size_t frameBytes = static_cast<size_t>(channels) * (bits / 8);
+  const size_t frames = dataLen / frameBytes;
+  std::vector<float> mono(frames);
+  for (size_t i = 0; i < frames; ++i) {
+    float sum = 0;
+    for (u16 c = 0; c < channels; ++c) sum += readSample(data + i * frameBytes + c * (bits / 8), format, bits);
+    mono[i] = sum / channels;
+  }
+  const size_t outLen = frames ? static_cast<size_t>(static_cast<u64>(frames) * MIC_SAMPLE_RATE / rate) : 0;
+  out->resize(outLen);
+  for (size_t i = 0; i < outLen; ++i) {
+    const double at = static_cast<double>(i) * rate / static_cast<double>(MIC_SAMPLE_RATE);
+    const size_t k = static_cast<size_t>(at);
+    const double frac = at - k;
+    const float a = mono[k], b = k + 1 < frames ? mono[k + 1] : mono[k];
+    const double v = std::lround((a + (b - a) * frac) * 32768.0);
+    (*out)[i] = static_cast<s16>(v > 32767 ? 32767 : v < -32768 ? -32768 : v);
+  }
+  return true;
+}
+
+}  // namespace
+
+BOOL hostMicLoadWav(const char* path, BOOL checkOnly, char* err, int errLen) {
+  std::vector<s16> samples;
+  if (!readWav(path, &samples, err, errLen)) return FALSE;
+  if (!checkOnly) hostMicFeed(samples.data(), static_cast<u32>(samples.size()));
+  return TRUE;
+}

@@ -1,0 +1,196 @@
+// Host microphone and microphone-to-speech stream: devices, mounting, paced delivery, the
+// stream's buffering and WAV input.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "host.h"
+#include "m2s.h"
+#include "mic.h"
+#include "os.h"
+
+namespace {
+
+class MicTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    hostReset();
+    OSInit();
+    MICInit();
+    M2SInit();
+  }
+  void TearDown() override { hostReset(); }
+  // Lets `ms` milliseconds of virtual time pass, then reaches a pump point.
+  void wait(s64 ms) {
+    hostOsAdvanceTime(OSMillisecondsToTicks(ms));
+    hostPump();
+  }
+  void mountAndStart() {
+    hostMicSetDevice(1, HOST_MIC_PRESENT);
+    ASSERT_EQ(MICMount(1, ring.data(), static_cast<s32>(ring.size() * 2), nullptr), MIC_RESULT_READY);
+    M2SSetActiveChannel(1);
+    ASSERT_EQ(M2SOpen(), 0);
+    ASSERT_EQ(M2SStart(), 0);
+  }
+  std::vector<s16> ring = std::vector<s16>(6144);
+};
+
+std::vector<s16> ramp(u32 n, s16 from = 1) {
+  std::vector<s16> v(n);
+  for (u32 i = 0; i < n; ++i) v[i] = static_cast<s16>(from + i);
+  return v;
+}
+
+TEST_F(MicTest, ProbeReportsTheDeviceInTheSlot) {
+  struct Case {
+    s32 chan;
+    HostMicDevice dev;
+    s32 want;
+  } cases[] = {{1, HOST_MIC_NONE, MIC_RESULT_NOCARD},
+               {1, HOST_MIC_PRESENT, MIC_RESULT_READY},
+               {0, HOST_MIC_OTHER, MIC_RESULT_WRONGDEVICE},
+               {2, HOST_MIC_PRESENT, MIC_RESULT_INVALID}};
+  for (const Case& c : cases) {
+    hostMicSetDevice(c.chan, c.dev);
+    EXPECT_EQ(MICProbeEx(c.chan), c.want) << c.chan << " " << c.dev;
+  }
+  s16 buf[16];
+  EXPECT_EQ(MICMount(0, buf, sizeof buf, nullptr), MIC_RESULT_WRONGDEVICE);
+}
+
+TEST_F(MicTest, MountedMicrophoneHasIdGainAndButton) {
+  mountAndStart();
+  s32 id = -1;
+  EXPECT_EQ(MICGetDeviceID(1, &id), MIC_RESULT_READY);
+  EXPECT_EQ(id, 0);
+  EXPECT_EQ(MICMount(1, ring.data(), 64, nullptr), MIC_RESULT_ALREADY_MOUNTED);
+  EXPECT_EQ(MICSetGain(1, 2), MIC_RESULT_READY);
+  EXPECT_EQ(hostMicGain(1), 2);
+  u32 buttons = 99;
+  EXPECT_EQ(MICGetButton(1, &buttons), MIC_RESULT_READY);
+  EXPECT_EQ(buttons, 0u);
+  hostMicSetButton(1, TRUE);
+  EXPECT_EQ(MICGetButton(1, &buttons), MIC_RESULT_READY);
+  EXPECT_EQ(buttons, MIC_BUTTON_0);
+  EXPECT_TRUE(MICIsActive(1));
+}
+
+TEST_F(MicTest, SamplesArriveInStepWithVirtualTime) {
+  mountAndStart();
+  const std::vector<s16> in = ramp(2000);
+  hostMicFeed(in.data(), static_cast<u32>(in.size()));
+  EXPECT_EQ(M2SGetSamplesLeft(), 0);
+  wait(100);  // 1100 samples of time
+  EXPECT_EQ(M2SGetSamplesLeft(), 1100);
+  EXPECT_EQ(hostMicPendingSamples(), 900u);
+  wait(1000);  // more time than samples: a dry queue delivers nothing more
+  EXPECT_EQ(M2SGetSamplesLeft(), 2000);
+  hostMicSetSilenceWhenDry(TRUE);
+  wait(10);
+  EXPECT_EQ(M2SGetSamplesLeft(), 2110);
+}
+
+TEST_F(MicTest, StreamHandsOutAtMost128AndConsumesOnlyOnAdvance) {
+  mountAndStart();
+  const std::vector<s16> in = ramp(250, 100);
+  hostMicFeed(in.data(), static_cast<u32>(in.size()));
+  wait(50);
+  s16* p = nullptr;
+  EXPECT_EQ(M2SGetSamples(&p, 200), 128);
+  EXPECT_EQ(p[0], 100);
+  EXPECT_EQ(p[127], 227);
+  EXPECT_EQ(M2SGetSamples(&p, 110), 110);
+  EXPECT_EQ(p[0], 100);  // nothing consumed yet
+  EXPECT_EQ(M2SAdvanceBuffer(110), 0);
+  EXPECT_EQ(M2SGetSamplesLeft(), 140);
+  EXPECT_EQ(M2SGetSamples(&p, 110), 110);
+  EXPECT_EQ(p[0], 210);
+  // The work buffer set by the caller receives the samples.
+  std::vector<s16> work(128);
+  M2SSetBuffer(work.data());
+  EXPECT_EQ(M2SGetSamples(&p, 110), 110);
+  EXPECT_EQ(p, work.data());
+  EXPECT_EQ(work[0], 210);
+}
+
+TEST_F(MicTest, StreamFailsWhenClosedStoppedOrUnplugged) {
+  s16* p = nullptr;
+  EXPECT_EQ(M2SGetSamples(&p, 110), -1);  // not open
+  mountAndStart();
+  EXPECT_EQ(M2SGetSamples(&p, 110), 0);
+  M2SStop();
+  EXPECT_EQ(M2SGetSamples(&p, 110), -1);
+  EXPECT_EQ(M2SGetSamplesLeft(), -1);
+  M2SStart();
+  hostMicSetDevice(1, HOST_MIC_NONE);
+  EXPECT_EQ(M2SGetSamples(&p, 110), -1);
+  EXPECT_FALSE(MICIsActive(1));
+}
+
+TEST_F(MicTest, PullingAMountedMicrophoneCallsItsDetachCallbackAtAPumpPoint) {
+  static s32 detachedChan;
+  detachedChan = -1;
+  hostMicSetDevice(1, HOST_MIC_PRESENT);
+  ASSERT_EQ(MICMount(1, ring.data(), 256, [](s32 chan, s32) { detachedChan = chan; }), 0);
+  hostMicSetDevice(1, HOST_MIC_NONE);
+  EXPECT_EQ(detachedChan, -1);
+  hostPump();
+  EXPECT_EQ(detachedChan, 1);
+}
+
+TEST_F(MicTest, RingReaderWrapsAtTheRingEnd) {
+  ring.resize(100);
+  mountAndStart();
+  const std::vector<s16> in = ramp(150);
+  hostMicFeed(in.data(), static_cast<u32>(in.size()));
+  wait(20);  // 220 samples of time: all 150 written, the ring wrapped once
+  EXPECT_EQ(MICGetCurrentTop(1), 50);
+  s16 out[100];
+  EXPECT_EQ(MICGetSamples(1, out, 60, 100), 90);
+  EXPECT_EQ(out[0], 61);  // index 60 still holds the first pass; 0 to 49 were overwritten
+  EXPECT_EQ(out[89], 150);
+  EXPECT_EQ(MICUpdateIndex(1, 60, 90), 50);
+}
+
+void writeWav(const std::string& path, u32 rate, u16 channels, const std::vector<s16>& interleaved) {
+  std::ofstream f(path, std::ios::binary);
+  auto u32le = [&](u32 v) { for (int i = 0; i < 4; ++i) f.put(static_cast<char>(v >> (8 * i))); };
+  auto u16le = [&](u16 v) { f.put(static_cast<char>(v)); f.put(static_cast<char>(v >> 8)); };
+  const u32 dataLen = static_cast<u32>(interleaved.size() * 2);
+  f.write("RIFF", 4); u32le(36 + dataLen); f.write("WAVEfmt ", 8); u32le(16);
+  u16le(1); u16le(channels); u32le(rate); u32le(rate * channels * 2); u16le(channels * 2); u16le(16);
+  f.write("data", 4); u32le(dataLen);
+  for (s16 s : interleaved) u16le(static_cast<u16>(s));
+}
+
+TEST_F(MicTest, WavIsMixedToMonoAndResampledTo11000) {
+  const std::string path = std::string(TEST_BINARY_DIR) + "/mic_test_stereo.wav";
+  std::vector<s16> stereo;
+  for (int i = 0; i < 2200; ++i) {  // 100 ms at 22000 Hz: left 1000, right 3000
+    stereo.push_back(1000);
+    stereo.push_back(3000);
+  }
+  writeWav(path, 22000, 2, stereo);
+  char err[256] = "";
+  ASSERT_TRUE(hostMicLoadWav(path.c_str(), TRUE, err, sizeof err)) << err;
+  EXPECT_EQ(hostMicPendingSamples(), 0u);  // only checked
+  ASSERT_TRUE(hostMicLoadWav(path.c_str(), FALSE, err, sizeof err)) << err;
+  EXPECT_EQ(hostMicPendingSamples(), 1100u);
+  mountAndStart();
+  wait(10);
+  s16* p = nullptr;
+  ASSERT_EQ(M2SGetSamples(&p, 110), 110);
+  EXPECT_EQ(p[0], 2000);
+  EXPECT_EQ(p[109], 2000);
+
+  std::ofstream(path, std::ios::binary) << "RIFF....WAVEjunk";
+  EXPECT_FALSE(hostMicLoadWav(path.c_str(), TRUE, err, sizeof err));
+  EXPECT_NE(std::string(err).find(path), std::string::npos);
+  EXPECT_FALSE(hostMicLoadWav("/nonexistent/x.wav", TRUE, err, sizeof err));
+  std::remove(path.c_str());
+}
+
+}  // namespace
