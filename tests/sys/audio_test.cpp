@@ -2,6 +2,8 @@
 // DSP-ADPCM items, the sound data of group 2, the host sound system underneath.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -76,7 +78,8 @@ struct Disc {
   std::string dir;
   std::vector<u32> g1;
   Disc() {
-    dir = std::string(TEST_BINARY_DIR) + "/audio_disc";
+    // One folder per process: the test runner runs cases side by side.
+    dir = std::string(TEST_BINARY_DIR) + "/audio_disc_" + std::to_string(getpid());
     std::filesystem::create_directories(dir);
     std::vector<Bytes> items = {channel(120000, 32000, 60000, 7), channel(120000, 32000, 60000, 5),
                                 channel(20000, 32000, 10000, 3), channel(2000000, 32000, 4096, 3),
@@ -86,6 +89,10 @@ struct Disc {
     for (int i = 646; i < 652; ++i) g2[i][0] = static_cast<u8>(i - 640);
     std::vector<u32> offs;
     writeFile(dir + "/add02dat.bin", archive(g2, &offs));
+  }
+  ~Disc() {
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
   }
 };
 const Disc& disc() {
@@ -464,7 +471,7 @@ TEST_F(AudTest, StartUpTaskLoadsThroughTheQueueThenEnds) {
 
 TEST_F(AudTest, ExitWhileAStreamPlaysCancelsItsReads) {
   apAudInit();
-  const std::string wavPath = std::string(TEST_BINARY_DIR) + "/audio_stream.wav";
+  const std::string wavPath = disc().dir + "/stream.wav";
   ASSERT_TRUE(hostSndWavOpen(wavPath.c_str()));
   apAudStreamStart(1, 0, 1, 1);
   frame(6);
