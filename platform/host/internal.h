@@ -36,3 +36,7 @@ void hostAiAdvance(u64 ticks);
 void hostAxAdvance(u64 ticks);
 void hostSndAdvance(u64 ticks);
 u8* hostArBytes(u32 addr, u32 length);  // nullptr when the range leaves auxiliary memory
+
+// Interrupt nesting of the running thread: each OS thread keeps its own (platform/os).
+void hostOsSetInterruptLevel(int level);
+void hostOsThreadReset();

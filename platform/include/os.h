@@ -47,6 +47,77 @@ BOOL OSRestoreInterrupts(BOOL level);
 OSTime OSGetTime();
 OSTick OSGetTick();
 
+// Threads. Cooperative on this host: a thread runs until it blocks (an empty or full
+// message queue, suspending or sleeping itself, exit) or, for the main thread, until a
+// pump point, where every other runnable thread runs by priority (0 highest, 31 lowest;
+// equal priorities in the order they became runnable) until all of them block. A thread
+// that another makes runnable (resume, message, wake-up) therefore waits for the next
+// pump point or blocking call; nothing ever runs in parallel.
+// The stack handed to OSCreateThread is recorded but not run on: host frames (64-bit,
+// sanitizer red zones, C library calls) do not fit in the few KB a console thread gets,
+// so each thread runs on a host stack of its own.
+constexpr s32 OS_PRIORITY_MIN = 0;
+constexpr s32 OS_PRIORITY_MAX = 31;
+constexpr s32 OS_PRIORITY_DEFAULT = 16;  // the main thread
+constexpr u16 OS_THREAD_STATE_FREE = 0;   // never created, or reset away
+constexpr u16 OS_THREAD_STATE_READY = 1;
+constexpr u16 OS_THREAD_STATE_RUNNING = 2;
+constexpr u16 OS_THREAD_STATE_WAITING = 4;
+constexpr u16 OS_THREAD_STATE_MORIBUND = 8;  // exited or cancelled
+struct OSThread {
+  u16 state;       // OS_THREAD_STATE_*
+  s32 priority;
+  s32 suspend;     // resume calls needed before it runs
+  void* stackBase; // the stack the caller handed over (its top) and its low end
+  void* stackEnd;
+  void* val;       // the thread function's result
+};
+typedef void* (*OSThreadFunc)(void* param);
+// Creates a suspended thread; OSResumeThread starts it. FALSE for a bad priority.
+BOOL OSCreateThread(OSThread* thread, OSThreadFunc func, void* param, void* stackBase, u32 stackSize,
+                    s32 priority, u16 attr);
+OSThread* OSGetCurrentThread();
+s32 OSResumeThread(OSThread* thread);   // previous suspend count
+s32 OSSuspendThread(OSThread* thread);  // previous suspend count; suspending itself blocks
+void OSCancelThread(OSThread* thread);  // ends it where it stands (never-created: ignored)
+[[noreturn]] void OSExitThread(void* val);
+BOOL OSIsThreadTerminated(OSThread* thread);
+void OSYieldThread();
+s32 OSGetThreadPriority(OSThread* thread);
+
+// Message queues of void* messages, a ring of `count` slots the caller provides.
+typedef void* OSMessage;
+constexpr s32 OS_MESSAGE_NOBLOCK = 0;
+constexpr s32 OS_MESSAGE_BLOCK = 1;
+struct OSMessageQueue {
+  OSMessage* msgArray;
+  s32 msgCount;
+  s32 firstIndex;
+  s32 usedCount;
+};
+void OSInitMessageQueue(OSMessageQueue* mq, OSMessage* msgArray, s32 msgCount);
+// FALSE when the queue is full (empty for receive) and `flags` is OS_MESSAGE_NOBLOCK;
+// with OS_MESSAGE_BLOCK the caller blocks until there is room (a message).
+BOOL OSSendMessage(OSMessageQueue* mq, OSMessage msg, s32 flags);
+BOOL OSReceiveMessage(OSMessageQueue* mq, OSMessage* msg, s32 flags);  // msg may be NULL
+
+// Alarms on virtual time: a handler runs at interrupt time (interrupts disabled) at the
+// first pump point at or after its time, earliest first, equal times in arming order.
+struct OSContext;
+struct OSAlarm;
+typedef void (*OSAlarmHandler)(OSAlarm* alarm, OSContext* context);
+struct OSAlarm {
+  OSAlarmHandler handler;
+  OSTime fire;    // when it is due
+  OSTime period;  // 0: one-shot
+  u64 order;      // arming order (host bookkeeping)
+  BOOL armed;
+};
+void OSCreateAlarm(OSAlarm* alarm);
+void OSSetAlarm(OSAlarm* alarm, OSTime tick, OSAlarmHandler handler);  // due in `tick`
+void OSSetPeriodicAlarm(OSAlarm* alarm, OSTime start, OSTime period, OSAlarmHandler handler);
+void OSCancelAlarm(OSAlarm* alarm);
+
 // Stopwatch: sums the time between starts and stops.
 struct OSStopwatch {
   const char* name;

@@ -25,6 +25,7 @@ void hostOsResetState() {
   hostOsHeapReset();
   hostOsResetControlsReset();
   hostOsModuleReset();
+  hostOsThreadReset();
 }
 
 void OSInit() {
@@ -61,6 +62,7 @@ BOOL OSRestoreInterrupts(BOOL level) {
 }
 
 int hostOsInterruptLevel() { return interruptDepth; }
+void hostOsSetInterruptLevel(int level) { interruptDepth = level; }
 
 OSTime OSGetTime() { return now; }
 OSTick OSGetTick() { return static_cast<OSTick>(now); }
