@@ -9,27 +9,46 @@
 #include "srcSys/gimsys/gimsys.h"
 #include "srcSys/main/main.h"
 #include "srcSys/syssub/dvdrom.h"
+#include "srcSys/syssub/boxf.h"
+#include "srcSys/syssub/dtscg.h"
 #include "srcSys/syssub/ecd.h"
 #include "srcSys/syssub/font.h"
-#include "srcSys/syssub/gpcg.h"
+#include "srcSys/syssub/gimcg.h"
 #include "srcSys/syssub/gpsys.h"
 #include "srcSys/syssub/mode.h"
 #include "srcSys/syssub/objcb.h"
 #include "srcSys/syssub/ovly.h"
+#include "srcSys/syssub/spcg.h"
 #include "srcSys/vrssys/vrssys.h"
 #include "srcSys/works0/works0.h"
 #include "vi.h"
 
 // Graphics.
-ObjCb* objcb = nullptr;
-s32 objcbNum = 0;
-u32 objcbCnt = 0;
-void objcbSysInit() {}
-void objcbAlloc(s32, s32) {}
-void objcbFree() {}
-void objcbAllInit() {}
-void objcbClear(ObjCb*) {}
-void objcbAllClear() {}
+// Display slot kinds: their pools and draw routines.
+BoxfCb* boxfcbBufp = nullptr;
+s32 boxfcbBufSize = 0;
+s32 boxfcbBufCnt = 0;
+ObjCb* dyncgCbp = nullptr;
+SpCb* spcbBufp = nullptr;
+s32 spcbBufSize = 0;
+s32 spcbBufCnt = 0;
+DtsScrCb* dtsScrcbBufp = nullptr;
+s32 dtsScrcbBufSize = 0;
+s32 dtsScrcbBufCnt = 0;
+DtsAnmCb* dtsAnmcbBufp = nullptr;
+s32 dtsAnmcbBufSize = 0;
+s32 dtsAnmcbBufCnt = 0;
+FntCb* fntcbBufp = nullptr;
+s32 fntcbBufSize = 0;
+s32 fntcbBufCnt = 0;
+GimCb* gimcbBufp = nullptr;
+s32 gimcbBufSize = 0;
+s32 gimcbBufCnt = 0;
+void boxfcgSet(ObjCb*, s32) {}
+void spcgSet(ObjCb*, s32) {}
+void dtsScrcgSet(ObjCb*, s32) {}
+void dtsAnmcgSet(ObjCb*, s32) {}
+void fntcgSet(ObjCb*, s32) {}
 void gpBoxfSysInit(u32) {}
 void gpBoxfSysExit() {}
 void boxfcgSysInit(s32) {}
@@ -43,11 +62,6 @@ void gimcgSysExit() {}
 void fntcgSysInit(s32) {}
 void fntcgSysExit() {}
 void fntapFontDataSet(s32, s32) {}
-void gpcgSortInit(u32) {}
-void gpcgSortExit() {}
-void gpcgSortFirstInit() {}
-void gpcgSet(ObjCb*, s32) {}
-void gpcgFlush(s32, s32, s32, s32) {}
 void gimInitSystem() {}
 void mapSysInit() {}
 void mapSysExit() {}

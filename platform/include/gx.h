@@ -119,6 +119,22 @@ void GXInitSpecularDir(GXLightObj* lt, f32 nx, f32 ny, f32 nz);
 void GXInitLightAttn(GXLightObj* lt, f32 a0, f32 a1, f32 a2, f32 k0, f32 k1, f32 k2);
 void GXLoadLightObjImm(const GXLightObj* lt, GXLightID light);
 
+// Texture and palette objects, filled on the processor side and loaded into a slot.
+struct GXTexObj {
+  const void* image;  // texels, console memory
+  u16 width, height;
+  u32 format;
+  u32 wrapS, wrapT;
+  u8 mipmap;
+  u32 tlut;  // palette slot of a colour-index texture
+  u32 minFilt, magFilt;
+};
+struct GXTlutObj {
+  const void* lut;  // RGB5A3 or other 16-bit entries, console memory
+  u32 format;
+  u16 entries;
+};
+
 // Immediate-mode primitives.
 enum GXPrimitive : u32 {
   GX_POINTS = 0xB8,

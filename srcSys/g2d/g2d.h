@@ -16,6 +16,14 @@ struct G2DPosOri {
   s32 alphaMode;  // 0 and 1 normal, 2 additive, 3 subtractive
 };
 
+struct GXTexObj;
+struct G2DSprite {
+  u16 nTlcS, nTlcT;     // top left texel
+  u16 nWidth, nHeight;  // size in texels, also in world units before scaling
+  GXTexObj* to;
+  f32 rS0, rT0, rS1, rT1;  // texture coordinates of the rectangle
+};
+
 struct G2DGlobal {
   u16 nViewportTlcX, nViewportTlcY, nViewportWidth, nViewportHeight;  // pixels of 640 x 448
   G2DPosOri poCam;

@@ -51,6 +51,14 @@ ObjCb* objcbGet();
 void objcbClearCmd(ObjCb* cbp, s32 index);
 void objcbClear(ObjCb* cbp);
 void objcbAllClear();
+// The set-up step every slot kind shares: with *cbpp NULL a new object is taken (stored
+// back in *cbpp); a slot holding another kind is left alone; a slot holding this kind
+// gives its record back first. Returns 1 when slot index now holds kind, the object is in
+// use in 3D and, for a kind with a record pool, *recp is its fresh record (status 1); the
+// caller fills the record, or for kind 1 typeData. Returns 0, changing nothing, when the
+// slot holds another kind or no object or record is free.
+s32 objcbSlotEntry(ObjCb** cbpp, s32 index, u8 kind, void** recp);
+
 void objcbMatrixSet(ObjCb* cbp);
 void objcbMatrixSetTR(ObjCb* cbp, Mtx mtx);
 void objcbMatrixLoad(ObjCb* cbp, s32 flag);
