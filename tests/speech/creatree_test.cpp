@@ -178,3 +178,33 @@ TEST_F(CreateTree, FreeTreeReturnsEveryArray) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(CreateTree, OutOfMemoryFailsCleanly) {
+  // One- and two-word sentences over 30 words: node arrays, the backtrace array and the mask all come
+  // from the heap. Small heaps fail somewhere in the build; each failure leaves a tree that
+  // FreeCtxInfo releases, and a large enough heap builds.
+  std::vector<std::vector<Pron>> menu;
+  std::vector<std::vector<u32>> followers;
+  for (u16 i = 0; i < 30; ++i) {
+    menu.push_back({su({u16(7 + i % 10), u16(7 + i / 10)})});
+    if (i < 15) followers.push_back({u32(16 + i), 31});  // words 16 to 30 end sentences
+  }
+  const Context c = treeContext(menu, followers);
+  u32 failed = 0;
+  for (u32 kb = 6; kb <= 64; kb += 2) {
+    tb.close();
+    useHeapOfSize(kb * 1024);
+    tb.open(hHeap);
+    if (tb.build(c, 2) == 0) break;
+    failed++;
+    FreeCtxInfo(&eng);
+    EXPECT_EQ(eng.CtxInfo.pCtxTree, nullptr);
+  }
+  EXPECT_GT(failed, 0u);
+  ASSERT_NE(root(), nullptr);
+  EXPECT_EQ(root()->NrFol, 10);  // words share their first units ten ways
+}
+
+}  // namespace

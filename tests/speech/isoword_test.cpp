@@ -4,6 +4,7 @@
 #include <set>
 
 #include "speech/blocks/isoword.h"
+#include "speech/heapspi/heapspi.h"
 #include "tests/speech/block_rig.h"
 #include "tests/speech/tree_support.h"
 
@@ -254,6 +255,27 @@ TEST_F(IsoWordTest, BeamWidthStaysBelowTheOutOfBeamMark) {
   ASSERT_EQ(activeSet().size(), 4u);
   for (_ISOWORD_NODE* n : activeSet())
     for (u32 k = 0; k <= n->pToken->u8LastActState; ++k) EXPECT_LT(isowordScores(n->pToken)[k], ISOWORD_OUT);
+}
+
+TEST_F(IsoWordTest, FramesThatRunOutOfMemoryKeepTheSearchConsistent) {
+  std::vector<std::vector<Pron>> menu;
+  for (u16 a = 7; a <= 16; ++a)
+    for (u16 b = 7; b <= 16; ++b)
+      for (u16 c = 7; c <= 9; ++c) menu.push_back({su({a, b, c})});
+  start(treeContext(menu));
+  // Take the rest of the heap: new tokens, ring slots and garbage frames cannot be had.
+  std::vector<void*> hogs;
+  for (u32 size : {4096u, 256u, 16u})
+    while (void* p = heap_Alloc(hHeap, size)) hogs.push_back(p);
+  for (u32 i = 0; i < 8; ++i) {
+    frame();
+    EXPECT_EQ(tokensInTree(tb.root()), activeSet().size()) << "frame " << i;
+  }
+  EXPECT_LT(activeSet().size(), 711u);
+  for (void* p : hogs) heap_Free(hHeap, p);
+  frames(8);
+  EXPECT_EQ(tokensInTree(tb.root()), activeSet().size());
+  EXPECT_FALSE(stop().empty());
 }
 
 TEST_F(IsoWordTest, GarbageArraysGrowBy150Frames) {
