@@ -1,6 +1,5 @@
 // Minimal stand-ins for quiz game services that are not built yet.
 #include "srcApp/apgsub/dvderr.h"
-#include "srcApp/apgsub/gameprm.h"
 #include "srcApp/apgsub/myinfo.h"
 #include "srcApp/apgsub/ufade.h"
 #include "srcApp/apgsub/warning.h"
@@ -14,10 +13,8 @@
 void uPadRepeatInit() {}
 void uPadRepeatSet() {}
 
-// Game defaults: parameter helpers, player records, avatars, pause menu, disc-error screen.
-void gpEtcInit() {}
-void gpCfgDefaultVsNameSet() {}
-void pbInit(s32) {}
+// Game defaults: avatars, pause menu, disc-error screen.
+UMyInfo uMyInfoBuf[U_MY_INFO_NUM];
 void uMyInfoAllInit() {}
 void uMyModelcbAllInit() {}
 void uPauseFirstClear() {}

@@ -1,5 +1,18 @@
 // Avatars: records and their display slots.
 #pragma once
 
+#include "common/types.h"
+
+// One avatar (0..3 the players, 4 the host): the chosen kind and part variants lead the
+// record.
+struct UMyInfo {
+  u8 kind;  // character kind 0..10; 10 is the host
+  u8 head, body, legs, foot, aitm;  // 0..15
+  u8 fitm;  // 0..6
+  u8 mot;   // current motion 0..25
+};
+constexpr int U_MY_INFO_NUM = 5;
+extern UMyInfo uMyInfoBuf[U_MY_INFO_NUM];
+
 void uMyInfoAllInit();
 void uMyModelcbAllInit();

@@ -5,6 +5,7 @@
 
 #include "srcApp/apgsub/dvderr.h"
 #include "srcApp/apgsub/gameprm.h"
+#include "srcApp/apgsub/playerbuf.h"
 #include "srcApp/apgsub/myinfo.h"
 #include "srcApp/apgsub/ufade.h"
 #include "srcApp/apgsub4/pause.h"

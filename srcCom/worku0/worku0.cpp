@@ -2,3 +2,4 @@
 #include "srcCom/worku0/worku0.h"
 
 GamePrm gamePrm;
+PlayerBuf playerBuf[PB_PLAYER_NUM];
