@@ -72,7 +72,6 @@ void dbgFontDispTypeSet(s32) {}
 void dbgFontSizeSet(s32) {}
 s32 dbgFontPrintf(s32, s32, s32, const char*, ...) { return 0; }
 s32 dbgFontStrSizeGet(const char*, ...) { return 0; }
-void gpView2DScreenFill(u8, u8, u8, u8) {}
 void mvVekSysInit() {}
 
 // gim model system.

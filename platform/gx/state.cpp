@@ -63,6 +63,8 @@ void hostGxResetState() {
   gx.state.colorUpdate = 1;
   gx.state.alphaUpdate = 1;
   gx.state.clearZ = 0xFFFFFF;
+  gx.state.alphaComp0 = gx.state.alphaComp1 = GX_ALWAYS;
+  gx.state.zCompBeforeTex = 1;
   for (auto& m : gx.state.posMtx) identity34(m);
   gx.vertex = kFreshVertex;
 }
@@ -194,6 +196,59 @@ void GXLoadNrmMtxImm(const f32 mtx[3][4], u32 id) {
   for (int r = 0; r < 3; ++r) {
     for (int c = 0; c < 3; ++c) gx.state.nrmMtx[slot][r][c] = mtx[r][c];
   }
+}
+
+void GXSetVtxAttrFmt(u32 vtxfmt, GXAttr attr, GXCompCnt cnt, GXCompType type, u8 frac) {
+  if (vtxfmt >= 8 || attr > GX_VA_TEX0) hostFatal("GXSetVtxAttrFmt: format %u attribute %u", vtxfmt, attr);
+  gx.state.vtxAttrFmt[vtxfmt][attr] = {cnt, type, frac};
+}
+
+void GXSetNumTexGens(u8 n) { gx.state.numTexGens = n; }
+void GXSetNumChans(u8 n) { gx.state.numChans = n; }
+
+void GXSetChanCtrl(GXChannelID chan, u8 enable, GXColorSrc ambSrc, GXColorSrc matSrc, u32 lightMask,
+                   GXDiffuseFn diffFn, GXAttnFn attnFn) {
+  if (chan > GX_COLOR1A1) hostFatal("GXSetChanCtrl: channel %u", chan);
+  const GXChanCtrl c{enable, ambSrc, matSrc, lightMask, diffFn, attnFn};
+  // The colour-and-alpha ids set both halves of their channel.
+  if (chan == GX_COLOR0A0 || chan == GX_COLOR1A1) {
+    const u32 n = chan - GX_COLOR0A0;
+    gx.state.chanCtrl[GX_COLOR0 + n] = c;
+    gx.state.chanCtrl[GX_ALPHA0 + n] = c;
+  }
+  gx.state.chanCtrl[chan] = c;
+}
+
+void GXSetNumTevStages(u8 n) { gx.state.numTevStages = n; }
+
+void GXSetTevOp(u32 stage, GXTevMode mode) {
+  if (stage >= 16) hostFatal("GXSetTevOp: stage %u", stage);
+  gx.state.tev[stage].op = mode;
+}
+
+void GXSetTevOrder(u32 stage, u32 coord, u32 map, u32 color) {
+  if (stage >= 16) hostFatal("GXSetTevOrder: stage %u", stage);
+  GXTevStage& t = gx.state.tev[stage];
+  t.coord = coord;
+  t.map = map;
+  t.color = color;
+}
+
+void GXSetBlendMode(GXBlendMode type, GXBlendFactor src, GXBlendFactor dst, GXLogicOp op) {
+  gx.state.blendType = type;
+  gx.state.blendSrc = src;
+  gx.state.blendDst = dst;
+  gx.state.blendOp = op;
+}
+
+void GXSetZCompLoc(u8 beforeTex) { gx.state.zCompBeforeTex = beforeTex; }
+
+void GXSetAlphaCompare(GXCompare comp0, u8 ref0, GXAlphaOp op, GXCompare comp1, u8 ref1) {
+  gx.state.alphaComp0 = comp0;
+  gx.state.alphaRef0 = ref0;
+  gx.state.alphaOp = op;
+  gx.state.alphaComp1 = comp1;
+  gx.state.alphaRef1 = ref1;
 }
 
 void GXInitLightColor(GXLightObj* lt, GXColor color) { lt->color = color; }

@@ -135,6 +135,62 @@ struct GXTlutObj {
   u16 entries;
 };
 
+enum GXAttr : u32 { GX_VA_POS = 9, GX_VA_CLR0 = 11, GX_VA_TEX0 = 13 };
+
+// Vertex formats, colour channels, the colour combiner, blending and the alpha test.
+enum GXCompCnt : u32 { GX_POS_XY = 0, GX_POS_XYZ = 1, GX_CLR_RGB = 0, GX_CLR_RGBA = 1, GX_TEX_S = 0, GX_TEX_ST = 1 };
+enum GXCompType : u32 {
+  GX_U8 = 0, GX_S8 = 1, GX_U16 = 2, GX_S16 = 3, GX_F32 = 4,
+  GX_RGB565 = 0, GX_RGB8 = 1, GX_RGBX8 = 2, GX_RGBA4 = 3, GX_RGBA6 = 4, GX_RGBA8 = 5,
+};
+enum GXChannelID : u32 { GX_COLOR0 = 0, GX_COLOR1 = 1, GX_ALPHA0 = 2, GX_ALPHA1 = 3, GX_COLOR0A0 = 4, GX_COLOR1A1 = 5 };
+enum GXColorSrc : u32 { GX_SRC_REG = 0, GX_SRC_VTX = 1 };
+enum GXDiffuseFn : u32 { GX_DF_NONE = 0, GX_DF_SIGN = 1, GX_DF_CLAMP = 2 };
+enum GXAttnFn : u32 { GX_AF_SPEC = 0, GX_AF_SPOT = 1, GX_AF_NONE = 2 };
+enum GXTevMode : u32 { GX_MODULATE = 0, GX_DECAL = 1, GX_BLEND = 2, GX_REPLACE = 3, GX_PASSCLR = 4 };
+constexpr u32 GX_TEVSTAGE0 = 0;
+constexpr u32 GX_TEXCOORD0 = 0;
+constexpr u32 GX_TEXCOORD_NULL = 0xFF;
+constexpr u32 GX_TEXMAP0 = 0;
+constexpr u32 GX_TEXMAP_NULL = 0xFF;
+enum GXBlendMode : u32 { GX_BM_NONE = 0, GX_BM_BLEND = 1, GX_BM_LOGIC = 2, GX_BM_SUBTRACT = 3 };
+enum GXBlendFactor : u32 {
+  GX_BL_ZERO = 0, GX_BL_ONE = 1, GX_BL_SRCCLR = 2, GX_BL_INVSRCCLR = 3,
+  GX_BL_SRCALPHA = 4, GX_BL_INVSRCALPHA = 5, GX_BL_DSTALPHA = 6, GX_BL_INVDSTALPHA = 7,
+};
+enum GXLogicOp : u32 { GX_LO_CLEAR = 0, GX_LO_COPY = 3, GX_LO_INVCOPY = 12, GX_LO_SET = 15 };
+enum GXAlphaOp : u32 { GX_AOP_AND = 0, GX_AOP_OR = 1, GX_AOP_XOR = 2, GX_AOP_XNOR = 3 };
+
+struct GXChanCtrl {
+  u8 enable;  // lighting on
+  GXColorSrc ambSrc;
+  GXColorSrc matSrc;
+  u32 lightMask;
+  GXDiffuseFn diffFn;
+  GXAttnFn attnFn;
+};
+struct GXTevStage {
+  GXTevMode op;
+  u32 coord, map, color;  // texture coordinate, texture slot and colour channel
+};
+struct GXVtxAttrFmt {
+  GXCompCnt cnt;
+  GXCompType type;
+  u8 frac;
+};
+
+void GXSetVtxAttrFmt(u32 vtxfmt, GXAttr attr, GXCompCnt cnt, GXCompType type, u8 frac);
+void GXSetNumTexGens(u8 nTexGens);
+void GXSetNumChans(u8 nChans);
+void GXSetChanCtrl(GXChannelID chan, u8 enable, GXColorSrc ambSrc, GXColorSrc matSrc, u32 lightMask,
+                   GXDiffuseFn diffFn, GXAttnFn attnFn);
+void GXSetNumTevStages(u8 nStages);
+void GXSetTevOp(u32 stage, GXTevMode mode);
+void GXSetTevOrder(u32 stage, u32 coord, u32 map, u32 color);
+void GXSetBlendMode(GXBlendMode type, GXBlendFactor src, GXBlendFactor dst, GXLogicOp op);
+void GXSetZCompLoc(u8 beforeTex);
+void GXSetAlphaCompare(GXCompare comp0, u8 ref0, GXAlphaOp op, GXCompare comp1, u8 ref1);
+
 // Immediate-mode primitives.
 enum GXPrimitive : u32 {
   GX_POINTS = 0xB8,
@@ -145,7 +201,6 @@ enum GXPrimitive : u32 {
   GX_TRIANGLEFAN = 0xA0,
   GX_QUADS = 0x80,
 };
-enum GXAttr : u32 { GX_VA_POS = 9, GX_VA_CLR0 = 11, GX_VA_TEX0 = 13 };
 enum GXAttrType : u32 { GX_NONE, GX_DIRECT, GX_INDEX8, GX_INDEX16 };
 void GXClearVtxDesc();
 void GXSetVtxDesc(GXAttr attr, GXAttrType type);

@@ -232,6 +232,22 @@ struct HostGxState {
   f32 posMtx[10][3][4];
   f32 nrmMtx[10][3][3];
   u32 currentMtx;
+  GXVtxAttrFmt vtxAttrFmt[8][GX_VA_TEX0 + 1];  // per vertex format and attribute
+  u8 numTexGens;
+  u8 numChans;
+  GXChanCtrl chanCtrl[6];  // by channel id
+  u8 numTevStages;
+  GXTevStage tev[16];
+  GXBlendMode blendType;
+  GXBlendFactor blendSrc;
+  GXBlendFactor blendDst;
+  GXLogicOp blendOp;
+  u8 zCompBeforeTex;
+  GXCompare alphaComp0;
+  u8 alphaRef0;
+  GXAlphaOp alphaOp;
+  GXCompare alphaComp1;
+  u8 alphaRef1;
   GXLightObj lights[8];  // as last loaded, light i = GX_LIGHT0 << i
   u8 lightsLoaded;       // mask of the lights loaded since power-on
 };

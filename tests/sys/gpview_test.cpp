@@ -139,6 +139,34 @@ TEST_F(GpViewTest, TwoDViewMapsTheFrameAndRestoresTheProjection) {
   EXPECT_EQ(0, std::memcmp(hostGxState().projection, ortho.projection, sizeof ortho.projection));
 }
 
+TEST_F(GpViewTest, ScreenFillCoversTheVirtualScreen) {
+  gpView2DInit();
+  gpView2DScreenFill(10, 20, 30, 128);
+  gpView2DExit();
+  ASSERT_FALSE(hostGxPending().empty());
+  const HostGxPrimitive& q = hostGxPending().back();
+  EXPECT_EQ(q.type, GX_QUADS);
+  ASSERT_EQ(q.vertices.size(), 4u);
+  EXPECT_EQ(q.vertices[0].pos[0], -320.0f);
+  EXPECT_FLOAT_EQ(q.vertices[0].pos[1], -224.0f);
+  EXPECT_EQ(q.vertices[2].pos[0], 320.0f);
+  EXPECT_FLOAT_EQ(q.vertices[2].pos[1], 224.0f);
+  EXPECT_EQ(q.vertices[3].color[3], 128);
+  EXPECT_EQ(q.vertices[1].color[1], 20);
+  EXPECT_EQ(q.state.projectionType, GX_ORTHOGRAPHIC);
+  EXPECT_EQ(q.state.blendType, GX_BM_BLEND);
+  EXPECT_EQ(q.state.blendSrc, GX_BL_SRCALPHA);
+  EXPECT_EQ(q.state.blendDst, GX_BL_INVSRCALPHA);
+  EXPECT_EQ(q.state.alphaComp0, GX_GREATER);
+  EXPECT_EQ(q.state.alphaRef0, 0);
+  EXPECT_EQ(q.state.numTexGens, 0);
+  EXPECT_EQ(q.state.tev[0].op, GX_PASSCLR);
+  EXPECT_EQ(q.state.tev[0].map, GX_TEXMAP_NULL);
+  EXPECT_EQ(q.state.chanCtrl[GX_COLOR0].matSrc, GX_SRC_VTX);
+  EXPECT_EQ(q.state.chanCtrl[GX_ALPHA0].enable, 0);
+  EXPECT_EQ(q.state.zCompare, 0);
+}
+
 TEST_F(GpViewTest, LightDefaultsLoadLightZero) {
   gpLightInit();
   EXPECT_EQ(gpLightBuf[0].status, 1);
