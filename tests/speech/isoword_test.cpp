@@ -104,6 +104,15 @@ class IsoWordTest : public BlockRig {
   _ISOWORDTOKENDP* s = nullptr;
 };
 
+// 300 words of three one-state units (a, b, c): 711 tree nodes with their leaves.
+Context threeUnitWords() {
+  std::vector<std::vector<Pron>> menu;
+  for (u16 a = 7; a <= 16; ++a)
+    for (u16 b = 7; b <= 16; ++b)
+      for (u16 c = 7; c <= 9; ++c) menu.push_back({su({a, b, c})});
+  return treeContext(menu);
+}
+
 // Words 1, 2, 3 over the two-state units 17 (phenoms 16 17), 18 (18 19) and 19 (20 21).
 Context threeWords() { return treeContext({{su({17})}, {su({18})}, {su({19})}}); }
 
@@ -233,11 +242,7 @@ TEST_F(IsoWordTest, HistogramPruningHoldsTheTarget) {
 }
 
 TEST_F(IsoWordTest, RingGrowsPastItsFirstSize) {
-  std::vector<std::vector<Pron>> menu;
-  for (u16 a = 7; a <= 16; ++a)
-    for (u16 b = 7; b <= 16; ++b)
-      for (u16 c = 7; c <= 9; ++c) menu.push_back({su({a, b, c})});
-  start(treeContext(menu));
+  start(threeUnitWords());
   frames(8);  // equal distances: every node of the tree is active
   EXPECT_EQ(s->Wheel.WheelSize, 256u + 3 * 200);
   EXPECT_EQ(activeSet().size(), 1u + 10 + 100 + 300 + 300);
@@ -258,11 +263,7 @@ TEST_F(IsoWordTest, BeamWidthStaysBelowTheOutOfBeamMark) {
 }
 
 TEST_F(IsoWordTest, FramesThatRunOutOfMemoryKeepTheSearchConsistent) {
-  std::vector<std::vector<Pron>> menu;
-  for (u16 a = 7; a <= 16; ++a)
-    for (u16 b = 7; b <= 16; ++b)
-      for (u16 c = 7; c <= 9; ++c) menu.push_back({su({a, b, c})});
-  start(treeContext(menu));
+  start(threeUnitWords());
   // Take the rest of the heap: new tokens, ring slots and garbage frames cannot be had.
   std::vector<void*> hogs;
   for (u32 size : {4096u, 256u, 16u})
