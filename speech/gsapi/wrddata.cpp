@@ -1,0 +1,33 @@
+// Word string table over a word list block: u32 (not read), u32 NbrWords, then NbrWords
+// NUL-terminated strings in word id order.
+#include <cstring>
+
+#include "common/byteorder.h"
+#include "speech/gsapi/gsapidefs.h"
+#include "speech/heapspi/heapspi.h"
+
+// The block has no length of its own; its word count is bounded by the context's, whose words
+// are the only ids the engine reports. The count is set only once the table exists.
+s32 WrdCreateWordList(void* hHeap, tag_WRD_WORDLIST* pWordList, const u8* pWrd, u32 u32MaxWords) {
+  if (!pWordList) return GSAPI_ERR_NOWORDLIST;
+  const u32 n = be32(pWrd + 4);
+  if (n > u32MaxWords) return GSAPI_ERR_BADWRD;
+  if (n == 0) return 0;
+  const char** pList = static_cast<const char**>(heap_Calloc(hHeap, n, sizeof(const char*)));
+  if (!pList) return GSAPI_ERR_OUTOFMEMORY;
+  const char* p = reinterpret_cast<const char*>(pWrd + 8);
+  for (u32 i = 0; i < n; ++i) {
+    pList[i] = p;
+    p += std::strlen(p) + 1;
+  }
+  pWordList->pWordStringList = pList;
+  pWordList->u32NbrWords = n;
+  return 0;
+}
+
+void WrdDestroyWordList(void* hHeap, tag_WRD_WORDLIST* pWordList) {
+  if (!pWordList) return;
+  if (pWordList->pWordStringList) heap_Free(hHeap, pWordList->pWordStringList);
+  pWordList->pWordStringList = nullptr;
+  pWordList->u32NbrWords = 0;
+}
