@@ -194,3 +194,15 @@ TEST_F(MicTest, WavIsMixedToMonoAndResampledTo11000) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MicTest, MicOptionNeedsAUsableWav) {
+  const char* argv[] = {"quizmain", "--mic", "/nonexistent/answer.wav"};
+  HostOptions opts;
+  char err[256] = "";
+  EXPECT_EQ(hostParseOptions(3, const_cast<char**>(argv), &opts, err, sizeof err), -1);
+  EXPECT_NE(std::string(err).find("/nonexistent/answer.wav"), std::string::npos);
+}
+
+}  // namespace
