@@ -177,9 +177,6 @@ TEST_F(CreateTree, FreeTreeReturnsEveryArray) {
   EXPECT_EQ(heapUsed(), before);
 }
 
-}  // namespace
-
-namespace {
 
 TEST_F(CreateTree, OutOfMemoryFailsCleanly) {
   // One- and two-word sentences over 30 words: node arrays, the backtrace array and the mask all come
@@ -205,6 +202,23 @@ TEST_F(CreateTree, OutOfMemoryFailsCleanly) {
   EXPECT_GT(failed, 0u);
   ASSERT_NE(root(), nullptr);
   EXPECT_EQ(root()->NrFol, 10);  // words share their first units ten ways
+}
+
+
+TEST_F(CreateTree, TonalLanguageKeepsThePronunciationsForTheSecondPass) {
+  speechdata::Language l = treeLanguage();
+  l.BitField = LANG_BIT_TONAL;
+  l.NbrTones = 2;
+  l.Tones = {4, 4, 2, 1, std::vector<u16>(32, 2)};
+  lang = std::make_unique<NativeLang>(speechdata::writeLanguage(l));
+  eng.pLang = &lang->Table_;
+  ASSERT_EQ(build(treeContext({{su({1})}})), 0);
+  const _CHINESE_SECONDPASSINFO* sp = eng.CtxInfo.pChineseSecondPassInfo;
+  ASSERT_NE(sp, nullptr);
+  const _ASRSPI_CONTEXT* t = &ctx->Table_;
+  EXPECT_EQ(sp->pCtxLexicon, t->contextGetpLex(t));
+  // The pronunciation begins follow the word begins: entry 0 of the table is their start.
+  EXPECT_EQ(sp->pCtxPronBegin, t->contextGetpBeginOfWords(t) + 4);
 }
 
 }  // namespace
