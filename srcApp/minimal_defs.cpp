@@ -1,29 +1,22 @@
 // Minimal stand-ins for quiz game services that are not built yet.
 #include "srcApp/apgsub/dvderr.h"
 #include "srcApp/apgsub/myinfo.h"
-#include "srcApp/apgsub/ufade.h"
 #include "srcApp/apgsub/warning.h"
 #include "srcApp/apgsub2/msgctrl.h"
 #include "srcApp/apgsub2/quizdvd.h"
 #include "srcApp/apgsub4/pause.h"
-#include "srcApp/apgsub/padrep.h"
+#include "srcApp/apqsub/qsparam.h"
 #include "srcApp/apqsub/chairmouth.h"
-
-// Pad key repeat: nothing repeats yet.
-void uPadRepeatInit() {}
-void uPadRepeatSet() {}
 
 // Game defaults: avatars, pause menu, disc-error screen.
 UMyInfo uMyInfoBuf[U_MY_INFO_NUM];
 void uMyInfoAllInit() {}
 void uMyModelcbAllInit() {}
 void uPauseFirstClear() {}
+s32 uPauseEndStateGet() { return 0; }
 void uDvdromLoadErrorDisp() {}
 
-// Fades arrive at once; the microphone warning and the quiz read queue do not run yet.
-void ufadeInit() {}
-void ufadeSet(s32) {}
-s32 ufadeChk() { return 0; }
+// The microphone warning and the quiz read queue do not run yet.
 void uWarningEntry() {}
 void quizDvdAccessEntry() {}
 
@@ -44,3 +37,7 @@ s32 msgCtrlSelResultGet(MsgCb* msgcbp) { return msgcbp->selResult; }
 // Host mouth sync: nothing follows the stream yet.
 void qsChairMouthClear() {}
 void qsChairMouthCheck(u32, u32, u32, u32) {}
+
+// Contestants: no show is set up, every seat unmapped.
+QsPlayerData qsPlayerData[QS_PLAYER_DATA_NUM];
+s32 qsPlayerRunIndex[4] = {-1, -1, -1, -1};

@@ -1,0 +1,73 @@
+// Merged pad input per human contestant and the vibration sequences of the quiz screens.
+#include "srcApp/apqsub/qsinput.h"
+
+#include "srcApp/apgsub/padrep.h"
+#include "srcApp/apgsub/ufade.h"
+#include "srcApp/apgsub4/pause.h"
+#include "srcApp/apqsub/qsparam.h"
+#include "srcCom/bootapli/bootapli.h"
+#include "srcCom/worku0/worku0.h"
+#include "srcSys/syssub/pad.h"
+
+const u16 QsVibrateSequenceShort[4] = {12, 5, 1, 0};
+const u16 QsVibrateSequenceStrong[4] = {40, 8, 2, 0};
+
+QsVibrateDef qsVibrateDef;
+
+namespace {
+bool seatInRange(s32 p) { return p >= 0 && p < MAIN_PAD_MAX; }
+
+s32 merged(s32 p) {
+  return (pad_pls[p] & QS_INPUT_PRESS_MASK) |
+         ((pad_rep[p] | pad_lsrep[p] | pad_rsrep[p]) & QS_INPUT_REPEAT_MASK);
+}
+
+bool vibrateAllowed() {
+  return gamePrm.xVibrateMode == 0 && ufadeChk() == 0 && ufadeBuf.type == 0 && mainLoopBreak == 0 &&
+         uPauseEndStateGet() == 0;
+}
+
+void vibrateStart(s32 playerNum, s32 seqNum) {
+  const u16* seq = seqNum == 2 ? QsVibrateSequenceShort : seqNum == 4 ? QsVibrateSequenceStrong : nullptr;
+  vibrateSet(playerNum, seq);
+}
+}  // namespace
+
+// An unmapped seat (-1) or a map past the table is no contestant, so not human.
+s32 qsPlayerHumanChk(s32 playerNum) {
+  if (!seatInRange(playerNum)) return 0;
+  const s32 e = qsPlayerRunIndex[playerNum];
+  if (e < 0 || e >= QS_PLAYER_DATA_NUM) return 0;
+  return (qsPlayerData[e].type & QS_PLAYER_TYPE_HUMAN) ? 1 : 0;
+}
+
+s32 qsInput(s32 playerNum) {
+  if (gamePrm.xQuizNo == 4) return merged(0);
+  s32 all = 0;
+  for (s32 p = 0; p < MAIN_PAD_MAX; ++p)
+    if (qsPlayerHumanChk(p)) all |= merged(p);
+  return qsPlayerHumanChk(playerNum) ? merged(playerNum) : all;
+}
+
+void qsVibrateStart(s32 playerNum, s32 seqNum) {
+  if (vibrateAllowed() && qsPlayerHumanChk(playerNum)) vibrateStart(playerNum, seqNum);
+}
+
+void qsVibrateStart2(s32 playerNum, s32 seqNum) {
+  if (vibrateAllowed() && seatInRange(playerNum)) vibrateStart(playerNum, seqNum);
+}
+
+void qsVibrateStop(s32 playerNum) {
+  if (gamePrm.xVibrateMode == 0 && (seatInRange(playerNum) || playerNum == -1)) vibrateStop(playerNum);
+}
+
+void qsVibrateAllStop() {
+  if (gamePrm.xVibrateMode == 0) vibrateStop(-1);
+}
+
+void qsVibrateInit() {
+  qsVibrateDef = QsVibrateDef{};
+  qsVibrateAllStop();
+}
+
+void qsVibrateExit() { qsVibrateAllStop(); }
