@@ -26,13 +26,17 @@ MsgCb minimalMsg;
 }
 void msgCtrlEntry() {}
 void msgCtrlExit() {}
-MsgCb* msgCtrlSetDataNum(s32, f32, f32, f32) {
-  minimalMsg = MsgCb{1, 1, 0, 0};
+MsgCb* msgCtrlSetDataNum(s32, f32 x, f32 y, f32 z) {
+  minimalMsg = MsgCb{1, 1, 0, 0, x, y, z};
   return &minimalMsg;
 }
 void msgCtrlSetClearForce(MsgCb* msgcbp) { *msgcbp = MsgCb{}; }
 s32 msgCtrlCheck(MsgCb* msgcbp) { return msgcbp->phase != 0 ? 1 : 0; }
 s32 msgCtrlSelResultGet(MsgCb* msgcbp) { return msgcbp->selResult; }
+void msgCtrlAddBasePos(MsgCb* msgcbp, f32 x, f32 y) {
+  msgcbp->baseX += x;
+  msgcbp->baseY += y;
+}
 
 // Host mouth sync: nothing follows the stream yet.
 void qsChairMouthClear() {}

@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "srcApp/apgsub2/msgctrl.h"
 #include "srcApp/apgsub3/apg3sub.h"
 #include "srcSys/syssub/gpview.h"
 #include "srcSys/works0/works0.h"
@@ -162,4 +163,8 @@ void gs4LightWaveCameraSet(GpView* view, f32 x, f32 y, f32 z, f32 h, f32 p, f32 
   view->roty = -h;
   view->rotz = b;
   view->dist = 1000;
+}
+
+void gs4CtrlBasePos(f32 x, f32 y, MsgCb* msgcbp) {
+  msgCtrlAddBasePos(msgcbp, x - msgcbp->baseX, y - msgcbp->baseY);
 }

@@ -5,6 +5,7 @@
 #include "common/types.h"
 
 struct GpView;
+struct MsgCb;
 
 // One key of a path: position, heading in degrees and the key's time in frames.
 struct Gs4PointKey {
@@ -38,3 +39,6 @@ s32 gs4PointsMove(f32* px, f32* py, f32* pz, f32* ry, f32* time, Gs4PointKey* po
                   s32 loop);
 
 void gs4LightWaveCameraSet(GpView* view, f32 x, f32 y, f32 z, f32 h, f32 p, f32 b);
+
+// Moves message block msgcbp so that its origin becomes (x, y).
+void gs4CtrlBasePos(f32 x, f32 y, MsgCb* msgcbp);

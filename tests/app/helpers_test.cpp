@@ -9,6 +9,7 @@
 
 #include "srcApp/apgsub/ufade.h"
 #include "srcApp/apgsub/usub.h"
+#include "srcApp/apgsub2/msgctrl.h"
 #include "srcApp/apgsub3/apg3sub.h"
 #include "srcApp/apgsub4/gs4sub.h"
 #include "srcSys/syssub/cal.h"
@@ -231,6 +232,15 @@ TEST(Helpers, Cameras) {
   EXPECT_EQ(gpViewBuf[2].dist, 0.0f);
   EXPECT_EQ(gpViewBuf[2].eyex, 3.0f);
   EXPECT_EQ(gpViewBuf[2].gcp, nullptr);
+}
+
+TEST(Helpers, MessageBasePos) {
+  MsgCb m{};
+  m.baseX = 100;
+  m.baseY = 50;
+  gs4CtrlBasePos(30, 70, &m);
+  EXPECT_FLOAT_EQ(m.baseX, 30);
+  EXPECT_FLOAT_EQ(m.baseY, 70);
 }
 
 }  // namespace
