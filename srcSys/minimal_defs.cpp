@@ -9,7 +9,6 @@
 #include "srcSys/gimsys/gimsys.h"
 #include "srcSys/main/main.h"
 #include "srcSys/syssub/dvdrom.h"
-#include "srcSys/syssub/boxf.h"
 #include "srcSys/syssub/dtscg.h"
 #include "srcSys/syssub/ecd.h"
 #include "srcSys/syssub/font.h"
@@ -25,10 +24,6 @@
 
 // Graphics.
 // Display slot kinds: their pools and draw routines.
-BoxfCb* boxfcbBufp = nullptr;
-s32 boxfcbBufSize = 0;
-s32 boxfcbBufCnt = 0;
-ObjCb* dyncgCbp = nullptr;
 SpCb* spcbBufp = nullptr;
 s32 spcbBufSize = 0;
 s32 spcbBufCnt = 0;
@@ -44,15 +39,10 @@ s32 fntcbBufCnt = 0;
 GimCb* gimcbBufp = nullptr;
 s32 gimcbBufSize = 0;
 s32 gimcbBufCnt = 0;
-void boxfcgSet(ObjCb*, s32) {}
 void spcgSet(ObjCb*, s32) {}
 void dtsScrcgSet(ObjCb*, s32) {}
 void dtsAnmcgSet(ObjCb*, s32) {}
 void fntcgSet(ObjCb*, s32) {}
-void gpBoxfSysInit(u32) {}
-void gpBoxfSysExit() {}
-void boxfcgSysInit(s32) {}
-void boxfcgSysExit() {}
 void spcgSysInit(s32) {}
 void spcgSysExit() {}
 void dtscgSysInit(s32, s32) {}

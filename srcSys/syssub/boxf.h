@@ -1,7 +1,13 @@
-// Screen boxes and box display slots.
+// Screen boxes, box display slots, coloured lines and user draw callback slots.
 #pragma once
 
 #include "common/types.h"
+
+// One coloured line vertex.
+struct GpPolyVtx {
+  f32 x, y, z;
+  u8 r, g, b, a;
+};
 
 // One screen box: a quad in 2D world coordinates, corners 0 top left, 1 top right,
 // 2 bottom right, 3 bottom left.
@@ -21,6 +27,9 @@ struct BoxfCb {
 };
 constexpr u16 BOXFCB_FLAG_HIDE = 0x1;
 
+extern GpBoxf* gpBoxfBufp;
+extern u32 gpBoxfBufSize;
+extern u32 gpBoxfBufCnt;
 extern BoxfCb* boxfcbBufp;
 extern s32 boxfcbBufSize;
 extern s32 boxfcbBufCnt;
@@ -28,8 +37,26 @@ extern s32 boxfcbBufCnt;
 struct ObjCb;
 extern ObjCb* dyncgCbp;  // the object whose draw callback is running
 
+// Screen boxes.
 void gpBoxfSysInit(u32 num);
 void gpBoxfSysExit();
+GpBoxf* gpBoxfInitBoxFill(f32 x0, f32 y0, f32 x1, f32 y1, u8 r, u8 g, u8 b, u8 a);
+void gpBoxfSet(GpBoxf* boxfp);
+void gpBoxfClear(GpBoxf* boxfp);
+
+// Box slots.
 void boxfcgSysInit(s32 num);
 void boxfcgSysExit();
+ObjCb* boxfcgInit(ObjCb* cbp, s32 index, s32 width, s32 height, u8 r0, u8 g0, u8 b0, u8 a0, u8 r1, u8 g1, u8 b1,
+                  u8 a1, u8 r2, u8 g2, u8 b2, u8 a2, u8 r3, u8 g3, u8 b3, u8 a3);
+ObjCb* boxfcgInitBoxFill(ObjCb* cbp, s32 index, s32 width, s32 height, u8 r, u8 g, u8 b, u8 a);
 void boxfcgSet(ObjCb* cbp, s32 index);
+void boxfcgXluSet(ObjCb* cbp, s32 index, u8 a0, u8 a1, u8 a2, u8 a3);
+u8 boxfcgXluGet(ObjCb* cbp, s32 index, u8* a0, u8* a1, u8* a2, u8* a3);
+void boxfcgDispSet(ObjCb* cbp, s32 index, s32 mode);
+
+// Lines and callbacks.
+void gpPolyLine(GpPolyVtx* vtxp);
+ObjCb* dyncgInit(ObjCb* cbp, s32 index, void* pnt);
+void dyncgSet(ObjCb* cbp, s32 index);
+void dyncgDimensionSet(ObjCb* cbp, s32 index, s32 mode);

@@ -9,6 +9,7 @@
 #include "mtx.h"
 #include "srcSys/g2d/g2d.h"
 #include "srcSys/gimsys/gimsys.h"
+#include "srcSys/syssub/boxf.h"
 #include "srcSys/syssub/ecd.h"
 #include "srcSys/syssub/gpsys.h"
 #include "srcSys/works0/works0.h"
@@ -123,30 +124,11 @@ void gpView2DExit() {
 
 // A flat quad over the whole virtual screen in the vertex colour, blended by its alpha.
 void gpView2DScreenFill(u8 r, u8 g, u8 b, u8 a) {
-  GXClearVtxDesc();
-  GXSetVtxDesc(GX_VA_POS, GX_DIRECT);
-  GXSetVtxDesc(GX_VA_CLR0, GX_DIRECT);
-  GXSetVtxAttrFmt(0, GX_VA_POS, GX_POS_XY, GX_F32, 0);
-  GXSetVtxAttrFmt(0, GX_VA_CLR0, GX_CLR_RGBA, GX_RGBA8, 0);
-  GXSetNumTexGens(0);
-  GXSetNumChans(1);
-  GXSetChanCtrl(GX_COLOR0A0, 0, GX_SRC_VTX, GX_SRC_VTX, 0, GX_DF_NONE, GX_AF_NONE);
-  GXSetNumTevStages(1);
-  GXSetTevOp(GX_TEVSTAGE0, GX_PASSCLR);
-  GXSetTevOrder(GX_TEVSTAGE0, GX_TEXCOORD_NULL, GX_TEXMAP_NULL, GX_COLOR0A0);
-  GXSetBlendMode(GX_BM_BLEND, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA, GX_LO_CLEAR);
-  GXSetZCompLoc(0);
-  GXSetAlphaCompare(GX_GREATER, 0, GX_AOP_AND, GX_GREATER, 0);
   // The virtual screen's corners (0, 0) to (640, 480) on the 2D world.
   constexpr f32 kX = 320.0f;
   constexpr f32 kY = 240.0f * GP_2D_Y_SCALE;
-  const f32 corners[4][2] = {{-kX, -kY}, {kX, -kY}, {kX, kY}, {-kX, kY}};
-  GXBegin(GX_QUADS, 0, 4);
-  for (const auto& c : corners) {
-    GXPosition2f32(c[0], c[1]);
-    GXColor4u8(r, g, b, a);
-  }
-  GXEnd();
+  GpBoxf box{1, -kX, -kY, kX, -kY, kX, kY, -kX, kY, r, g, b, a, r, g, b, a, r, g, b, a, r, g, b, a};
+  gpBoxfSet(&box);
 }
 
 // ---- Camera animations ----------------------------------------------------------------

@@ -3,6 +3,7 @@
 #include "srcSys/syssub/objcb.h"
 
 #include <cstddef>
+#include <cstring>
 
 #include "gx.h"
 #include "srcSys/gimsys/gimsys.h"
@@ -200,6 +201,21 @@ s32 objcbSlotEntry(ObjCb** cbpp, s32 index, u8 kind, void** recp) {
   }
   return 1;
 }
+
+void* objcbSlotRecord(const ObjCb* cbp, s32 index, u8 kind) {
+  if (!cbp || !validSlot(index) || cbp->type[index] != kind) return nullptr;
+  return reinterpret_cast<void*>(cbp->typeData[index]);
+}
+
+void* objcbKindPoolAlloc(s32 num, u32 recSize) {
+  if (num <= 0) return nullptr;
+  const size_t bytes = static_cast<size_t>(num) * recSize;
+  void* p = memMalloc(1, 32, static_cast<u32>(bytes));
+  if (p) std::memset(p, 0, bytes);
+  return p;
+}
+
+void objcbKindPoolFree(void* bufp) { memFree(bufp); }
 
 void objcbMatrixSet(ObjCb* cbp) {
   compose(cbp, cbp->matrix, true);

@@ -58,6 +58,29 @@ void objcbAllClear();
 // caller fills the record, or for kind 1 typeData. Returns 0, changing nothing, when the
 // slot holds another kind or no object or record is free.
 s32 objcbSlotEntry(ObjCb** cbpp, s32 index, u8 kind, void** recp);
+// The record of slot index when the slot holds kind, else NULL (also for a bad index).
+void* objcbSlotRecord(const ObjCb* cbp, s32 index, u8 kind);
+// A display switch: mode 0 clears bit, 1 sets it, any other value toggles it.
+constexpr u16 objcbFlagMode(u16 flag, u16 bit, s32 mode) {
+  return static_cast<u16>(mode == 0 ? flag & ~bit : mode == 1 ? flag | bit : flag ^ bit);
+}
+// A kind's record pool: num records from heap 1, every one free (status 0); without memory
+// the pool is empty. Freed again to the heap that holds it.
+void* objcbKindPoolAlloc(s32 num, u32 recSize);
+void objcbKindPoolFree(void* bufp);
+template <typename T, typename N>
+void objcbKindPoolInit(T** bufp, N* size, N* cnt, s32 num) {
+  *bufp = static_cast<T*>(objcbKindPoolAlloc(num, sizeof(T)));
+  *size = *bufp ? static_cast<N>(num) : 0;
+  *cnt = 0;
+}
+template <typename T, typename N>
+void objcbKindPoolExit(T** bufp, N* size, N* cnt) {
+  objcbKindPoolFree(*bufp);
+  *bufp = nullptr;
+  *size = 0;
+  *cnt = 0;
+}
 
 void objcbMatrixSet(ObjCb* cbp);
 void objcbMatrixSetTR(ObjCb* cbp, Mtx mtx);
