@@ -71,8 +71,8 @@ void gpViewProjectionMtxSet(u32 idx, f32 fovy, f32 aspect, f32 znear, f32 zfar) 
   if (idx >= 8) return;
   GpInfo& info = *gpInfop;
   info.projIdx = idx;
-  info.near_ = znear;
-  info.far_ = zfar;
+  info.near = znear;
+  info.far = zfar;
   C_MTXPerspective(info.projection[idx], fovy, aspect, znear, zfar);
   GXSetProjection(info.projection[idx], GX_PERSPECTIVE);
 }
@@ -81,8 +81,8 @@ void gpViewProjectionMtxOrthoSet(u32 idx, f32 t, f32 b, f32 l, f32 r, f32 znear,
   if (idx >= 8) return;
   GpInfo& info = *gpInfop;
   info.projIdx = idx;
-  info.near_ = znear;
-  info.far_ = zfar;
+  info.near = znear;
+  info.far = zfar;
   C_MTXOrtho(info.projection[idx], t, b, l, r, znear, zfar);
   GXSetProjection(info.projection[idx], GX_ORTHOGRAPHIC);
 }

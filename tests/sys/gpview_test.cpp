@@ -88,8 +88,8 @@ TEST_F(GpViewTest, ProjectionsAreKeptPerScreenAndLoaded) {
   Mtx44 expect;
   C_MTXPerspective(expect, 45.0f, 1.3333334f, 20.0f, 40000.0f);
   EXPECT_EQ(gpInfop->projIdx, 3u);
-  EXPECT_EQ(gpInfop->near_, 20.0f);
-  EXPECT_EQ(gpInfop->far_, 40000.0f);
+  EXPECT_EQ(gpInfop->near, 20.0f);
+  EXPECT_EQ(gpInfop->far, 40000.0f);
   EXPECT_EQ(0, std::memcmp(gpInfop->projection[3], expect, sizeof expect));
   EXPECT_EQ(0, std::memcmp(hostGxState().projection, expect, sizeof expect));
   EXPECT_EQ(hostGxState().projectionType, GX_PERSPECTIVE);
