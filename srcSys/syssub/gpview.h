@@ -23,7 +23,7 @@ struct GpInfo {
   void* frameBuffer;
   f32 projection[8][4][4];  // one per render screen
   f32 view[3][4];           // current viewing matrix
-  f32 near;                // near and far plane of the last projection set
+  f32 near;                 // near and far plane of the last projection set
   f32 far;
   u32 projIdx;              // screen of the last projection set
   GpView* viewp;            // camera whose viewing matrix was set last
