@@ -1,6 +1,4 @@
 // Minimal stand-ins for host interfaces that are not built yet: each returns what its
 // caller needs to go on.
-#include "lyx.h"
 
-void LYXInit() {}
 

@@ -9,6 +9,8 @@ void hostViResetState();
 void hostPadResetState();
 void hostPumpResetState();
 void hostCardResetState();
+void hostLinkResetState();
+bool hostPadConnected(int port);
 void hostMicResetState();
 
 // A host-side invariant broke (not a game condition): message and abort.

@@ -13,6 +13,7 @@ void hostReset() {
   hostGxResetState();
   hostPadResetState();
   hostCardResetState();
+  hostLinkResetState();
   hostMicResetState();
   hostDvdResetState();
   hostAudioResetState();

@@ -199,6 +199,41 @@ void hostMicSetSilenceWhenDry(BOOL on);
 // checkOnly). FALSE with "PATH: message" in err for a file that cannot be used.
 BOOL hostMicLoadWav(const char* path, BOOL checkOnly, char* err, int errLen);
 
+// ---- SI / LYX: a simulated hand-held ---------------------------------------------------
+// A hand-held on a port answers SIProbe as SI_TYPE_HANDHELD (a port without one answers
+// as the pad layer's controller, or not at all). The hand-held takes a word written to it
+// at the next library call on its port and answers at once: the console sees bit 0x02
+// for exactly one call after each write. Its program answers the LYX_WORD_* dialogue:
+// after a boot or reset it offers its initial code (status 0x28), takes the game code
+// (flags 0x30), sends its 32-byte context on request, adopts a context sent to it and
+// echoes any other word as a session id; each exchange sends a reply packet, then takes
+// the console's packet.
+struct HostLinkPeer {
+  BOOL running = FALSE;     // a program (its own cartridge's) already runs when plugged in
+  BOOL refuseBoot = FALSE;  // every boot is refused
+  u32 initialCode = 0;      // what the already running program reports
+  // The context the running program sends (big-endian, 32 bytes). A program the console
+  // boots keeps byte 2 (cartridge) and bytes 12..15 (cartridge initial code) of it and
+  // fills in the rest: booted by a console, the boot's port, bound, the host id at image
+  // offset 0xC8, session id 0; its initial code is the image's bytes 0xAC..0xAF.
+  u8 context[32] = {};
+};
+// Plugs a hand-held in (unplugging the port's pad); probe and reply settings stay.
+void hostLinkAttach(s32 chan, const HostLinkPeer& peer);
+void hostLinkDetach(s32 chan);
+// The next `probes` SIProbe calls on the port report SI_ERROR_BUSY.
+void hostLinkSetProbeBusy(s32 chan, u32 probes);
+// The reply to each exchange: fn fills `reply` from the packet received last (zeros before
+// the first); nullptr restores the default, an echo of that packet.
+typedef void (*HostLinkReplyFn)(s32 chan, const u8* received, u8* reply, void* user);
+void hostLinkSetReply(s32 chan, HostLinkReplyFn fn, void* user);
+u32 hostLinkBootCount(s32 chan);
+const u8* hostLinkBootImage(s32 chan, u32* length);  // the last image booted, nullptr if none
+u32 hostLinkExchangeCount(s32 chan);                 // packets the hand-held has taken
+void hostLinkLastPacket(s32 chan, u8* packet);       // 32 bytes
+void hostLinkPeerContext(s32 chan, u8* context);     // 32 bytes, as the hand-held holds it
+u32 hostLinkResetCount(s32 chan);                    // LYXReset calls that it answered
+
 // ---- GX -------------------------------------------------------------------------------
 #include <vector>
 

@@ -90,6 +90,8 @@ void hostPadSetButtons(int port, u16 buttons) {
   if (validPort(port)) ports[port].input.button = buttons;
 }
 
+bool hostPadConnected(int port) { return validPort(port) && ports[port].connected; }
+
 void hostPadSetConnected(int port, BOOL connected) {
   if (!validPort(port)) return;
   Port& p = ports[port];
