@@ -233,6 +233,7 @@ u32 hostLinkExchangeCount(s32 chan);                 // packets the hand-held ha
 void hostLinkLastPacket(s32 chan, u8* packet);       // 32 bytes
 void hostLinkPeerContext(s32 chan, u8* context);     // 32 bytes, as the hand-held holds it
 u32 hostLinkResetCount(s32 chan);                    // LYXReset calls that it answered
+u32 hostLinkProbeCount(s32 chan);                    // SIProbe calls on the port
 
 // ---- GX -------------------------------------------------------------------------------
 #include <vector>

@@ -33,6 +33,7 @@ struct HandHeld {
   u32 resets = 0;
   std::vector<u8> bootImage;
   u32 busyProbes = 0;
+  u32 probes = 0;
   HostLinkReplyFn replyFn = nullptr;
   void* replyUser = nullptr;
 };
@@ -149,6 +150,7 @@ void LYXInit() {}
 u32 SIProbe(s32 chan) {
   HandHeld* h = port(chan);
   if (!h) return SI_ERROR_NO_RESPONSE;
+  ++h->probes;
   if (h->busyProbes > 0) {
     --h->busyProbes;
     return SI_ERROR_BUSY;
@@ -223,6 +225,7 @@ void hostLinkAttach(s32 chan, const HostLinkPeer& peer) {
   h->replyFn = kept.replyFn;
   h->replyUser = kept.replyUser;
   h->boots = kept.boots;
+  h->probes = kept.probes;
   h->attached = true;
   h->cfg = peer;
   std::memcpy(h->context, peer.context, 32);
@@ -236,9 +239,10 @@ void hostLinkAttach(s32 chan, const HostLinkPeer& peer) {
 
 void hostLinkDetach(s32 chan) {
   if (HandHeld* h = port(chan)) {
-    const u32 boots = h->boots;
+    const HandHeld kept = *h;
     *h = HandHeld{};
-    h->boots = boots;
+    h->boots = kept.boots;
+    h->probes = kept.probes;
   }
 }
 
@@ -273,3 +277,5 @@ void hostLinkPeerContext(s32 chan, u8* context) {
 }
 
 u32 hostLinkResetCount(s32 chan) { return port(chan) ? port(chan)->resets : 0; }
+
+u32 hostLinkProbeCount(s32 chan) { return port(chan) ? port(chan)->probes : 0; }
