@@ -3,6 +3,8 @@
 // language of recognizer size (5 code books of 256 labels, 1500 tied states).
 #include <benchmark/benchmark.h>
 
+#include "bench/bench_host.h"
+
 #include <vector>
 
 #include "host.h"
@@ -45,12 +47,7 @@ u8 onState(_TOS*, u16) { return 0; }
 
 void BM_DistancesPerFrame(benchmark::State& state) {
   const bool fourBit = state.range(0) != 0;
-  hostReset();
-  OSInit();
-  void* lo = OSInitAlloc(OSGetArenaLo(), OSGetArenaHi(), 4);
-  OSSetCurrentHeap(OSCreateHeap(lo, OSGetArenaHi()));
-  void* hHeap = nullptr;
-  heap_Open(&hHeap, 0);
+  void* hHeap = benchOpenSpeechHeap();
 
   const std::vector<u8> blob = speechdata::writeLanguage(benchLanguage(fourBit));
   void* native = nullptr;

@@ -3,6 +3,8 @@
 // small network fed one frame at a time, as the recognizer feeds its own.
 #include <benchmark/benchmark.h>
 
+#include "bench/bench_host.h"
+
 #include <cmath>
 #include <vector>
 
@@ -75,13 +77,7 @@ u8 onRegOutput(_TOS* t, _QUEUE* q) {
 }
 
 void* openHeap() {
-    hostReset();
-    OSInit();
-    void* lo = OSInitAlloc(OSGetArenaLo(), OSGetArenaHi(), 4);
-    OSSetCurrentHeap(OSCreateHeap(lo, OSGetArenaHi()));
-    void* h = nullptr;
-    heap_Open(&h, 0);
-    return h;
+    return benchOpenSpeechHeap();
 }
 
 // A talker over a noise floor: 0.3 s of noise, 0.5 s of a voiced tone, repeated.

@@ -3,6 +3,8 @@
 // from a stand-in that answers from a table, so the search's own work is measured.
 #include <benchmark/benchmark.h>
 
+#include "bench/bench_host.h"
+
 #include <vector>
 
 #include "host.h"
@@ -60,12 +62,7 @@ struct TableDist {
 };
 
 void BM_TreeSearchPerFrame(benchmark::State& state) {
-  hostReset();
-  OSInit();
-  void* lo = OSInitAlloc(OSGetArenaLo(), OSGetArenaHi(), 4);
-  OSSetCurrentHeap(OSCreateHeap(lo, OSGetArenaHi()));
-  void* hHeap = nullptr;
-  heap_Open(&hHeap, 0);
+  void* hHeap = benchOpenSpeechHeap();
 
   const std::vector<u8> lblob = speechdata::writeLanguage(benchLanguage());
   const std::vector<u8> cblob = speechdata::writeContext(benchContext());

@@ -2,6 +2,8 @@
 // queues, with small elements (small-block free lists) and spectrum-sized ones (kit heap).
 #include <benchmark/benchmark.h>
 
+#include "bench/bench_host.h"
+
 #include <cstring>
 
 #include "host.h"
@@ -44,12 +46,7 @@ const _KEYVALS kIni[] = {{nullptr, nullptr, 0}, {nullptr, nullptr, 1}, {nullptr,
                          {nullptr, nullptr, 3}, {nullptr, nullptr, 4}, {nullptr, nullptr, 5}};
 
 void runFrames(benchmark::State& state, u16 size) {
-  hostReset();
-  OSInit();
-  u8* lo = static_cast<u8*>(OSInitAlloc(OSGetArenaLo(), OSGetArenaHi(), 1));
-  OSSetCurrentHeap(OSCreateHeap(lo, lo + 4 * 1024 * 1024));
-  void* hHeap = nullptr;
-  heap_Open(&hHeap, 0);
+  void* hHeap = benchOpenSpeechHeap(4 * 1024 * 1024);
   g_elementSize = size;
   _TOSDATA data{};
   data.cbState = [](_TOS*, u16) -> u8 { return 0; };

@@ -2,6 +2,8 @@
 // the autocorrelation search over the pitch lags, on voiced and on unvoiced input.
 #include <benchmark/benchmark.h>
 
+#include "bench/bench_host.h"
+
 #include <cmath>
 #include <vector>
 
@@ -17,11 +19,7 @@ struct Voicing {
     _TOS tos{};
     _TRIGGERLR* t = nullptr;
     Voicing() {
-        hostReset();
-        OSInit();
-        void* lo = OSInitAlloc(OSGetArenaLo(), OSGetArenaHi(), 4);
-        OSSetCurrentHeap(OSCreateHeap(lo, OSGetArenaHi()));
-        heap_Open(&tos.hHeap, 0);  // no profile table: every key at its default
+        tos.hHeap = benchOpenSpeechHeap();  // no profile table: every key at its default
         t = static_cast<_TRIGGERLR*>(heap_Calloc(tos.hHeap, 1, sizeof(_TRIGGERLR)));
         t->BaseBlock.Object.pTos = &tos;
         t->BaseBlock.Object.BlockID = 39;

@@ -34,8 +34,7 @@ std::string fw(const char* ascii) {
 }
 
 TEST(Helpers, FullWidthNumbers) {
-  s8 buf[40];
-  const std::string text(reinterpret_cast<char*>(buf));
+  s8 buf[40] = {};
   struct Case { s64 num; u8 comma; const char* text; s32 count; };
   for (const Case& c : {Case{1234567, 1, "1,234,567", 9}, Case{-5, 0, "-5", 2}, Case{0, 1, "0", 1},
                         Case{12345678901, 1, "12,345,678,901", 14}, Case{1000, 0, "1000", 4}}) {
