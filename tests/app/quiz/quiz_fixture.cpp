@@ -55,10 +55,13 @@ void QuizDiscTest::writeGroup(s32 grp, const std::vector<Item>& items) {
   const fs::path dir = fs::path(discDir()) / ("items" + std::to_string(grp));
   fs::create_directories(dir);
   std::ofstream list(dir / "list");
+  std::ofstream(dir / "e", std::ios::binary);  // every empty item
   for (size_t i = 0; i < items.size(); ++i) {
-    const std::string name = "i" + std::to_string(i);
-    std::ofstream(dir / name, std::ios::binary)
-        .write(reinterpret_cast<const char*>(items[i].data()), static_cast<std::streamsize>(items[i].size()));
+    const std::string name = items[i].empty() ? "e" : "i" + std::to_string(i);
+    if (!items[i].empty()) {
+      std::ofstream(dir / name, std::ios::binary)
+          .write(reinterpret_cast<const char*>(items[i].data()), static_cast<std::streamsize>(items[i].size()));
+    }
     list << name << "\n";
   }
   list.close();

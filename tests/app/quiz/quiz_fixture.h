@@ -19,7 +19,7 @@ extern QuizCalls quizCalls;
 using Item = std::vector<u8>;
 
 class QuizDiscTest : public SysTest {
- protected:
+ public:
   void SetUp() override;
   // The folder that serves as the disc, one per test process.
   static const std::string& discDir();
