@@ -1,14 +1,72 @@
 // Minimal stand-ins for speech engine services that are not built yet.
 
 #include "speech/asrspi93/rec9300/engine.h"
+#include "speech/asrspi93/rec9300/recblocks.h"
 
-// The engine's parameters are not built yet: only the second-pass switch is read.
-s32 casrGetParam(_ENGINE* pEngine, u32 Id, u32* pValue) {
-  if (pValue == nullptr) return ERR_NULL_POINTER;
-  if (Id != 15) return ERR_UNKNOWN_PARAM;
-  *pValue = pEngine->ParamList.ArchiParam.SecondPassEnable;
+namespace {
+
+// A placeholder block: it declares the element sizes of the queues the network connects to
+// it (silence flags 1 byte, labels and the user-word queues as the real block will), reads
+// nothing and accepts every control; 255 frees it.
+u8 placeholderControl(_BLOCK* pBlock, u8 ControlID, TOSPARAM, TOSPARAM) {
+  if (ControlID == CTRL_DESTRUCT) tosBaseBlockDestruct(pBlock);
+  return TRUE;
+}
+void placeholderProcess(_BLOCK*, void*[], int) {}
+
+template <u16 In0, u16 In1>
+u8 placeholderInit(_BLOCK* pBlock) {
+  const u16 in[2] = {In0, In1};
+  for (u32 k = 0; k < pBlock->NrInputs && k < 2; ++k) pBlock->InputQueues[k].Size = in[k];
+  for (u32 k = 0; k < pBlock->NrOutputs; ++k) pBlock->OutputQueues[k].Size = 2;
   return 0;
 }
+
+}  // namespace
+
+// The n-best search block is not built yet: inputs silence flags and labels, no output.
+_BLOCK* ConstructNBestDynProg(_TOS* pTos, u8 BlockID) {
+  return tosBaseBlockConstruct(pTos, BlockID, 2, 0, placeholderProcess, placeholderInit<1, 5>,
+                               placeholderControl, sizeof(_BLOCK));
+}
+// The user-word blocks are not built yet: one distance input, one active-distance output.
+_BLOCK* ConstructDpGenUw(_TOS* pTos, u8 BlockID) {
+  return tosBaseBlockConstruct(pTos, BlockID, 1, 1, placeholderProcess, placeholderInit<2, 0>,
+                               placeholderControl, sizeof(_BLOCK));
+}
+_BLOCK* ConstructDpScoreUw(_TOS* pTos, u8 BlockID) {
+  return tosBaseBlockConstruct(pTos, BlockID, 1, 1, placeholderProcess, placeholderInit<2, 0>,
+                               placeholderControl, sizeof(_BLOCK));
+}
+
+// User-word training is not built yet; nothing in this system starts it.
+#define TRAINING_CALLBACK(name) \
+  u8 name(_TOS*, u8, u8, TOSPARAM, TOSPARAM) { return 1; }
+TRAINING_CALLBACK(cbNewUserWordUtterance)
+TRAINING_CALLBACK(cbUserWordResultAvailable)
+TRAINING_CALLBACK(cbScoreUserWordResultAvailable)
+TRAINING_CALLBACK(cbUtteranceAccepted)
+TRAINING_CALLBACK(cbLastUtteranceAccepted)
+TRAINING_CALLBACK(cbUtteranceNotAccepted)
+TRAINING_CALLBACK(cbCancelUserWordTraining)
+TRAINING_CALLBACK(cbDoUserWordTraining)
+#undef TRAINING_CALLBACK
+
+// The second pass is not built yet: a recognised utterance goes straight to idle with its
+// first-pass result; the spelling pass keeps nothing.
+u8 cbDoSecondPassIfEnabled(_TOS* pTos, u8 BlockID, u8 ControlID, TOSPARAM CParam1, TOSPARAM CParam2) {
+  _ENGINE* e = reinterpret_cast<_ENGINE*>(pTos);
+  if (casrRaise(e, ARCHI_GOTOIDLE, "ARCHI_GOTOIDLE") != 0) return 1;
+  if (BlockID == 35) return cbIsoWordRecognised(pTos, BlockID, ControlID, CParam1, CParam2);
+  return cbTOSRecognised(pTos, BlockID, ControlID, CParam1, CParam2);
+}
+u8 cbSpellRecognised(_TOS*, u8, u8, TOSPARAM, TOSPARAM) { return 0; }
+
+// Result building is not built yet: nothing is delivered.
+u8 cbTOSRecognised(_TOS*, u8, u8, TOSPARAM, TOSPARAM) { return 0; }
+u8 cbIsoWordRecognised(_TOS*, u8, u8, TOSPARAM, TOSPARAM) { return 0; }
+u8 cbNothingRecognised(_TOS*, u8, u8, TOSPARAM, TOSPARAM) { return 0; }
+u8 cbSpellNothingRecognised(_TOS*, u8, u8, TOSPARAM, TOSPARAM) { return 0; }
 
 // ---- ASR service layer (not built yet) ----
 // Minimal stand-ins that keep the layer's life-cycle states so that the game speech API can

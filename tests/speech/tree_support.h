@@ -64,6 +64,7 @@ struct TreeBuilder {
     eng.Tos.hHeap = heap;
     eng.Object.pTos = &eng.Tos;
     eng.Object.BlockID = 0;
+    eng.ValidEngine = CASR_VALID_ENGINE;  // the compilers read engine parameters through the API
     eng.pLang = &lang->Table_;
     eng.IsActiveContextIsoWord = 1;
     fastallo_Init(&eng.Tos.FastAllocHeap, heap, TOS_FASTALLO_CHUNKSIZE);

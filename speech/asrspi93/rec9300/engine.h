@@ -2,12 +2,17 @@
 // (id 0), the active language and context, the compiled contexts and the lexical tree with
 // its word history and user-word pseudo units.
 //
-// Only the members that the context compilers and the tree builder use are here so far;
-// the rest of the engine joins them as it is built.
+// Also the engine's interface (casr*): opening and closing, parameters, language, session
+// data and contexts, listening, results.
 #pragma once
 
 #include "common/types.h"
 #include "speech/blocks/distfuncs.h"
+#include "speech/blocks/dynprog.h"
+#include "speech/blocks/flblocks/gender.h"
+#include "speech/blocks/flblocks/triggerlr.h"
+#include "speech/blocks/flblocks/vad.h"
+#include "speech/blocks/flfxblks/dist93.h"
 #include "speech/blocks/isotree.h"
 #include "speech/ctxdata/ctxdata.h"
 #include "speech/langdata/langdata.h"
@@ -51,14 +56,153 @@ struct _ARCHIPARAM {
   u32 ExtraEventEnable;
 };
 
-// Parameter list; the blocks' parts join as the engine is built.
+// Parameter list: the engine's own part, then one part per owning block.
 struct _PARAMLIST {
   _ARCHIPARAM ArchiParam;
+  _PARAMLIST_VAD VadParam;
+  _PARAMLIST_TRIGGER TriggerParam;
+  _GENDERPARAM GenderParam;
+  _DISTPARAM DistParam;
+  _DYNPROG_PARAM DynProgParam;
 };
+
+// Data handle: a language (its checked native copy, owned by the handle) or a session block
+// (the caller's, in host order).
+struct _DATAIMPORT {
+  const void* pData;
+  void* hHeap;
+  void* pNative;  // the language copy this handle owns, NULL for session data
+};
+
+// Recognizer states.
+enum _CASRSTATE : u32 {
+  CASR_BOOT = 0,
+  CASR_DATAREADY = 1,
+  CASR_IDLE = 2,
+  CASR_SLEEP = 3,
+  CASR_RUN = 4,
+  CASR_RECOVER = 5,
+  CASR_SECONDPASS = 6,
+  CASR_SPELLSLEEP = 7,
+  CASR_SPELLRUN = 8,
+  CASR_SPELLRECOVER = 9,
+  CASR_SPELLSECONDPASS = 10,
+  CASR_ISOWORDSLEEP = 11,
+  CASR_ISOWORDRUN = 12,
+  CASR_ISOWORDRECOVER = 13,
+  CASR_ISOWORDSECONDPASS = 14,
+  CASR_PROMPT = 15,
+  CASR_RECORDSLEEP = 16,
+  CASR_RECORD = 17,
+  CASR_ACCEPT = 18,
+  CASR_CONFIRM = 19,
+  CASR_UWTRAINED = 20,
+};
+
+// Input formats of an utterance.
+enum _CSAMPLEFORMAT : u32 {
+  PCM_16_11KHZ = 0,
+  UTTFORMAT_CEPSTRA = 1,
+  UTTFORMAT_LABELS = 2,
+  UTTFORMAT_LABELS_NOSIL = 3,
+  UTTFORMAT_UNKNOWN = 4,
+};
+
+enum _PROMPTTYPE : u32 { PROMPTTYPE_NOPROMPT = 4 };
+
+// Results handed to cbResult (valid only during the call).
+struct _TIMEINFO {
+  u32 TimeBegin;
+  u32 TimeEnd;
+};
+struct _ALTERNATIVE {
+  s32 iConf;
+  s32 lScore;
+  u32 idWord;
+};
+struct _RECWORD {
+  s32 iNbrAlternatives;
+  _TIMEINFO TimeInfo;
+  _ALTERNATIVE* pAlternatives;
+};
+struct _SENTENCE {
+  s32 iNbrWords;
+  s32 iConf;
+  s32 lScore;
+  _TIMEINFO TimeInfo;
+  _RECWORD* pWords;
+};
+enum _CASRRESULTTYPE : u32 {
+  CASRRESULTTYPE_FINAL = 0,
+  CASRRESULTTYPE_PREMATURE = 1,
+  CASRRESULTTYPE_TIMEOUT = 2,
+  CASRRESULTTYPE_DTMF = 3,
+  CASRRESULTTYPE_REJECTED = 4,
+};
+struct _CASRRESULT {
+  s32 iNbr;
+  _SENTENCE* pSentences;
+  _CASRRESULTTYPE Type;
+};
+
+// The opener's user data; its address is the last argument of every host callback. The
+// engine's word carries the service layer's address.
+struct _USERDATA {
+  u32 dwSPIUserData;
+  uintptr_t dwEngineUserData;
+};
+
+// Host callbacks (0 = fine). Times are samples at 11000 Hz.
+struct _CRECOGCALLBACKS {
+  s32 (*cbTSDetected)(u32 Time, _USERDATA* pUserData);
+  s32 (*cbStartDetected)(u32 Time, _USERDATA* pUserData);
+  s32 (*cbResult)(_CASRRESULT* pResult, _USERDATA* pUserData);
+  s32 (*cbState)(u32 State, u32 Time, _USERDATA* pUserData);
+  s32 (*cbTrain)(u32 PromptType, _USERDATA* pUserData);
+  s32 (*cbAbnorm)(u32 Condition, u32 Time, _USERDATA* pUserData);
+  s32 (*cbAgc)(u16 Gain, _USERDATA* pUserData);
+  s32 (*cbAskCurrentGain)(_USERDATA* pUserData);
+};
+
+constexpr u32 CASR_VALID_ENGINE = 0x218DF4F5;
+constexpr u32 CASR_SAMPLEBUF_SIZE = 218;
+constexpr u32 CASR_SESSION_HEADER = 152;
+constexpr u32 CASR_SESSION_DATATYPE = 4;
 
 struct _ENGINE {
   _TOS Tos;
   _OBJECT Object;  // pTos = &Tos, BlockID 0
+  _INPUTQUEUE LabelInQueue;  // label queue 69 and the engine's position in it
+  _OUTPUTQUEUE OutQueue;     // where the current utterance's frames go
+  _OUTPUTQUEUE SampleOutQueue, SilOutQueue, CepstraOutQueue, LabelOutQueue;  // 40, 48, 67, 69
+  _CRECOGCALLBACKS CRecogCallBacks;
+  s32 (*cbTrain)(_ENGINE* pEngine, u32 PromptType);
+  u8 GenderActive[3];
+  u32 ValidEngine;
+  _USERDATA UserData;
+  _DATAIMPORT* ActivatedLanguage;
+  u32 AnySpeechPhenom;
+  _CSAMPLEFORMAT CSampleFormat;
+  u32 FrameSize;
+  const u8* pActiveBlocks;  // 0-ended ids run per frame, NULL = all
+  u8* UtteranceLabels[3];
+  u8* pWriteLab[3];
+  u8* pEndLab[3];
+  u32 FrameCount;
+  u8 TSDetected, StartDetected, DTMFDetected, DoSecondPass;
+  _PROMPTTYPE DoPrompt;
+  _DYNPROG_RESULT* pRes;
+  u32 NBest;
+  u8 SampleBuf[CASR_SAMPLEBUF_SIZE];
+  u16 SampleBufSize;
+  s16* pSignalLevel;
+  u32* pBeginTime;
+  u32 NbrUttForTrain;
+  u16 CurrUttIdx;
+  const float* ppSmoother[5];
+  float Epsilon;
+  u16** ppUserwordSegmentation;  // a block of 10 pointers
+  s32 CallbackErrLog;
   void* hHeap;
   _PARAMLIST ParamList;
   _CTXIMPORT* ActivatedContext;
@@ -81,9 +225,120 @@ struct _ENGINE {
 
 // Engine controls raised by the engine object.
 enum : u8 {
+  ARCHI_GOTOSLEEP = 1,
+  ARCHI_GOTONEXTSTATE = 2,
+  ARCHI_FLUSH = 3,
+  ARCHI_GET_PSIGNALLEVEL = 4,
+  ARCHI_GET_SNR = 5,
+  ARCHI_GOTOSPELLSLEEP = 6,
+  ARCHI_GOTOIDLE = 7,
+  ARCHI_GOTOISOWORDSLEEP = 8,
+  ARCHI_SETACTWORDS = 25,
+  ARCHI_GETACTWORDS = 26,
+  ARCHI_LABEL_START_SECONDPASS = 31,
+  ARCHI_LABEL_STOP_SECONDPASS = 32,
   ARCHI_CHANGECTX = 36,
+  ARCHI_LOADLANGUAGE = 37,
+  ARCHI_PUT_SESSION = 38,
+  ARCHI_GET_SESSION = 39,
   ARCHI_CTXDELETED = 41,
+  ARCHI_GET_PBEGINTIME = 42,
+  ARCHI_START_DETECTION = 51,
+  ARCHI_NO_START_DETECTION = 52,
+  ARCHI_MIKE_SET = 53,
+  ARCHI_DISABLE_M = 61,
+  ARCHI_ENABLE_M = 64,
+  ARCHI_VAD_GET_PARAM = 70,
+  ARCHI_TRIGGER_GET_PARAM = 71,
+  ARCHI_GENDER_GET_PARAM = 72,
+  ARCHI_DISTCALC_GET_PARAM = 73,
+  ARCHI_NBESTDYNPROG_GET_PARAM = 74,
+  ARCHI_VAD_SET_PARAM = 80,
+  ARCHI_TRIGGER_SET_PARAM = 81,
+  ARCHI_GENDER_SET_PARAM = 82,
+  ARCHI_DISTCALC_SET_PARAM = 83,
+  ARCHI_NBESTDYNPROG_SET_PARAM = 84,
+  ARCHI_GET_DISTCALCFUNCS = 85,
+  ARCHI_SET_DISTCALCFUNCS = 86,
+  ARCHI_SWITCH_TO_NBESTDP = 87,
+  ARCHI_SWITCH_TO_TREEDP = 90,
+  ARCHI_NO_PITCH_PROCESSING = 93,
+  ARCHI_DO_PITCH_PROCESSING = 94,
+  ARCHI_UNLOADLANGUAGE = 95,
+  ARCHI_DESTRUCTISODP = 97,
+  ARCHI_CONSTRUCTISODPANDLOADLANG = 98,
+  ARCHI_GET_EXTRAEVENTSCORE = 99,
+  ARCHI_ENABLE_EXTRAEVENTDETECTION = 100,
+  ARCHI_DISABLE_EXTRAEVENTDETECTION = 101,
+  ARCHI_SETEXEVCTX = 102,
+  ARCHI_DISABLE_INPUT_M = 108,
 };
+
+// The recognizer's architecture and control table, handed to the runtime at open.
+extern const _PROCDESCRIP InitialProcs[];
+extern const _QDESCRIP QueueWriters[];
+extern const _QTARGETDESCRIP QueueReaders[];
+extern const _KEYVALS IniFile[];
+extern const _TOSDATA EngineTosData;
+extern const _STATE* const ControlTable[];
+
+// Engine callbacks of the control table (each: 0 handled).
+u8 cbAskCurrentGain(_TOS*, u8, u8, TOSPARAM, TOSPARAM);
+u8 cbGainRequest(_TOS*, u8, u8, TOSPARAM, TOSPARAM);
+u8 cbTOSAbnormalCond(_TOS*, u8, u8, TOSPARAM, TOSPARAM);
+u8 cbStartDetected(_TOS*, u8, u8, TOSPARAM, TOSPARAM);
+u8 cbTSDetected(_TOS*, u8, u8, TOSPARAM, TOSPARAM);
+u8 cbTSAfterStartDetected(_TOS*, u8, u8, TOSPARAM, TOSPARAM);
+u8 cbDoSecondPassIfEnabled(_TOS*, u8, u8, TOSPARAM, TOSPARAM);
+u8 cbTOSRecognised(_TOS*, u8, u8, TOSPARAM, TOSPARAM);
+u8 cbIsoWordRecognised(_TOS*, u8, u8, TOSPARAM, TOSPARAM);
+u8 cbNothingRecognised(_TOS*, u8, u8, TOSPARAM, TOSPARAM);
+u8 cbSpellRecognised(_TOS*, u8, u8, TOSPARAM, TOSPARAM);
+u8 cbSpellNothingRecognised(_TOS*, u8, u8, TOSPARAM, TOSPARAM);
+u8 cbGenderDisable(_TOS*, u8, u8, TOSPARAM, TOSPARAM);
+u8 cbNewUserWordUtterance(_TOS*, u8, u8, TOSPARAM, TOSPARAM);
+u8 cbUserWordResultAvailable(_TOS*, u8, u8, TOSPARAM, TOSPARAM);
+u8 cbScoreUserWordResultAvailable(_TOS*, u8, u8, TOSPARAM, TOSPARAM);
+u8 cbUtteranceAccepted(_TOS*, u8, u8, TOSPARAM, TOSPARAM);
+u8 cbLastUtteranceAccepted(_TOS*, u8, u8, TOSPARAM, TOSPARAM);
+u8 cbUtteranceNotAccepted(_TOS*, u8, u8, TOSPARAM, TOSPARAM);
+u8 cbCancelUserWordTraining(_TOS*, u8, u8, TOSPARAM, TOSPARAM);
+u8 cbDoUserWordTraining(_TOS*, u8, u8, TOSPARAM, TOSPARAM);
+
+// Raises control Id from the engine object.
+u8 casrRaise(_ENGINE* pEngine, u8 ControlID, const char* Name, TOSPARAM CParam1 = 0,
+             TOSPARAM CParam2 = 0);
+// Keeps the first nonzero host callback result and logs error 27 for it.
+void casrLatchCallbackErr(_ENGINE* pEngine, s32 Result);
+
+// ---- Engine interface ----
+_ENGINE* casrOpen(void* hHeap, const _CRECOGCALLBACKS* pCallBacks, uintptr_t UserData);
+s32 casrClose(_ENGINE* pEngine);
+s32 casrCheckHandle(const _ENGINE* pEngine);
+s32 casrGetLastError(_ENGINE* pEngine);
+s32 casrGetCallbackErr(_ENGINE* pEngine, u32* pErr);
+s32 casrGetState(_ENGINE* pEngine, _CASRSTATE* pState);
+s32 casrEngineSetState(_ENGINE* pEngine, u32 State);
+s32 casrSetParam(_ENGINE* pEngine, u32 Id, u32 Value);
+s32 casrGetParamNoClearErrorLog(_ENGINE* pEngine, u32 Id, u32* pValue);
+s32 casrSetParamNoClearErrorLog(_ENGINE* pEngine, u32 Id, u32 Value);
+s32 casrEnableGenders(_ENGINE* pEngine, u32 Mask);
+_DATAIMPORT* casrImportData(void* hHeap, const void* pData);
+s32 casrCloseData(_DATAIMPORT* hData);
+s32 casrActivateData(_ENGINE* pEngine, _DATAIMPORT* hData);
+s32 casrExportData(_ENGINE* pEngine, u32 Type, void** ppData, u32* pSize);
+_CTXIMPORT* casrImportContext(void* hHeap, const void* pCtx);
+s32 casrCloseContext(_CTXIMPORT* hCtx);
+s32 casrActivateContext(_ENGINE* pEngine, _CTXIMPORT* hCtx, s32 bSetOptimalParameters);
+s32 casrSetActiveWords(_ENGINE* pEngine, const u32* pIds, u32 Count);
+s32 casrGetActiveWords(_ENGINE* pEngine, u32** ppIds, u32* pCount);
+// Builds or removes the extra-event search for the active context. 0, or 1.
+s32 UpdateExevStatus(_ENGINE* pEngine);
+// The active context is an isolated-word context of its own kind.
+bool casrContextIsIsoWord(const _ENGINE* pEngine);
+s32 casrGainSet(_ENGINE* pEngine, u16 Gain);
+s32 casrGetSignalLevel(_ENGINE* pEngine, s16* pLevel);
+s32 casrGetSNR(_ENGINE* pEngine, s16* pSNR);
 
 // Parameter Id of the engine into *pValue: 0, 18 for a NULL pValue, 10 for an unknown id.
 s32 casrGetParam(_ENGINE* pEngine, u32 Id, u32* pValue);

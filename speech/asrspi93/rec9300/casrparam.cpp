@@ -1,0 +1,203 @@
+// Recognizer parameters: reading and writing the parameter list by id and sending each
+// changed part to the block that owns it; the gender branches.
+#include <cstring>
+
+#include "speech/asrspi93/rec9300/engine.h"
+
+namespace {
+
+bool setParamAllowed(u16 s) {
+  switch (s) {
+    case CASR_BOOT: case CASR_DATAREADY: case CASR_IDLE: case CASR_RECOVER: case CASR_SECONDPASS:
+    case CASR_SPELLRECOVER: case CASR_SPELLSECONDPASS: case CASR_ISOWORDRECOVER:
+    case CASR_ISOWORDSECONDPASS: case CASR_UWTRAINED:
+      return true;
+    default:
+      return false;
+  }
+}
+
+u8 sendTrigger(_ENGINE* e) {
+  return casrRaise(e, ARCHI_TRIGGER_SET_PARAM, "ARCHI_TRIGGER_SET_PARAM", (TOSPARAM)&e->ParamList.TriggerParam);
+}
+u8 sendDynProg(_ENGINE* e) {
+  return casrRaise(e, ARCHI_NBESTDYNPROG_SET_PARAM, "ARCHI_NBESTDYNPROG_SET_PARAM",
+                   (TOSPARAM)&e->ParamList.DynProgParam);
+}
+u8 sendDist(_ENGINE* e) {
+  return casrRaise(e, ARCHI_DISTCALC_SET_PARAM, "ARCHI_DISTCALC_SET_PARAM", (TOSPARAM)&e->ParamList.DistParam);
+}
+u8 sendVad(_ENGINE* e) {
+  return casrRaise(e, ARCHI_VAD_SET_PARAM, "ARCHI_VAD_SET_PARAM", (TOSPARAM)&e->ParamList.VadParam);
+}
+
+const _WARPINFO* warpInfos(const _ENGINE* e) { return e->pLang->langGetpWarpFactors(e->pLang); }
+
+// The warp factor travels as the bits of its float in the low word of a control parameter.
+TOSPARAM warpParam(const _WARPINFO* pWarp, u32 i) {
+  u32 bits;
+  std::memcpy(&bits, &pWarp[i].WarpingFactor, sizeof(bits));
+  return bits;
+}
+
+// Builds (on) or removes (off) gender branch i with its queues.
+u8 casrEnableGender(_ENGINE* e, const _WARPINFO* pWarp, u32 i, u8 On) {
+  const TOSPARAM warp = warpParam(pWarp, i);
+  const u8 r = On ? casrRaise(e, (u8)(ARCHI_ENABLE_M + i), "ARCHI_ENABLE", i, warp)
+                  : casrRaise(e, (u8)(ARCHI_DISABLE_M + i), "ARCHI_DISABLE", i, warp);
+  e->GenderActive[i] = On;
+  return r;
+}
+
+u8 casrDisableGenderInput(_ENGINE* e, const _WARPINFO* pWarp, u32 i, u8 Value) {
+  const u8 r = casrRaise(e, (u8)(ARCHI_DISABLE_INPUT_M + i), "ARCHI_DISABLE_INPUT", i, warpParam(pWarp, i));
+  e->GenderActive[i] = Value;
+  return r;
+}
+
+// The last error of the controls just raised; a refusal that logged nothing still fails.
+s32 lastError(const _ENGINE* e, u8 refused) {
+  if (e->Tos.ErrorLog != 0) return (s32)e->Tos.ErrorLog;
+  return refused ? 1 : 0;
+}
+
+s32 getParam(_ENGINE* e, u32 Id, u32* pValue) {
+  if (pValue == nullptr) return _tosErrorLog(&e->Object, ERR_NULL_POINTER, "ERR_NULL_POINTER");
+  const _PARAMLIST& p = e->ParamList;
+  switch (Id) {
+    case 1: *pValue = p.TriggerParam.DoStopDetection; break;
+    case 2: *pValue = p.TriggerParam.DoStartDetection; break;
+    case 3: *pValue = p.DynProgParam.PremRes; break;
+    case 4: *pValue = p.TriggerParam.TSCount; break;
+    case 5: *pValue = p.ArchiParam.TimeOut / 100; break;
+    case 6: *pValue = p.DynProgParam.Accuracy; break;
+    case 7: *pValue = (u32)(50 - p.DistParam.RejectionPenalty); break;
+    case 8: *pValue = (u32)(50 - p.DistParam.AnySpeechPenalty); break;
+    case 9: *pValue = p.TriggerParam.Sensitivity; break;
+    case 10: *pValue = p.TriggerParam.MinSpeechDur; break;
+    case 11: *pValue = p.VadParam.On; break;
+    case 12: *pValue = p.VadParam.FarTalk; break;
+    case 13: *pValue = p.DynProgParam.MaxNBest; break;
+    case 14: *pValue = p.GenderParam.EnabledGendersMask; break;
+    case 15: *pValue = p.ArchiParam.SecondPassEnable; break;
+    case 16: *pValue = e->MaxNbrWordsInISOWordSentence; break;
+    case 17: *pValue = (u32)p.TriggerParam.AbsTriggThreshold; break;
+    case 18: *pValue = p.ArchiParam.ExtraEventEnable; break;
+    default: return _tosErrorLog(&e->Object, ERR_UNKNOWN_PARAM, "ERR_UNKNOWN_PARAM");
+  }
+  return 0;
+}
+
+s32 setParam(_ENGINE* e, u32 Id, u32 Value) {
+  if (!setParamAllowed(e->Tos.ActiveState)) return _tosErrorLog(&e->Object, ERR_WRONG_STATE, "ERR_WRONG_STATE");
+  if (Id == 0 || Id > 18) return _tosErrorLog(&e->Object, ERR_UNKNOWN_PARAM, "ERR_UNKNOWN_PARAM");
+  e->Tos.ErrorLog = 0;
+  _PARAMLIST& p = e->ParamList;
+  u8 r = 0;
+  switch (Id) {
+    case 1:
+      p.TriggerParam.DoStopDetection = Value;
+      p.DynProgParam.TSEnable = Value;
+      r = sendTrigger(e);
+      if (r == 0) r = sendDynProg(e);
+      break;
+    case 2: p.TriggerParam.DoStartDetection = Value; r = sendTrigger(e); break;
+    case 3: p.DynProgParam.PremRes = Value; r = sendDynProg(e); break;
+    case 4:
+      p.TriggerParam.TSCount = Value;
+      p.DynProgParam.TSCount = 2 * Value;
+      r = sendTrigger(e);
+      if (r == 0) r = sendDynProg(e);
+      break;
+    case 5: p.ArchiParam.TimeOut = Value * 100; break;
+    case 6: p.DynProgParam.Accuracy = Value; r = sendDynProg(e); break;
+    case 7: p.DistParam.RejectionPenalty = (s16)(50 - (s32)Value); r = sendDist(e); break;
+    case 8: p.DistParam.AnySpeechPenalty = (s16)(50 - (s32)Value); r = sendDist(e); break;
+    case 9: p.TriggerParam.Sensitivity = Value; r = sendTrigger(e); break;
+    case 10: p.TriggerParam.MinSpeechDur = Value; r = sendTrigger(e); break;
+    case 11: p.VadParam.On = Value; r = sendVad(e); break;
+    case 12: p.VadParam.FarTalk = Value; r = sendVad(e); break;
+    case 13: p.DynProgParam.MaxNBest = Value; r = sendDynProg(e); break;
+    case 14:
+      if (e->Tos.ActiveState == CASR_BOOT) return _tosErrorLog(&e->Object, ERR_NOLANGACTIVE, "ERR_NOLANGACTIVE");
+      if (casrEnableGenders(e, Value) != 0) return _tosErrorLog(&e->Object, ERR_INVALID_GENDER, "ERR_INVALID_GENDER");
+      p.GenderParam.EnabledGendersMask = Value;
+      r = casrRaise(e, ARCHI_GENDER_SET_PARAM, "ARCHI_GENDER_SET_PARAM", (TOSPARAM)&p.GenderParam);
+      if (r == 0) r = casrRaise(e, ARCHI_PUT_SESSION, "ARCHI_PUT_SESSION", 0, 0);
+      break;
+    case 15:
+      if (Value != 0 && e->pLang != nullptr && e->pLang->langCheckBitField(e->pLang, LANG_BIT_NOSECONDPASS))
+        return _tosErrorLog(&e->Object, ERR_NO_SECONDPASS_ALLOWED, "ERR_NO_SECONDPASS_ALLOWED");
+      p.ArchiParam.SecondPassEnable = Value;
+      break;
+    case 16: {
+      const u32 old = e->MaxNbrWordsInISOWordSentence;
+      e->MaxNbrWordsInISOWordSentence = Value;
+      _CTXIMPORT* ctx = e->ActivatedContext;
+      if (ctx == nullptr || e->IsActiveContextSpelling || casrContextIsIsoWord(e)) break;
+      if ((Value != 0) == (e->IsActiveContextIsoWord != 0)) break;
+      const s32 first = casrActivateContext(e, ctx, e->bSetOptimalParameters);
+      if (first == 0) return lastError(e, 0);
+      e->MaxNbrWordsInISOWordSentence = old;
+      const s32 second = casrActivateContext(e, ctx, e->bSetOptimalParameters);
+      return second == 0 ? first : second;
+    }
+    case 17: p.TriggerParam.AbsTriggThreshold = (s32)Value; r = sendTrigger(e); break;
+    case 18:
+      p.ArchiParam.ExtraEventEnable = Value;
+      if (e->ActivatedContext != nullptr && UpdateExevStatus(e) != 0) return lastError(e, 1);
+      break;
+  }
+  return lastError(e, r);
+}
+
+}  // namespace
+
+s32 casrGetParam(_ENGINE* pEngine, u32 Id, u32* pValue) {
+  if (const s32 bad = casrCheckHandle(pEngine)) return bad;
+  return getParam(pEngine, Id, pValue);
+}
+
+s32 casrSetParam(_ENGINE* pEngine, u32 Id, u32 Value) {
+  if (const s32 bad = casrCheckHandle(pEngine)) return bad;
+  return setParam(pEngine, Id, Value);
+}
+
+s32 casrGetParamNoClearErrorLog(_ENGINE* pEngine, u32 Id, u32* pValue) {
+  if (const s32 bad = casrCheckHandle(pEngine)) return bad;
+  const u32 kept = pEngine->Tos.ErrorLog;
+  const s32 r = getParam(pEngine, Id, pValue);
+  pEngine->Tos.ErrorLog = kept;
+  return r;
+}
+
+s32 casrSetParamNoClearErrorLog(_ENGINE* pEngine, u32 Id, u32 Value) {
+  if (const s32 bad = casrCheckHandle(pEngine)) return bad;
+  const u32 kept = pEngine->Tos.ErrorLog;
+  const s32 r = setParam(pEngine, Id, Value);
+  pEngine->Tos.ErrorLog = kept;
+  return r;
+}
+
+s32 casrEnableGenders(_ENGINE* pEngine, u32 Mask) {
+  _ENGINE* e = pEngine;
+  if (e->pLang == nullptr) return 0;
+  const _WARPINFO* w = warpInfos(e);
+  const u32 nWarp = e->pLang->langGetNbrWarpFactors(e->pLang);
+  const u32 nBranch = nWarp < 3 ? nWarp : 3;
+  u32 langMask = 0;
+  for (u32 i = 0; i < nWarp; ++i) langMask |= w[i].GenderMask;
+  if ((Mask & langMask) == 0) return 1;
+  if (Mask != 0x7FFFFFFF && Mask != 0xFFFFFFFF && (Mask & ~(langMask | 0x80000000u)) != 0) return 1;
+  bool changed[3] = {false, false, false};
+  u8 r = 0;
+  for (u32 i = 0; i < nBranch; ++i) {
+    const u8 wanted = (Mask & w[i].GenderMask) != 0 ? 1 : 0;
+    if (wanted == e->GenderActive[i]) continue;
+    r |= casrEnableGender(e, w, i, wanted);
+    changed[i] = true;
+  }
+  for (u32 i = 0; i < nBranch; ++i)
+    if (changed[i] && e->GenderActive[i] == 0) r |= casrDisableGenderInput(e, w, i, 0);
+  return r ? 1 : 0;
+}
