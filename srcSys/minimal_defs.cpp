@@ -17,16 +17,12 @@
 #include "srcSys/syssub/mode.h"
 #include "srcSys/syssub/objcb.h"
 #include "srcSys/syssub/ovly.h"
-#include "srcSys/syssub/spcg.h"
 #include "srcSys/vrssys/vrssys.h"
 #include "srcSys/works0/works0.h"
 #include "vi.h"
 
 // Graphics.
 // Display slot kinds: their pools and draw routines.
-SpCb* spcbBufp = nullptr;
-s32 spcbBufSize = 0;
-s32 spcbBufCnt = 0;
 DtsScrCb* dtsScrcbBufp = nullptr;
 s32 dtsScrcbBufSize = 0;
 s32 dtsScrcbBufCnt = 0;
@@ -39,12 +35,9 @@ s32 fntcbBufCnt = 0;
 GimCb* gimcbBufp = nullptr;
 s32 gimcbBufSize = 0;
 s32 gimcbBufCnt = 0;
-void spcgSet(ObjCb*, s32) {}
 void dtsScrcgSet(ObjCb*, s32) {}
 void dtsAnmcgSet(ObjCb*, s32) {}
 void fntcgSet(ObjCb*, s32) {}
-void spcgSysInit(s32) {}
-void spcgSysExit() {}
 void dtscgSysInit(s32, s32) {}
 void dtscgSysExit() {}
 void gimcgSysInit(s32) {}

@@ -120,6 +120,17 @@ void GXInitLightAttn(GXLightObj* lt, f32 a0, f32 a1, f32 a2, f32 k0, f32 k1, f32
 void GXLoadLightObjImm(const GXLightObj* lt, GXLightID light);
 
 // Texture and palette objects, filled on the processor side and loaded into a slot.
+// Texels are in the tiled layout of their format and, like palettes, console memory
+// (big-endian).
+enum GXTexFmt : u32 {
+  GX_TF_I4 = 0, GX_TF_I8 = 1, GX_TF_IA4 = 2, GX_TF_IA8 = 3, GX_TF_RGB565 = 4, GX_TF_RGB5A3 = 5,
+  GX_TF_RGBA8 = 6, GX_TF_C4 = 8, GX_TF_C8 = 9,
+};
+enum GXTlutFmt : u32 { GX_TL_IA8 = 0, GX_TL_RGB565 = 1, GX_TL_RGB5A3 = 2 };
+enum GXTexWrapMode : u32 { GX_CLAMP = 0, GX_REPEAT = 1, GX_MIRROR = 2 };
+enum GXTexFilter : u32 { GX_NEAR = 0, GX_LINEAR = 1 };
+enum GXAnisotropy : u32 { GX_ANISO_1 = 0, GX_ANISO_2 = 1, GX_ANISO_4 = 2 };
+constexpr u32 GX_TLUT0 = 0;
 struct GXTexObj {
   const void* image;  // texels, console memory
   u16 width, height;
@@ -128,12 +139,43 @@ struct GXTexObj {
   u8 mipmap;
   u32 tlut;  // palette slot of a colour-index texture
   u32 minFilt, magFilt;
+  f32 minLod, maxLod, lodBias;
+  u8 biasClamp, edgeLod;
+  u32 maxAniso;
 };
 struct GXTlutObj {
   const void* lut;  // RGB5A3 or other 16-bit entries, console memory
   u32 format;
   u16 entries;
 };
+void GXInitTexObj(GXTexObj* obj, const void* image, u16 width, u16 height, GXTexFmt format, GXTexWrapMode wrapS,
+                  GXTexWrapMode wrapT, u8 mipmap);
+void GXInitTexObjCI(GXTexObj* obj, const void* image, u16 width, u16 height, GXTexFmt format, GXTexWrapMode wrapS,
+                    GXTexWrapMode wrapT, u8 mipmap, u32 tlut);
+void GXInitTexObjLOD(GXTexObj* obj, GXTexFilter minFilt, GXTexFilter magFilt, f32 minLod, f32 maxLod, f32 lodBias,
+                     u8 biasClamp, u8 doEdgeLod, GXAnisotropy maxAniso);
+u16 GXGetTexObjWidth(const GXTexObj* obj);
+u16 GXGetTexObjHeight(const GXTexObj* obj);
+void GXLoadTexObj(const GXTexObj* obj, u32 texMap);  // slots GX_TEXMAP0 .. 7
+void GXInitTlutObj(GXTlutObj* obj, const void* lut, GXTlutFmt format, u16 entries);
+void GXLoadTlut(const GXTlutObj* obj, u32 tlutName);  // slots GX_TLUT0 .. 15
+
+// Texture coordinate generation and texture matrices.
+enum GXTexGenType : u32 { GX_TG_MTX3x4 = 0, GX_TG_MTX2x4 = 1 };
+enum GXTexGenSrc : u32 { GX_TG_POS = 0, GX_TG_NRM = 1, GX_TG_TEX0 = 4 };
+enum GXTexMtxType : u32 { GX_MTX3x4 = 0, GX_MTX2x4 = 1 };
+constexpr u32 GX_TEXMTX0 = 30;  // texture matrix ids step by three, up to GX_IDENTITY
+constexpr u32 GX_IDENTITY = 60;
+constexpr u32 GX_PTIDENTITY = 125;
+struct GXTexCoordGen {
+  GXTexGenType func;
+  GXTexGenSrc src;
+  u32 mtx;  // GX_TEXMTX0 + 3 i or GX_IDENTITY
+  u8 normalize;
+  u32 postMtx;
+};
+void GXSetTexCoordGen2(u32 dst, GXTexGenType func, GXTexGenSrc src, u32 mtx, u8 normalize, u32 postMtx);
+void GXLoadTexMtxImm(const f32 mtx[3][4], u32 id, GXTexMtxType type);
 
 enum GXAttr : u32 { GX_VA_POS = 9, GX_VA_CLR0 = 11, GX_VA_TEX0 = 13 };
 
@@ -210,6 +252,8 @@ void GXPosition2f32(f32 x, f32 y);
 void GXColor4u8(u8 r, u8 g, u8 b, u8 a);
 void GXColor1u32(u32 rgba);
 void GXTexCoord2f32(f32 s, f32 t);
+void GXPosition2s16(s16 x, s16 y);  // scaled by the format's fraction bits
+void GXTexCoord2s16(s16 s, s16 t);
 void GXEnd();
 
 // Runs at interrupt time when the graphics processor has finished the frame's drawing.

@@ -286,6 +286,10 @@ struct HostGxState {
   u8 alphaRef1;
   GXLightObj lights[8];  // as last loaded, light i = GX_LIGHT0 << i
   u8 lightsLoaded;       // mask of the lights loaded since power-on
+  GXTexObj texMap[8];    // texture objects as last loaded into the slots
+  GXTlutObj tlut[16];    // palettes as last loaded
+  GXTexCoordGen texGen[8];
+  f32 texMtx[10][3][4];  // GX_TEXMTX0 + 3 i
 };
 
 struct HostGxVertex {
@@ -314,6 +318,10 @@ const HostGxCounters& hostGxCounters();
 const std::vector<HostGxPrimitive>& hostGxPending();
 const std::vector<HostGxPrimitive>& hostGxFrame();
 void* hostGxLastCopyDest();
+// Texel (s, t) of a texture as RGBA8, read from its tiled console-memory layout; colour-index
+// texels through the palette loaded in the texture's palette slot. Intensity formats give
+// the intensity in r, g and b.
+GXColor hostGxTexel(const GXTexObj& tex, u32 s, u32 t);
 // ---- Audio: AI, AR, ARQ, AX and SND --------------------------------------------------
 // Auxiliary memory as bytes (FALSE when the range leaves it).
 BOOL hostArRead(u32 addr, void* dst, u32 length);

@@ -37,3 +37,10 @@ const G2DGlobal& G2DGlobalGet();
 void G2DSetViewport(u16 nLeft, u16 nTop, u16 nWidth, u16 nHeight);
 void G2DInitWorld(u32 nWorldX, u32 nWorldY);
 void G2DSetCamera(const G2DPosOri* po);
+
+// Texture coordinates of the sprite's rectangle at texel centres, from the texture's size.
+void G2DInitSprite(G2DSprite* sprite);
+// One sprite at the pose's position (its copy nearest the camera), turned by its angle,
+// scaled, flipped, coloured and blended. The caller has set up texture coordinate 0 and,
+// for a colour-index texture, loaded the palette.
+void G2DDrawSprite(G2DSprite* sprite, G2DPosOri* po);
