@@ -7,6 +7,8 @@
 #include "srcApp/apgsub4/pause.h"
 #include "srcApp/apqsub/qsparam.h"
 #include "srcApp/apqsub/chairmouth.h"
+#include "srcApp/apqsub/qsmodel.h"
+#include "srcApp/apqsub/qsstream.h"
 #include "srcSys/audsys/audsys.h"
 
 // Game defaults: avatars, pause menu, disc-error screen.
@@ -49,3 +51,7 @@ s32 qsPlayerRunIndex[4] = {-1, -1, -1, -1};
 // Sound wrappers: the stream ones pass straight through to the audio front end.
 void uSoundStreamStop() { apAudStreamStop(); }
 s32 uSoundStreamChk() { return apAudStreamCheck(); }
+
+// Stream requests and stage figures: nothing is requested or loading yet.
+s32 qsStreamCheck() { return 0; }
+s32 qsModelReadCheck() { return 0; }

@@ -40,6 +40,8 @@ void dtsAnmcgSet(ObjCb*, s32) {}
 void fntcgSet(ObjCb*, s32) {}
 void dtscgSysInit(s32, s32) {}
 void dtscgSysExit() {}
+void dtscgImgBankSetAdd(s32, intptr_t, s32) {}
+void dtscgColBankSetAdd(s32, intptr_t, s32) {}
 void gimcgSysInit(s32) {}
 void gimcgSysExit() {}
 void fntcgSysInit(s32) {}

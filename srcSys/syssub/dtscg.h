@@ -1,6 +1,8 @@
 // 2D cell graphics: tile-screen and cell-animation display slots.
 #pragma once
 
+#include <cstdint>
+
 #include "common/types.h"
 
 // One tile-screen slot (display slot kind 5).
@@ -49,5 +51,8 @@ extern s32 dtsAnmcbBufCnt;
 struct ObjCb;
 void dtscgSysInit(s32 scrNum, s32 anmNum);
 void dtscgSysExit();
+// Cell bank binding: the bank's image from a texture item, its palettes from a palette item.
+void dtscgImgBankSetAdd(s32 bank, intptr_t grpNum, s32 datNum);
+void dtscgColBankSetAdd(s32 bank, intptr_t grpNum, s32 datNum);
 void dtsScrcgSet(ObjCb* cbp, s32 index);
 void dtsAnmcgSet(ObjCb* cbp, s32 index);

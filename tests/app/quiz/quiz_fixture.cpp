@@ -100,4 +100,12 @@ Item textItem(const std::string& s) { return Item(s.begin(), s.end()); }
 extern "C" {
 s32 __wrap__Z16apAudStreamCheckv() { return quizCalls.streamCheck; }
 void __wrap__Z15apAudStreamStopv() { quizCalls.log.push_back("streamStop"); }
+s32 __wrap__Z13qsStreamCheckv() { return quizCalls.qsStream; }
+s32 __wrap__Z16qsModelReadCheckv() { return quizCalls.modelRead; }
+void __wrap__Z18dtscgImgBankSetAddili(s32 bank, intptr_t grp, s32 dat) {
+  quizCalls.log.push_back("img " + std::to_string(bank) + " " + std::to_string(grp) + " " + std::to_string(dat));
+}
+void __wrap__Z18dtscgColBankSetAddili(s32 bank, intptr_t grp, s32 dat) {
+  quizCalls.log.push_back("col " + std::to_string(bank) + " " + std::to_string(grp) + " " + std::to_string(dat));
+}
 }
