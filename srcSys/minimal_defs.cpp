@@ -17,7 +17,6 @@
 #include "srcSys/syssub/mode.h"
 #include "srcSys/syssub/objcb.h"
 #include "srcSys/syssub/ovly.h"
-#include "srcSys/vrssys/vrssys.h"
 #include "srcSys/works0/works0.h"
 #include "vi.h"
 
@@ -81,9 +80,3 @@ f32 gimCameraMotionTimeGet(GimCameraPrm*) { return 0.0f; }
 void gimCameraMotionTimeSet(GimCameraPrm*, f32) {}
 void gimCameraMotionOnOffSet(GimCameraPrm*, s32) {}
 
-
-// Voice.
-void vrsSysInit() {}
-void vrsSysContBefore() {}
-void vrsSysContAfter() {}
-void vrsSysReset() {}
