@@ -336,6 +336,26 @@ s32 casrGetActiveWords(_ENGINE* pEngine, u32** ppIds, u32* pCount);
 s32 UpdateExevStatus(_ENGINE* pEngine);
 // The active context is an isolated-word context of its own kind.
 bool casrContextIsIsoWord(const _ENGINE* pEngine);
+// Listening.
+s32 casrStart(_ENGINE* pEngine);
+s32 casrAcquisition(_ENGINE* pEngine, s32 Format, const void* pBuf, u32 Size);
+s32 casrStop(_ENGINE* pEngine);
+s32 casrInitSampleFormat(_ENGINE* pEngine, s32 Format);
+s32 casrReadLabelInQueue(_ENGINE* pEngine, u32 Utterance);
+s32 casrEnableLabelInQueue(_ENGINE* pEngine, u8 On);
+s32 DoLabelStart(_ENGINE* pEngine);
+s32 SendPartOfLabelsToEngine(_ENGINE* pEngine, const u8* pActiveBlocks, u32 Utterance, u32 First, u32 End);
+s32 SendLabelsToEngine(_ENGINE* pEngine, const u8* pActiveBlocks, u32 Utterance);
+s32 DoLabelStop(_ENGINE* pEngine, const u8* pActiveBlocks);
+// Runs the due second pass of the utterance. 0, or 1.
+u8 casrDoSecondPass(_ENGINE* pEngine);
+
+// Results: the confidence curves, building and freeing.
+s32 CalcSentenceConfidence(u32 Duration, u32 Score, u32 Garbage);
+s32 CalcWordConfidence(const _DYNPROG_RESULT* pRes, s32 Score, u32 Entry, u32 Exit);
+s32 casrCreateResult(_ENGINE* pEngine, _CASRRESULT** ppResult, _DYNPROG_RESULT* pRes, u8 ConvertTimes);
+void casrFreeResult(_ENGINE* pEngine, _CASRRESULT* pResult);
+
 s32 casrGainSet(_ENGINE* pEngine, u16 Gain);
 s32 casrGetSignalLevel(_ENGINE* pEngine, s16* pLevel);
 s32 casrGetSNR(_ENGINE* pEngine, s16* pSNR);
