@@ -11,7 +11,6 @@
 #include "srcSys/syssub/dvdrom.h"
 #include "srcSys/syssub/dtscg.h"
 #include "srcSys/syssub/ecd.h"
-#include "srcSys/syssub/font.h"
 #include "srcSys/syssub/gimcg.h"
 #include "srcSys/syssub/gpsys.h"
 #include "srcSys/syssub/mode.h"
@@ -28,34 +27,20 @@ s32 dtsScrcbBufCnt = 0;
 DtsAnmCb* dtsAnmcbBufp = nullptr;
 s32 dtsAnmcbBufSize = 0;
 s32 dtsAnmcbBufCnt = 0;
-FntCb* fntcbBufp = nullptr;
-s32 fntcbBufSize = 0;
-s32 fntcbBufCnt = 0;
 GimCb* gimcbBufp = nullptr;
 s32 gimcbBufSize = 0;
 s32 gimcbBufCnt = 0;
 void dtsScrcgSet(ObjCb*, s32) {}
 void dtsAnmcgSet(ObjCb*, s32) {}
-void fntcgSet(ObjCb*, s32) {}
 void dtscgSysInit(s32, s32) {}
 void dtscgSysExit() {}
 void dtscgImgBankSetAdd(s32, intptr_t, s32) {}
 void dtscgColBankSetAdd(s32, intptr_t, s32) {}
 void gimcgSysInit(s32) {}
 void gimcgSysExit() {}
-void fntcgSysInit(s32) {}
-void fntcgSysExit() {}
-void fntapFontDataSet(s32, s32) {}
 void gimInitSystem() {}
 void mapSysInit() {}
 void mapSysExit() {}
-void dbgFontInit(s32, s32, s32) {}
-void dbgFontViewInit() {}
-void dbgFontViewExit() {}
-void dbgFontDispTypeSet(s32) {}
-void dbgFontSizeSet(s32) {}
-s32 dbgFontPrintf(s32, s32, s32, const char*, ...) { return 0; }
-s32 dbgFontStrSizeGet(const char*, ...) { return 0; }
 void mvVekSysInit() {}
 
 // gim model system.

@@ -195,6 +195,7 @@ constexpr u32 GX_TEXCOORD0 = 0;
 constexpr u32 GX_TEXCOORD_NULL = 0xFF;
 constexpr u32 GX_TEXMAP0 = 0;
 constexpr u32 GX_TEXMAP_NULL = 0xFF;
+constexpr u32 GX_COLOR_NULL = 0xFF;
 enum GXBlendMode : u32 { GX_BM_NONE = 0, GX_BM_BLEND = 1, GX_BM_LOGIC = 2, GX_BM_SUBTRACT = 3 };
 enum GXBlendFactor : u32 {
   GX_BL_ZERO = 0, GX_BL_ONE = 1, GX_BL_SRCCLR = 2, GX_BL_INVSRCCLR = 3,

@@ -1,36 +1,74 @@
-// Font and text: the direct text renderer and the debug font.
+// Font and text: the glyph lookup of the system font, the direct text renderer and the
+// text display slots.
 #pragma once
 
+#include <cstdint>
+
 #include "common/types.h"
+
+// The font item in console memory (big-endian), read field by field: a 48-byte header,
+// the advance widths from offset 48 and the glyph sheets from offset 0xF00.
+struct OSFontHeader;
 
 // One text slot (display slot kind 7).
 struct FntCb {
   s32 status;  // 0 free, 1 in use
-  s32 basePos;
-  s32 rotType;
+  s32 basePos;  // 1: the object's position is the first glyph's top left; 0: centred
+  s32 rotType;  // 1: the line turns as a whole; 0: each glyph turns in place
   f32 fontSizex, fontSizey;
-  f32 offset;
+  f32 offset;  // extra space after each glyph in font pixels
   u16 flag;  // 0x1 flip horizontally, 0x2 flip vertically, 0x4 hidden, 0x8 size lock
   u8 alpha;  // 255 opaque
   u8 colR, colG, colB;
-  s8* strbufp;
+  s8* strbufp;  // the caller's text, not copied
 };
+constexpr u16 FNTCB_FLAG_FLIPX = 0x1;
+constexpr u16 FNTCB_FLAG_FLIPY = 0x2;
 constexpr u16 FNTCB_FLAG_HIDE = 0x4;
+constexpr u16 FNTCB_FLAG_LOCK = 0x8;
 
 extern FntCb* fntcbBufp;
 extern s32 fntcbBufSize;
 extern s32 fntcbBufCnt;
 
-struct ObjCb;
-void fntcgSet(ObjCb* cbp, s32 index);
+// State of the direct renderer.
+struct DbgFont {
+  const OSFontHeader* fontData;  // NULL: no font, nothing is drawn
+  const void* lastImage;  // sheet whose texture is loaded
+  s32 dispType;  // 0 additive, 1 inverted copy, 2 replace
+  f32 scrWidth, scrHeight, scrDepth;
+  s16 fontSize;   // glyph width in 1/16 pixel
+  s16 fontSpace;  // extra advance in 1/16 pixel
+  u32 glyphNum;   // glyphs the font item holds (sheets and widths); others show glyph 96
+};
+extern DbgFont dbgFontBuf;
 
-void dbgFontInit(s32 a, s32 b, s32 c);
+// Reads one character (one or two bytes) and gives its glyph's sheet, texel position and
+// advance width; returns the next character.
+const char* OSGetFontTexture_(const char* string, const void** image, s32* x, s32* y, s32* width);
+
 void fntapFontDataSet(s32 grpNum, s32 datNum);
-void fntcgSysInit(s32 num);
-void fntcgSysExit();
+void dbgFontInit(s32 initMode, intptr_t grpNum, s32 datNum);
+// A font in the caller's memory, taken to hold every sheet.
+void dbgFontDataAdrsSet(const OSFontHeader* ptr);
+const OSFontHeader* dbgFontDataAdrsGet();
+void dbgFontScreenSizeSet(f32 width, f32 height, f32 depth);
+void dbgFontSizeSet(s32 size);
+void dbgFontDispTypeSet(s32 type);
 void dbgFontViewInit();
 void dbgFontViewExit();
-void dbgFontDispTypeSet(s32 type);
-void dbgFontSizeSet(s32 size);
 s32 dbgFontPrintf(s32 px, s32 py, s32 pz, const char* fmt, ...) __attribute__((format(printf, 4, 5)));
+s32 dbgFontMojiSet(s32 px, s32 py, s32 pz, const char* bufp);
 s32 dbgFontStrSizeGet(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+
+struct ObjCb;
+void fntcgSysInit(s32 num);
+void fntcgSysExit();
+ObjCb* fntcgInit(ObjCb* cbp, s32 index, s8* bufp);
+void fntcgSet(ObjCb* cbp, s32 index);
+f32 fntcgStringWidthGet(ObjCb* cbp, s32 index);
+void fntcgColorSet(ObjCb* cbp, s32 index, u8 colR, u8 colG, u8 colB);
+void fntcgXluSet(ObjCb* cbp, s32 index, u8 alpha);
+void fntcgDispSet(ObjCb* cbp, s32 index, s32 mode);
+void fntcgFontSizeSet(ObjCb* cbp, s32 index, f32 sizex, f32 sizey);
+void fntcgSizeLockSet(ObjCb* cbp, s32 index, s32 mode);

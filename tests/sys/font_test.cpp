@@ -1,0 +1,203 @@
+// Glyph lookup, the built-in font, the direct text renderer and text slots.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "common/byteorder.h"
+#include "host.h"
+#include "srcSys/syssub/font.h"
+#include "srcSys/syssub/gpview.h"
+#include "srcSys/syssub/objcb.h"
+#include "tests/support/sys_fixture.h"
+
+namespace {
+
+constexpr u32 kFullFont = 0xF00 + 9 * 0x20000;
+
+// A font in memory with every sheet, cell 24, widths 24 but ASCII 12.
+std::vector<u8> fullFont() {
+  std::vector<u8> f(kFullFont, 0);
+  putBe16(&f[8], 24);
+  putBe16(&f[14], 28);
+  putBe16(&f[16], 24);
+  putBe16(&f[18], 24);
+  putBe16(&f[30], 512);
+  putBe16(&f[32], 512);
+  for (u32 g = 0; g < 3761; ++g) f[48 + g] = g >= 524 && g <= 618 ? 12 : 24;
+  return f;
+}
+
+struct Glyph {
+  const u8* sheet;
+  s32 x, y, w;
+  const char* next;
+};
+Glyph lookup(const char* s) {
+  Glyph g;
+  const void* image;
+  g.next = OSGetFontTexture_(s, &image, &g.x, &g.y, &g.w);
+  g.sheet = static_cast<const u8*>(image);
+  return g;
+}
+
+class FontTest : public SysTest {
+ protected:
+  void SetUp() override {
+    SysTest::SetUp();
+    font = fullFont();
+    dbgFontInit(1, 0, 0);
+    dbgFontDataAdrsSet(reinterpret_cast<const OSFontHeader*>(font.data()));
+  }
+  const u8* sheet(int s) const { return font.data() + 0xF00 + s * 0x20000; }
+  std::vector<u8> font;
+};
+
+TEST_F(FontTest, CharactersMapToTheirGlyphs) {
+  struct Case {
+    const char* text;
+    int glyph;
+    size_t bytes;
+  };
+  const Case cases[] = {
+      {"A", 557, 1}, {"\x88\x9F", 796, 2}, {"\x89\x40", 890, 2}, {"\x98\x72", 3760, 2}, {"\xE0", 96, 1},
+      {"\x81\x40", 0, 2}, {"\x81\xFC", 146, 2}, {"\xDF", 681, 1}, {"\x87\x7E", 766, 2}, {"\x81\xAD", 96, 2},
+      {"\n", 96, 1}, {"\x88", 96, 1},  // a lead byte at the end of the text stands alone
+  };
+  for (const Case& c : cases) {
+    const Glyph g = lookup(c.text);
+    const int cell = c.glyph % 441;
+    EXPECT_EQ(g.sheet, sheet(c.glyph / 441)) << c.glyph;
+    EXPECT_EQ(g.x, cell % 21 * 24) << c.glyph;
+    EXPECT_EQ(g.y, cell / 21 * 24) << c.glyph;
+    EXPECT_EQ(g.next, c.text + c.bytes) << c.glyph;
+  }
+  const Glyph a = lookup("A");
+  EXPECT_EQ(a.x, 264);
+  EXPECT_EQ(a.y, 120);
+  EXPECT_EQ(a.w, 12);
+}
+
+TEST_F(FontTest, BuiltInFontIsValidAndDrawsAscii) {
+  fntapFontDataSet(0, 0);
+  ASSERT_NE(dbgFontDataAdrsGet(), nullptr);
+  EXPECT_EQ(dbgFontBuf.fontSize, 24 * 16);
+  EXPECT_EQ(dbgFontBuf.fontSpace, -16);
+  const u8* f = reinterpret_cast<const u8*>(dbgFontDataAdrsGet());
+  EXPECT_EQ(be16(f), 2);
+  EXPECT_EQ(be16(f + 2), 0x8140);
+  EXPECT_EQ(be32(f + 36), 0xF00u);
+  const Glyph a = lookup("A");
+  EXPECT_EQ(a.w, 12);
+  GXTexObj t;
+  GXInitTexObj(&t, a.sheet, 512, 512, GX_TF_I4, GX_CLAMP, GX_CLAMP, 0);
+  EXPECT_EQ(hostGxTexel(t, 264 + 1, 120 + 8).r, 255);  // left stroke of the A
+  EXPECT_EQ(hostGxTexel(t, 264, 120).r, 0);
+  // A kanji beyond the sheets this font carries shows the white square.
+  const Glyph k = lookup("\x89\x40");
+  const Glyph sq = lookup("\x81\xA1");
+  EXPECT_EQ(k.sheet, sq.sheet);
+  EXPECT_EQ(k.x, sq.x);
+  EXPECT_EQ(k.y, sq.y);
+}
+
+TEST_F(FontTest, ShortFontItemGivesNoFont) {
+  alignas(32) u8 archive[128] = {};
+  putBe32(archive, 32);
+  putBe32(archive + 4, 96);  // a 64-byte item
+  putBe16(archive + 32 + 16, 24);
+  dbgFontInit(1, reinterpret_cast<intptr_t>(archive), 0);
+  EXPECT_EQ(dbgFontDataAdrsGet(), nullptr);
+  EXPECT_EQ(dbgFontPrintf(0, 0, 0, "A"), 0);
+  EXPECT_EQ(dbgFontStrSizeGet("A"), 0);
+  EXPECT_TRUE(hostGxPending().empty());
+}
+
+TEST_F(FontTest, DirectTextPlacesQuadsAndReturnsTheLastLineWidth) {
+  dbgFontViewInit();
+  EXPECT_EQ(dbgFontPrintf(100, 50, 0, "AB\nC"), (384 * 12 / 24 - 16 + 15) / 16);
+  dbgFontViewExit();
+  ASSERT_EQ(hostGxPending().size(), 3u);
+  const HostGxPrimitive& first = hostGxPending()[0];
+  const f32 top = static_cast<f32>(static_cast<s32>(0.93333334f * (3840 - 800))) / 16;
+  EXPECT_FLOAT_EQ(first.vertices[0].pos[0], 100 - 320.0f);
+  EXPECT_FLOAT_EQ(first.vertices[0].pos[1], top);
+  EXPECT_FLOAT_EQ(first.vertices[2].pos[0], 124 - 320.0f);
+  EXPECT_FLOAT_EQ(first.vertices[2].pos[1], top - 24);
+  EXPECT_FLOAT_EQ(first.vertices[2].tex[0], 264 + 24.0f);
+  EXPECT_FLOAT_EQ(first.state.texMtx[0][0][0], 1.0f / 512);
+  EXPECT_EQ(first.state.texMap[0].format, GX_TF_I4);
+  EXPECT_EQ(first.state.blendDst, GX_BL_ONE);
+  EXPECT_EQ(first.state.tev[0].op, GX_REPLACE);
+  EXPECT_FLOAT_EQ(hostGxPending()[1].vertices[0].pos[0], 100 - 320.0f + 11);
+  const HostGxPrimitive& third = hostGxPending()[2];
+  EXPECT_FLOAT_EQ(third.vertices[0].pos[0], 100 - 320.0f);  // a new line starts at px
+  EXPECT_LT(third.vertices[0].pos[1], top - 24);
+  dbgFontDispTypeSet(1);
+  dbgFontMojiSet(0, 0, 0, "A");
+  EXPECT_EQ(hostGxPending().back().state.blendType, GX_BM_LOGIC);
+  EXPECT_EQ(hostGxPending().back().state.blendOp, GX_LO_INVCOPY);
+}
+
+TEST_F(FontTest, LongTextIsCutToTheBuffer) {
+  const std::string text(300, 'A');
+  EXPECT_EQ(dbgFontStrSizeGet("%s", text.c_str()), (255 * (384 * 12 / 24 - 16) + 15) / 16);
+  dbgFontSizeSet(22);
+  EXPECT_EQ(dbgFontBuf.fontSize, 22 * 16);
+  dbgFontSizeSet(0);
+  EXPECT_EQ(dbgFontBuf.fontSize, 24 * 16);
+}
+
+class TextSlotTest : public FontTest {
+ protected:
+  void SetUp() override {
+    FontTest::SetUp();
+    objcbSysInit();
+    objcbAlloc(1, 2);
+    objcbAllInit();
+    fntcgSysInit(2);
+    gpView2DInit();
+  }
+  void TearDown() override {
+    objcbAllClear();
+    fntcgSysExit();
+    objcbFree();
+    FontTest::TearDown();
+  }
+  static f32 centreX(const HostGxPrimitive& q) { return (q.vertices[0].pos[0] + q.vertices[2].pos[0]) / 2; }
+};
+
+TEST_F(TextSlotTest, CentredTextAndSizeLock) {
+  char text[] = "\x82\x60\x82\x61";  // two full-width letters
+  ObjCb* o = fntcgInit(nullptr, 0, reinterpret_cast<s8*>(text));
+  ASSERT_NE(o, nullptr);
+  o->tx = 300;
+  EXPECT_FLOAT_EQ(fntcgStringWidthGet(o, 0), 48.0f);
+  FntCb* f = static_cast<FntCb*>(objcbSlotRecord(o, 0, OBJCB_TYPE_FNT));
+  f->basePos = 0;
+  fntcgSet(o, 0);
+  ASSERT_EQ(hostGxPending().size(), 2u);
+  EXPECT_FLOAT_EQ(centreX(hostGxPending()[0]), 300 - 24 - 320.0f);
+  EXPECT_FLOAT_EQ(centreX(hostGxPending()[1]), 300 - 320.0f);
+  char ascii[] = "AB";
+  o = fntcgInit(o, 0, reinterpret_cast<s8*>(ascii));
+  o->sx = 2;
+  fntcgSizeLockSet(o, 0, 1);
+  EXPECT_FLOAT_EQ(fntcgStringWidthGet(o, 0), 96.0f);
+  fntcgSet(o, 0);
+  const f32 sx = 2;  // fontSizex 24 x object scale 2
+  EXPECT_FLOAT_EQ(centreX(hostGxPending()[2]), 300 + 12 * sx + 6 * sx - 320.0f);
+  EXPECT_FLOAT_EQ(centreX(hostGxPending()[3]), 300 + 12 * sx + 6 * sx + 24 * sx - 320.0f);
+  fntcgColorSet(o, 0, 10, 20, 30);
+  fntcgXluSet(o, 0, 99);
+  fntcgDispSet(o, 0, 2);
+  const size_t n = hostGxPending().size();
+  fntcgSet(o, 0);
+  EXPECT_EQ(hostGxPending().size(), n);
+  fntcgDispSet(o, 0, 0);
+  fntcgSet(o, 0);
+  EXPECT_EQ(hostGxPending().back().vertices[0].color[2], 30);
+  EXPECT_EQ(hostGxPending().back().vertices[0].color[3], 99);
+}
+
+}  // namespace
