@@ -88,6 +88,7 @@ u8 SpeechBlockHarness::onRegInput(_TOS* t, _QUEUE* q, u16 pos) {
 u8 SpeechBlockHarness::onReaction(_TOS* t, u8 source, u8 control, TOSPARAM p1, TOSPARAM p2) {
   SpeechBlockHarness* h = reinterpret_cast<Box*>(t)->self;
   h->controls.push_back({source, control, p1, p2});
+  if (h->onRaise) h->onRaise(h->controls.back());
   return h->reactionResult_[control];
 }
 

@@ -16,6 +16,7 @@
 
 #include <array>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -84,6 +85,8 @@ class SpeechBlockHarness {
   void clearOutputs();
 
   std::vector<RaisedControl> controls;  // raised by the block (or host), in order
+  // Called inside the raise, while what the parameters point at is still alive.
+  std::function<void(const RaisedControl&)> onRaise;
   u32 errorLog() const { return box_.tos.ErrorLog; }
 
  private:
