@@ -29,11 +29,7 @@ _BLOCK* ConstructNBestDynProg(_TOS* pTos, u8 BlockID) {
   return tosBaseBlockConstruct(pTos, BlockID, 2, 0, placeholderProcess, placeholderInit<1, 5>,
                                placeholderControl, sizeof(_BLOCK));
 }
-// The user-word blocks are not built yet: one distance input, one active-distance output.
-_BLOCK* ConstructDpGenUw(_TOS* pTos, u8 BlockID) {
-  return tosBaseBlockConstruct(pTos, BlockID, 1, 1, placeholderProcess, placeholderInit<2, 0>,
-                               placeholderControl, sizeof(_BLOCK));
-}
+// The user-word scoring block is not built yet: one distance input, one active-distance output.
 _BLOCK* ConstructDpScoreUw(_TOS* pTos, u8 BlockID) {
   return tosBaseBlockConstruct(pTos, BlockID, 1, 1, placeholderProcess, placeholderInit<2, 0>,
                                placeholderControl, sizeof(_BLOCK));
