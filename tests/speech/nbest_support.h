@@ -59,3 +59,88 @@ class NBestEngineTest : public TreeEngineTest {
 
 inline speechdata::Pron units(std::vector<u16> u) { return {1, u}; }
 inline speechdata::Pron phonemes(std::vector<u16> p) { return {2, p}; }
+
+// ---- The n-best block under test, fed with scripted distances ----
+
+#include "speech/blocks/nbestdp.h"
+#include "tests/support/speech_block_harness.h"
+
+// A stand-in for the distance block: the first label byte of a frame names a row of the
+// script, whose entry p is phoneme p's absolute distance; answers are reduced by the frame's
+// offset, as the distance block does.
+struct ScriptedDistances {
+  std::vector<std::vector<s16>> rows;
+  std::vector<s16> cache = std::vector<s16>(6, 0);
+  u32 row = 0;
+  s32 offset = 0;
+  std::vector<u8> speech;        // the Speech byte of every frame
+  std::vector<u32> calls = std::vector<u32>(6, 0);  // CalculateDistance calls per phoneme, last frame
+
+  static s16 calc(void* p, u32 phenom) {
+    ScriptedDistances* d = static_cast<ScriptedDistances*>(p);
+    ++d->calls.at(phenom);
+    return s16(d->rows.at(d->row).at(phenom) - d->offset);
+  }
+  static void init(void* p, s16*, u8* labels, u8 speech, s32 off) {
+    ScriptedDistances* d = static_cast<ScriptedDistances*>(p);
+    d->row = labels[0];
+    d->offset = off;
+    d->speech.push_back(speech);
+    std::fill(d->calls.begin(), d->calls.end(), 0);
+  }
+  static s16* cached(void* p) { return static_cast<ScriptedDistances*>(p)->cache.data(); }
+  _DISTCALCFUNCS funcs() { return {this, calc, init, cached, nullptr}; }
+};
+
+class NBestBlockTest : public NBestEngineTest {
+ protected:
+  void SetUp() override {
+    NBestEngineTest::SetUp();
+    h = std::make_unique<SpeechBlockHarness>(ConstructNBestDynProg, 2, 0, "NBestDynProg");
+  }
+  void TearDown() override {
+    h.reset();
+    NBestEngineTest::TearDown();
+  }
+  _NBESTDYNPROG* nb() { return reinterpret_cast<_NBESTDYNPROG*>(h->block()); }
+
+  // Builds the block, hands it the language, the distances and the compiled context, and
+  // starts an utterance. `optSil` false switches the compiled context to its own silences.
+  void start(const speechdata::Context& c, bool optSil = true) {
+    if (!h->initialised()) {
+      ASSERT_EQ(h->init(hHeap), 0);
+    }
+    ASSERT_EQ(compile(c), 0);
+    info()->iOptionalSilence = optSil ? 1 : 0;
+    _DISTCALCFUNCS f = dist.funcs();
+    ASSERT_EQ(h->control(DYNPROG_CHANGELANGUAGE, (TOSPARAM)eng.pLang), 1);
+    ASSERT_EQ(h->control(DYNPROG_SET_DISTCALCFUNCS, (TOSPARAM)&f), 1);
+    ASSERT_EQ(h->control(DYNPROG_CHANGECTX, (TOSPARAM)info()), 1);
+    ASSERT_EQ(h->control(DYNPROG_START), 1);
+  }
+  // Feeds the frames of the script rows given (speech byte 1 each).
+  void frames(const std::vector<u8>& rows) {
+    for (u8 r : rows) {
+      const u8 sil = 1;
+      const u8 labels[4] = {r, 0, 0, 0};
+      h->feed(0, &sil);
+      h->feed(1, labels);
+      h->run();
+    }
+  }
+  // Stops the search; the hypotheses as word sequences (the word of each word node).
+  std::vector<std::vector<u32>> stop() {
+    h->controls.clear();
+    h->control(DYNPROG_STOP);
+    std::vector<std::vector<u32>> out;
+    for (auto* H = result(); H; H = H->pNext) {
+      out.emplace_back();
+      for (auto* w = H->pInfo; w; w = w->pNext) out.back().push_back(dictWordOf(info()->pStateInDict, w->StateNbr));
+    }
+    return out;
+  }
+  _DYNPROG_RESULT_NODE* result() { return static_cast<_DYNPROG_RESULT_NODE*>(nb()->Result.pResult); }
+
+  ScriptedDistances dist;
+  std::unique_ptr<SpeechBlockHarness> h;
+};

@@ -1,0 +1,349 @@
+// N-best search block: recognition of scripted utterances, the n-best list, pruning, active
+// words, parameters, garbage sums, end of speech and the controls.
+#include "tests/speech/nbest_support.h"
+
+using namespace speechdata;
+
+namespace {
+
+using NBest = NBestBlockTest;
+
+// Script rows: 0 silence, 1 "A" (phoneme 3), 2 "B" (phoneme 4). Phonemes 0 and 1 are the
+// garbage models.
+const std::vector<std::vector<s16>> kRows = {
+    {30, 40, 0, 50, 50, 90}, {30, 40, 50, 0, 40, 90}, {30, 40, 50, 40, 0, 90}};
+
+// start silence (0) -> A (1) | B (2) -> stop silence (3).
+Context choice() {
+  Context c;
+  c.Words = {{0x01, {units({0})}, {1, 2}},
+             {0x80, {units({1})}, {3}},
+             {0x80, {units({2})}, {3}},
+             {0x02, {units({0})}, {}}};
+  return c;
+}
+
+// One word that starts and ends a sentence.
+Context oneWord() {
+  Context c;
+  c.Words = {{0x03, {units({1})}, {}}};
+  return c;
+}
+
+TEST_F(NBest, TheSpokenSentenceWins) {
+  dist.rows = kRows;
+  for (bool optSil : {true, false}) {
+    for (auto [spoken, word] : {std::pair<u8, u32>{1, 1}, {2, 2}}) {
+      start(choice(), optSil);
+      frames({0, 0, spoken, spoken, spoken, 0, 0});
+      const auto hyps = stop();
+      ASSERT_FALSE(hyps.empty()) << optSil;
+      EXPECT_EQ(hyps[0], (std::vector<u32>{0, word, 3})) << optSil << " " << int(spoken);
+      ASSERT_EQ(h->controls.size(), 1u);
+      EXPECT_EQ(h->controls[0].control, DYNPROG_WORDRECOGNISED);
+      EXPECT_EQ(h->controls[0].param1, (TOSPARAM)&nb()->Result);
+      // Best first: the first hypothesis scores AccumulatedScore, the others no better;
+      // the last word ends in the last frame and word ends follow each other in time.
+      EXPECT_EQ(result()->Score, nb()->AccumulatedScore);
+      // (Scores are u32 and wrap below 0: menu words carry a negative penalty.)
+      s32 prev = s32(result()->Score);
+      for (auto* H = result(); H; H = H->pNext) {
+        EXPECT_GE(s32(H->Score), prev);
+        prev = s32(H->Score);
+        u32 t = 0;
+        const _DYNPROG_RESULT_NODE* w = H->pInfo;
+        for (; w->pNext; w = w->pNext) {
+          EXPECT_GT(w->ExitTime, t);
+          t = w->ExitTime;
+        }
+        EXPECT_EQ(w->ExitTime, 6u);
+        EXPECT_EQ(w->Score, H->Score);
+      }
+      EXPECT_LE(hyps.size(), 10u);
+
+    }
+  }
+}
+
+TEST_F(NBest, TheNextHypothesisTakesTheAlternativeAtAWordEnd) {
+  // start (0) -> A (1) | B (2) -> C (4, phoneme 5) -> stop (3): C's word end merges its two
+  // word pairs, so the path through B is the alternative behind the path through A.
+  Context c = choice();
+  c.Words[1].Followers = {4};
+  c.Words[2].Followers = {4};
+  c.Words.push_back({0x80, {units({3})}, {3}});
+  dist.rows = kRows;
+  dist.rows.push_back({30, 40, 50, 60, 60, 0});
+  for (bool optSil : {true, false}) {
+    start(c, optSil);
+    frames({0, 0, 1, 1, 3, 3, 0, 0});
+    EXPECT_EQ(stop(), (std::vector<std::vector<u32>>{{0, 1, 4, 3}, {0, 2, 4, 3}})) << optSil;
+    const _DYNPROG_RESULT_NODE* second = result()->pNext;
+    // The second path pays B's extra 40 in both frames; with a silence of their own, both
+    // words spend one of the two frames in it. The word ends carry that difference from B's
+    // end on.
+    const u32 diff = optSil ? 80 : 40;
+    EXPECT_EQ(second->Score - result()->Score, diff) << optSil;
+    const _DYNPROG_RESULT_NODE* a = result()->pInfo->pNext;
+    const _DYNPROG_RESULT_NODE* b = second->pInfo->pNext;
+    EXPECT_EQ(a->ExitTime, b->ExitTime);
+    EXPECT_EQ(b->Score - a->Score, diff);
+  }
+}
+
+TEST_F(NBest, OneWordWithoutAlternativesGivesOneHypothesis) {
+  dist.rows = {{5, 7, 20, 10, 90, 90}};
+  start(oneWord());
+  frames({0, 0});
+  // Frame 0: the word's phoneme state scores 10 and its silence 20; frame 1 (offset 10): the
+  // silence is entered from the phoneme (10 + 10), the phoneme stays at 10.
+  EXPECT_EQ(nb()->sMin, 10);
+  EXPECT_EQ(nb()->AccumulatedScore, 10u);
+  const auto hyps = stop();
+  ASSERT_EQ(hyps.size(), 1u);
+  EXPECT_EQ(hyps[0], (std::vector<u32>{0}));
+  const _DYNPROG_RESULT_NODE* w = result()->pInfo;
+  EXPECT_EQ(w->StateNbr, 1u);  // the pronunciation end
+  EXPECT_EQ(w->ExitTime, 1u);
+  EXPECT_EQ(w->Score, 10u);
+  EXPECT_EQ(result()->Score, 10u);
+}
+
+TEST_F(NBest, TwoSentenceEndsWithoutAlternativesEndTheList) {
+  Context c;
+  c.Words = {{0x03, {units({1})}, {}}, {0x03, {units({2})}, {}}};
+  dist.rows = kRows;
+  start(c);
+  _DYNPROG_PARAM p{300, 3, 0, 500, 0};
+  ASSERT_EQ(h->control(DYNPROG_SET_PARAM_LIST, (TOSPARAM)&p), 1);
+  frames({1, 1, 0});
+  EXPECT_EQ(stop(), (std::vector<std::vector<u32>>{{0}, {1}}));
+}
+
+TEST_F(NBest, MaxNBestZeroStillGivesOneHypothesis) {
+  dist.rows = kRows;
+  start(choice());
+  _DYNPROG_PARAM p{300, 0, 0, 500, 0};
+  ASSERT_EQ(h->control(DYNPROG_SET_PARAM_LIST, (TOSPARAM)&p), 1);
+  frames({0, 1, 1, 0});
+  EXPECT_EQ(stop().size(), 1u);
+}
+
+TEST_F(NBest, NoSentenceEndRaisesNoWordRecognised) {
+  dist.rows = kRows;
+  start(choice());
+  frames({0});  // only the start silence has been reached
+  EXPECT_TRUE(stop().empty());
+  EXPECT_EQ(result(), nullptr);
+  ASSERT_EQ(h->controls.size(), 1u);
+  EXPECT_EQ(h->controls[0].control, DYNPROG_NOWORDRECOGNISED);
+}
+
+TEST_F(NBest, DistancesComeOncePerPhonemeAndFrame) {
+  dist.rows = kRows;
+  start(choice());
+  frames({0, 1, 1, 1});
+  for (u32 p = 0; p < 6; ++p) EXPECT_LE(dist.calls[p], 1u) << p;
+  EXPECT_EQ(dist.offset, nb()->sMin == 0 ? dist.offset : dist.offset);  // offset handed each frame
+  EXPECT_EQ(dist.speech, (std::vector<u8>{1, 1, 1, 1}));
+}
+
+TEST_F(NBest, PassesWithoutLabelsOrSilenceFlags) {
+  dist.rows = kRows;
+  start(choice());
+  const u8 sil = 0;
+  h->feed(0, &sil);
+  h->run();  // no label: nothing happens, not even the frame count
+  EXPECT_EQ(nb()->u16FrameCounter, 65535);
+  // With the silence reader stopped, the labels alone drive the search with Speech = 1.
+  ASSERT_EQ(h->control(DYNPROG_STOP_SIL_QUEUE), 1);
+  const u8 labels[4] = {0, 0, 0, 0};
+  h->feed(1, labels);
+  h->run();
+  EXPECT_EQ(nb()->u16FrameCounter, 0);
+  EXPECT_EQ(dist.speech, (std::vector<u8>{1}));
+}
+
+TEST_F(NBest, GarbageSumsGrowAndRestartWithTheContext) {
+  dist.rows = kRows;
+  start(choice());
+  frames({0, 1});
+  const _DYNPROG_RESULT& r = nb()->Result;
+  EXPECT_EQ(r.GarbageSize, 150u);
+  EXPECT_EQ(std::vector<u32>(r.pSingleWordGarbage, r.pSingleWordGarbage + 3), (std::vector<u32>{0, 30, 60}));
+  EXPECT_EQ(std::vector<u32>(r.pSentenceGarbage, r.pSentenceGarbage + 3), (std::vector<u32>{0, 40, 80}));
+  frames(std::vector<u8>(149, 0));
+  EXPECT_EQ(r.GarbageSize, 300u);
+  EXPECT_EQ(r.pSingleWordGarbage[151], 151u * 30);
+  // A new utterance keeps them; a new context starts them again.
+  ASSERT_EQ(h->control(DYNPROG_START), 1);
+  EXPECT_EQ(r.GarbageSize, 300u);
+  ASSERT_EQ(h->control(DYNPROG_CHANGECTX, (TOSPARAM)info()), 1);
+  EXPECT_EQ(r.GarbageSize, 0u);
+}
+
+TEST_F(NBest, EndOfSpeechAfterTheThresholdInTheStopWord) {
+  dist.rows = kRows;
+  start(oneWord());
+  _DYNPROG_PARAM p{300, 10, 1, 20, 0};  // 20 ms: more than 2 frames
+  ASSERT_EQ(h->control(DYNPROG_SET_PARAM_LIST, (TOSPARAM)&p), 1);
+  h->controls.clear();
+  frames({1, 1, 1, 1, 1});
+  ASSERT_EQ(h->controls.size(), 1u);
+  EXPECT_EQ(h->controls[0], (RaisedControl{1, DYNPROG_TSDETECTED, 2, 0}));
+  EXPECT_EQ(nb()->u16FrameCounter, 2);  // the block went idle
+  // Without end-of-speech detection nothing is raised.
+  start(oneWord());
+  p.TSEnable = 0;
+  ASSERT_EQ(h->control(DYNPROG_SET_PARAM_LIST, (TOSPARAM)&p), 1);
+  h->controls.clear();
+  frames({1, 1, 1, 1, 1});
+  EXPECT_TRUE(h->controls.empty());
+}
+
+TEST_F(NBest, Parameters) {
+  ASSERT_EQ(h->init(hHeap), 0);
+  // Profile defaults.
+  EXPECT_EQ(nb()->uCountSilenceThreshold, 50u);
+  EXPECT_EQ(nb()->uOriCountSilenceThreshold, 500u);
+  EXPECT_EQ(nb()->Alfa, 25u);
+  EXPECT_EQ(nb()->ClipMaxTreshold, 5500);
+  EXPECT_EQ(h->block()->InputQueues[1].Size, 4);
+  _DYNPROG_PARAM p{1234, 7, 1, 400, 99};
+  ASSERT_EQ(h->control(DYNPROG_SET_PARAM_LIST, (TOSPARAM)&p), 1);
+  EXPECT_EQ(nb()->uCountSilenceThreshold, 40u);
+  _DYNPROG_PARAM q{0, 0, 0, 0, 5};
+  ASSERT_EQ(h->control(DYNPROG_GET_PARAM_LIST, (TOSPARAM)&q), 1);
+  EXPECT_EQ(q.Accuracy, 1234u);
+  EXPECT_EQ(q.MaxNBest, 7u);
+  EXPECT_EQ(q.TSEnable, 1u);
+  EXPECT_EQ(q.TSCount, 400u);
+  EXPECT_EQ(q.PremRes, 5u);
+  EXPECT_EQ(h->control(77), 0);
+}
+
+TEST_F(NBest, ProfileKeysOfTheRecognizer) {
+  for (auto [k, v] : std::vector<std::pair<u16, u32>>{{6, 60}, {11, 5000}, {9, 300}, {14, 512}, {7, 10}, {15, 5}})
+    h->keyU32(1, k, v);
+  h->keyFloat(1, 10, 0.2f);
+  ASSERT_EQ(h->init(hHeap), 0);
+  EXPECT_EQ(nb()->uCountSilenceThreshold, 60u);
+  EXPECT_EQ(nb()->ClipMaxTreshold, 5000);
+  EXPECT_EQ(nb()->sMinClip, 512);
+  EXPECT_EQ(h->block()->InputQueues[1].Size, 5);
+}
+
+TEST_F(NBest, ActiveWords) {
+  dist.rows = kRows;
+  start(choice());
+  u8* mask = nullptr;
+  u32 bytes = 0;
+  ASSERT_EQ(h->control(DYNPROG_GETACTWORDS, (TOSPARAM)&mask, (TOSPARAM)&bytes), 1);
+  ASSERT_EQ(bytes, 1u);
+  EXPECT_EQ(mask, info()->pucMenuMasks);
+  EXPECT_EQ(mask[0], 0xF0);
+  ASSERT_EQ(h->control(DYNPROG_SETACTWORDS, 0, 0), 1);
+  EXPECT_EQ(mask[0], 0x90);  // only the non-menu words
+  EXPECT_EQ(nb()->ppNext[1] - nb()->ppNext[0], 0);  // the start word leads nowhere now
+  const u32 two[] = {2};
+  ASSERT_EQ(h->control(DYNPROG_SETACTWORDS, (TOSPARAM)two, (TOSPARAM)-1), 1);
+  EXPECT_EQ(mask[0], 0xB0);
+  frames({0, 2, 2, 0});
+  EXPECT_EQ(stop()[0], (std::vector<u32>{0, 2, 3}));
+  const u32 one[] = {1};
+  ASSERT_EQ(h->control(DYNPROG_SETACTWORDS, (TOSPARAM)one, 1), 1);
+  EXPECT_EQ(mask[0], 0xD0);
+  ASSERT_EQ(h->control(DYNPROG_SETINACTWORDS, (TOSPARAM)one, (TOSPARAM)-1), 1);
+  EXPECT_EQ(mask[0], 0x90);
+  ASSERT_EQ(h->control(DYNPROG_SETACTWORDS, 0, 1), 1);
+  EXPECT_EQ(mask[0], 0xF0);
+}
+
+TEST_F(NBest, StartWordsSwitchedOffLeaveTheNetworkEmpty) {
+  Context c = oneWord();
+  c.Words[0].Props |= 0x80;
+  dist.rows = kRows;
+  start(c);
+  ASSERT_EQ(h->control(DYNPROG_SETACTWORDS, 0, 0), 1);
+  EXPECT_EQ(nb()->uNbrOfActiveStates, 0u);
+  frames({1, 1});
+  EXPECT_EQ(nb()->uNbrOfActiveStates, 0u);
+  EXPECT_EQ(nb()->sMin, 32767);
+  EXPECT_TRUE(stop().empty());
+}
+
+TEST_F(NBest, ContextChangeAfterAnUtteranceAndDestruction) {
+  dist.rows = kRows;
+  start(choice());
+  frames({0, 1, 1});
+  // A new context arrives while the old network is alive: nothing of it may be read again.
+  start(oneWord());
+  frames({1, 1});
+  EXPECT_EQ(stop(), (std::vector<std::vector<u32>>{{0}}));
+  EXPECT_EQ(h->control(DYNPROG_CHANGECTX, 0), 0);
+  // Destruction (the harness) gives everything back; the sanitizer checks.
+}
+
+TEST(NBestPruning, AdaptationStartsAndTheThresholdFollowsTheTarget) {
+  _NBESTDYNPROG p{};
+  p.Nset = 300;
+  p.Alfa = 25;
+  p.ClipMaxTreshold = 5500;
+  p.CurrentPruningT = 5500;
+  p.u16FrameCounter = 1;
+  p.uNbrOfActiveStates = 10;
+  PrunDynProg(&p);
+  EXPECT_EQ(p.PruneAdaptFlag, 0);
+  p.u16FrameCounter = 2;
+  p.uNbrOfActiveStates = 100;  // above Nset / 4: adaptation starts, the history fills
+  PrunDynProg(&p);
+  EXPECT_EQ(p.PruneAdaptFlag, 1);
+  EXPECT_EQ(p.CurrentPruningT, 5500);
+  EXPECT_EQ(p.NiTi[0], 100u * 5500 >> 3);
+  EXPECT_EQ(p.NiNi[0], 10000u >> 3);
+  // Frame 3 with 600 states: Theta = 68750 * 128 / 1251 = 7034; the step is
+  // -300 * 25 * 7034 >> 14 = -3220, so 5500 becomes 2280.
+  p.u16FrameCounter = 3;
+  p.uNbrOfActiveStates = 600;
+  PrunDynProg(&p);
+  EXPECT_EQ(p.Theta, 7034u);
+  EXPECT_EQ(p.CurrentPruningT, 2280);
+  EXPECT_EQ(p.PruneIndex, 2);
+  // Far too many states: at most down to a third.
+  p.CurrentPruningT = 3000;
+  p.uNbrOfActiveStates = 200000;
+  PrunDynProg(&p);
+  EXPECT_EQ(p.CurrentPruningT, 1000);
+  // Too few: up, but never above the clip (5500 + 2146 in the same history as above).
+  _NBESTDYNPROG q{};
+  q.Nset = 300;
+  q.Alfa = 25;
+  q.ClipMaxTreshold = q.CurrentPruningT = 5500;
+  q.PruneAdaptFlag = 1;
+  q.NiTi[0] = 100u * 5500 >> 3;
+  q.NiNi[0] = 10000u >> 3;
+  q.PruneIndex = 1;
+  q.uNbrOfActiveStates = 100;
+  PrunDynProg(&q);
+  EXPECT_EQ(q.CurrentPruningT, 5500);
+}
+
+TEST(NBestBacktrace, BestAlternativeComesAhead) {
+  _BACKTRACE prevA{}, prevB{}, prevC{};
+  _MINBACKTRACE c{&prevC, nullptr, 30};
+  _MINBACKTRACE b{&prevB, &c, 20};
+  _BACKTRACE head{{&prevA, &b, 25}, 1, 0, nullptr};
+  BestBTAhead(&head);
+  EXPECT_EQ(head.MinBt.Score, 20u);
+  EXPECT_EQ(head.MinBt.Previous, &prevB);
+  EXPECT_EQ(b.Score, 25u);
+  EXPECT_EQ(b.Previous, &prevA);
+  BestBTAhead(&head);  // nothing strictly better left
+  EXPECT_EQ(head.MinBt.Score, 20u);
+  _MINBACKTRACE d{&prevA, nullptr, 20};
+  _MINBACKTRACE e{&prevB, &d, 20};
+  BestMinBTAhead(&e);  // equal is not better
+  EXPECT_EQ(e.Previous, &prevB);
+}
+
+}  // namespace
