@@ -3,13 +3,11 @@
 #include "srcApp/apgsub/myinfo.h"
 #include "srcApp/apgsub/warning.h"
 #include "srcApp/apgsub2/msgctrl.h"
-#include "srcApp/apgsub/usound.h"
 #include "srcApp/apgsub4/pause.h"
 #include "srcApp/apqsub/qsparam.h"
 #include "srcApp/apqsub/chairmouth.h"
 #include "srcApp/apqsub/qsmodel.h"
 #include "srcApp/apqsub/qsstream.h"
-#include "srcSys/audsys/audsys.h"
 
 // Game defaults: avatars, pause menu, disc-error screen.
 UMyInfo uMyInfoBuf[U_MY_INFO_NUM];
@@ -21,6 +19,7 @@ void uDvdromLoadErrorDisp() {}
 
 // The microphone warning does not run yet.
 void uWarningEntry() {}
+s32 uWarningDispCk() { return 0; }
 
 // Message windows: a message stays on screen until it is cleared, nothing is chosen.
 namespace {
@@ -47,10 +46,6 @@ void qsChairMouthCheck(u32, u32, u32, u32) {}
 // Contestants: no show is set up, every seat unmapped.
 QsPlayerData qsPlayerData[QS_PLAYER_DATA_NUM];
 s32 qsPlayerRunIndex[4] = {-1, -1, -1, -1};
-
-// Sound wrappers: the stream ones pass straight through to the audio front end.
-void uSoundStreamStop() { apAudStreamStop(); }
-s32 uSoundStreamChk() { return apAudStreamCheck(); }
 
 // Stream requests and stage figures: nothing is requested or loading yet.
 s32 qsStreamCheck() { return 0; }
