@@ -59,13 +59,6 @@ u8 cbDoSecondPassIfEnabled(_TOS* pTos, u8 BlockID, u8 ControlID, TOSPARAM CParam
 u8 cbSpellRecognised(_TOS*, u8, u8, TOSPARAM, TOSPARAM) { return 0; }
 u8 casrDoSecondPass(_ENGINE*) { return 0; }
 
-// Building a result from the n-best search's list waits for that search's result records:
-// nothing is built yet.
-s32 casrCreateResult(_ENGINE*, _CASRRESULT** ppResult, _DYNPROG_RESULT*, u8) {
-  *ppResult = nullptr;
-  return 1;
-}
-
 // ---- ASR service layer (not built yet) ----
 // Minimal stand-ins that keep the layer's life-cycle states so that the game speech API can
 // open, activate, start, feed, stop and close engines: nothing is recognised, no callback is

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "speech/asrspi93/rec9300/engine.h"
+#include "speech/blocks/dynprogctx.h"
 #include "speech/heapspi/heapspi.h"
 #include "tests/speech/tree_support.h"
 #include "tests/support/speech_fixture.h"
@@ -296,6 +297,71 @@ TEST_F(RecognizerTest, SessionDataExportAndImport) {
   casrCloseData(s);
   casrCloseData(r);
   heap_Free(hHeap, data);
+}
+
+// The n-best search's result nodes as the engine reads them.
+struct Node {
+  u32 StateNbr, Score, ExitTime;
+  Node* pInfo;
+  Node* pNext;
+};
+
+TEST_F(RecognizerTest, NBestResultRemovesTheShortestSilences) {
+  loadLanguage();
+  speechdata::Context c = treeContext({{{1, {1}}}, {{1, {2}}}});
+  c.ContextType = 0;
+  ASSERT_EQ(activate(c), 0);
+  ASSERT_EQ(e->IsActiveContextIsoWord, 0);
+  const _DYNPROG_CTXINFO* ci = e->CtxInfo.pDynProgCtxInfo;
+  ASSERT_NE(ci, nullptr);
+  auto endOf = [&](u32 w) {
+    for (u32 i = 0; i + 2 < ci->uNrStatesInDict; ++i)
+      if ((ci->pStateInDict[i].StateIndex & DICT_PRON_END) && ci->pStateInDict[i + 1].StateIndex == w) return i;
+    ADD_FAILURE() << "no word end for " << w;
+    return 0u;
+  };
+  // start, A, stop and start, B, stop: the shorter start word is H2's, the shorter stop H1's.
+  Node h1w[3] = {{endOf(0), 100, 10, nullptr, &h1w[1]}, {endOf(1), 300, 30, nullptr, &h1w[2]}, {endOf(3), 350, 40, nullptr, nullptr}};
+  Node h2w[3] = {{endOf(0), 90, 8, nullptr, &h2w[1]}, {endOf(2), 320, 32, nullptr, &h2w[2]}, {endOf(3), 400, 45, nullptr, nullptr}};
+  Node h2{0, 400, 45, h2w, nullptr};
+  Node h1{0, 350, 40, h1w, &h2};
+  std::vector<u32> garbage(51, 0);
+  _DYNPROG_RESULT res{&h1, 50, garbage.data(), garbage.data()};
+  _CASRRESULT* r = nullptr;
+  ASSERT_EQ(casrCreateResult(e, &r, &res, 1), 0);
+  ASSERT_NE(r, nullptr);
+  EXPECT_EQ(r->Type, CASRRESULTTYPE_FINAL);
+  ASSERT_EQ(r->iNbr, 2);
+  const _SENTENCE& s1 = r->pSentences[0];
+  ASSERT_EQ(s1.iNbrWords, 3);
+  EXPECT_EQ(s1.pWords[1].pAlternatives[0].idWord, 1u);
+  EXPECT_EQ(s1.lScore, 350 + 120);  // one penalised word, the penalty being -120
+  EXPECT_EQ(s1.iConf, 5844);        // (470 - 90 - 50) / (40 - 8 - 10) per frame
+  EXPECT_EQ(r->pSentences[1].iConf, 5915);
+  EXPECT_EQ(s1.pWords[1].pAlternatives[0].iConf, 6229);
+  EXPECT_EQ(s1.pWords[1].pAlternatives[0].lScore, 200 + 120);
+  const u32 off = *e->pBeginTime;
+  EXPECT_EQ(s1.pWords[1].TimeInfo.TimeBegin, (off + 10) * 110);
+  EXPECT_EQ(s1.TimeInfo.TimeEnd, (off + 40) * 110);
+  casrFreeResult(e, r);
+  // A time-out outweighs the words found.
+  e->ParamList.ArchiParam.TimeOut = 300;
+  e->FrameCount = 301;
+  ASSERT_EQ(casrCreateResult(e, &r, &res, 0), 0);
+  EXPECT_EQ(r->Type, CASRRESULTTYPE_TIMEOUT);
+  casrFreeResult(e, r);
+}
+
+TEST_F(RecognizerTest, ActiveWordsOfAnNBestContext) {
+  loadLanguage();
+  speechdata::Context c = treeContext({{{1, {1}}}, {{1, {2}}}});
+  c.ContextType = 0;
+  ASSERT_EQ(activate(c), 0);
+  const u32 bad[] = {1, 4};
+  EXPECT_EQ(casrSetActiveWords(e, bad, 2), ERR_INVALID_WORDID);
+  EXPECT_EQ(casrSetActiveWords(e, nullptr, 1), ERR_NULL_POINTER);
+  u32 n = 0;
+  EXPECT_EQ(casrGetActiveWords(e, nullptr, &n), ERR_NULL_POINTER);
 }
 
 }  // namespace

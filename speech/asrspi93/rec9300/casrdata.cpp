@@ -16,10 +16,6 @@ constexpr u32 kAllGenders = 0x7FFFFFFF;
 
 u8 logErr(_ENGINE* e, u16 code, const char* name) { return _tosErrorLog(&e->Object, code, name); }
 
-s32 lastError(const _ENGINE* e, u8 refused) {
-  if (e->Tos.ErrorLog != 0) return (s32)e->Tos.ErrorLog;
-  return refused ? 1 : 0;
-}
 
 u32 hostWord(const void* p, u32 at) {
   u32 v;
@@ -293,7 +289,7 @@ s32 casrActivateContext(_ENGINE* pEngine, _CTXIMPORT* hCtx, s32 bSetOptimalParam
     if (contextCheckForLanguage(&ctx, L, nullptr) != DATACHECK_OK) return logErr(e, ERR_WRONG_DATA, "ERR_WRONG_DATA");
   }
   if (e->ActivatedContext != nullptr) {
-    if (casrRaise(e, ARCHI_CTXDELETED, "ARCHI_CTXDELETED") != 0) return lastError(e, 1);
+    if (casrRaise(e, ARCHI_CTXDELETED, "ARCHI_CTXDELETED") != 0) return casrLastError(e, 1);
     FreeCtxInfo(e);
     e->ActivatedContext = nullptr;
   }
@@ -332,7 +328,7 @@ s32 casrActivateContext(_ENGINE* pEngine, _CTXIMPORT* hCtx, s32 bSetOptimalParam
     e->ActivatedContext = nullptr;
     return 1;
   }
-  return lastError(e, 0);
+  return casrLastError(e, 0);
 }
 
 s32 casrSetActiveWords(_ENGINE* pEngine, const u32* pIds, u32 Count) {
@@ -346,7 +342,7 @@ s32 casrSetActiveWords(_ENGINE* pEngine, const u32* pIds, u32 Count) {
     if (pIds[i] >= ci->uNbrOfWords) return logErr(e, ERR_INVALID_WORDID, "ERR_INVALID_WORDID");
   e->Tos.ErrorLog = 0;
   const u8 r = casrRaise(e, ARCHI_SETACTWORDS, "ARCHI_SETACTWORDS", (TOSPARAM)(Count ? pIds : nullptr), Count);
-  return lastError(e, r);
+  return casrLastError(e, r);
 }
 
 s32 casrGetActiveWords(_ENGINE* pEngine, u32** ppIds, u32* pCount) {
@@ -377,7 +373,7 @@ s32 casrGetActiveWords(_ENGINE* pEngine, u32** ppIds, u32* pCount) {
 s32 casrGainSet(_ENGINE* pEngine, u16 Gain) {
   if (const s32 bad = casrCheckHandle(pEngine)) return bad;
   pEngine->Tos.ErrorLog = 0;
-  return lastError(pEngine, casrRaise(pEngine, ARCHI_MIKE_SET, "ARCHI_MIKE_SET", Gain));
+  return casrLastError(pEngine, casrRaise(pEngine, ARCHI_MIKE_SET, "ARCHI_MIKE_SET", Gain));
 }
 
 s32 casrGetSignalLevel(_ENGINE* pEngine, s16* pLevel) {
@@ -391,5 +387,5 @@ s32 casrGetSNR(_ENGINE* pEngine, s16* pSNR) {
   if (const s32 bad = casrCheckHandle(pEngine)) return bad;
   pEngine->Tos.ErrorLog = 0;
   if (pSNR == nullptr) return logErr(pEngine, ERR_NULL_POINTER, "ERR_NULL_POINTER");
-  return lastError(pEngine, casrRaise(pEngine, ARCHI_GET_SNR, "ARCHI_GET_SNR", (TOSPARAM)pSNR));
+  return casrLastError(pEngine, casrRaise(pEngine, ARCHI_GET_SNR, "ARCHI_GET_SNR", (TOSPARAM)pSNR));
 }

@@ -49,6 +49,11 @@ u8 casrRaise(_ENGINE* pEngine, u8 ControlID, const char* Name, TOSPARAM CParam1,
   return _tosControl(&pEngine->Object, ControlID, Name, CParam1, CParam2);
 }
 
+s32 casrLastError(const _ENGINE* pEngine, u8 Refused) {
+  if (pEngine->Tos.ErrorLog != 0) return (s32)pEngine->Tos.ErrorLog;
+  return Refused ? 1 : 0;
+}
+
 void casrLatchCallbackErr(_ENGINE* pEngine, s32 Result) {
   if (Result == 0 || pEngine->CallbackErrLog != 0) return;
   pEngine->CallbackErrLog = Result;

@@ -19,10 +19,6 @@ const u8 kTreeBlocks[] = {35, 0};
 
 u8 logErr(_ENGINE* e, u16 code, const char* name) { return _tosErrorLog(&e->Object, code, name); }
 
-s32 lastError(const _ENGINE* e, u8 refused) {
-  if (e->Tos.ErrorLog != 0) return (s32)e->Tos.ErrorLog;
-  return refused ? 1 : 0;
-}
 
 bool listening(u16 s) {
   switch (s) {
@@ -58,7 +54,7 @@ bool storeLabel(_ENGINE* e, u32 u, const void* p, u32 n) {
 // Ends of utterance shared by acquisition and stop: the due second pass, a pending prompt.
 s32 finishUtterance(_ENGINE* e, bool* pPrompted) {
   *pPrompted = false;
-  if (e->DoSecondPass && casrDoSecondPass(e) != 0) return lastError(e, 1);
+  if (e->DoSecondPass && casrDoSecondPass(e) != 0) return casrLastError(e, 1);
   if (e->DoPrompt != PROMPTTYPE_NOPROMPT) {
     const u32 prompt = e->DoPrompt;
     e->DoPrompt = PROMPTTYPE_NOPROMPT;
@@ -141,13 +137,13 @@ s32 casrStart(_ENGINE* pEngine) {
       r = e->IsActiveContextSpelling ? casrRaise(e, ARCHI_GOTOSPELLSLEEP, "ARCHI_GOTOSPELLSLEEP")
                                      : casrRaise(e, ARCHI_GOTOSLEEP, "ARCHI_GOTOSLEEP");
   }
-  if (r != 0) return lastError(e, r);
+  if (r != 0) return casrLastError(e, r);
   e->StartDetected = 0;
   if (e->ParamList.TriggerParam.DoStartDetection == 0) {
-    if (casrRaise(e, ARCHI_GOTONEXTSTATE, "ARCHI_GOTONEXTSTATE") != 0) return lastError(e, 1);
+    if (casrRaise(e, ARCHI_GOTONEXTSTATE, "ARCHI_GOTONEXTSTATE") != 0) return casrLastError(e, 1);
     e->StartDetected = 1;
   }
-  return lastError(e, 0);
+  return casrLastError(e, 0);
 }
 
 s32 casrAcquisition(_ENGINE* pEngine, s32 Format, const void* pBuf, u32 Size) {
@@ -168,7 +164,7 @@ s32 casrAcquisition(_ENGINE* pEngine, s32 Format, const void* pBuf, u32 Size) {
   bool dropRest = false;
   while (frame != 0 && avail >= frame) {
     u8* el = e->OutQueue.pQ != nullptr ? static_cast<u8*>(qEnQueueOne(e->OutQueue.pQ)) : nullptr;
-    if (el == nullptr) return lastError(e, 1);
+    if (el == nullptr) return casrLastError(e, 1);
     const u32 kept = e->SampleBufSize;
     std::memcpy(el, e->SampleBuf, kept);
     std::memcpy(el + kept, in, frame - kept);
@@ -182,11 +178,11 @@ s32 casrAcquisition(_ENGINE* pEngine, s32 Format, const void* pBuf, u32 Size) {
         el[0] &= (u8)~kSilenceBit;
         flag = kSilenceFrame;
       }
-      if (e->SilOutQueue.pQ == nullptr || !qEnQueue(e->SilOutQueue.pQ, &flag, 1)) return lastError(e, 1);
+      if (e->SilOutQueue.pQ == nullptr || !qEnQueue(e->SilOutQueue.pQ, &flag, 1)) return casrLastError(e, 1);
     }
     e->FrameCount++;
-    if (tosRun(&e->Tos, e->pActiveBlocks) != 0) return lastError(e, 1);
-    if (casrReadLabelInQueue(e, e->CurrUttIdx) != 0) return lastError(e, 1);
+    if (tosRun(&e->Tos, e->pActiveBlocks) != 0) return casrLastError(e, 1);
+    if (casrReadLabelInQueue(e, e->CurrUttIdx) != 0) return casrLastError(e, 1);
     if (e->TSDetected) {
       dropRest = true;
       break;
@@ -194,7 +190,7 @@ s32 casrAcquisition(_ENGINE* pEngine, s32 Format, const void* pBuf, u32 Size) {
     const u32 timeOut = e->ParamList.ArchiParam.TimeOut;
     if ((timeOut != 0 && e->FrameCount > timeOut) || e->DTMFDetected) {
       if (casrRaise(e, ARCHI_FLUSH, "ARCHI_FLUSH") != 0 || casrReadLabelInQueue(e, e->CurrUttIdx) != 0)
-        return lastError(e, 1);
+        return casrLastError(e, 1);
       dropRest = true;
       break;
     }
@@ -210,7 +206,7 @@ s32 casrAcquisition(_ENGINE* pEngine, s32 Format, const void* pBuf, u32 Size) {
     std::memcpy(e->SampleBuf + e->SampleBufSize, in, rest);
     e->SampleBufSize = (u16)(e->SampleBufSize + rest);
   }
-  return lastError(e, 0);
+  return casrLastError(e, 0);
 }
 
 s32 casrStop(_ENGINE* pEngine) {
@@ -222,12 +218,12 @@ s32 casrStop(_ENGINE* pEngine) {
     QueueReport(&e->Tos, CHECK_EMPTINESS);
     return logErr(e, ERR_WRONG_STATE, "ERR_WRONG_STATE");
   }
-  if (casrRaise(e, ARCHI_FLUSH, "ARCHI_FLUSH") != 0) return lastError(e, 1);
-  if (casrReadLabelInQueue(e, e->CurrUttIdx) != 0) return lastError(e, 1);
+  if (casrRaise(e, ARCHI_FLUSH, "ARCHI_FLUSH") != 0) return casrLastError(e, 1);
+  if (casrReadLabelInQueue(e, e->CurrUttIdx) != 0) return casrLastError(e, 1);
   bool prompted = false;
   if (const s32 r = finishUtterance(e, &prompted)) return r;
   QueueReport(&e->Tos, CHECK_EMPTINESS);
-  return lastError(e, 0);
+  return casrLastError(e, 0);
 }
 
 // ---- Label replay ----

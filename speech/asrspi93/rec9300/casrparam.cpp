@@ -55,11 +55,6 @@ u8 casrDisableGenderInput(_ENGINE* e, const _WARPINFO* pWarp, u32 i, u8 Value) {
   return r;
 }
 
-// The last error of the controls just raised; a refusal that logged nothing still fails.
-s32 lastError(const _ENGINE* e, u8 refused) {
-  if (e->Tos.ErrorLog != 0) return (s32)e->Tos.ErrorLog;
-  return refused ? 1 : 0;
-}
 
 s32 getParam(_ENGINE* e, u32 Id, u32* pValue) {
   if (pValue == nullptr) return _tosErrorLog(&e->Object, ERR_NULL_POINTER, "ERR_NULL_POINTER");
@@ -137,7 +132,7 @@ s32 setParam(_ENGINE* e, u32 Id, u32 Value) {
       if (ctx == nullptr || e->IsActiveContextSpelling || casrContextIsIsoWord(e)) break;
       if ((Value != 0) == (e->IsActiveContextIsoWord != 0)) break;
       const s32 first = casrActivateContext(e, ctx, e->bSetOptimalParameters);
-      if (first == 0) return lastError(e, 0);
+      if (first == 0) return casrLastError(e, 0);
       e->MaxNbrWordsInISOWordSentence = old;
       const s32 second = casrActivateContext(e, ctx, e->bSetOptimalParameters);
       return second == 0 ? first : second;
@@ -145,10 +140,10 @@ s32 setParam(_ENGINE* e, u32 Id, u32 Value) {
     case 17: p.TriggerParam.AbsTriggThreshold = (s32)Value; r = sendTrigger(e); break;
     case 18:
       p.ArchiParam.ExtraEventEnable = Value;
-      if (e->ActivatedContext != nullptr && UpdateExevStatus(e) != 0) return lastError(e, 1);
+      if (e->ActivatedContext != nullptr && UpdateExevStatus(e) != 0) return casrLastError(e, 1);
       break;
   }
-  return lastError(e, r);
+  return casrLastError(e, r);
 }
 
 }  // namespace

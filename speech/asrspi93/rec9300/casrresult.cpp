@@ -3,8 +3,13 @@
 #include <cmath>
 
 #include "speech/asrspi93/rec9300/engine.h"
+#include "speech/blocks/dynprogctx.h"
 #include "speech/blocks/isoword.h"
+#include "speech/ctxdata/ctxdata.h"
+#include "speech/dbgspi/dbgspi.h"
 #include "speech/heapspi/heapspi.h"
+
+static const char* const s_tagSubMod = "REC";
 
 namespace {
 
@@ -82,6 +87,34 @@ u32 garbageAt(const _DYNPROG_RESULT* r, const u32* g, u32 i) {
   return g[i <= r->GarbageSize ? i : r->GarbageSize];
 }
 
+// The n-best search's result nodes as it hands them over: a hypothesis (pInfo its first word,
+// pNext the next hypothesis) or a word (its dictionary state, score and exit frame; pNext the
+// next word of the sentence).
+struct ResultNode {
+  u32 StateNbr;
+  u32 Score;
+  u32 ExitTime;
+  ResultNode* pInfo;
+  ResultNode* pNext;
+};
+
+struct TimeScore {
+  u32 Time, Score;
+};
+
+// The word ending at dictionary state i, or false when i is no word end of the dictionary.
+bool wordAt(const _DYNPROG_CTXINFO* ci, u32 i, u32* pWord) {
+  if (ci == nullptr || (u64)i + 2 >= ci->uNrStatesInDict) return false;
+  const _DICTSTATE* d = ci->pStateInDict;
+  if ((d[i].StateIndex & DICT_PRON_END) == 0) return false;
+  *pWord = u32(d[i + 1].StateIndex) | (u32(d[i + 2].StateIndex) << 16);
+  return *pWord < ci->uNbrOfWords;
+}
+
+bool penalised(const _DYNPROG_CTXINFO* ci, u32 w) {
+  return ci->pWordProps != nullptr && (ci->pWordProps[w] & CONTEXT_PROP_MENU) != 0;
+}
+
 }  // namespace
 
 s32 CalcSentenceConfidence(u32 Duration, u32 Score, u32 Garbage) {
@@ -107,6 +140,137 @@ void casrFreeResult(_ENGINE* pEngine, _CASRRESULT* pResult) {
   }
   if (pResult->iNbr > 0 && pResult->pSentences != nullptr) heap_Free(pEngine->hHeap, pResult->pSentences);
   heap_Free(pEngine->hHeap, pResult);
+}
+
+s32 casrCreateResult(_ENGINE* pEngine, _CASRRESULT** ppResult, _DYNPROG_RESULT* pRes, u8 ConvertTimes) {
+  _ENGINE* e = pEngine;
+  *ppResult = nullptr;
+  const u32 beginOff = e->pBeginTime != nullptr ? *e->pBeginTime : 0;
+  const _DYNPROG_CTXINFO* ci =
+      e->CtxInfo.pSecondPassDynProgCtxInfo != nullptr ? e->CtxInfo.pSecondPassDynProgCtxInfo : e->CtxInfo.pDynProgCtxInfo;
+  _CASRRESULT* r = allocZeroed<_CASRRESULT>(e, 1);
+  if (r == nullptr) {
+    DBG_TRACEARG(DBG_LEVEL_FAIL, e, "Memory Allocation Failure !\n");
+    return 1;
+  }
+  *ppResult = r;
+  const ResultNode* first = pRes != nullptr ? static_cast<const ResultNode*>(pRes->pResult) : nullptr;
+  if (timedOut(e)) {
+    r->Type = CASRRESULTTYPE_TIMEOUT;
+  } else if (e->DTMFDetected) {
+    r->Type = CASRRESULTTYPE_DTMF;
+  } else {
+    u32 ex;
+    if (!extraEventScore(e, &ex)) return 1;
+    r->Type = ex < (first ? first->Score : kNoScore) ? CASRRESULTTYPE_REJECTED : CASRRESULTTYPE_FINAL;
+  }
+  if (first == nullptr || ci == nullptr) return 0;
+  u32 nHyp = 0;
+  for (const ResultNode* h = first; h != nullptr; h = h->pNext) ++nHyp;
+  r->pSentences = allocZeroed<_SENTENCE>(e, nHyp);
+  u32* work = allocZeroed<u32>(e, 3 * nHyp);
+  if (r->pSentences == nullptr || work == nullptr) {
+    if (r->pSentences != nullptr) heap_Free(e->hHeap, r->pSentences);
+    if (work != nullptr) heap_Free(e->hHeap, work);
+    r->pSentences = nullptr;
+    return 0;
+  }
+  r->iNbr = (s32)nHyp;
+  const u32 penalty = (u32)(s32)e->WordPenalty;
+  const u32* sg = pRes->pSentenceGarbage;
+  u32 minTimeLS = kNoScore, minScoreLS = kNoScore, minTimeTS = kNoScore, minScoreTS = kNoScore;
+  u32 nbrWordsFirst = 0;
+  bool complete = true;
+  u32 hi = 0;
+  for (const ResultNode* h = first; h != nullptr && complete; h = h->pNext, ++hi) {
+    _SENTENCE& s = r->pSentences[hi];
+    u32 count = 0, pen = 0, w;
+    for (const ResultNode* n = h->pInfo; n != nullptr; n = n->pNext)
+      if (wordAt(ci, n->StateNbr, &w)) {
+        ++count;
+        pen += penalised(ci, w) ? 1 : 0;
+      }
+    if (nbrWordsFirst == 0) nbrWordsFirst = pen;
+    s.pWords = allocZeroed<_RECWORD>(e, count);
+    if (count != 0 && s.pWords == nullptr) {
+      DBG_TRACEARG(DBG_LEVEL_FAIL, e, "Memory Allocation Failure !\n");
+      complete = false;
+      break;
+    }
+    s.iNbrWords = (s32)count;
+    s.lScore = (s32)(h->Score - nbrWordsFirst * penalty);
+    s.TimeInfo.TimeBegin = kNoScore;
+    TimeScore next{0, 0};
+    u32 anyTime = 0, anyScore = 0, anyGarbage = 0, k = 0;
+    for (const ResultNode* n = h->pInfo; n != nullptr; n = n->pNext) {
+      const TimeScore begin = next;
+      const TimeScore exit{n->ExitTime, n->Score};
+      next = exit;
+      if (!wordAt(ci, n->StateNbr, &w)) continue;  // only word ends make words
+      if (n->pNext == nullptr && exit.Time - begin.Time < minTimeTS) {
+        minTimeTS = exit.Time - begin.Time;
+        minScoreTS = exit.Score - begin.Score;
+      }
+      if (k == 0 && exit.Time < minTimeLS) {
+        minTimeLS = exit.Time;
+        minScoreLS = exit.Score;
+      }
+      if ((u32)(ci->pStateInDict[n->StateNbr].StateIndex >> 2) == e->AnySpeechPhenom) {
+        anyTime += exit.Time - begin.Time;
+        anyScore += exit.Score - begin.Score;
+        anyGarbage += garbageAt(pRes, sg, exit.Time) - garbageAt(pRes, sg, begin.Time);
+      }
+      const s32 diff = (s32)(exit.Score - begin.Score);
+      if (k == 0) s.TimeInfo.TimeBegin = begin.Time;
+      if (!makeWord(e, &s.pWords[k], {begin.Time, exit.Time}, CalcWordConfidence(pRes, diff, begin.Time, exit.Time),
+                    penalised(ci, w) ? diff - (s32)e->WordPenalty : diff, w)) {
+        complete = false;
+        break;
+      }
+      ++k;
+    }
+    s.TimeInfo.TimeEnd = next.Time;
+    work[3 * hi] = next.Score - anyScore - nbrWordsFirst * penalty;
+    work[3 * hi + 1] = next.Time - anyTime;
+    work[3 * hi + 2] = garbageAt(pRes, sg, next.Time) - anyGarbage;
+  }
+  if (!complete) {
+    // Building stopped: the host gets an empty result of the type already found.
+    const _CASRRESULTTYPE type = r->Type;
+    casrFreeResult(e, r);
+    heap_Free(e->hHeap, work);
+    *ppResult = nullptr;
+    r = allocZeroed<_CASRRESULT>(e, 1);
+    if (r == nullptr) return 1;
+    r->Type = type;
+    *ppResult = r;
+    return 0;
+  }
+  // The shortest leading and trailing silences over all hypotheses do not count.
+  if (minTimeLS == kNoScore) minTimeLS = minScoreLS = 0;
+  if (minTimeTS == kNoScore) minTimeTS = minScoreTS = 0;
+  for (u32 i = 0; i < nHyp; ++i) {
+    const _SENTENCE& s = r->pSentences[i];
+    const u32 end = s.TimeInfo.TimeEnd;
+    const u32 score = work[3 * i] - (minScoreLS + minScoreTS);
+    const u32 time = work[3 * i + 1] - (minTimeTS + minTimeLS);
+    const u32 garbage = work[3 * i + 2] - (garbageAt(pRes, sg, minTimeLS) + garbageAt(pRes, sg, end) -
+                                            garbageAt(pRes, sg, end - minTimeTS));
+    r->pSentences[i].iConf = CalcSentenceConfidence(time, score, garbage);
+  }
+  heap_Free(e->hHeap, work);
+  if (ConvertTimes) {
+    for (u32 i = 0; i < nHyp; ++i) {
+      _SENTENCE& s = r->pSentences[i];
+      auto convert = [&](_TIMEINFO& t) {
+        t.TimeBegin = (beginOff + t.TimeBegin) * kSamplesPerFrame;
+        t.TimeEnd = (beginOff + t.TimeEnd) * kSamplesPerFrame;
+      };
+      convert(s.TimeInfo);
+      for (s32 k = 0; k < s.iNbrWords; ++k) convert(s.pWords[k].TimeInfo);
+    }
+  }
+  return 0;
 }
 
 u8 cbTOSRecognised(_TOS* pTos, u8, u8, TOSPARAM CParam1, TOSPARAM) {

@@ -308,6 +308,8 @@ u8 cbDoUserWordTraining(_TOS*, u8, u8, TOSPARAM, TOSPARAM);
 // Raises control Id from the engine object.
 u8 casrRaise(_ENGINE* pEngine, u8 ControlID, const char* Name, TOSPARAM CParam1 = 0,
              TOSPARAM CParam2 = 0);
+// The last error of the controls just raised; a refusal that logged nothing still gives 1.
+s32 casrLastError(const _ENGINE* pEngine, u8 Refused);
 // Keeps the first nonzero host callback result and logs error 27 for it.
 void casrLatchCallbackErr(_ENGINE* pEngine, s32 Result);
 
