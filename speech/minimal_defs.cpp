@@ -24,11 +24,6 @@ u8 placeholderInit(_BLOCK* pBlock) {
 
 }  // namespace
 
-// The n-best search block is not built yet: inputs silence flags and labels, no output.
-_BLOCK* ConstructNBestDynProg(_TOS* pTos, u8 BlockID) {
-  return tosBaseBlockConstruct(pTos, BlockID, 2, 0, placeholderProcess, placeholderInit<1, 5>,
-                               placeholderControl, sizeof(_BLOCK));
-}
 // The user-word scoring block is not built yet: one distance input, one active-distance output.
 _BLOCK* ConstructDpScoreUw(_TOS* pTos, u8 BlockID) {
   return tosBaseBlockConstruct(pTos, BlockID, 1, 1, placeholderProcess, placeholderInit<2, 0>,
