@@ -6,8 +6,8 @@
 #include "srcApp/apgsub4/pause.h"
 #include "srcApp/apqsub/qsparam.h"
 #include "srcApp/apqsub/chairmouth.h"
+#include "srcApp/apqsub/qscontext.h"
 #include "srcApp/apqsub/qsmodel.h"
-#include "srcApp/apqsub/qsstream.h"
 
 // Game defaults: avatars, pause menu, disc-error screen.
 UMyInfo uMyInfoBuf[U_MY_INFO_NUM];
@@ -47,6 +47,8 @@ void qsChairMouthCheck(u32, u32, u32, u32) {}
 QsPlayerData qsPlayerData[QS_PLAYER_DATA_NUM];
 s32 qsPlayerRunIndex[4] = {-1, -1, -1, -1};
 
-// Stream requests and stage figures: nothing is requested or loading yet.
-s32 qsStreamCheck() { return 0; }
+// Stage figures: nothing is loading yet.
 s32 qsModelReadCheck() { return 0; }
+
+// Question contexts: no genre request has been made.
+s32 qsContextGenrePullCheck() { return 0; }

@@ -2,6 +2,7 @@
 #include "tests/app/sound/fake_audio.h"
 
 #include "srcApp/apgsub/ufade.h"
+#include "srcApp/apqsub/qsdvd.h"
 #include "srcCom/bootapli/bootapli.h"
 #include "srcCom/worku0/worku0.h"
 #include "srcSys/syssub/fade.h"
@@ -17,6 +18,8 @@ void SoundTest::SetUp() {
   mainLoopBreak = 0;
   mainCpuFrameRate = 1.0f;
   gamePrm = GamePrm{};
+  qsDvdDef.procFg = 0;
+  qsDvdDef.waitFg = 0;
 }
 
 namespace {
@@ -63,4 +66,8 @@ void __wrap__Z15apAudStreamStopv() { note("streamStop"); }
 s32 __wrap__Z16apAudStreamCheckv() { return fakeAudio.stream; }
 s32 __wrap__Z17uPauseEndStateGetv() { return fakeAudio.pauseEnd; }
 s32 __wrap__Z14uWarningDispCkv() { return fakeAudio.warning; }
+s32 __wrap__Z20quizDvdAccessBusyChkv() { return fakeAudio.readQueue; }
+s32 __wrap__Z16qsModelReadCheckv() { return fakeAudio.modelRead; }
+s32 __wrap__Z23qsContextGenrePullCheckv() { return fakeAudio.genrePull; }
+s32 __wrap__Z16questReadPoolChkv() { return fakeAudio.poolFull; }
 }

@@ -1,5 +1,5 @@
-// A recording stand-in for the audio front end, the pause menu's end state and the
-// microphone warning, put in place by the linker for the quiz sound tests.
+// A recording stand-in for the audio front end, the pause menu's end state, the
+// microphone warning and the busy checks of the other quiz loads, put in place by the linker for the quiz sound tests.
 #pragma once
 
 #include <string>
@@ -14,6 +14,10 @@ struct FakeAudio {
   s32 stream = -1;    // what apAudStreamCheck answers
   s32 pauseEnd = 0;   // what uPauseEndStateGet answers
   s32 warning = 0;    // what uWarningDispCk answers
+  s32 readQueue = 0;  // what quizDvdAccessBusyChk answers
+  s32 modelRead = 0;  // what qsModelReadCheck answers
+  s32 genrePull = 0;  // what qsContextGenrePullCheck answers
+  s32 poolFull = 1;   // what questReadPoolChk answers
   std::vector<std::string> log;  // "music 3", "fade 1 127 0", "seStart 5", "seVol 2 0", ...
   FakeAudio() {
     for (s32& s : se) s = -1;
