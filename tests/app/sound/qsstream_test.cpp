@@ -74,8 +74,8 @@ TEST_F(QsStreamTest, FadeOutStopsTheStreamAndCancelsWaitingLines) {
   qsStreamCtrl();
   fakeAudio.take();
   ufadeSet(1);
-  qsStreamCtrl();  // 7 becomes a stop and a stop is appended
-  EXPECT_EQ(list(), (std::vector<s32>{5, -1, -1}));
+  qsStreamCtrl();  // every play request becomes a stop and a stop is appended
+  EXPECT_EQ(list(), (std::vector<s32>{-1, -1, -1}));
   gamePrm.xTelop = 1;
   qsStreamCtrl();  // line audible: head removed (another stop appended while it runs)
   qsStreamCtrl();  // StopInit chosen
@@ -93,10 +93,12 @@ TEST_F(QsStreamTest, FadeOutStopsTheStreamAndCancelsWaitingLines) {
 
 TEST_F(QsStreamTest, PlayRequestRefusedWhenItsTurnComesIsDropped) {
   qsStreamStart(5);
-  qsStreamCtrl();
-  fakeAudio.warning = 1;  // keep-playing fails: 5 becomes a stop
-  qsStreamCtrl();
+  fakeAudio.warning = 1;
+  qsStreamCtrl();  // the head is chosen, then turned into a stop
   EXPECT_EQ(list(), (std::vector<s32>{-1}));
+  qsStreamCtrl();  // cancelled since it was chosen: removed
+  EXPECT_TRUE(list().empty());
+  EXPECT_TRUE(fakeAudio.take().empty());
   fakeAudio.warning = 0;
   qsStreamInit();
   qsStreamStart(5);
@@ -136,9 +138,9 @@ TEST_F(QsStreamTest, StreamGoneBeforeItWasHeardEndsTheRequest) {
   qsStreamStart(5);
   qsStreamStart(6);
   qsStreamCtrl();
-  qsStreamCtrl();
-  EXPECT_EQ(qsStreamDef.runFg, 1);
-  qsStreamCtrl();  // PlayWait: no stream, head removed; runFg cleared
+  qsStreamCtrl();  // started, and at once seen gone
+  EXPECT_EQ(qsStreamDef.runFg, 0);
+  qsStreamCtrl();  // PlayWait: no stream, head removed
   EXPECT_EQ(list(), (std::vector<s32>{6}));
   EXPECT_EQ(qsStreamDef.runFg, 0);
 }
