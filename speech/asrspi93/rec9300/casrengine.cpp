@@ -113,7 +113,7 @@ s32 casrClose(_ENGINE* pEngine) {
   if (s != CASR_BOOT && s != CASR_DATAREADY && s != CASR_IDLE && s != CASR_UWTRAINED)
     return _tosErrorLog(&e->Object, ERR_WRONG_STATE, "ERR_WRONG_STATE");
   if (e->ActivatedContext != nullptr) {
-    if (casrRaise(e, ARCHI_CTXDELETED, "ARCHI_CTXDELETED") != 0) return e->Tos.ErrorLog ? (s32)e->Tos.ErrorLog : 1;
+    if (casrRaise(e, ARCHI_CTXDELETED, "ARCHI_CTXDELETED") != 0) return casrLastError(e, 1);
     FreeCtxInfo(e);
     e->ActivatedContext = nullptr;
   }

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "speech/asrspi93/rec9300/engine.h"
+#include "speech/blocks/dynprogctx.h"
 
 namespace {
 
@@ -55,6 +56,27 @@ u8 casrDisableGenderInput(_ENGINE* e, const _WARPINFO* pWarp, u32 i, u8 Value) {
   return r;
 }
 
+
+// Marks (or unmarks) the last phoneme state of every pronunciation of the compiled n-best
+// context for the boundary backtrace that a tonal second pass needs.
+void Set_EndBackTraceMask_In_StateDict(_ENGINE* e, bool On) {
+  _DYNPROG_CTXINFO* ci = e->CtxInfo.pDynProgCtxInfo;
+  if (ci == nullptr || ci->pBeginOfWords == nullptr || ci->pStateInDict == nullptr) return;
+  const u32 nWords = ci->uNbrOfWords;
+  const u32* dictBegin = ci->pBeginOfWords + nWords + 1;
+  const u32 nPron = ci->pBeginOfWords[nWords] - (nWords + 1);
+  _DICTSTATE* d = ci->pStateInDict;
+  // A pronunciation ends with its last phoneme state, the word end and the word's two halves.
+  auto lastState = [&](u32 p) -> _DICTSTATE* {
+    const u32 end = dictBegin[p];
+    return end >= 4 && end <= ci->uNrStatesInDict ? &d[end - 4] : nullptr;
+  };
+  if (nPron == 0) return;
+  if (const _DICTSTATE* f = lastState(1); f == nullptr || ((f->StateIndex & DICT_ENDBACKTRACE) != 0) == On) return;
+  for (u32 p = 1; p <= nPron; ++p)
+    if (_DICTSTATE* s = lastState(p))
+      s->StateIndex = On ? (u16)(s->StateIndex | DICT_ENDBACKTRACE) : (u16)(s->StateIndex & ~DICT_ENDBACKTRACE);
+}
 
 s32 getParam(_ENGINE* e, u32 Id, u32* pValue) {
   if (pValue == nullptr) return _tosErrorLog(&e->Object, ERR_NULL_POINTER, "ERR_NULL_POINTER");
@@ -123,6 +145,8 @@ s32 setParam(_ENGINE* e, u32 Id, u32 Value) {
     case 15:
       if (Value != 0 && e->pLang != nullptr && e->pLang->langCheckBitField(e->pLang, LANG_BIT_NOSECONDPASS))
         return _tosErrorLog(&e->Object, ERR_NO_SECONDPASS_ALLOWED, "ERR_NO_SECONDPASS_ALLOWED");
+      if (e->pLang != nullptr && e->pLang->langCheckBitField(e->pLang, LANG_BIT_TONAL))
+        Set_EndBackTraceMask_In_StateDict(e, Value != 0);
       p.ArchiParam.SecondPassEnable = Value;
       break;
     case 16: {
