@@ -352,6 +352,31 @@ TEST_F(RecognizerTest, NBestResultRemovesTheShortestSilences) {
   casrFreeResult(e, r);
 }
 
+TEST_F(RecognizerTest, SecondPassSwitchMarksTonalPronunciationEnds) {
+  speechdata::Language l = treeLanguage();
+  l.BitField |= LANG_BIT_TONAL;
+  l.NbrTones = 2;
+  l.Tones = {4, 4, 2, 1, std::vector<u16>(32, 2)};
+  loadLanguage(l);
+  speechdata::Context c = treeContext({{{1, {1}}}, {{1, {2}}}});
+  c.ContextType = 0;
+  ASSERT_EQ(activate(c), 0);
+  const _DYNPROG_CTXINFO* ci = e->CtxInfo.pDynProgCtxInfo;
+  ASSERT_NE(ci, nullptr);
+  auto marked = [&]() {
+    u32 n = 0;
+    for (u32 i = 0; i < ci->uNrStatesInDict; ++i)
+      if (ci->pStateInDict[i].StateIndex & DICT_PRON_END) n += (ci->pStateInDict[i - 1].StateIndex & DICT_ENDBACKTRACE) ? 1 : 0;
+    return n;
+  };
+  const u32 prons = 4;  // start, A, B, stop: one pronunciation each
+  EXPECT_EQ(marked(), prons);  // compiled with the second pass on
+  EXPECT_EQ(casrSetParam(e, 15, 0), 0);
+  EXPECT_EQ(marked(), 0u);
+  EXPECT_EQ(casrSetParam(e, 15, 1), 0);
+  EXPECT_EQ(marked(), prons);
+}
+
 TEST_F(RecognizerTest, ActiveWordsOfAnNBestContext) {
   loadLanguage();
   speechdata::Context c = treeContext({{{1, {1}}}, {{1, {2}}}});
