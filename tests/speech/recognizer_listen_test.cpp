@@ -111,6 +111,25 @@ TEST_F(ListenTest, StopDeliversTheResultBeforeReturning) {
   EXPECT_EQ(feed(220), ERR_WRONG_STATE);
 }
 
+TEST_F(ListenTest, NBestUtteranceEndsWithAResultAtStop) {
+  speechdata::Context c = treeContext({{{1, {1}}}, {{1, {2}}}});
+  c.ContextType = 0;
+  std::vector<u8> blob = speechdata::writeContext(c);
+  _CTXIMPORT* h = casrImportContext(hHeap, blob.data());
+  ASSERT_EQ(casrActivateContext(e, h, 0), 0);
+  ASSERT_EQ(e->IsActiveContextIsoWord, 0);
+  ASSERT_EQ(casrSetParam(e, 2, 0), 0);
+  ASSERT_EQ(casrStart(e), 0);
+  EXPECT_EQ(e->Tos.ActiveState, CASR_RUN);
+  EXPECT_EQ(feed(220 * 20), 0);
+  EXPECT_EQ(casrStop(e), 0);
+  EXPECT_EQ(e->Tos.ActiveState, CASR_IDLE);
+  EXPECT_EQ(results.size(), 1u);
+  ASSERT_EQ(casrActivateContext(e, nullptr, 0), 0);
+  casrCloseContext(h);
+  ASSERT_EQ(casrActivateContext(e, ctx, 0), 0);
+}
+
 TEST_F(ListenTest, TimeOutEndsTheUtteranceWithAFlush) {
   ASSERT_EQ(casrSetParam(e, 5, 3), 0);
   ASSERT_EQ(casrSetParam(e, 2, 0), 0);

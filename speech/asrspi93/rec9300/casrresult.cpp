@@ -5,6 +5,7 @@
 #include "speech/asrspi93/rec9300/engine.h"
 #include "speech/blocks/dynprogctx.h"
 #include "speech/blocks/isoword.h"
+#include "speech/blocks/nbestdp.h"
 #include "speech/ctxdata/ctxdata.h"
 #include "speech/dbgspi/dbgspi.h"
 #include "speech/heapspi/heapspi.h"
@@ -87,16 +88,9 @@ u32 garbageAt(const _DYNPROG_RESULT* r, const u32* g, u32 i) {
   return g[i <= r->GarbageSize ? i : r->GarbageSize];
 }
 
-// The n-best search's result nodes as it hands them over: a hypothesis (pInfo its first word,
-// pNext the next hypothesis) or a word (its dictionary state, score and exit frame; pNext the
-// next word of the sentence).
-struct ResultNode {
-  u32 StateNbr;
-  u32 Score;
-  u32 ExitTime;
-  ResultNode* pInfo;
-  ResultNode* pNext;
-};
+// The n-best search's result nodes: a hypothesis (pInfo its first word, pNext the next
+// hypothesis) or a word (its dictionary state, score and exit frame; pNext the next word).
+using ResultNode = _DYNPROG_RESULT_NODE;
 
 struct TimeScore {
   u32 Time, Score;

@@ -4,6 +4,7 @@
 #include "speech/blocks/delayblock.h"
 #include "speech/blocks/exev_dp.h"
 #include "speech/blocks/isoword.h"
+#include "speech/blocks/nbestdp.h"
 #include "speech/blocks/flblocks/acne.h"
 #include "speech/blocks/flblocks/combiner.h"
 #include "speech/blocks/flblocks/dctlift.h"
