@@ -3,33 +3,6 @@
 #include "speech/asrspi93/rec9300/engine.h"
 #include "speech/asrspi93/rec9300/recblocks.h"
 
-namespace {
-
-// A placeholder block: it declares the element sizes of the queues the network connects to
-// it (silence flags 1 byte, labels and the user-word queues as the real block will), reads
-// nothing and accepts every control; 255 frees it.
-u8 placeholderControl(_BLOCK* pBlock, u8 ControlID, TOSPARAM, TOSPARAM) {
-  if (ControlID == CTRL_DESTRUCT) tosBaseBlockDestruct(pBlock);
-  return TRUE;
-}
-void placeholderProcess(_BLOCK*, void*[], int) {}
-
-template <u16 In0, u16 In1>
-u8 placeholderInit(_BLOCK* pBlock) {
-  const u16 in[2] = {In0, In1};
-  for (u32 k = 0; k < pBlock->NrInputs && k < 2; ++k) pBlock->InputQueues[k].Size = in[k];
-  for (u32 k = 0; k < pBlock->NrOutputs; ++k) pBlock->OutputQueues[k].Size = 2;
-  return 0;
-}
-
-}  // namespace
-
-// The user-word scoring block is not built yet: one distance input, one active-distance output.
-_BLOCK* ConstructDpScoreUw(_TOS* pTos, u8 BlockID) {
-  return tosBaseBlockConstruct(pTos, BlockID, 1, 1, placeholderProcess, placeholderInit<2, 0>,
-                               placeholderControl, sizeof(_BLOCK));
-}
-
 // User-word training is not built yet; nothing in this system starts it.
 #define TRAINING_CALLBACK(name) \
   u8 name(_TOS*, u8, u8, TOSPARAM, TOSPARAM) { return 1; }

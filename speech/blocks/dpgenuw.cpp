@@ -1,6 +1,7 @@
 // User-word transcription search.
 #include "speech/blocks/dpgenuw.h"
 
+#include "speech/blocks/uwnodes.h"
 #include "speech/heapspi/heapspi.h"
 
 namespace {
@@ -16,49 +17,21 @@ u32 nodesPerArray(const _DPGENUW* This) { return This->AllocSize / DPGENUW_NODEB
 
 // ---- Backtrace nodes ----
 
-void freeNode(_DPGENUW* This, _GENUWBACKTRACE* n) {
-  n->pPreviousBt = This->BacktraceFreelist;
-  This->BacktraceFreelist = n;
-  if (This->NbrBacktraceNodes > 0) --This->NbrBacktraceNodes;
+using Node = _GENUWBACKTRACE;
+constexpr Node* Node::*kPrev = &Node::pPreviousBt;
+
+// Drops one reference (node pools, uwnodes.h).
+void CleanUp(_DPGENUW* This, Node* n) {
+  uwRelease<Node, kPrev>(n, [This](Node* f) {
+    f->pPreviousBt = This->BacktraceFreelist;
+    This->BacktraceFreelist = f;
+    if (This->NbrBacktraceNodes > 0) --This->NbrBacktraceNodes;
+  });
 }
 
-// Drops one reference; a node left without one goes back to the free list together with
-// every predecessor that only it held.
-void CleanUp(_DPGENUW* This, _GENUWBACKTRACE* n) {
-  if (n == nullptr || --n->Count > 0) return;
-  while (n != nullptr) {
-    _GENUWBACKTRACE* prev = n->pPreviousBt;
-    freeNode(This, n);
-    if (prev == nullptr) return;
-    if (prev->Count < 2) {
-      n = prev;
-      continue;
-    }
-    --prev->Count;
-    return;
-  }
-}
-
-// Adds one node array to the free list; false when memory is short.
 bool addNodeArray(_DPGENUW* This) {
-  void* h = heapOf(This);
-  const u32 n = nodesPerArray(This);
-  auto* arr = static_cast<_GENUWBACKTRACE*>(heap_Alloc(h, n * (u32)sizeof(_GENUWBACKTRACE)));
-  if (arr == nullptr) return false;
-  auto** list = static_cast<_GENUWBACKTRACE**>(
-      heap_Realloc(h, This->pBacktraceArrs, (This->NbrBacktraceArrs + 1u) * (u32)sizeof(_GENUWBACKTRACE*)));
-  if (list == nullptr || This->NbrBacktraceArrs == 0xFFFF) {
-    if (list != nullptr) This->pBacktraceArrs = list;
-    heap_Free(h, arr);
-    return false;
-  }
-  This->pBacktraceArrs = list;
-  list[This->NbrBacktraceArrs++] = arr;
-  for (u32 i = 0; i < n; ++i) {
-    arr[i].pPreviousBt = i + 1 < n ? &arr[i + 1] : This->BacktraceFreelist;
-  }
-  This->BacktraceFreelist = arr;
-  return true;
+  return uwAddArray<Node, kPrev>(heapOf(This), This->pBacktraceArrs, This->NbrBacktraceArrs, nodesPerArray(This),
+                                 This->BacktraceFreelist);
 }
 
 // A node leaving `from` at this frame (one reference, the caller's); NULL when memory is short.
@@ -86,13 +59,8 @@ void setBacktrace(_DPGENUW* This, _GENUWACTIVEDPSTATE& slot, _GENUWBACKTRACE* n)
 }
 
 void freeSearch(_DPGENUW* This) {
-  void* h = heapOf(This);
-  for (u32 i = 0; i < This->NbrBacktraceArrs; ++i) heap_Free(h, This->pBacktraceArrs[i]);
-  if (This->pBacktraceArrs) heap_Free(h, This->pBacktraceArrs);
-  if (This->pDynProg) heap_Free(h, This->pDynProg);
-  This->pBacktraceArrs = nullptr;
-  This->NbrBacktraceArrs = 0;
-  This->BacktraceFreelist = nullptr;
+  uwFreeArrays(heapOf(This), This->pBacktraceArrs, This->NbrBacktraceArrs, This->BacktraceFreelist);
+  if (This->pDynProg) heap_Free(heapOf(This), This->pDynProg);
   This->pDynProg = nullptr;
 }
 
@@ -103,13 +71,7 @@ void InitViterbi(_DPGENUW* This) {
   This->OldWord = 0;
   This->FrameCounter = 0xFFFFFFFFu;
   This->sMin = 0;
-  This->BacktraceFreelist = nullptr;
-  const u32 n = nodesPerArray(This);
-  for (u32 a = This->NbrBacktraceArrs; a-- > 0;) {
-    _GENUWBACKTRACE* arr = This->pBacktraceArrs[a];
-    for (u32 i = 0; i < n; ++i) arr[i].pPreviousBt = i + 1 < n ? &arr[i + 1] : This->BacktraceFreelist;
-    This->BacktraceFreelist = arr;
-  }
+  uwChainAll<Node, kPrev>(This->pBacktraceArrs, This->NbrBacktraceArrs, nodesPerArray(This), This->BacktraceFreelist);
   _GENUWBACKTRACE* root = This->BacktraceFreelist;
   This->BacktraceFreelist = root->pPreviousBt;
   *root = {nullptr, 0, (s16)DPGENUW_NBRSLOTS, 0};
@@ -337,11 +299,7 @@ void DpGenUwProcess(_BLOCK* pBlock, void* pInputs[], int /*NbrInputs*/) {
     return;
   }
   This->MakeActiveDist(This);
-  if (This->TimeOut != 0 && This->FrameCounter > This->TimeOut) {
-    pBlock->Process = IdleDpGenUwProcess;
-    if (_tosControl(&pBlock->Object, DPGENUW_TSDETECTED, "DPGENUW_TSDETECTED", This->FrameCounter, 0))
-      _tosErrorLog(&pBlock->Object, ERR_FATAL, "ERR_FATAL");
-  }
+  uwCheckTimeOut(pBlock, This->FrameCounter, This->TimeOut, IdleDpGenUwProcess, DPGENUW_TSDETECTED, "DPGENUW_TSDETECTED");
 }
 
 u8 ControlDpGenUw(_BLOCK* pBlock, u8 ControlID, TOSPARAM CParam1, TOSPARAM /*CParam2*/) {
