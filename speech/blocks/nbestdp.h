@@ -183,6 +183,8 @@ void InitViterbi(_NBESTDYNPROG* This);
 int DynProgAccNBestNoOptSil(_NBESTDYNPROG* This);
 int DynProgAccNBestOptSil(_NBESTDYNPROG* This);
 void PrunDynProg(_NBESTDYNPROG* This);
+// Among equal frame minima a state of a stop word takes the minimum.
+void UpdateNewMinIfScoreEqual(_NBESTDYNPROG* This, _ACTIVEDPSTATE* pDp1);
 void CleanUpParBTProc(_NBESTDYNPROG* This, _BACKTRACE* FirstPtr);
 _BACKTRACESTACK* ExtendBacktraceStack(_NBESTDYNPROG* This, _BACKTRACESTACK* pEndFree);
 void CollectMemory(_NBESTDYNPROG* This);

@@ -16,6 +16,11 @@ s16 sat16(s32 v) { return s16(v > 32767 ? 32767 : (v < -32768 ? -32768 : v)); }
 bool isPronEnd(const _DICTSTATE* e) { return (e->StateIndex & DICT_PRON_END) != 0; }
 bool hasEndMark(const _DICTSTATE* e) { return (e->StateIndex & DICT_ENDBACKTRACE) != 0; }
 
+void setMinState(_NBESTDYNPROG* This, _ACTIVEDPSTATE* S) {
+  This->pStsMin = S;
+  This->pStsMinState = S->pStateInDict;
+}
+
 // One frame of the search: the threshold, the running minimum and the walk position of the
 // active list (new states go in front of the walk).
 struct Step {
@@ -34,19 +39,14 @@ struct Step {
     return c;
   }
   u32 word(const _DICTSTATE* e) { return dictWordOf(This->pTheStateDict, u32(e - This->pTheStateDict)); }
-  bool stopWord(const _DICTSTATE* e) { return (This->pWordProps[word(e)] & CONTEXT_PROP_STOP) != 0; }
 
-  void setMin(_ACTIVEDPSTATE* S) {
-    This->pStsMin = S;
-    This->pStsMinState = S->pStateInDict;
-  }
   // The frame minimum; among equal scores a state of a stop word wins.
   void M(s32 v, _ACTIVEDPSTATE* S) {
     if (v < sNewMin) {
       sNewMin = v;
-      setMin(S);
-    } else if (v == sNewMin && stopWord(S->pStateInDict)) {
-      setMin(S);
+      setMinState(This, S);
+    } else if (v == sNewMin) {
+      UpdateNewMinIfScoreEqual(This, S);
     }
   }
 
@@ -492,6 +492,11 @@ int runStep(_NBESTDYNPROG* This, bool optSil) {
 }
 
 }  // namespace
+
+void UpdateNewMinIfScoreEqual(_NBESTDYNPROG* This, _ACTIVEDPSTATE* pDp1) {
+  const u32 w = dictWordOf(This->pTheStateDict, u32(pDp1->pStateInDict - This->pTheStateDict));
+  if (w < This->uNbrOfWords && (This->pWordProps[w] & CONTEXT_PROP_STOP)) setMinState(This, pDp1);
+}
 
 int DynProgAccNBestNoOptSil(_NBESTDYNPROG* This) { return runStep(This, false); }
 int DynProgAccNBestOptSil(_NBESTDYNPROG* This) { return runStep(This, true); }

@@ -51,11 +51,7 @@ TEST_F(CtxInfo, MenuMasks) {
 }
 
 TEST_F(CtxInfo, TonalLanguageWithSecondPassMarksLastPhonemes) {
-  Language l = nbestLanguage();
-  l.BitField |= LANG_BIT_TONAL;
-  l.NbrTones = 2;
-  l.Tones = {4, 4, 2, 1, std::vector<u16>(32, 2)};
-  useLanguage(l);
+  useLanguage(tonalNBestLanguage());
   ASSERT_EQ(compile(threeWords()), 0);
   EXPECT_EQ(dict(info()), "p2' e2 #0 p3 p4 p5' e2 #1 p5 p4' e2 #1 p2' e2 #2");
   ASSERT_NE(eng.CtxInfo.pChineseSecondPassInfo, nullptr);

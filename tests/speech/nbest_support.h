@@ -18,6 +18,15 @@ inline speechdata::Language nbestLanguage() {
   return l;
 }
 
+// The same with the tonal second pass (bit 8) and the tone data it needs.
+inline speechdata::Language tonalNBestLanguage() {
+  speechdata::Language l = nbestLanguage();
+  l.BitField |= LANG_BIT_TONAL;
+  l.NbrTones = 2;
+  l.Tones = {4, 4, 2, 1, std::vector<u16>(32, 2)};
+  return l;
+}
+
 class NBestEngineTest : public TreeEngineTest {
  protected:
   void SetUp() override {

@@ -91,6 +91,77 @@ TEST_F(NBest, TheNextHypothesisTakesTheAlternativeAtAWordEnd) {
   }
 }
 
+TEST_F(NBest, PruningDropsTheUnspokenBranch) {
+  dist.rows = kRows;
+  h->keyU32(1, 11, 30);  // threshold 30: B's 40 per frame is out
+  start(choice());
+  frames({0, 1});
+  const u32 pruned = nb()->uNbrOfActiveStates;
+  frames({1, 0, 0});
+  EXPECT_EQ(stop(), (std::vector<std::vector<u32>>{{0, 1, 3}}));
+  // The same utterance without the tight threshold keeps more states alive.
+  h = std::make_unique<SpeechBlockHarness>(ConstructNBestDynProg, 2, 0, "NBestDynProg");
+  start(choice());
+  frames({0, 1});
+  EXPECT_GT(nb()->uNbrOfActiveStates, pruned);
+}
+
+TEST_F(NBest, EqualMinimaGoToAStopWord) {
+  // Two start words with the same pronunciation; only word 1 ends a sentence. Word 1's state
+  // is seen first and keeps the minimum against word 0's equal one.
+  Context c;
+  c.Words = {{0x01, {units({1})}, {}}, {0x03, {units({1})}, {}}};
+  dist.rows = kRows;
+  start(c);
+  ASSERT_EQ(nb()->pDynProg->pStateInDict, info()->pStateInDict + info()->pBeginOfWords[4]);
+  frames({1});
+  ASSERT_NE(nb()->pStsMinState, nullptr);
+  EXPECT_EQ(dictWordOf(info()->pStateInDict, u32(nb()->pStsMinState - info()->pStateInDict)), 1u);
+}
+
+TEST_F(NBest, NodeShortageStopsTheSearchWithAnError) {
+  dist.rows = kRows;
+  start(choice());
+  const u8 sil = 1, labels[4] = {0, 0, 0, 0};
+  h->feed(0, &sil);
+  h->feed(1, labels);
+  // The frame is queued; from now on no search node can be had.
+  _FASTALLO_INST& fa = h->tos()->FastAllocHeap;
+  const u16 chunk = fa.ChunkSize;
+  fa.ChunkSize = 1;
+  fa.FreeMemorySize = 0;
+  for (auto& l : fa.pFreeNodes) l = nullptr;
+  h->controls.clear();
+  h->run();
+  fa.ChunkSize = chunk;
+  frames({0});
+  EXPECT_EQ(h->errorLog(), 65536u + DYNPROG_ERR_TOMANYSTATESACTIVE);
+  ASSERT_EQ(h->controls.size(), 1u);
+  EXPECT_EQ(h->controls[0].control, DYNPROG_ERRORSTOP);
+  EXPECT_EQ(nb()->u16FrameCounter, 0);  // idle after the failing frame
+}
+
+TEST_F(NBest, MarkedLastPhonemesAddWordBoundaries) {
+  useLanguage(tonalNBestLanguage());
+  dist.rows = kRows;
+  start(choice());
+  frames({0, 0, 1, 1, 0, 0});
+  const auto hyps = stop();
+  ASSERT_FALSE(hyps.empty());
+  // Each word but the last may also end at its marked last phoneme; the words stay in order.
+  std::vector<u32> words;
+  u32 marked = 0;
+  for (auto* w = result()->pInfo; w; w = w->pNext) {
+    const u16 e = info()->pStateInDict[w->StateNbr].StateIndex;
+    marked += (e & DICT_ENDBACKTRACE) ? 1 : 0;
+    EXPECT_TRUE(e & (DICT_ENDBACKTRACE | DICT_PRON_END)) << w->StateNbr;
+    const u32 word = dictWordOf(info()->pStateInDict, w->StateNbr);
+    if (words.empty() || words.back() != word) words.push_back(word);
+  }
+  EXPECT_EQ(words, (std::vector<u32>{0, 1, 3}));
+  EXPECT_GT(marked, 0u);
+}
+
 TEST_F(NBest, OneWordWithoutAlternativesGivesOneHypothesis) {
   dist.rows = {{5, 7, 20, 10, 90, 90}};
   start(oneWord());
@@ -142,9 +213,14 @@ TEST_F(NBest, NoSentenceEndRaisesNoWordRecognised) {
 TEST_F(NBest, DistancesComeOncePerPhonemeAndFrame) {
   dist.rows = kRows;
   start(choice());
-  frames({0, 1, 1, 1});
+  frames({0, 1, 1});
+  const s16 before = nb()->sMin;
+  const u32 acc = nb()->AccumulatedScore;
+  frames({1});
   for (u32 p = 0; p < 6; ++p) EXPECT_LE(dist.calls[p], 1u) << p;
-  EXPECT_EQ(dist.offset, nb()->sMin == 0 ? dist.offset : dist.offset);  // offset handed each frame
+  // Each frame's distances lose the previous frame's minimum, which the total collects.
+  EXPECT_EQ(dist.offset, before);
+  EXPECT_EQ(nb()->AccumulatedScore, acc + u32(before));
   EXPECT_EQ(dist.speech, (std::vector<u8>{1, 1, 1, 1}));
 }
 
