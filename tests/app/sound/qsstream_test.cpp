@@ -126,6 +126,8 @@ TEST_F(QsStreamTest, PlayWaitsForTheOtherQuizLoads) {
   }
   // The disc data queue holding back for this stream lets it start whatever else runs.
   qsStreamInit();
+  fakeAudio.readQueue = 1;
+  qsDvdDef.procFg = 1;
   qsDvdDef.waitFg = 1;
   qsStreamStart(5);
   qsStreamCtrl();
