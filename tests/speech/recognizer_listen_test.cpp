@@ -154,6 +154,25 @@ TEST_F(ListenTest, LabelFramesDropTheirSilenceBit) {
   EXPECT_EQ(casrAcquisition(e, PCM_16_11KHZ, frames, 4), ERR_BADSAMFORMAT);
 }
 
+TEST_F(ListenTest, StoredLabelsAreReplayedThroughTheLabelQueue) {
+  ASSERT_EQ(casrStart(e), 0);
+  const u8 frames[] = {0x85, 1, 2, 3, 0x05, 1, 2, 3, 7, 7, 7, 7};
+  ASSERT_EQ(casrAcquisition(e, UTTFORMAT_LABELS, frames, sizeof frames), 0);
+  ASSERT_EQ(casrStop(e), 0);
+  ASSERT_EQ(e->Tos.ActiveState, CASR_IDLE);
+  _QUEUE* labels = tosGetQueuePtr(&e->Tos, 69);
+  const u32 before = qQueueNbrElements(labels);
+  e->Tos.ActiveState = CASR_SECONDPASS;
+  ASSERT_EQ(DoLabelStart(e), 0);
+  const u8 none[] = {0};
+  EXPECT_EQ(SendPartOfLabelsToEngine(e, none, 0, 1, 99), 0);  // clamped to the 3 frames stored
+  EXPECT_EQ(qQueueNbrElements(labels), before + 2);
+  EXPECT_EQ(e->pWriteLab[0] - e->UtteranceLabels[0], 15);  // the engine's own reader was off
+  EXPECT_EQ(SendPartOfLabelsToEngine(e, none, 3, 0, 1), 1);  // no such utterance
+  EXPECT_EQ(DoLabelStop(e, none), 0);
+  e->Tos.ActiveState = CASR_IDLE;
+}
+
 TEST_F(ListenTest, CallbackErrorIsLatchedOnce) {
   ASSERT_EQ(casrSetParam(e, 2, 0), 0);
   ASSERT_EQ(casrStart(e), 0);
