@@ -304,6 +304,8 @@ u8 ControlNBestDynProgProcess(_BLOCK* pBlock, u8 ControlId, TOSPARAM CParam1, TO
     case DYNPROG_CHANGECTX: {
       // The network refers to the old context's dictionary and slots: it goes with them.
       CollectNetwork(This);
+      This->pStsMin = nullptr;
+      This->pStsMinState = nullptr;
       FreeDynprog(This);
       const _DYNPROG_CTXINFO* ctx = reinterpret_cast<const _DYNPROG_CTXINFO*>(CParam1);
       if (!ctx || ctx->uNbrOfWords == 0) return 0;

@@ -156,7 +156,10 @@ _DYNPROG_RESULT_NODE* BacktraceWordsParBT(_NBESTDYNPROG* This, _ACTIVEDPSTATE* S
     _BACKTRACE* p = b->MinBt.Previous;
     if (p && (p->ExitTime != b->ExitTime || p->State != b->State)) {
       _DYNPROG_RESULT_NODE* w = wordNode(This, b->State, b->ExitTime, b->MinBt.Score, words);
-      if (!w) break;
+      if (!w) {
+        failed = true;
+        break;
+      }
       words = w;
     }
     _BACKTRACE* u = (b == S->pBacktrace || b->Count <= 1) ? b : CopyParBT(This, b);
@@ -176,7 +179,7 @@ _DYNPROG_RESULT_NODE* BacktraceWordsParBT(_NBESTDYNPROG* This, _ACTIVEDPSTATE* S
     v = u;
     b = p;
   }
-  if (failed || This->NodeShortage) {
+  if (failed) {
     freeWords(This, words);
     usedUp(This, S);
     return nullptr;
