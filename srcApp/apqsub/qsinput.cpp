@@ -2,10 +2,8 @@
 #include "srcApp/apqsub/qsinput.h"
 
 #include "srcApp/apgsub/padrep.h"
-#include "srcApp/apgsub/ufade.h"
-#include "srcApp/apgsub4/pause.h"
 #include "srcApp/apqsub/qsparam.h"
-#include "srcCom/bootapli/bootapli.h"
+#include "srcApp/apqsub/qsplay.h"
 #include "srcCom/worku0/worku0.h"
 #include "srcSys/syssub/pad.h"
 
@@ -22,10 +20,7 @@ s32 merged(s32 p) {
          ((pad_rep[p] | pad_lsrep[p] | pad_rsrep[p]) & QS_INPUT_REPEAT_MASK);
 }
 
-bool vibrateAllowed() {
-  return gamePrm.xVibrateMode == 0 && ufadeChk() == 0 && ufadeBuf.type == 0 && mainLoopBreak == 0 &&
-         uPauseEndStateGet() == 0;
-}
+bool vibrateAllowed() { return gamePrm.xVibrateMode == 0 && qsPlayFadedInChk(); }
 
 void vibrateStart(s32 playerNum, s32 seqNum) {
   const u16* seq = seqNum == 2 ? QsVibrateSequenceShort : seqNum == 4 ? QsVibrateSequenceStrong : nullptr;
