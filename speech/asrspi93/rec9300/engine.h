@@ -8,6 +8,7 @@
 
 #include "common/types.h"
 #include "speech/blocks/distfuncs.h"
+#include "speech/blocks/dpscoreuw.h"
 #include "speech/blocks/dynprog.h"
 #include "speech/blocks/flblocks/gender.h"
 #include "speech/blocks/flblocks/triggerlr.h"
@@ -22,6 +23,23 @@ struct _DYNPROG_CTXINFO;
 struct _DYNPROG_EXEV_CTXINFO;
 struct _SECONDPASSINFO;
 struct _NEWID2OLDID;
+
+// One repetition of a word in training: its transcription and its speech length.
+struct _USERWORDUTT {
+  u32 SpeechFrames;
+  u32 NbrPhenoms;
+  u16* pPhenoms;
+};
+
+// One code book's counts (then byte log-probabilities) per code word and state of a word in
+// training: Counts[a * NbrStates + j] for code word a and state j.
+struct _COUNTMATRIX {
+  u16* Counts;
+  u32 CountsSize;
+  u16* SumCounts;  // per state
+  u32 SumCountsSize;
+  _COUNTMATRIX* Next;
+};
 
 // Context handle: the context blob (a native, checked copy) and the heap it came from.
 struct _CTXIMPORT {
@@ -221,6 +239,20 @@ struct _ENGINE {
   u32* pFirstPhenomOfUserWordSpeechUnit;
   u16 NbrUserWordSpeechUnits;
   u32 NbrUserWordPhenomsAllocated;
+  // User-word training (uwtrain.h).
+  u8 bUserWordTraining;
+  void** AddrUserWordBuff;
+  u32* AddrUserWordBuffSize;
+  u8 UWUttNotAcceptedByEngine;
+  _SCOREUSERWORDRES LastUserWordRes;
+  _USERWORDUTT UserWordUtt[3];
+  u16 UserWordSilPhenom;
+  u32 NbrStates;
+  _COUNTMATRIX* Counts;
+  u16 MaxCodebookSize;
+  float* TmpProbs;
+  float* pSmoothedState;
+  float MaxDist;
 };
 
 // Engine controls raised by the engine object.

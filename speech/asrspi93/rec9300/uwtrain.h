@@ -1,0 +1,27 @@
+// User-word training: the segmentation table of the three transcriptions in the three
+// repetitions, the choice of the transcription that becomes the word (agreement of lengths
+// and scores), its duration modelling, and scoring transcriptions against repetitions
+// through label replay into the scoring block.
+#pragma once
+
+#include "common/types.h"
+#include "speech/asrspi93/rec9300/engine.h"
+
+constexpr u32 UW_NBRUTT = 3;  // repetitions, and so transcriptions, of a word in training
+
+// Segment (t, u) holds, for transcription t in repetition u, UserWordUtt[t].NbrPhenoms + 2
+// exit frames of the scoring block's backtrace, the last state first.
+// Lays the table out anew for the current phoneme counts; 0, or 1 when memory is short.
+s32 casrInitSegmentation(_ENGINE* pEngine);
+u16* casrGetSegmStart(_ENGINE* pEngine, u32 t, u32 u);
+// Exit frames of the backtrace from its last node (at most the segment's length); a NULL
+// backtrace writes one 65535.
+void casrStoreSegmentation(_ENGINE* pEngine, u32 t, u32 u, const _SCOREUWBACKTRACE* pBacktrace);
+void casrFreeSegmentation(_ENGINE* pEngine);
+
+// Agreement of lengths and scores ([transcription][repetition]); replaces *pBest by the best
+// agreeing candidate when *pBest agrees poorly. 0.
+s32 FindBestTranscription(_ENGINE* pEngine, const float NormScore[3][3], const float Len[3][3], u32* pBest);
+// Repeats each phoneme of transcription t about half its shortest duration in frames and
+// splits its segments to match. 0, or 1 when memory is short.
+s32 DoDurationModeling(_ENGINE* pEngine, u32 t);
