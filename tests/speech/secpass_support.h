@@ -64,6 +64,33 @@ class SecondPassTest : public NBestEngineTest {
     eng.NbrBacktraceAllocated = 0;
   }
 
+  // Grows the heap until compiling c, making the first-pass result and building fit; every
+  // smaller heap must fail cleanly. Ends with the built context in place.
+  template <class Result, class Build>
+  void buildInGrowingHeaps(const speechdata::Context& c, const speechdata::Language& l, Result result, Build b) {
+    u32 failures = 0;
+    for (u32 bytes = 1024;; bytes += 16) {
+      FreeSecondPassContext(&eng);
+      tb.close();
+      useHeapOfSize(bytes);
+      tb.open(hHeap);
+      useLanguage(l);
+      eng.WordPenalty = -120;
+      eng.ParamList.ArchiParam.SecondPassEnable = 1;
+      if (compile(c) != 0) continue;
+      result();
+      const u32 before = heapUsed();
+      if (b(&eng) == 0) break;
+      ++failures;
+      EXPECT_EQ(sp(), nullptr);
+      EXPECT_EQ(eng.CtxInfo.pNewWordID2OldWordID, nullptr);
+      EXPECT_EQ(heapUsed(), before);
+      ASSERT_LT(bytes, 60000u);
+    }
+    EXPECT_NE(sp(), nullptr);
+    EXPECT_GT(failures, 3u);
+  }
+
   _DYNPROG_CTXINFO* sp() { return eng.CtxInfo.pSecondPassDynProgCtxInfo; }
   std::vector<u32> syntax() {
     const _DYNPROG_CTXINFO* s = sp();

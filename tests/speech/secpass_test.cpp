@@ -127,26 +127,8 @@ TEST_F(SecondPassTest, FailuresFreeEverything) {
 }
 
 TEST_F(SecondPassTest, OutOfMemoryAtEveryStep) {
-  // Grow the heap until the build fits; every smaller heap fails cleanly.
-  for (u32 bytes = 6000;; bytes += 16) {
-    FreeSecondPassContext(&eng);
-    tb.close();
-    useHeapOfSize(bytes);
-    tb.open(hHeap);
-    useLanguage(nbestLanguage());
-    eng.WordPenalty = -120;
-    eng.ParamList.ArchiParam.SecondPassEnable = 1;
-    if (compile(chain3()) != 0) continue;
-    nbestResult({{{0, 0}, {1, 1}, {2, 3}}});
-    const u32 before = heapUsed();
-    const u8 r = CreateSecondPassContext(&eng);
-    if (r == 0) break;
-    EXPECT_EQ(sp(), nullptr);
-    EXPECT_EQ(eng.CtxInfo.pNewWordID2OldWordID, nullptr);
-    EXPECT_EQ(heapUsed(), before);
-    ASSERT_LT(bytes, 40000u);
-  }
-  EXPECT_NE(sp(), nullptr);
+  buildInGrowingHeaps(chain3(), nbestLanguage(), [&] { nbestResult({{{0, 0}, {1, 1}, {2, 3}}}); },
+                      CreateSecondPassContext);
 }
 
 // ---- After the tree search ----

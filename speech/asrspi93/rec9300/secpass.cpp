@@ -233,17 +233,8 @@ u8 buildFromTree(_ENGINE* e, secpass::Tree& t, secpass::SeqWord*& seq) {
   // Sized by the longest chain met, so a chain beyond the sentence limit cannot overrun it.
   seq = static_cast<secpass::SeqWord*>(heap_Alloc(e->hHeap, (longest + 2) * u32(sizeof(secpass::SeqWord))));
   if (!seq) return 1;
-  auto word = [&](u32 w) { return secpass::SeqWord{w, bw[w] - bw[0], nProns(w)}; };
-  for (u32 k = 0; k < e->NBest; ++k) {
-    u32 len = 0;
-    secpass::ChainWalk count(e, res[k].WordID);
-    for (u32 w; count.next(&w);) ++len;
-    secpass::ChainWalk chain(e, res[k].WordID);
-    seq[0] = word(ends.Start);
-    for (u32 w, pos = len; chain.next(&w); --pos) seq[pos] = word(w);
-    seq[len + 1] = word(ends.Stop);
-    if (secpass::insertSequence(t, seq, len + 2)) return 1;
-  }
+  for (u32 k = 0; k < e->NBest; ++k)
+    if (secpass::insertSequence(t, seq, secpass::framedSequence(e, bw, ends, res[k].WordID, seq))) return 1;
   return flatten(e, t, TreeSource{e, &ctx});
 }
 
@@ -287,9 +278,9 @@ void freeTree(_ENGINE* e, Tree& t) {
   t.pVertexTable = nullptr;
 }
 
-u8 insertSequence(Tree& t, const SeqWord* seq, u32 n) {
-  _NODE* nodes = t.pNodeTable;
-  _VERTEX* links = t.pVertexTable;
+u32 descend(const Tree& t, const SeqWord* seq, u32 n, u32* pCur) {
+  const _NODE* nodes = t.pNodeTable;
+  const _VERTEX* links = t.pVertexTable;
   u32 cur = 0, i = 0;
   for (; i < n; ++i) {
     u32 found = 0;  // the root is never a link target
@@ -302,6 +293,15 @@ u8 insertSequence(Tree& t, const SeqWord* seq, u32 n) {
     if (!found) break;
     cur = found;
   }
+  *pCur = cur;
+  return i;
+}
+
+u8 insertSequence(Tree& t, const SeqWord* seq, u32 n) {
+  _NODE* nodes = t.pNodeTable;
+  _VERTEX* links = t.pVertexTable;
+  u32 cur;
+  const u32 i = descend(t, seq, n, &cur);
   u32 groupFirst = cur, groupSize = cur == 0 ? 1 : seq[i - 1].NbrProns;
   for (u32 a = i; a < n; ++a) {
     const u32 np = seq[a].NbrProns;
@@ -349,6 +349,18 @@ u8 findStartStop(const _ASRSPI_CONTEXT* ctx, StartStop* out) {
   // Every sequence is framed by the two; neither may be missing or without pronunciation.
   if (out->Start == 0xFFFFFFFFu || out->Stop == 0xFFFFFFFFu) return 1;
   return bw[out->Start + 1] == bw[out->Start] || bw[out->Stop + 1] == bw[out->Stop];
+}
+
+u32 framedSequence(const _ENGINE* e, const u32* bw, const StartStop& ends, s32 WordID, SeqWord* seq) {
+  auto word = [&](u32 w) { return SeqWord{w, bw[w] - bw[0], bw[w + 1] - bw[w]}; };
+  u32 len = 0;
+  ChainWalk count(e, WordID);
+  for (u32 w; count.next(&w);) ++len;
+  ChainWalk chain(e, WordID);
+  seq[0] = word(ends.Start);
+  for (u32 w, pos = len; chain.next(&w); --pos) seq[pos] = word(w);
+  seq[len + 1] = word(ends.Stop);
+  return len + 2;
 }
 
 ChainWalk::ChainWalk(const _ENGINE* e, s32 id) : e_(e) {

@@ -39,6 +39,9 @@ struct SeqWord {
 // Tables for nProns nodes below the root and nProns x hiPron links (at most 65535 of each).
 u8 allocTree(_ENGINE* e, Tree& t, u64 nProns, u32 hiPron);
 void freeTree(_ENGINE* e, Tree& t);
+// Follows the sequence from the root through nodes of the words' first pronunciations; the
+// number of words matched, and the last node matched (0, the root, for none) in *pCur.
+u32 descend(const Tree& t, const SeqWord* seq, u32 n, u32* pCur);
 // Merges one sequence into the tree. 0, or 1 when the tables would overflow.
 u8 insertSequence(Tree& t, const SeqWord* seq, u32 n);
 
@@ -64,5 +67,9 @@ class ChainWalk {
   u32 idx_ = ISOWORD_NO_PREV, word_ = 0, steps_ = 0;
   bool single_ = false, done_ = false;
 };
+
+// Fills seq with the start word, the entry's words in spoken order and the stop word (the
+// chain was checked); returns the length. bw is the context's begin table.
+u32 framedSequence(const _ENGINE* e, const u32* bw, const StartStop& ends, s32 WordID, SeqWord* seq);
 
 }  // namespace secpass
