@@ -9,7 +9,6 @@
 #include "srcSys/gimsys/gimsys.h"
 #include "srcSys/main/main.h"
 #include "srcSys/syssub/dvdrom.h"
-#include "srcSys/syssub/dtscg.h"
 #include "srcSys/syssub/ecd.h"
 #include "srcSys/syssub/gimcg.h"
 #include "srcSys/syssub/gpsys.h"
@@ -21,21 +20,9 @@
 
 // Graphics.
 // Display slot kinds: their pools and draw routines.
-DtsScrCb* dtsScrcbBufp = nullptr;
-s32 dtsScrcbBufSize = 0;
-s32 dtsScrcbBufCnt = 0;
-DtsAnmCb* dtsAnmcbBufp = nullptr;
-s32 dtsAnmcbBufSize = 0;
-s32 dtsAnmcbBufCnt = 0;
 GimCb* gimcbBufp = nullptr;
 s32 gimcbBufSize = 0;
 s32 gimcbBufCnt = 0;
-void dtsScrcgSet(ObjCb*, s32) {}
-void dtsAnmcgSet(ObjCb*, s32) {}
-void dtscgSysInit(s32, s32) {}
-void dtscgSysExit() {}
-void dtscgImgBankSetAdd(s32, intptr_t, s32) {}
-void dtscgColBankSetAdd(s32, intptr_t, s32) {}
 void gimcgSysInit(s32) {}
 void gimcgSysExit() {}
 void gimInitSystem() {}

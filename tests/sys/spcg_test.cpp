@@ -1,45 +1,18 @@
 // Sprite slots from memory and from texture items, and the G2D sprite they draw with.
 #include <gtest/gtest.h>
 
-#include <vector>
-
 #include "common/byteorder.h"
 #include "host.h"
 #include "srcSys/g2d/g2d.h"
 #include "srcSys/syssub/gpview.h"
 #include "srcSys/syssub/objcb.h"
 #include "srcSys/syssub/spcg.h"
+#include "tests/support/item_archive.h"
 #include "tests/support/sys_fixture.h"
 
 namespace {
 
-using Bytes = std::vector<u8>;
 constexpr f32 kK = 0.93333334f;
-
-// An archive in memory: offset table padded to 32, items on 32-byte boundaries (an item's
-// size counts its padding).
-struct Archive {
-  alignas(32) u8 bytes[4096] = {};
-  explicit Archive(const std::vector<Bytes>& items) {
-    u32 at = 32;
-    for (size_t i = 0; i < items.size(); ++i) {
-      putBe32(bytes + 4 * i, at);
-      std::copy(items[i].begin(), items[i].end(), bytes + at);
-      at += static_cast<u32>((items[i].size() + 31) / 32 * 32);
-    }
-    putBe32(bytes + 4 * items.size(), at);
-  }
-  intptr_t grp() const { return reinterpret_cast<intptr_t>(bytes); }
-};
-
-Bytes texItem(s8 kind, s32 count, s32 w, s32 h, size_t dataBytes) {
-  Bytes b(32 + dataBytes, 0);
-  b[3] = static_cast<u8>(kind);
-  putBe32(&b[4], static_cast<u32>(count));
-  putBe32(&b[8], static_cast<u32>(w));
-  putBe32(&b[12], static_cast<u32>(h));
-  return b;
-}
 
 class SpriteTest : public SysTest {
  protected:
