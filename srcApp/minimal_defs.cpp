@@ -1,7 +1,6 @@
 // Minimal stand-ins for quiz game services that are not built yet.
 #include "srcApp/apgsub/dvderr.h"
 #include "srcApp/apgsub/myinfo.h"
-#include "srcApp/apgsub/warning.h"
 #include "srcApp/apgsub2/msgctrl.h"
 #include "srcApp/apgsub4/pause.h"
 #include "srcApp/apqsub/qsparam.h"
@@ -16,10 +15,6 @@ void uMyModelcbAllInit() {}
 void uPauseFirstClear() {}
 s32 uPauseEndStateGet() { return 0; }
 void uDvdromLoadErrorDisp() {}
-
-// The microphone warning does not run yet.
-void uWarningEntry() {}
-s32 uWarningDispCk() { return 0; }
 
 // Message windows: a message stays on screen until it is cleared, nothing is chosen.
 namespace {
