@@ -1,7 +1,6 @@
 // Minimal stand-ins for quiz game services that are not built yet.
 #include "srcApp/apgsub/dvderr.h"
 #include "srcApp/apgsub/myinfo.h"
-#include "srcApp/apgsub2/msgctrl.h"
 #include "srcApp/apgsub4/pause.h"
 #include "srcApp/apqsub/qsparam.h"
 #include "srcApp/apqsub/chairmouth.h"
@@ -16,23 +15,6 @@ void uPauseFirstClear() {}
 s32 uPauseEndStateGet() { return 0; }
 void uDvdromLoadErrorDisp() {}
 
-// Message windows: a message stays on screen until it is cleared, nothing is chosen.
-namespace {
-MsgCb minimalMsg;
-}
-void msgCtrlEntry() {}
-void msgCtrlExit() {}
-MsgCb* msgCtrlSetDataNum(s32, f32 x, f32 y, f32 z) {
-  minimalMsg = MsgCb{1, 1, 0, 0, x, y, z};
-  return &minimalMsg;
-}
-void msgCtrlSetClearForce(MsgCb* msgcbp) { *msgcbp = MsgCb{}; }
-s32 msgCtrlCheck(MsgCb* msgcbp) { return msgcbp->phase != 0 ? 1 : 0; }
-s32 msgCtrlSelResultGet(MsgCb* msgcbp) { return msgcbp->selResult; }
-void msgCtrlAddBasePos(MsgCb* msgcbp, f32 x, f32 y) {
-  msgcbp->baseX += x;
-  msgcbp->baseY += y;
-}
 
 // Host mouth sync: nothing follows the stream yet.
 void qsChairMouthClear() {}

@@ -166,5 +166,5 @@ void gs4LightWaveCameraSet(GpView* view, f32 x, f32 y, f32 z, f32 h, f32 p, f32 
 }
 
 void gs4CtrlBasePos(f32 x, f32 y, MsgCb* msgcbp) {
-  msgCtrlAddBasePos(msgcbp, x - msgcbp->baseX, y - msgcbp->baseY);
+  msgCtrlAddBasePos(x - msgcbp->baseX, y - msgcbp->baseY, msgcbp);
 }

@@ -51,7 +51,16 @@ s32 phase() { return taskcbPhaseGet(kBootTask); }
 void phaseSet(s32 p) { taskcbPhaseSet(kBootTask, p); }
 void next(TaskFunc stage) { taskcbFuncSet(kBootTask, taskFuncPtr(stage)); }
 
-void openMessage(s32 msgNum) { progMsgCb00 = msgCtrlSetDataNum(msgNum, 105.0f, 355.0f, 0.0f); }
+// The question and its results: 23-pixel glyphs, the whole text at once, white, group 0.
+void openMessage(s32 msgNum) {
+  progMsgCb00 = msgCtrlSetDataNum(msgNum, 105.0f, 355.0f, 0.0f);
+  if (!msgCtrlIsBlock(progMsgCb00)) return;
+  msgCtrlSetSize(23, 23, progMsgCb00);
+  msgCtrlSetSize1(23, 23, progMsgCb00);
+  msgCtrlSetSpeed(0, progMsgCb00);
+  msgCtrlSetColor(255, 255, 255, progMsgCb00);
+  msgCtrlSetDispGroup(0, progMsgCb00);
+}
 
 // Everything the boot set up for its own frames, in reverse.
 void teardown() {
