@@ -15,7 +15,6 @@ void uPauseFirstClear() {}
 s32 uPauseEndStateGet() { return 0; }
 void uDvdromLoadErrorDisp() {}
 
-
 // Host mouth sync: nothing follows the stream yet.
 void qsChairMouthClear() {}
 void qsChairMouthCheck(u32, u32, u32, u32) {}
