@@ -8,7 +8,6 @@
   u8 name(_TOS*, u8, u8, TOSPARAM, TOSPARAM) { return 1; }
 TRAINING_CALLBACK(cbNewUserWordUtterance)
 TRAINING_CALLBACK(cbUserWordResultAvailable)
-TRAINING_CALLBACK(cbScoreUserWordResultAvailable)
 TRAINING_CALLBACK(cbUtteranceAccepted)
 TRAINING_CALLBACK(cbLastUtteranceAccepted)
 TRAINING_CALLBACK(cbUtteranceNotAccepted)

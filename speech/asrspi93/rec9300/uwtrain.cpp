@@ -150,3 +150,181 @@ s32 DoDurationModeling(_ENGINE* pEngine, u32 t) {
   heap_Free(h, old);
   return 0;
 }
+
+namespace {
+
+constexpr u8 ARCHI_INITSCOREUSERWORD = 19;
+constexpr u8 ARCHI_SILADAPTOFF = 17;
+constexpr u8 ARCHI_SETPARAMSCOREUSERWORD = 23;
+constexpr u8 ARCHI_START_ARCHI_CONTROL = 34;
+constexpr u8 ARCHI_SWITCH_TO_SCOREUWDP = 89;
+constexpr u8 kReplayBlocks[] = {31, 32, 33, 34, 0};
+
+// Scores transcription t on repetition u; the result is in LastUserWordRes.
+s32 scoreOne(_ENGINE* e, u32 t, u32 u) {
+  const _USERWORDUTT& w = e->UserWordUtt[t];
+  _INITSCOREWUSERWORDDATA d{w.NbrPhenoms, 1, w.pPhenoms, &e->UserWordSilPhenom};
+  e->LastUserWordRes = {};
+  if (casrRaise(e, ARCHI_INITSCOREUSERWORD, "ARCHI_INITSCOREUSERWORD", (TOSPARAM)&d, 2 * (w.NbrPhenoms + 1) + 16))
+    return 1;
+  if (DoLabelStart(e) != 0) return 1;
+  const s32 sent = SendLabelsToEngine(e, kReplayBlocks, u);
+  const s32 stopped = DoLabelStop(e, kReplayBlocks);
+  return sent != 0 || stopped != 0 ? 1 : 0;
+}
+
+u8 optionalPath(_ENGINE* e, u32 on) {
+  return casrRaise(e, ARCHI_SETPARAMSCOREUSERWORD, "ARCHI_SETPARAMSCOREUSERWORD", on);
+}
+
+// Phonemes of the last result's path in time order (the exit from the leading silence is
+// not one), at most `room`; their count.
+u32 pathPhonemes(const _ENGINE* e, u16* out, u32 room) {
+  const u32 n = e->LastUserWordRes.NbrPhenoms >= 2 ? e->LastUserWordRes.NbrPhenoms - 2 : 0;
+  u32 i = 0;
+  for (const _SCOREUWBACKTRACE* b = e->LastUserWordRes.pBackTrace; b && b->Previous && i < n; b = b->Previous, ++i)
+    if (n - 1 - i < room) out[n - 1 - i] = b->State;
+  return n < room ? n : room;
+}
+
+}  // namespace
+
+s32 ScoreTranscriptions(_ENGINE* pEngine, float NormScore[3][3], float Len[3][3], u32* pBest, u8 Rejected[3],
+                        u8* pAnyRejected) {
+  _ENGINE* e = pEngine;
+  const _LANGUAGE* L = e->pLang;
+  u32 bestTotal = 0xFFFFFFFFu;
+  *pAnyRejected = 0;
+  for (u32 u = 0; u < UW_NBRUTT; ++u) Rejected[u] = 0;
+  if (L == nullptr) return 1;
+  if (casrRaise(e, ARCHI_SWITCH_TO_SCOREUWDP, "ARCHI_SWITCH_TO_SCOREUWDP", (TOSPARAM)L) ||
+      casrRaise(e, ARCHI_SILADAPTOFF, "ARCHI_SILADAPTOFF") ||
+      casrRaise(e, ARCHI_START_ARCHI_CONTROL, "ARCHI_START_ARCHI_CONTROL"))
+    return 1;
+  u32 maxCount = 1;
+  for (u32 t = 0; t < UW_NBRUTT; ++t)
+    if (e->UserWordUtt[t].NbrPhenoms > maxCount) maxCount = e->UserWordUtt[t].NbrPhenoms;
+  u16* reduced = static_cast<u16*>(heap_Alloc(e->hHeap, 2 * maxCount));
+  u16* path = static_cast<u16*>(heap_Alloc(e->hHeap, 2 * maxCount));
+  s32 result = reduced && path ? casrInitSegmentation(e) : 1;
+  e->UserWordSilPhenom = (u16)L->langGetSilencePhenome(L);
+  const u16 uwSil = (u16)L->langGetUWSilencePhenome(L);
+  for (u32 t = 0; t < UW_NBRUTT && result == 0; ++t) {
+    _USERWORDUTT& w = e->UserWordUtt[t];
+    for (u32 i = 0; i < w.NbrPhenoms; ++i)
+      if (w.pPhenoms[i] == uwSil) w.pPhenoms[i] = e->UserWordSilPhenom;
+    u32 uScore[UW_NBRUTT] = {0, 0, 0};
+    u32 uCount[UW_NBRUTT] = {0, 0, 0};
+    if (optionalPath(e, 1)) {
+      result = 1;
+      break;
+    }
+    u32 total = 0;
+    bool done = false;
+    for (u32 round = 0; round < 2 && !done && result == 0; ++round) {
+      total = 0;
+      s32 shownBy = -1;  // repetition that first skipped phonemes
+      u32 nReduced = 0;
+      bool confirmed = false;
+      for (u32 u = 0; u < UW_NBRUTT; ++u) {
+        if (w.NbrPhenoms == uCount[u]) {
+          total += uScore[u];
+          continue;
+        }
+        if (scoreOne(e, t, u) != 0) {
+          result = 1;
+          break;
+        }
+        const _SCOREUSERWORDRES& r = e->LastUserWordRes;
+        uScore[u] = r.UWScore;
+        total += r.UWScore;
+        NormScore[t][u] = r.NormScore;
+        Len[t][u] = (float)r.SpeechLength;
+        casrStoreSegmentation(e, t, u, r.pBackTrace);
+        uCount[u] = r.NbrPhenoms >= 2 ? r.NbrPhenoms - 2 : 0;
+        if (r.NbrPhenoms >= w.NbrPhenoms + 2) continue;
+        // Phonemes were skipped.
+        if (shownBy < 0) {
+          shownBy = (s32)u;
+          nReduced = pathPhonemes(e, reduced, maxCount);
+          continue;
+        }
+        const u32 n = pathPhonemes(e, path, maxCount);
+        bool same = n == nReduced;
+        for (u32 i = 0; same && i < n; ++i) same = path[i] == reduced[i];
+        if (!same) {
+          // "Training utterances are not consistent."
+          for (u32 k = 0; k < UW_NBRUTT; ++k) Rejected[k] = 1;
+          *pAnyRejected = 1;
+          done = true;
+          break;
+        }
+        confirmed = true;
+      }
+      if (result != 0 || done) break;
+      if (shownBy < 0) break;  // nothing skipped: t is scored
+      if (round == 1) {
+        Rejected[shownBy] = 1;
+        *pAnyRejected = 1;
+        total = 0xFFFFFFFFu;
+        break;
+      }
+      if (confirmed) {
+        if (nReduced == 0) {
+          Rejected[t] = 1;
+          *pAnyRejected = 1;
+          total = 0xFFFFFFFFu;
+          break;
+        }
+        for (u32 i = 0; i < nReduced; ++i) w.pPhenoms[i] = reduced[i];
+        w.NbrPhenoms = nReduced;
+      } else if (optionalPath(e, 0)) {
+        result = 1;
+      }
+    }
+    if (done) break;  // scoring ends
+    if (result == 0 && total < bestTotal) {
+      bestTotal = total;
+      *pBest = t;
+    }
+  }
+  if (reduced) heap_Free(e->hHeap, reduced);
+  if (path) heap_Free(e->hHeap, path);
+  return result;
+}
+
+s32 CheckConsistency(_ENGINE* pEngine, u32 t, u8 Rejected[3], u8* pAnyRejected) {
+  _ENGINE* e = pEngine;
+  *pAnyRejected = 0;
+  for (u32 u = 0; u < UW_NBRUTT; ++u) Rejected[u] = 0;
+  if (optionalPath(e, 0)) return 1;
+  s32 highest = -1000, second = -1000;
+  u32 worst = 0;
+  for (u32 u = 0; u < UW_NBRUTT; ++u) {
+    if (scoreOne(e, t, u) != 0) return 1;
+    const s32 c = e->LastUserWordRes.ConfValue;
+    if (c > highest) {
+      second = highest;
+      highest = c;
+      worst = u;
+    } else if (c > second) {
+      second = c;
+    }
+  }
+  if (highest > e->ParamList.ArchiParam.UWConfThres1) {
+    *pAnyRejected = 1;
+    if (second >= e->ParamList.ArchiParam.UWConfThres2) {
+      for (u32 u = 0; u < UW_NBRUTT; ++u) Rejected[u] = 1;
+    } else {
+      Rejected[worst] = 1;
+    }
+  }
+  return 0;
+}
+
+u8 cbScoreUserWordResultAvailable(_TOS* pTos, u8, u8, TOSPARAM CParam1, TOSPARAM) {
+  _ENGINE* e = reinterpret_cast<_ENGINE*>(pTos);
+  if (CParam1 == 0) return 1;
+  e->LastUserWordRes = *reinterpret_cast<const _SCOREUSERWORDRES*>(CParam1);
+  return 0;
+}

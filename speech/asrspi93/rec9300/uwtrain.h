@@ -25,3 +25,14 @@ s32 FindBestTranscription(_ENGINE* pEngine, const float NormScore[3][3], const f
 // Repeats each phoneme of transcription t about half its shortest duration in frames and
 // splits its segments to match. 0, or 1 when memory is short.
 s32 DoDurationModeling(_ENGINE* pEngine, u32 t);
+
+// Scores every transcription on every repetition: normalised scores and speech lengths,
+// the transcription of lowest total score, and the repetitions to record again. Shortens a
+// transcription whose phonemes two repetitions skip alike. 0, or 1 when a control or the
+// replay failed.
+s32 ScoreTranscriptions(_ENGINE* pEngine, float NormScore[3][3], float Len[3][3], u32* pBest, u8 Rejected[3],
+                        u8* pAnyRejected);
+// Scores the final transcription t on every repetition and rejects repetitions whose
+// confidence against the garbage model is too poor. 0, or 1 when a control or the replay
+// failed.
+s32 CheckConsistency(_ENGINE* pEngine, u32 t, u8 Rejected[3], u8* pAnyRejected);

@@ -1,0 +1,156 @@
+// Scoring transcriptions against stored repetitions through the recognizer: label replay into
+// the distance and scoring blocks, segments, the best transcription, a repetition that skips
+// every phoneme, and the consistency check.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "speech/asrspi93/rec9300/uwtrain.h"
+#include "speech/heapspi/heapspi.h"
+#include "tests/support/speech_fixture.h"
+#include "tools/speechdata/speechdata.h"
+
+namespace {
+
+// Phenom 2 is silence, 3 and 4 speech. A label pair (a, b) gives 0 to the phenom whose
+// columns are a in code book 0 and b in code book 1 and 100 per other column.
+speechdata::Language scoringLanguage() {
+  speechdata::Language l = speechdata::minimalLanguage();
+  for (auto& c : l.CodeBooks)
+    for (u32 s = 0; s < 4; ++s)
+      for (u32 col = 0; col < 3; ++col) c.Prob[s * 3 + col] = s == col ? 0 : 100;
+  return l;
+}
+
+const std::vector<u8> kSil = {0, 0}, kP3 = {1, 1}, kP4 = {2, 0};
+
+class UwScoreEngineTest : public SpeechTest {
+ protected:
+  void SetUp() override {
+    SpeechTest::SetUp();
+    e = casrOpen(hHeap, &kCallbacks, 0);
+    ASSERT_NE(e, nullptr);
+    blob = speechdata::writeLanguage(scoringLanguage());
+    lang = casrImportData(hHeap, blob.data());
+    ASSERT_EQ(casrActivateData(e, lang), 0);
+    ASSERT_EQ(e->Tos.ActiveState, CASR_DATAREADY);
+    ASSERT_EQ(casrRaise(e, 14, "ARCHI_USERWORDTRAININGSTART"), 0);
+    ASSERT_EQ(casrRaise(e, 96, "ARCHI_RESIZEDISTANCEQUEUES", (TOSPARAM)e->pLang), 0);
+    ASSERT_EQ(casrEngineSetState(e, CASR_UWTRAINED), 0);
+    for (u32 t = 0; t < 3; ++t) transcription(t, {3, 4});
+  }
+  void TearDown() override {
+    for (auto& w : e->UserWordUtt)
+      if (w.pPhenoms) heap_Free(hHeap, w.pPhenoms);
+    casrFreeSegmentation(e);
+    EXPECT_EQ(casrClose(e), 0);
+    casrCloseData(lang);
+    SpeechTest::TearDown();
+  }
+  void transcription(u32 t, std::vector<u16> phon) {
+    if (e->UserWordUtt[t].pPhenoms) heap_Free(hHeap, e->UserWordUtt[t].pPhenoms);
+    u16* p = static_cast<u16*>(heap_Alloc(hHeap, u32(2 * phon.size() + 2)));
+    std::copy(phon.begin(), phon.end(), p);
+    e->UserWordUtt[t] = {0, u32(phon.size()), p};
+  }
+  // Stores repetition u: each frame's label pair, padded to the label element.
+  void repetition(u32 u, std::vector<std::vector<u8>> frames) {
+    const u32 size = e->LabelOutQueue.pQ->Size;
+    u8* buf = static_cast<u8*>(heap_Alloc(hHeap, u32(size * frames.size())));
+    std::memset(buf, 0, size * frames.size());
+    for (size_t f = 0; f < frames.size(); ++f) std::copy(frames[f].begin(), frames[f].end(), buf + f * size);
+    if (e->UtteranceLabels[u]) heap_Free(hHeap, e->UtteranceLabels[u]);
+    e->UtteranceLabels[u] = buf;
+    e->pWriteLab[u] = e->pEndLab[u] = buf + size * frames.size();
+  }
+  // Silence 2 frames, phoneme 3 three, phoneme 4 three, silence 2.
+  std::vector<std::vector<u8>> spoken() { return {kSil, kSil, kP3, kP3, kP3, kP4, kP4, kP4, kSil, kSil}; }
+  std::vector<u16> segment(u32 t, u32 u) {
+    const u16* s = casrGetSegmStart(e, t, u);
+    return std::vector<u16>(s, s + e->UserWordUtt[t].NbrPhenoms + 2);
+  }
+  s32 score() { return ScoreTranscriptions(e, norm, len, &best, rejected, &anyRejected); }
+
+  static s32 hostTrain(u32, _USERDATA*) { return 0; }
+  static constexpr _CRECOGCALLBACKS kCallbacks = {nullptr, nullptr, nullptr, nullptr, hostTrain, nullptr, nullptr, nullptr};
+  _ENGINE* e = nullptr;
+  std::vector<u8> blob;
+  _DATAIMPORT* lang = nullptr;
+  float norm[3][3] = {}, len[3][3] = {};
+  u32 best = 7;
+  u8 rejected[3] = {9, 9, 9}, anyRejected = 9;
+};
+
+// Three equal transcriptions of three equal repetitions: equal totals keep transcription 0;
+// every segment holds the exits of phoneme 4, phoneme 3 and the leading silence.
+TEST_F(UwScoreEngineTest, EqualTranscriptionsKeepTheFirst) {
+  for (u32 u = 0; u < 3; ++u) repetition(u, spoken());
+  ASSERT_EQ(score(), 0);
+  EXPECT_EQ(best, 0u);
+  EXPECT_EQ(anyRejected, 0);
+  EXPECT_EQ((std::vector<u8>(rejected, rejected + 3)), (std::vector<u8>{0, 0, 0}));
+  for (u32 t = 0; t < 3; ++t)
+    for (u32 u = 0; u < 3; ++u) {
+      EXPECT_EQ(segment(t, u), (std::vector<u16>{8, 5, 2, 0})) << t << u;
+      EXPECT_FLOAT_EQ(len[t][u], 6.0f);
+    }
+  EXPECT_EQ(e->LastUserWordRes.NbrPhenoms, 4u);
+  EXPECT_EQ(e->LastUserWordRes.StartIdx, 2u);
+  EXPECT_EQ(e->LastUserWordRes.StopIdx, 8u);
+}
+
+// A transcription that fits worse loses to one that fits.
+TEST_F(UwScoreEngineTest, LowestTotalWins) {
+  for (u32 u = 0; u < 3; ++u) repetition(u, spoken());
+  transcription(0, {4, 3});
+  ASSERT_EQ(score(), 0);
+  EXPECT_EQ(best, 1u);
+  EXPECT_EQ(anyRejected, 0);
+}
+
+// A repetition of silence alone skips every phoneme on the optional path; unconfirmed, it is
+// scored again in a second round with the path off and then goes through both phonemes.
+TEST_F(UwScoreEngineTest, UnconfirmedSkipIsScoredAgainWithoutOptionalPath) {
+  repetition(0, spoken());
+  repetition(1, spoken());
+  repetition(2, std::vector<std::vector<u8>>(10, kSil));
+  ASSERT_EQ(score(), 0);
+  EXPECT_EQ(anyRejected, 0);
+  EXPECT_EQ(e->UserWordUtt[0].NbrPhenoms, 2u);
+  EXPECT_EQ(segment(2, 2).size(), 4u);
+  EXPECT_NE(segment(2, 2)[0], 0xFFFF);
+  EXPECT_EQ(e->LastUserWordRes.NbrPhenoms, 4u);
+}
+
+// Two repetitions of silence alone confirm an empty reduction: that transcription's
+// repetition is rejected.
+TEST_F(UwScoreEngineTest, ConfirmedEmptyReductionRejects) {
+  repetition(0, spoken());
+  repetition(1, std::vector<std::vector<u8>>(10, kSil));
+  repetition(2, std::vector<std::vector<u8>>(10, kSil));
+  ASSERT_EQ(score(), 0);
+  EXPECT_EQ(anyRejected, 1);
+  EXPECT_EQ(rejected[0], 1);
+}
+
+// The consistency check rejects by the confidence thresholds.
+TEST_F(UwScoreEngineTest, ConsistencyThresholds) {
+  for (u32 u = 0; u < 3; ++u) repetition(u, spoken());
+  ASSERT_EQ(score(), 0);
+  struct Case {
+    s32 thres1, thres2;
+    u8 any;
+    std::vector<u8> rejected;
+  };
+  for (const Case& c : {Case{10000, 10000, 0, {0, 0, 0}}, Case{-5000, -5000, 1, {1, 1, 1}},
+                        Case{-5000, 5000, 1, {1, 0, 0}}}) {
+    e->ParamList.ArchiParam.UWConfThres1 = c.thres1;
+    e->ParamList.ArchiParam.UWConfThres2 = c.thres2;
+    ASSERT_EQ(CheckConsistency(e, 0, rejected, &anyRejected), 0);
+    EXPECT_EQ(anyRejected, c.any);
+    EXPECT_EQ((std::vector<u8>(rejected, rejected + 3)), c.rejected);
+  }
+}
+
+}  // namespace
