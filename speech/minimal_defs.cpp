@@ -15,16 +15,6 @@ TRAINING_CALLBACK(cbCancelUserWordTraining)
 TRAINING_CALLBACK(cbDoUserWordTraining)
 #undef TRAINING_CALLBACK
 
-// The second pass is not built yet: a recognised utterance goes straight to idle with its
-// first-pass result; the spelling pass keeps nothing.
-u8 cbDoSecondPassIfEnabled(_TOS* pTos, u8 BlockID, u8 ControlID, TOSPARAM CParam1, TOSPARAM CParam2) {
-  _ENGINE* e = reinterpret_cast<_ENGINE*>(pTos);
-  if (casrRaise(e, ARCHI_GOTOIDLE, "ARCHI_GOTOIDLE") != 0) return 1;
-  if (BlockID == 35) return cbIsoWordRecognised(pTos, BlockID, ControlID, CParam1, CParam2);
-  return cbTOSRecognised(pTos, BlockID, ControlID, CParam1, CParam2);
-}
-u8 cbSpellRecognised(_TOS*, u8, u8, TOSPARAM, TOSPARAM) { return 0; }
-u8 casrDoSecondPass(_ENGINE*) { return 0; }
 
 // ---- ASR service layer (not built yet) ----
 // Minimal stand-ins that keep the layer's life-cycle states so that the game speech API can

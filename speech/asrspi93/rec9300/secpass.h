@@ -62,3 +62,12 @@ void FreeSecondPassContext_ForChinese(_ENGINE* pEngine);
 void FreeSecondPassContext_ForChinese_TreeCtx(_ENGINE* pEngine);
 // A final whose tone is known: neither 0 nor UnknownTone or above.
 u8 Tone_Of_Final(u16 Tone, u16 UnknownTone);
+
+// The recognizer's passes over the stored labels of utterance 0, when a second pass is due:
+// 0, 1 for a failure, or 27 when the host's result callback failed (spelling).
+u8 casrDoNormalSecondPass(_ENGINE* pEngine);
+u8 casrDoIsoWordSecondPass(_ENGINE* pEngine);
+u8 casrDoSpelling(_ENGINE* pEngine);
+// Confidence of a letter alternative of probability p among alternatives summing to Sum:
+// 2000 x -log10(p / Sum), rounded; 6000 from a share of 0.001 down.
+s32 SpellingConfidence(f32 p, f32 Sum);

@@ -1,0 +1,112 @@
+// The recognizer's second pass: the switch, rescoring by label replay over the second-pass
+// context, and what the engine is left with afterwards; letter confidences of spelling.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "speech/asrspi93/rec9300/secpass.h"
+#include "tests/speech/tree_support.h"
+#include "tests/support/speech_fixture.h"
+#include "tools/speechdata/speechdata.h"
+
+namespace {
+
+struct Seen {
+  u32 State;
+  bool SecondPassContext;
+  s32 Sentences;
+};
+std::vector<Seen>* g_seen = nullptr;
+_ENGINE* g_engine = nullptr;
+
+s32 onResult(_CASRRESULT* r, _USERDATA*) {
+  g_seen->push_back({g_engine->Tos.ActiveState, g_engine->CtxInfo.pSecondPassDynProgCtxInfo != nullptr, r->iNbr});
+  return 0;
+}
+s32 quiet(u32, _USERDATA*) { return 0; }
+const _CRECOGCALLBACKS kHost = {quiet, quiet, onResult, nullptr, quiet, nullptr, nullptr, nullptr};
+
+class EngineSecondPass : public SpeechTest {
+ protected:
+  void SetUp() override {
+    SpeechTest::SetUp();
+    g_seen = &seen;
+    e = g_engine = casrOpen(hHeap, &kHost, 0);
+    ASSERT_NE(e, nullptr);
+    langBlob = speechdata::writeLanguage(treeLanguage());
+    lang = casrImportData(hHeap, langBlob.data());
+    ASSERT_EQ(casrActivateData(e, lang), 0);
+    speechdata::Context c = treeContext({{{1, {1}}}, {{1, {2}}}});
+    c.ContextType = 0;
+    ctxBlob = speechdata::writeContext(c);
+    ctx = casrImportContext(hHeap, ctxBlob.data());
+    ASSERT_EQ(casrActivateContext(e, ctx, 0), 0);
+    ASSERT_EQ(casrSetParam(e, 2, 0), 0);  // no start detection
+  }
+  void TearDown() override {
+    EXPECT_EQ(casrClose(e), 0);
+    casrCloseContext(ctx);
+    casrCloseData(lang);
+    g_seen = nullptr;
+    g_engine = nullptr;
+    SpeechTest::TearDown();
+  }
+  // One utterance of a tone, ended by a stop.
+  void utterance() {
+    ASSERT_EQ(casrStart(e), 0);
+    std::vector<s16> pcm(110 * 60);
+    for (size_t i = 0; i < pcm.size(); ++i) pcm[i] = s16(3000 * std::sin(0.3 * double(i)));
+    ASSERT_EQ(casrAcquisition(e, PCM_16_11KHZ, pcm.data(), u32(pcm.size() * 2)), 0);
+    ASSERT_EQ(casrStop(e), 0);
+  }
+
+  std::vector<Seen> seen;
+  _ENGINE* e = nullptr;
+  std::vector<u8> langBlob, ctxBlob;
+  _DATAIMPORT* lang = nullptr;
+  _CTXIMPORT* ctx = nullptr;
+};
+
+TEST_F(EngineSecondPass, DisabledDeliversTheFirstPassInIdle) {
+  ASSERT_EQ(casrSetParam(e, 15, 0), 0);
+  utterance();
+  ASSERT_EQ(seen.size(), 1u);
+  ASSERT_GT(seen[0].Sentences, 0);
+  EXPECT_EQ(seen[0].State, (u32)CASR_IDLE);
+  EXPECT_FALSE(seen[0].SecondPassContext);
+}
+
+TEST_F(EngineSecondPass, RescoresAndRestoresTheFirstPass) {
+  u32 stopDetection = 0;
+  ASSERT_EQ(casrGetParam(e, 1, &stopDetection), 0);
+  const _DYNPROG_CTXINFO* firstPass = e->CtxInfo.pDynProgCtxInfo;
+  utterance();
+  // The result comes from the replay over the second-pass context.
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_GT(seen[0].Sentences, 0);
+  EXPECT_TRUE(seen[0].SecondPassContext);
+  EXPECT_EQ(e->Tos.ActiveState, (u32)CASR_IDLE);
+  EXPECT_EQ(e->DoSecondPass, 0);
+  EXPECT_EQ(e->CtxInfo.pSecondPassDynProgCtxInfo, nullptr);
+  EXPECT_EQ(e->CtxInfo.pNewWordID2OldWordID, nullptr);
+  EXPECT_EQ(e->CtxInfo.pDynProgCtxInfo, firstPass);
+  u32 after = 0;
+  ASSERT_EQ(casrGetParam(e, 1, &after), 0);
+  EXPECT_EQ(after, stopDetection);
+  // Idle accepts the next utterance, which is rescored again.
+  utterance();
+  EXPECT_EQ(seen.size(), 2u);
+}
+
+TEST(SpellingConfidence, NormalisedLetterShares) {
+  const f32 p2 = std::exp(-1.0f), sum = 1.0f + p2;
+  EXPECT_EQ(SpellingConfidence(1.0f, sum), 272);
+  EXPECT_EQ(SpellingConfidence(p2, sum), 1141);
+  EXPECT_EQ(SpellingConfidence(1.0f, 2.0f), 602);  // two equal scores
+  EXPECT_EQ(SpellingConfidence(1.0f, 1.0f), 0);
+  EXPECT_EQ(SpellingConfidence(0.001f, 1.0f), 6000);
+  EXPECT_EQ(SpellingConfidence(0.0001f, 1.0f), 6000);
+}
+
+}  // namespace
