@@ -27,6 +27,8 @@ struct Recorder {
   GXDrawDoneCallback drawDone;
   GXFifoObj fifo;
   u32 vtxFmt;  // format of the primitive being sent
+  const u8* array[GX_VA_TEX0 + 1];  // indexed attribute arrays (console memory)
+  u8 arrayStride[GX_VA_TEX0 + 1];
 };
 
 Recorder gx;
@@ -222,6 +224,11 @@ void GXSetChanCtrl(GXChannelID chan, u8 enable, GXColorSrc ambSrc, GXColorSrc ma
   gx.state.chanCtrl[chan] = c;
 }
 
+void GXSetChanMatColor(GXChannelID chan, GXColor color) {
+  if (chan != GX_COLOR0A0 && chan != GX_COLOR1A1) hostFatal("GXSetChanMatColor: channel %u", chan);
+  gx.state.chanMatColor[chan - GX_COLOR0A0] = color;
+}
+
 void GXSetNumTevStages(u8 n) { gx.state.numTevStages = n; }
 
 void GXSetTevOp(u32 stage, GXTevMode mode) {
@@ -333,6 +340,21 @@ void GXColor4u8(u8 r, u8 g, u8 b, u8 a) {
 void GXColor1u32(u32 rgba) {
   GXColor4u8(static_cast<u8>(rgba >> 24), static_cast<u8>(rgba >> 16), static_cast<u8>(rgba >> 8),
              static_cast<u8>(rgba));
+}
+
+void GXColor3u8(u8 r, u8 g, u8 b) { GXColor4u8(r, g, b, 255); }
+
+void GXSetArray(GXAttr attr, const void* base, u8 stride) {
+  if (attr > GX_VA_TEX0) hostFatal("GXSetArray: attribute %u", attr);
+  gx.array[attr] = static_cast<const u8*>(base);
+  gx.arrayStride[attr] = stride;
+}
+
+void GXColor1x8(u8 index) {
+  const u8* a = gx.array[GX_VA_CLR0];
+  if (!a) hostFatal("GXColor1x8 without a colour array");
+  const u8* e = a + static_cast<size_t>(index) * gx.arrayStride[GX_VA_CLR0];
+  GXColor4u8(e[0], e[1], e[2], e[3]);
 }
 
 void GXTexCoord2f32(f32 s, f32 t) {

@@ -227,6 +227,7 @@ void GXSetNumTexGens(u8 nTexGens);
 void GXSetNumChans(u8 nChans);
 void GXSetChanCtrl(GXChannelID chan, u8 enable, GXColorSrc ambSrc, GXColorSrc matSrc, u32 lightMask,
                    GXDiffuseFn diffFn, GXAttnFn attnFn);
+void GXSetChanMatColor(GXChannelID chan, GXColor color);  // GX_COLOR0A0 or GX_COLOR1A1
 void GXSetNumTevStages(u8 nStages);
 void GXSetTevOp(u32 stage, GXTevMode mode);
 void GXSetTevOrder(u32 stage, u32 coord, u32 map, u32 color);
@@ -252,6 +253,10 @@ void GXPosition3f32(f32 x, f32 y, f32 z);
 void GXPosition2f32(f32 x, f32 y);
 void GXColor4u8(u8 r, u8 g, u8 b, u8 a);
 void GXColor1u32(u32 rgba);
+void GXColor3u8(u8 r, u8 g, u8 b);
+// An indexed attribute: entry index of the array set for it (colours: RGBA8 entries).
+void GXSetArray(GXAttr attr, const void* base, u8 stride);
+void GXColor1x8(u8 index);
 void GXTexCoord2f32(f32 s, f32 t);
 void GXPosition2s16(s16 x, s16 y);  // scaled by the format's fraction bits
 void GXTexCoord2s16(s16 s, s16 t);

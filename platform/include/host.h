@@ -272,6 +272,7 @@ struct HostGxState {
   u8 numTexGens;
   u8 numChans;
   GXChanCtrl chanCtrl[6];  // by channel id
+  GXColor chanMatColor[2];  // material colours of channels 0 and 1
   u8 numTevStages;
   GXTevStage tev[16];
   GXBlendMode blendType;

@@ -44,3 +44,44 @@ void G2DInitSprite(G2DSprite* sprite);
 // scaled, flipped, coloured and blended. The caller has set up texture coordinate 0 and,
 // for a colour-index texture, loaded the palette.
 void G2DDrawSprite(G2DSprite* sprite, G2DPosOri* po);
+
+// Tile layers: a map of tile numbers drawn tile by tile, sorted by material.
+struct GXColor;
+enum G2DMatCtg : s32 {
+  G2D_CTG_TEXTURE = 0,
+  G2D_CTG_RGB_DIRECT = 1,
+  G2D_CTG_RGBA_INDEX8 = 2,
+  G2D_CTG_EMPTY = 3,
+};
+
+// One per tile number.
+struct G2DTileDesc {
+  u8 nMaterial;
+  u8 nS, nT;  // texture: column and row in the material's texture, in tiles; RGB: red, green
+  u8 nCI;     // RGB: blue; index: colour index
+  u8 aUser[4];
+};
+
+// One per material.
+struct G2DMatDesc {
+  s32 nReserved;  // scratch of the layer draw: next sort-buffer slot (upper half), tile count
+  G2DMatCtg nCategory;
+  GXColor* color;  // texture: colour to multiply with, or NULL
+  GXTexObj* to;
+  u8* clut;  // index: RGBA8 colours of 4 bytes
+};
+
+struct G2DLayer {
+  void* map;  // tile numbers, row by row
+  s8 nHS, nVS;  // 2^nHS tiles across, 2^nVS down
+  s8 nBPI;      // bytes per map entry: 1, else 2
+  s16 nTileWidth, nTileHeight;  // world units
+  s8 bWrap;  // nonzero: the map repeats
+  u8 nNumMaterials;
+  G2DTileDesc* tileDesc;
+  G2DMatDesc* matDesc;
+};
+
+// Draws the tiles the viewport shows, material by material. aSortBuffer is the caller's
+// scratch: 2 x nNumMaterials bytes plus at most 6 bytes per visible tile.
+void G2DDrawLayer(G2DLayer* layer, s8* aSortBuffer);
