@@ -6,6 +6,7 @@
 #include "srcApp/apqsub/chairmouth.h"
 #include "srcApp/apqsub/qscontext.h"
 #include "srcApp/apqsub/qsmodel.h"
+#include "srcApp/apqsub/qswin.h"
 
 // Game defaults: avatars, pause menu, disc-error screen.
 UMyInfo uMyInfoBuf[U_MY_INFO_NUM];
@@ -13,6 +14,8 @@ void uMyInfoAllInit() {}
 void uMyModelcbAllInit() {}
 void uPauseFirstClear() {}
 s32 uPauseEndStateGet() { return 0; }
+void uPauseMsgQuestSet(MsgCb*) {}
+void uPauseMsgAnswerSet(MsgCb*, MsgCb*, MsgCb*, MsgCb*) {}
 void uDvdromLoadErrorDisp() {}
 
 // Host mouth sync: nothing follows the stream yet.
@@ -22,6 +25,10 @@ void qsChairMouthCheck(u32, u32, u32, u32) {}
 // Contestants: no show is set up, every seat unmapped.
 QsPlayerData qsPlayerData[QS_PLAYER_DATA_NUM];
 s32 qsPlayerRunIndex[4] = {-1, -1, -1, -1};
+QsGameDef qsGameDef;
+
+// Question window: it stands still at the origin.
+QsWinQuizDef qsWinQuizDef;
 
 // Stage figures: nothing is loading yet.
 s32 qsModelReadCheck() { return 0; }

@@ -18,3 +18,9 @@ struct QsPlayerData {
 
 extern QsPlayerData qsPlayerData[QS_PLAYER_DATA_NUM];
 extern s32 qsPlayerRunIndex[4];  // contestant entry of each seat, -1 none
+
+// The game type of the show: 0 top quiz show, 1 bingo, 2 roulette.
+struct QsGameDef {
+  s32 gameNum;
+};
+extern QsGameDef qsGameDef;

@@ -8,7 +8,7 @@
 #include "srcApp/apgsub2/msgctrl.h"
 #include "srcSys/syssub/font.h"
 #include "srcSys/syssub/objcb.h"
-#include "tests/support/sys_fixture.h"
+#include "tests/app/msg_fixture.h"
 
 namespace {
 
@@ -18,21 +18,11 @@ u16 testPad(MsgCb*) { return testKey; }
 // "あ" and "い" in Shift-JIS.
 constexpr u8 kA1 = 0x82, kA2 = 0xA0, kI1 = 0x82, kI2 = 0xA2;
 
-class MsgCtrl : public SysTest {
+class MsgCtrl : public MsgFixture {
  protected:
   void SetUp() override {
-    SysTest::SetUp();
-    objcbAlloc(1, 320);
-    objcbAllInit();
-    fntcgSysInit(320);
-    msgCtrlEntry();
+    MsgFixture::SetUp();
     testKey = 0;
-  }
-  void TearDown() override {
-    msgCtrlExit();
-    fntcgSysExit();
-    objcbFree();
-    SysTest::TearDown();
   }
   // Starts a copy of text held in a buffer of exactly its size.
   MsgCb* start(std::vector<u8> text, s32 speed = 0, f32 x = 100, f32 y = 200) {
