@@ -25,7 +25,6 @@ s32 gimcbBufSize = 0;
 s32 gimcbBufCnt = 0;
 void gimcgSysInit(s32) {}
 void gimcgSysExit() {}
-void gimInitSystem() {}
 void mapSysInit() {}
 void mapSysExit() {}
 void mvVekSysInit() {}
@@ -34,14 +33,9 @@ void mvVekSysInit() {}
 f32 ScX = 1.0f, ScY = 1.0f, ScZ = 1.0f;
 Mtx gimGlobalModelMtx;
 Mtx gimGlobalModelMtxTR;
-void gimInitObjectClear(GimEntryPrm*) {}
-void gimMotionEntry(GimEntryPrm*) {}
-void gimTexanmEntry(GimEntryPrm*) {}
 void gimMatrixEntry(GimEntryPrm*) {}
 void gimDispEntry(GimEntryPrm*) {}
 s32 gimDispOnOffGet(GimEntryPrm*) { return 0; }
-void gimGlobalDispOpaXluSet(s32) {}
-void gimGlobalDispFogSet(s32, f32, f32, u8, u8, u8, u8) {}
 GimCameraPrm* gimInitCameraEntry(void*) { return nullptr; }
 void gimInitCameraClear(GimCameraPrm*) {}
 void gimCameraMotionTimeAdd(GimCameraPrm*, f32) {}

@@ -1,18 +1,160 @@
-// gim model system.
+// gim model system: model instances built from object files, their motions and texture
+// animations, the bone matrices, and the camera animations.
 #pragma once
+
+#include <cstdint>
 
 #include "common/types.h"
 #include "mtx.h"
 
-struct GimEntryPrm;   // a model instance
 struct GimCameraPrm;  // a camera-animation instance
 
-void gimInitSystem();
+// Computed vertex data of an instance.
+struct GimModPos {
+  s32 calcFlag;
+  Vec t;
+};
+struct GimModNml {
+  s32 calcFlag;
+  Vec n;
+};
+struct GimModTex {
+  s16 s, t;
+};
 
-// Model instances.
+// One bone node of an instance.
+struct GimEntryPrm;
+struct GimBoneTag {
+  s32 model;    // model record drawn at this bone; negative: none
+  s32 skelton;  // skeleton record number
+  GimBoneTag* parent;
+  GimBoneTag** children;
+  s32 childcnt;
+  Vec t, r, s;              // current pose (rotation in degrees)
+  Vec nextt, nextr, nexts;  // target pose while blending
+  s32 shift[9];             // blend counters of t.xyz, r.xyz, s.xyz; 0: not blending
+  f32 morphValue[4];        // 999999.0 marks an unused slot
+  s32 morphWeight[4];
+  Mtx mtx, mtxTR;
+  Mtx mtxSkinRestTR, mtxSkinRestR;  // inverse bind matrices (skinned models only)
+  Mtx mtxSkinTSR, mtxSkinR;
+  f32 alphaValue;
+  GimEntryPrm* ChgModelEpp;
+  s32 ChgModelNum;
+  s32 dispOff;
+  u8 forceAlphaRun, forceAlpha;
+  u8 forceColorRun, forceColorR, forceColorG, forceColorB;
+  u8 filterMode, zMode, lightMode;
+  u8 hiliteMode, reflectionMode, mirrorX, cartoonShade, cartoonOutlineMode;
+  f32 cartoonOutlineSize;
+};
+
+// One model instance. The file pointers point into the loaded files, which stay owned by
+// whoever loaded them; records are read from them in place through gimfile.h.
+struct GimEntryPrm {
+  const u8* headobjp;
+  const u8* baseobj;
+  u32 objSize;  // size of the object file, for the checks of later attachments
+  const u8* headmotp;
+  const u8* basemot;
+  const u8* headtexanmp;
+  const u8* basetexanm;
+  const u8* modelp;
+  s32 modelNum;
+  const u8* skeltonp;
+  s32 skeltonNum;
+  const u8* motionp;
+  s32 motionNum;
+  const u8* texanmp;
+  s32 texanmNum;
+  const u8* vertexPosp;
+  s32 vertexPosNum;
+  const u8* vertexNmlp;
+  s32 vertexNmlNum;
+  const u8* vertexTexp;
+  s32 vertexTexNum;
+  const u8* vertexColp;
+  s32 vertexColNum;
+  const u8* bitmapp;
+  s32 bitmapNum;
+  const u8* palettep;
+  s32 paletteNum;
+  const u8* skinweightp;   // NULL when absent
+  const u8* morphweightp;  // NULL when absent
+  f32 scale;
+  s32 orderTsr[3];
+  s32 orderXyz[3];
+  GimBoneTag* bp;
+  s32* mp;  // motion channel list (motionNum entries); NULL: no motion
+  f32* tp;  // frame of each texture-animation record; NULL: none
+  GimModPos* modPosp;
+  s32 modPosNum;
+  GimModNml* modNmlp;
+  s32 modNmlNum;
+  u8* modColp;
+  s32 modColNum;
+  GimModTex* modTexp;
+  s32 modTexNum;
+  GimBoneTag** bpIndexp;
+  const u8** chgBmpp;
+  const u8** chgPltp;
+  GimEntryPrm* hookEpp;
+  s32 hookSkelton;
+  f32 scx, scy, scz;
+  f32 frame;
+  s32 boneOrder;
+  s32 drawMode;
+  u8 cgflag;  // 0x1 hold at end, 0x2 end passed, 0x4 hidden, 0x8 motion paused
+  f32 tx, ty, rz;
+};
+
+constexpr u8 GIM_CG_HOLD = 0x1;
+constexpr u8 GIM_CG_ENDPASSED = 0x2;
+constexpr u8 GIM_CG_HIDDEN = 0x4;
+constexpr u8 GIM_CG_PAUSE = 0x8;
+
+// System state.
+extern s32 gimDispOpaXlu;
+extern s32 gimDispFog;
+extern f32 gimDispFogNear, gimDispFogFar;
+extern u8 gimDispFogColorR, gimDispFogColorG, gimDispFogColorB, gimDispFogColorA;
+extern GimEntryPrm* gimEntryPrmp;
+extern u16 gimCartoonData[512];
+extern s32 GimVertexCalcType;
+
+void gimInitSystem();
+void gimSystemInit();
+
+// Instances. The files are checked against their size before use: a damaged object file
+// gives NULL, a damaged motion or texture animation gives -1 and attaches nothing.
+GimEntryPrm* gimInitObjectEntry(const void* headp, u32 size);
 void gimInitObjectClear(GimEntryPrm* epp);
+s32 gimInitMotionEntry(GimEntryPrm* epp, const void* headp, u32 size, s32 shift);
+s32 gimInitMotionCheck(GimEntryPrm* epp);
+void gimInitMotionClear(GimEntryPrm* epp);
+s32 gimInitTexanmEntry(GimEntryPrm* epp, const void* headp, u32 size);
+void gimInitTexanmClear(GimEntryPrm* epp);
+GimBoneTag* gimInitBone(GimBoneTag* parent, s32 index);
+void gimInitBoneReset(GimBoneTag* bp, s32 shift);
+void gimInitBoneClear(GimBoneTag* bp);
+void gimObjectTexImgSet(GimEntryPrm* epp, s32 texNum, const void* datp);
+void gimObjectTexPltSet(GimEntryPrm* epp, s32 pltNum, const void* datp);
+
+// Animation.
 void gimMotionEntry(GimEntryPrm* epp);
+void gimMotionBone(s32* mp);
+void gimMotionMorph(s32* mp);
+void gimMotionAlpha(s32* mp);
+void gimMotionTimeAdd(GimEntryPrm* epp, f32 addtime);
+f32 gimMotionMaxTimeGet(GimEntryPrm* epp);
+f32 gimMotionTimeGet(GimEntryPrm* epp);
+void gimMotionTimeSet(GimEntryPrm* epp, f32 frame);
+void gimMotionOnOffSet(GimEntryPrm* epp, s32 mode);
+s32 gimMotionOnOffChk(GimEntryPrm* epp);
 void gimTexanmEntry(GimEntryPrm* epp);
+void gimTexanmTimeAdd(GimEntryPrm* epp, f32 addtime);
+
+// Matrices.
 void gimMatrixEntry(GimEntryPrm* epp);
 void gimDispEntry(GimEntryPrm* epp);
 s32 gimDispOnOffGet(GimEntryPrm* epp);  // 1 while hidden

@@ -1,0 +1,95 @@
+// gim file layout: chunk directory, record sizes and field readers. The files are read in
+// place, big-endian; every reader here takes a record address that the loader has checked.
+#pragma once
+
+#include "common/byteorder.h"
+#include "common/types.h"
+#include "mtx.h"
+
+// Chunk types.
+enum : s16 {
+  GIM_CHUNK_END = 0,
+  GIM_CHUNK_MODEL = 1,
+  GIM_CHUNK_SKELTON = 2,
+  GIM_CHUNK_MOTION = 3,
+  GIM_CHUNK_TEXANM = 4,
+  GIM_CHUNK_VTXPOS = 5,
+  GIM_CHUNK_VTXNML = 6,
+  GIM_CHUNK_VTXTEX = 7,
+  GIM_CHUNK_VTXCOL = 8,
+  GIM_CHUNK_SCALE = 9,
+  GIM_CHUNK_ORDERTSR = 12,
+  GIM_CHUNK_ORDERXYZ = 13,
+  GIM_CHUNK_BITMAP = 14,
+  GIM_CHUNK_PALETTE = 15,
+  GIM_CHUNK_SKINWEIGHT = 16,
+  GIM_CHUNK_MORPH = 17,
+  GIM_CHUNK_CAMERA = 18,
+};
+
+// Record sizes in bytes.
+constexpr u32 GIM_DIR_OFS = 8;
+constexpr u32 GIM_HEAD_SIZE = 8;
+constexpr u32 GIM_MODEL_SIZE = 48;
+constexpr u32 GIM_SKELTON_SIZE = 80;
+constexpr u32 GIM_VTXPOS_SIZE = 12;
+constexpr u32 GIM_VTXNML_SIZE = 12;
+constexpr u32 GIM_VTXTEX_SIZE = 4;
+constexpr u32 GIM_VTXCOL_SIZE = 4;
+constexpr u32 GIM_BITMAP_SIZE = 20;
+constexpr u32 GIM_PALETTE_SIZE = 4;
+constexpr u32 GIM_SKINWEIGHT_SIZE = 32;
+constexpr u32 GIM_MORPH_SIZE = 4;
+constexpr u32 GIM_MORPHVTX_SIZE = 24;
+constexpr u32 GIM_MOTION_SIZE = 44;
+constexpr u32 GIM_LINEARKEY_SIZE = 8;
+constexpr u32 GIM_HERMITEKEY_SIZE = 16;
+constexpr u32 GIM_TEXANM_SIZE = 36;
+constexpr u32 GIM_TEXANMKEY_SIZE = 12;
+
+// Skeleton record fields.
+constexpr u32 GIM_SK_MODEL = 0, GIM_SK_T = 4, GIM_SK_R = 16, GIM_SK_S = 28, GIM_SK_SKINTYPE = 40,
+              GIM_SK_RESTPOS = 48, GIM_SK_RESTDIR = 60, GIM_SK_BROS = 72, GIM_SK_CHILD = 76;
+constexpr s32 GIM_SKINTYPE_MESH = 43;
+constexpr s32 GIM_SKINTYPE_JOINT = 44;
+
+// Motion channel types.
+constexpr s32 GIM_MOT_TRANS = 5, GIM_MOT_ROT = 6, GIM_MOT_SCALE = 7, GIM_MOT_MORPH = 8, GIM_MOT_ALPHA = 9;
+
+inline Vec gimReadVec(const u8* p) { return Vec{bef32(p), bef32(p + 4), bef32(p + 8)}; }
+
+// A motion channel's fields, wherever its layout puts them.
+struct GimChannel {
+  s32 type;
+  f32 total;
+  s32 axis;  // bone channels only
+  s32 bone;
+  s32 boneIndex, weightNum;  // morph channels only
+  s32 cType;
+  s32 cCount;
+  u32 keyOfs;  // relative to the motion file
+};
+GimChannel gimReadChannel(const u8* rec);
+
+// Bytes of texel data of a bitmap record (tiled layout), 0 for a size out of range.
+u32 gimBitmapBytes(const u8* rec);
+// Palette entries that a bitmap record's format uses (0 when not colour-indexed).
+u32 gimBitmapPaletteEntries(const u8* rec);
+
+// Face-group block walk: calls fn for each group with its fields. Returns false when the
+// block does not fit in [file, file + size).
+struct GimFaceGroup {
+  u16 texNumber, pltNumber, wrapS, wrapT;
+  u8 mCol[4], aCol[4];
+  u16 vtxCount, faceCount, faceSize;
+  const u8* vertices;  // vtxCount entries of four u16
+  u32 dlSize;
+  const u8* dl;
+};
+constexpr u16 GIM_NONE16 = 0xFFFF;
+// Reads the face group at p (inside a file of size bytes at base); returns the address
+// after it, or NULL when it does not fit.
+const u8* gimReadFaceGroup(const u8* base, u32 size, const u8* p, GimFaceGroup* out);
+
+// Curve value of a channel's keys at frame f (linear when cType is 0, else Hermite).
+f32 gimCurveValue(const u8* keys, s32 count, s32 cType, f32 f);
