@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "speech/asrspi93/rec9300/secpass.h"
+#include "speech/blocks/isoword.h"
 #include "tests/speech/tree_support.h"
 #include "tests/support/speech_fixture.h"
 #include "tools/speechdata/speechdata.h"
@@ -16,12 +17,17 @@ struct Seen {
   u32 State;
   bool SecondPassContext;
   s32 Sentences;
+  std::vector<std::vector<_ALTERNATIVE>> Words;  // of the first sentence
 };
 std::vector<Seen>* g_seen = nullptr;
 _ENGINE* g_engine = nullptr;
 
 s32 onResult(_CASRRESULT* r, _USERDATA*) {
-  g_seen->push_back({g_engine->Tos.ActiveState, g_engine->CtxInfo.pSecondPassDynProgCtxInfo != nullptr, r->iNbr});
+  g_seen->push_back({g_engine->Tos.ActiveState, g_engine->CtxInfo.pSecondPassDynProgCtxInfo != nullptr, r->iNbr, {}});
+  for (s32 k = 0; r->iNbr > 0 && k < r->pSentences[0].iNbrWords; ++k) {
+    const _RECWORD& w = r->pSentences[0].pWords[k];
+    g_seen->back().Words.emplace_back(w.pAlternatives, w.pAlternatives + w.iNbrAlternatives);
+  }
   return 0;
 }
 s32 quiet(u32, _USERDATA*) { return 0; }
@@ -37,12 +43,20 @@ class EngineSecondPass : public SpeechTest {
     langBlob = speechdata::writeLanguage(treeLanguage());
     lang = casrImportData(hHeap, langBlob.data());
     ASSERT_EQ(casrActivateData(e, lang), 0);
+    use(0);
+    ASSERT_EQ(casrSetParam(e, 2, 0), 0);  // no start detection
+  }
+  // Start silence, two menu words, stop silence, as a context of the given type.
+  void use(u32 type) {
+    if (ctx) {
+      ASSERT_EQ(casrActivateContext(e, nullptr, 0), 0);
+      casrCloseContext(ctx);
+    }
     speechdata::Context c = treeContext({{{1, {1}}}, {{1, {2}}}});
-    c.ContextType = 0;
+    c.ContextType = type;
     ctxBlob = speechdata::writeContext(c);
     ctx = casrImportContext(hHeap, ctxBlob.data());
     ASSERT_EQ(casrActivateContext(e, ctx, 0), 0);
-    ASSERT_EQ(casrSetParam(e, 2, 0), 0);  // no start detection
   }
   void TearDown() override {
     EXPECT_EQ(casrClose(e), 0);
@@ -97,6 +111,52 @@ TEST_F(EngineSecondPass, RescoresAndRestoresTheFirstPass) {
   // Idle accepts the next utterance, which is rescored again.
   utterance();
   EXPECT_EQ(seen.size(), 2u);
+}
+
+TEST_F(EngineSecondPass, IsolatedWordContextReturnsToItsTree) {
+  use(2);
+  _ISOWORD_NODE* tree = e->CtxInfo.pCtxTree;
+  ASSERT_NE(tree, nullptr);
+  utterance();  // stores the labels of utterance 0
+  seen.clear();
+  // The tree search's word 1 in its recover state.
+  _WORDRESULT words[1] = {{1, 100}};
+  _DYNPROG_RESULT res{words, 0, nullptr, nullptr};
+  ASSERT_EQ(casrEngineSetState(e, CASR_ISOWORDRECOVER), 0);
+  ASSERT_EQ(cbDoSecondPassIfEnabled(&e->Tos, 35, 9, (TOSPARAM)&res, 1), 0);
+  EXPECT_EQ(e->Tos.ActiveState, (u32)CASR_ISOWORDSECONDPASS);
+  EXPECT_EQ(e->DoSecondPass, 1);
+  ASSERT_EQ(casrDoSecondPass(e), 0);
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_TRUE(seen[0].SecondPassContext);
+  EXPECT_EQ(e->Tos.ActiveState, (u32)CASR_IDLE);
+  EXPECT_EQ(e->CtxInfo.pCtxTree, tree);
+  EXPECT_EQ(e->CtxInfo.pSecondPassDynProgCtxInfo, nullptr);
+  utterance();
+  EXPECT_EQ(seen.size(), 2u);
+}
+
+// Start, one letter, stop: exactly the letter is rescored, against every letter.
+TEST_F(EngineSecondPass, SpellingRescoresTheLetter) {
+  use(1);
+  u32 maxNBest = 0;
+  ASSERT_EQ(casrGetParam(e, 13, &maxNBest), 0);
+  utterance();
+  ASSERT_EQ(seen.size(), 1u);
+  ASSERT_EQ(seen[0].Words.size(), 3u);
+  EXPECT_EQ(seen[0].Words[0].size(), 1u);
+  EXPECT_EQ(seen[0].Words[2].size(), 1u);
+  const std::vector<_ALTERNATIVE>& letter = seen[0].Words[1];
+  ASSERT_FALSE(letter.empty());
+  for (const _ALTERNATIVE& a : letter) {
+    EXPECT_TRUE(a.idWord == 1 || a.idWord == 2) << a.idWord;
+    EXPECT_GE(a.iConf, 0);
+    EXPECT_LE(a.iConf, 6000);
+  }
+  EXPECT_EQ(e->Tos.ActiveState, (u32)CASR_IDLE);
+  u32 after = 0;
+  ASSERT_EQ(casrGetParam(e, 13, &after), 0);
+  EXPECT_EQ(after, maxNBest);
 }
 
 TEST(SpellingConfidence, NormalisedLetterShares) {
