@@ -154,3 +154,67 @@ TEST_F(UwScoreEngineTest, ConsistencyThresholds) {
 }
 
 }  // namespace
+
+#include "speech/asrspi93/rec9300/uwmodel.h"
+
+namespace {
+
+TEST(UwModelTables, ProbabilityByteTables) {
+  const u32* plogp = uwPLogP();
+  const std::pair<u32, u32> rows[] = {{0, 0}, {1, 585257}, {10, 4226446}, {50, 4973108}, {100, 1630276}, {255, 15278}};
+  for (auto [b, v] : rows) EXPECT_NEAR(double(plogp[b]), double(v), 2.0) << b;
+  const s16* avg = uwLogPAverage();
+  EXPECT_EQ(avg[-255], -236);
+  EXPECT_EQ(avg[0], 0);
+  EXPECT_EQ(avg[255], 19);
+}
+
+// Counting after duration modelling: transcription {5, 4} over phoneme-3 and phoneme-4
+// frames becomes 5 5 4 4 with segments of 1, 2, 1, 2 frames from the last state; every frame
+// adds 50 to one code word per code book.
+TEST_F(UwScoreEngineTest, CountsFromTheSegments) {
+  for (u32 u = 0; u < 3; ++u) repetition(u, spoken());
+  for (u32 t = 0; t < 3; ++t) transcription(t, {5, 4});
+  ASSERT_EQ(score(), 0);
+  ASSERT_EQ(DoDurationModeling(e, 0), 0);
+  const _USERWORDUTT& w = e->UserWordUtt[0];
+  ASSERT_EQ(std::vector<u16>(w.pPhenoms, w.pPhenoms + w.NbrPhenoms), (std::vector<u16>{5, 5, 4, 4}));
+  EXPECT_EQ(segment(0, 1), (std::vector<u16>{8, 7, 5, 4, 2, 0}));
+  e->NbrStates = w.NbrPhenoms;
+  ASSERT_EQ(TrainInit(e), 0);
+  TrainCountsFromAcq(e, 1, 0);
+  const _COUNTMATRIX* m = e->Counts;
+  ASSERT_NE(m, nullptr);
+  EXPECT_EQ((std::vector<u16>(m->SumCounts, m->SumCounts + 4)), (std::vector<u16>{50, 100, 50, 100}));
+  // Code book 0: phoneme-4 frames carry label 2, phoneme-3 frames label 1.
+  auto count = [&](const _COUNTMATRIX* c, u32 label, u32 j) { return c->Counts[label * 4 + j]; };
+  EXPECT_EQ(count(m, 2, 0), 50);
+  EXPECT_EQ(count(m, 2, 1), 100);
+  EXPECT_EQ(count(m, 1, 2), 50);
+  EXPECT_EQ(count(m, 1, 3), 100);
+  EXPECT_EQ(count(m->Next, 0, 1), 100);  // code book 1: label 0 on phoneme-4 frames
+  TrainFree(e);
+  EXPECT_EQ(e->Counts, nullptr);
+}
+
+// Training replaces each state by the language state closest to its frames' labels: the
+// phoneme-3 frames were aligned with phenom 5, whose model they fit less well than 3's.
+TEST_F(UwScoreEngineTest, TrainedStatesFollowTheLabels) {
+  for (u32 u = 0; u < 3; ++u) repetition(u, spoken());
+  for (u32 t = 0; t < 3; ++t) transcription(t, {5, 4});
+  ASSERT_EQ(score(), 0);
+  ASSERT_EQ(DoDurationModeling(e, 0), 0);
+  _USERWORDUTT& w = e->UserWordUtt[0];
+  e->NbrStates = w.NbrPhenoms;
+  ASSERT_EQ(TrainInit(e), 0);
+  TrainModels(e, 0);
+  EXPECT_EQ(std::vector<u16>(w.pPhenoms, w.pPhenoms + w.NbrPhenoms), (std::vector<u16>{3, 3, 4, 4}));
+  EXPECT_EQ(e->Counts, nullptr);
+  // A silence entry is never replaced.
+  w.pPhenoms[1] = e->UserWordSilPhenom;
+  ASSERT_EQ(TrainInit(e), 0);
+  TrainModels(e, 0);
+  EXPECT_EQ(std::vector<u16>(w.pPhenoms, w.pPhenoms + w.NbrPhenoms), (std::vector<u16>{3, 2, 4, 4}));
+}
+
+}  // namespace
