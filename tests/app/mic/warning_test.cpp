@@ -4,11 +4,14 @@
 
 #include <functional>
 
+#include "host.h"
 #include "srcApp/apgsub/ufade.h"
+#include "srcApp/apgsub/uvrs.h"
 #include "srcApp/apgsub/warning.h"
 #include "srcCom/bootapli/bootapli.h"
 #include "srcCom/worku0/worku0.h"
 #include "srcSys/syssub/task.h"
+#include "srcSys/vrssys/vrssys.h"
 #include "tests/app/mic/fake_cell.h"
 
 namespace {
@@ -27,6 +30,8 @@ class WarningTest : public MicTest {
 };
 
 TEST_F(WarningTest, PadAnswersNeverArm) {
+  EXPECT_EQ(taskcb[12].status, 1);
+  EXPECT_EQ(taskcb[12].priority, 5);
   gamePrm.xQuizMode = 1;
   uWarningReq(1);
   micPresent(false);
@@ -135,6 +140,32 @@ TEST_F(WarningTest, StopRemovesAShownWarningAndLetsTheGameGoOn) {
   taskcbCont();  // disarmed: the missing microphone is no longer watched
   EXPECT_EQ(uWarningDispCk(), 0);
   EXPECT_EQ(gameRuns, 1);
+}
+
+TEST_F(WarningTest, FollowsTheMicrophoneProbeInTheSameFrame) {
+  auto frame = [] {
+    vrsSysContBefore();
+    taskcbCont();
+    vrsSysContAfter();
+  };
+  vrsSysInit();
+  hostMicSetDevice(1, HOST_MIC_PRESENT);
+  vrsSysContBefore();
+  uVrsEntry();
+  frame();
+  ASSERT_NE(uVrsMicSetProbeCk(), 0u);
+  uWarningReq(1);
+  frame();
+  EXPECT_EQ(uWarningDispCk(), 0);
+  hostMicSetDevice(1, HOST_MIC_NONE);
+  frame();
+  EXPECT_NE(uWarningDispCk(), 0);
+  EXPECT_NE(taskcb[10].pause, 0);  // the voice front end waits with the game
+  hostMicSetDevice(1, HOST_MIC_PRESENT);
+  frame();
+  EXPECT_EQ(uWarningDispCk(), 0);
+  EXPECT_EQ(taskcbPauseFlag, 0u);
+  uVrsExit();
 }
 
 }  // namespace
