@@ -3,6 +3,7 @@
 // recognizer's error ids turned into 0x8004xxxx codes, sample input cut into level intervals,
 // and the recognizer's callbacks passed on to the caller's.
 #include "speech/asrspi93/asrspi.h"
+#include "speech/asrspi93/asrspiint.h"
 
 #include <cstddef>
 #include <cstring>
@@ -58,40 +59,6 @@ constexpr u32 kErrTable[40] = {
 // Recognizer parameter id per service-layer id; 0 = none.
 constexpr u32 kParamToSpi[19] = {1, 2, 3, 5, 15, 0, 10, 13, 12, 11, 14, 17, 16, 4, 6, 7, 8, 9, 18};
 
-}  // namespace
-
-struct ASRSPItag {
-  s32 HandleValidityCheck;
-  _ENGINE* hSpi;
-  const void* pAsrSpiCtx;
-  _CTXIMPORT* hSpiCtx;
-  _DATAIMPORT* hSpiLng;
-  uintptr_t dwSigCBUserData;
-  uintptr_t dwFeatCBUserData;
-  s32 Finished;
-  s32 AllUttRecorded;
-  s32 CBTrain_StartOrConfirmAcknowledged;
-  void* pSpiUserWordBuf;
-  u32 SpiUserWordBufSize;
-  u32 uswLastRecordType;  // recording type of the last training utterance
-  _ASRSPI_STATE State;
-  s32 Busy;
-  u32 CBSignalLevelIntervalInMSEC;
-  u32 LoopingIntervalSize;
-  _ASRBASE_RESULT Result;
-  _ASRBASE_SIGNALCALLBACKS SigCallBacks;
-  s32 (*cbResult)(_ASRBASE_RESULT* pResult, uintptr_t UserData);
-  s32 (*cbUswResult)(void* pBuf, u32 Size, uintptr_t UserData);
-  u16 InitialGain;
-  u32 AbortingUsw;
-  u32 WasStartEnable;
-  _ASRBASE_SAMPLEFORMAT SampleFormat;
-  _ASRSPI_CONTEXT Context;
-  void* hHeap;
-  void* hCritSec;
-};
-
-namespace {
 
 // The recognizer's sentences are handed on as they are: both layouts must agree.
 static_assert(sizeof(_ASRBASE_SENTENCE) == sizeof(_SENTENCE));
@@ -179,11 +146,12 @@ void freeUserWordBuf(ASRSPItag* p) {
   p->SpiUserWordBufSize = 0;
 }
 
-void forgetContext(ASRSPItag* p) {
-  casrCloseContext(p->hSpiCtx);
+s32 forgetContext(ASRSPItag* p) {
+  const s32 r = casrCloseContext(p->hSpiCtx);
   p->hSpiCtx = nullptr;
   p->pAsrSpiCtx = nullptr;
   p->Context.pCtx = nullptr;
+  return r;
 }
 
 ASRSPItag* fromUserData(_USERDATA* pUserData) {
@@ -398,8 +366,7 @@ s32 asrspi_ActivateLng(void* hAsrSpi, const void* pAsrSpiLng) {
     casrCloseData(hData);
     return err;
   }
-  const s32 c = casrCloseContext(p->hSpiCtx);
-  forgetContext(p);
+  const s32 c = forgetContext(p);
   const s32 d = casrCloseData(p->hSpiLng);
   p->hSpiLng = hData;
   p->State = hData != nullptr ? ASRBASE_LANGREADY : ASRBASE_BOOT;
