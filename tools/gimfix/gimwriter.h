@@ -26,12 +26,12 @@ struct FaceGroup {
   u16 tex = 0xFFFF, plt = 0xFFFF, wrapS = 46, wrapT = 46;
   std::array<u16, 4> mcol{255, 255, 255, 255}, acol{64, 64, 64, 255};
   u16 faceSize = 3;
-  std::vector<std::array<u16, 4>> verts;  // position, normal, colour, texture-coordinate indices
+  std::vector<std::array<u16, 4>> verts{};  // position, normal, colour, texture-coordinate indices
 };
 
 struct Model {
   s32 billboard = 18, opaXlu = 13, alphaMode = 15, light = 0, hilite = 0;
-  std::vector<FaceGroup> groups;
+  std::vector<FaceGroup> groups{};
 };
 
 struct Bitmap {
@@ -44,17 +44,17 @@ struct SkinWeight {
 };
 
 struct Object {
-  std::vector<Bone> bones;
-  std::vector<Model> models;
-  std::vector<V3> pos, nml;
-  std::vector<std::array<s16, 2>> tex;
-  std::vector<std::array<u8, 4>> col;
+  std::vector<Bone> bones{};
+  std::vector<Model> models{};
+  std::vector<V3> pos{}, nml{};
+  std::vector<std::array<s16, 2>> tex{};
+  std::vector<std::array<u8, 4>> col{};
   std::optional<s32> scale;                      // chunk 9
   std::optional<std::array<u8, 3>> orderTsr, orderXyz;  // chunks 12, 13
-  std::vector<Bitmap> bitmaps;
+  std::vector<Bitmap> bitmaps{};
   s32 palettes = 0;  // each holds 256 entries
-  std::vector<SkinWeight> skin;                  // chunk 16 when not empty
-  std::vector<std::vector<std::array<f32, 6>>> morphs;  // chunk 17 when not empty
+  std::vector<SkinWeight> skin{};                  // chunk 16 when not empty
+  std::vector<std::vector<std::array<f32, 6>>> morphs{};  // chunk 17 when not empty
 };
 
 struct Key {
@@ -64,12 +64,12 @@ struct Key {
 struct Channel {
   s32 type = 6, axis = 0, bone = 0, boneIndex = 0, weightNum = 0, cType = 0;
   f32 total = 30;
-  std::vector<Key> keys;
+  std::vector<Key> keys{};
 };
 
 struct Motion {
-  std::vector<Channel> channels;
-  std::vector<Bone> skeleton;  // chunk 2 when not empty
+  std::vector<Channel> channels{};
+  std::vector<Bone> skeleton{};  // chunk 2 when not empty
 };
 
 struct TexanmKey {
@@ -79,7 +79,7 @@ struct TexanmKey {
 struct Texanm {
   f32 total = 10;
   s32 tgtTex = 0, tgtPlt = 0;
-  std::vector<TexanmKey> keys;
+  std::vector<TexanmKey> keys{};
 };
 
 // Directory entries and appended blocks of one file.
@@ -139,7 +139,7 @@ inline void writeSkeleton(FileBuilder& f, const std::vector<Bone>& bones) {
 // Display list of a face group: one draw command of the group's vertices with 16-bit
 // indices (position, normal, colour, and texture coordinate when textured).
 inline std::vector<u8> displayList(const FaceGroup& g) {
-  std::vector<u8> dl;
+  std::vector<u8> dl{};
   dl.push_back(g.faceSize == 3 ? 0x90 : 0x80);
   dl.push_back(static_cast<u8>(g.verts.size() >> 8));
   dl.push_back(static_cast<u8>(g.verts.size()));
@@ -156,7 +156,7 @@ inline std::vector<u8> displayList(const FaceGroup& g) {
 inline std::vector<u8> writeObject(const Object& o) {
   FileBuilder f(14);
   // Face-group blocks first, so that the model records can point at them.
-  std::vector<u32> subp;
+  std::vector<u32> subp{};
   for (const Model& m : o.models) {
     subp.push_back(f.align());
     f.u16be(static_cast<u16>(m.groups.size()));
@@ -199,7 +199,7 @@ inline std::vector<u8> writeObject(const Object& o) {
   if (o.orderTsr) order(12, *o.orderTsr);
   if (o.orderXyz) order(13, *o.orderXyz);
   // Texel and palette data (zero texels), then their tables.
-  std::vector<u32> texel, plt;
+  std::vector<u32> texel, plt{};
   for (const Bitmap& b : o.bitmaps) {
     texel.push_back(f.align());
     f.zeros(static_cast<size_t>(b.width) * b.height * 4);
