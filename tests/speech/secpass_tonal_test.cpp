@@ -129,6 +129,18 @@ TEST_F(TonalSecondPass, EachPronunciationPathHasItsOwnNodes) {
                             swapped(3, 0, 2) + " #5 e3 #6 " + swapped(0, 3, 2) + " #7");
 }
 
+// A hypothesis that is a prefix of another still ends at its last word.
+TEST_F(TonalSecondPass, PrefixHypothesisKeepsBoth) {
+  Context c;
+  c.Words = {{0x03, {units({1, 2})}, {1}}, {0x02, {units({1, 4})}, {}}};
+  ASSERT_EQ(compile(c), 0);
+  tonalResult({{{0, false, 10}, {1, false, 20}}, {{0, false, 10}}});
+  ASSERT_EQ(CreateSecondPassContext_ForChinese(&eng), 0);
+  EXPECT_EQ(map(), (Pairs{{kInner, kInner}, {0, 0}, {kInner, kInner}, {1, 1}}));
+  EXPECT_EQ(props(), (std::vector<u16>{1, 0x82, 0, 2}));
+  EXPECT_EQ(syntax(), (std::vector<u32>{5, 6, 7, 8, 8, 1, 2, 3}));
+}
+
 TEST_F(TonalSecondPass, PhonemeItemsHaveUnknownTone) {
   Context c;
   c.Words = {{0x01, {units({1, 2})}, {1}}, {0x02, {phonemes({3, 4})}, {}}};

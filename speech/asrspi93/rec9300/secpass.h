@@ -9,19 +9,7 @@
 #include "speech/asrspi93/rec9300/engine.h"
 #include "speech/blocks/dynprogctx.h"
 
-#if __has_include("speech/blocks/nbestdp.h")
 #include "speech/blocks/nbestdp.h"
-#else
-// One node of the n-best search's result: a hypothesis (pInfo its first word) or a word
-// (StateNbr the dictionary entry at which it ended).
-struct _DYNPROG_RESULT_NODE {
-  u32 StateNbr;
-  u32 Score;
-  u32 ExitTime;
-  _DYNPROG_RESULT_NODE* pInfo;
-  _DYNPROG_RESULT_NODE* pNext;
-};
-#endif
 
 // Second-pass word -> first-pass word and pronunciation index.
 struct _NEWID2OLDID {
