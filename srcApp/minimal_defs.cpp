@@ -2,8 +2,8 @@
 #include "srcApp/apgsub/dvderr.h"
 #include "srcApp/apgsub/myinfo.h"
 #include "srcApp/apgsub4/pause.h"
-#include "srcApp/apqsub/qsparam.h"
 #include "srcApp/apqsub/chairmouth.h"
+#include "srcApp/apqsub/qscom.h"
 #include "srcApp/apqsub/qscontext.h"
 #include "srcApp/apqsub/qsmodel.h"
 #include "srcApp/apqsub/qswin.h"
@@ -22,16 +22,17 @@ void uDvdromLoadErrorDisp() {}
 void qsChairMouthClear() {}
 void qsChairMouthCheck(u32, u32, u32, u32) {}
 
-// Contestants: no show is set up, every seat unmapped.
-QsPlayerData qsPlayerData[QS_PLAYER_DATA_NUM];
-s32 qsPlayerRunIndex[4] = {-1, -1, -1, -1};
-QsGameDef qsGameDef;
-
 // Question window: it stands still at the origin.
 QsWinQuizDef qsWinQuizDef;
 
 // Stage figures: nothing is loading yet.
 s32 qsModelReadCheck() { return 0; }
 
-// Question contexts: no genre request has been made.
+// Question contexts: no genre request has been made, no question is held.
 s32 qsContextGenrePullCheck() { return 0; }
+s32 qsContextGenreGet() { return 0; }
+
+// Computer rivals: nothing is planned; every computer keeps answer 0 at time 0.
+QsComDef qsComDef;
+void qsComAnswerCal() {}
+void qsComAnswerCut(s32) {}
