@@ -96,10 +96,13 @@ TEST_F(EngineSecondPass, RescoresAndRestoresTheFirstPass) {
   ASSERT_EQ(casrGetParam(e, 1, &stopDetection), 0);
   const _DYNPROG_CTXINFO* firstPass = e->CtxInfo.pDynProgCtxInfo;
   utterance();
-  // The result comes from the replay over the second-pass context.
+  // The result comes from the replay over the second-pass context, in first-pass word ids:
+  // the stop silence is word 3 of the context.
   ASSERT_EQ(seen.size(), 1u);
   EXPECT_GT(seen[0].Sentences, 0);
   EXPECT_TRUE(seen[0].SecondPassContext);
+  ASSERT_FALSE(seen[0].Words.empty());
+  EXPECT_EQ(seen[0].Words.back()[0].idWord, 3u);
   EXPECT_EQ(e->Tos.ActiveState, (u32)CASR_IDLE);
   EXPECT_EQ(e->DoSecondPass, 0);
   EXPECT_EQ(e->CtxInfo.pSecondPassDynProgCtxInfo, nullptr);

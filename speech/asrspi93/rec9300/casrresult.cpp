@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "speech/asrspi93/rec9300/engine.h"
+#include "speech/asrspi93/rec9300/secpass.h"
 #include "speech/blocks/dynprogctx.h"
 #include "speech/blocks/isoword.h"
 #include "speech/blocks/nbestdp.h"
@@ -105,6 +106,13 @@ bool wordAt(const _DYNPROG_CTXINFO* ci, u32 i, u32* pWord) {
   return *pWord < ci->uNbrOfWords;
 }
 
+// A second-pass word's first-pass id; false for the marker words (transcription words,
+// silences, inner tonal items), which results leave out.
+bool reportedWord(const _NEWID2OLDID* map, u32 w, u32* pId) {
+  *pId = map ? map[w].OldWordID : w;
+  return *pId < SECPASS_INNERITEM;
+}
+
 bool penalised(const _DYNPROG_CTXINFO* ci, u32 w) {
   return ci->pWordProps != nullptr && (ci->pWordProps[w] & CONTEXT_PROP_MENU) != 0;
 }
@@ -142,6 +150,7 @@ s32 casrCreateResult(_ENGINE* pEngine, _CASRRESULT** ppResult, _DYNPROG_RESULT* 
   const u32 beginOff = e->pBeginTime != nullptr ? *e->pBeginTime : 0;
   const _DYNPROG_CTXINFO* ci =
       e->CtxInfo.pSecondPassDynProgCtxInfo != nullptr ? e->CtxInfo.pSecondPassDynProgCtxInfo : e->CtxInfo.pDynProgCtxInfo;
+  const _NEWID2OLDID* map = e->CtxInfo.pSecondPassDynProgCtxInfo != nullptr ? e->CtxInfo.pNewWordID2OldWordID : nullptr;
   _CASRRESULT* r = allocZeroed<_CASRRESULT>(e, 1);
   if (r == nullptr) {
     DBG_TRACEARG(DBG_LEVEL_FAIL, e, "Memory Allocation Failure !\n");
@@ -178,9 +187,9 @@ s32 casrCreateResult(_ENGINE* pEngine, _CASRRESULT** ppResult, _DYNPROG_RESULT* 
   u32 hi = 0;
   for (const ResultNode* h = first; h != nullptr && complete; h = h->pNext, ++hi) {
     _SENTENCE& s = r->pSentences[hi];
-    u32 count = 0, pen = 0, w;
+    u32 count = 0, pen = 0, w, id;
     for (const ResultNode* n = h->pInfo; n != nullptr; n = n->pNext)
-      if (wordAt(ci, n->StateNbr, &w)) {
+      if (wordAt(ci, n->StateNbr, &w) && reportedWord(map, w, &id)) {
         ++count;
         pen += penalised(ci, w) ? 1 : 0;
       }
@@ -201,6 +210,10 @@ s32 casrCreateResult(_ENGINE* pEngine, _CASRRESULT** ppResult, _DYNPROG_RESULT* 
       const TimeScore exit{n->ExitTime, n->Score};
       next = exit;
       if (!wordAt(ci, n->StateNbr, &w)) continue;  // only word ends make words
+      if (!reportedWord(map, w, &id)) {
+        if (id == SECPASS_INNERITEM) next = begin;  // an inner item does not end a stretch
+        continue;
+      }
       if (n->pNext == nullptr && exit.Time - begin.Time < minTimeTS) {
         minTimeTS = exit.Time - begin.Time;
         minScoreTS = exit.Score - begin.Score;
@@ -217,7 +230,7 @@ s32 casrCreateResult(_ENGINE* pEngine, _CASRRESULT** ppResult, _DYNPROG_RESULT* 
       const s32 diff = (s32)(exit.Score - begin.Score);
       if (k == 0) s.TimeInfo.TimeBegin = begin.Time;
       if (!makeWord(e, &s.pWords[k], {begin.Time, exit.Time}, CalcWordConfidence(pRes, diff, begin.Time, exit.Time),
-                    penalised(ci, w) ? diff - (s32)e->WordPenalty : diff, w)) {
+                    penalised(ci, w) ? diff - (s32)e->WordPenalty : diff, id)) {
         complete = false;
         break;
       }
