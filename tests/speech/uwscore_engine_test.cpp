@@ -24,6 +24,7 @@ speechdata::Language scoringLanguage() {
 }
 
 const std::vector<u8> kSil = {0, 0}, kP3 = {1, 1}, kP4 = {2, 0};
+std::vector<u32> g_prompts;
 
 class UwScoreEngineTest : public SpeechTest {
  protected:
@@ -39,11 +40,13 @@ class UwScoreEngineTest : public SpeechTest {
     ASSERT_EQ(casrRaise(e, 96, "ARCHI_RESIZEDISTANCEQUEUES", (TOSPARAM)e->pLang), 0);
     ASSERT_EQ(casrEngineSetState(e, CASR_UWTRAINED), 0);
     for (u32 t = 0; t < 3; ++t) transcription(t, {3, 4});
+    g_prompts.clear();
   }
   void TearDown() override {
     for (auto& w : e->UserWordUtt)
       if (w.pPhenoms) heap_Free(hHeap, w.pPhenoms);
     casrFreeSegmentation(e);
+    casrEngineSetState(e, CASR_DATAREADY);  // closing is refused in the training states
     EXPECT_EQ(casrClose(e), 0);
     casrCloseData(lang);
     SpeechTest::TearDown();
@@ -72,7 +75,10 @@ class UwScoreEngineTest : public SpeechTest {
   }
   s32 score() { return ScoreTranscriptions(e, norm, len, &best, rejected, &anyRejected); }
 
-  static s32 hostTrain(u32, _USERDATA*) { return 0; }
+  static s32 hostTrain(u32 prompt, _USERDATA*) {
+    g_prompts.push_back(prompt);
+    return 0;
+  }
   static constexpr _CRECOGCALLBACKS kCallbacks = {nullptr, nullptr, nullptr, nullptr, hostTrain, nullptr, nullptr, nullptr};
   _ENGINE* e = nullptr;
   std::vector<u8> blob;
@@ -215,6 +221,100 @@ TEST_F(UwScoreEngineTest, TrainedStatesFollowTheLabels) {
   ASSERT_EQ(TrainInit(e), 0);
   TrainModels(e, 0);
   EXPECT_EQ(std::vector<u16>(w.pPhenoms, w.pPhenoms + w.NbrPhenoms), (std::vector<u16>{3, 2, 4, 4}));
+}
+
+}  // namespace
+
+namespace {
+
+// Decisions on ACCEPT: the next repetition, the last one, and a last one too short.
+TEST_F(UwScoreEngineTest, AcknowledgeOnAccept) {
+  EXPECT_EQ(casrAcknowledge(e, UW_DECISION_OK), ERR_WRONG_STATE);
+  ASSERT_EQ(casrEngineSetState(e, CASR_ACCEPT), 0);
+  EXPECT_EQ(casrAcknowledge(e, 7), ERR_INVALID_SPI);
+  for (u32 u = 0; u < 3; ++u) e->UserWordUtt[u].SpeechFrames = 40;
+  e->CurrUttIdx = 1;
+  EXPECT_EQ(casrAcknowledge(e, UW_DECISION_OK), 0);
+  EXPECT_EQ(e->Tos.ActiveState, CASR_PROMPT);
+  EXPECT_EQ(e->CurrUttIdx, 2);
+  ASSERT_EQ(casrEngineSetState(e, CASR_ACCEPT), 0);
+  EXPECT_EQ(casrAcknowledge(e, UW_DECISION_OK), 0);
+  EXPECT_EQ(e->Tos.ActiveState, CASR_CONFIRM);
+  EXPECT_EQ(e->CurrUttIdx, 3);
+  EXPECT_EQ(g_prompts, (std::vector<u32>{PROMPTTYPE_START, PROMPTTYPE_CONFIRM}));
+  // A third repetition of 20 frames: refused by the engine, recorded again.
+  e->CurrUttIdx = 2;
+  e->UserWordUtt[2].SpeechFrames = 20;
+  repetition(2, spoken());
+  ASSERT_EQ(casrEngineSetState(e, CASR_ACCEPT), 0);
+  EXPECT_EQ(casrAcknowledge(e, UW_DECISION_OK), 0);
+  EXPECT_EQ(e->Tos.WarningLog, u32(WARNG_SPEECHTOOSHORT));
+  EXPECT_EQ(e->Tos.ActiveState, CASR_PROMPT);
+  EXPECT_EQ(e->CurrUttIdx, 2);
+  EXPECT_EQ(e->UserWordUtt[2].pPhenoms, nullptr);
+  EXPECT_EQ(e->pWriteLab[2], e->UtteranceLabels[2]);
+  EXPECT_EQ(g_prompts.back(), u32(PROMPTTYPE_START));
+}
+
+TEST_F(UwScoreEngineTest, RejectedRepetitionsMoveTheKeptOnesForward) {
+  for (u32 u = 0; u < 3; ++u) repetition(u, spoken());
+  transcription(2, {4});
+  u8* labels2 = e->UtteranceLabels[2];
+  e->CurrUttIdx = 3;
+  const u8 one[3] = {0, 1, 0};
+  RejectTrainUtters(e, one);
+  EXPECT_EQ(e->CurrUttIdx, 2);
+  EXPECT_EQ(e->UserWordUtt[1].NbrPhenoms, 1u);
+  EXPECT_EQ(e->UtteranceLabels[1], labels2);
+  EXPECT_EQ(e->UserWordUtt[2].pPhenoms, nullptr);
+  EXPECT_EQ(e->pWriteLab[2], e->UtteranceLabels[2]);
+  EXPECT_EQ(e->UWUttNotAcceptedByEngine, 1);
+  e->CurrUttIdx = 3;
+  const u8 two[3] = {1, 1, 0};
+  RejectTrainUtters(e, two);
+  EXPECT_EQ(e->CurrUttIdx, 0);
+  for (u32 u = 0; u < 3; ++u) EXPECT_EQ(e->UserWordUtt[u].pPhenoms, nullptr);
+}
+
+// Confirming the third repetition trains the word: the host gets the trained states, the
+// training blocks are removed and the end is prompted.
+TEST_F(UwScoreEngineTest, ConfirmTrainsAndHandsOverTheWord) {
+  for (u32 u = 0; u < 3; ++u) repetition(u, spoken());
+  for (u32 t = 0; t < 3; ++t) transcription(t, {5, 4});
+  void* word = nullptr;
+  u32 size = 0;
+  e->bUserWordTraining = 1;
+  e->AddrUserWordBuff = &word;
+  e->AddrUserWordBuffSize = &size;
+  e->CurrUttIdx = 3;
+  ASSERT_EQ(casrEngineSetState(e, CASR_CONFIRM), 0);
+  EXPECT_EQ(casrAcknowledge(e, UW_DECISION_OK), 0);
+  EXPECT_EQ(e->Tos.ActiveState, CASR_UWTRAINED);
+  ASSERT_NE(word, nullptr);
+  ASSERT_EQ(size, 8u);
+  const u16* w = static_cast<const u16*>(word);
+  EXPECT_EQ(std::vector<u16>(w, w + 4), (std::vector<u16>{3, 3, 4, 4}));
+  heap_Free(hHeap, word);
+  EXPECT_EQ(tosGetBlockPtr(&e->Tos, 33), nullptr);
+  EXPECT_EQ(tosGetBlockPtr(&e->Tos, 34), nullptr);
+  EXPECT_EQ(e->bUserWordTraining, 0);
+  EXPECT_EQ(g_prompts, (std::vector<u32>{PROMPTTYPE_TRAINEND}));
+}
+
+// Repetitions that the trained word does not fit are recorded again.
+TEST_F(UwScoreEngineTest, InconsistentRepetitionsAreRecordedAgain) {
+  for (u32 u = 0; u < 3; ++u) repetition(u, spoken());
+  e->ParamList.ArchiParam.UWConfThres1 = -5000;
+  e->ParamList.ArchiParam.UWConfThres2 = -5000;
+  e->bUserWordTraining = 1;
+  e->CurrUttIdx = 3;
+  ASSERT_EQ(casrEngineSetState(e, CASR_CONFIRM), 0);
+  EXPECT_EQ(casrAcknowledge(e, UW_DECISION_OK), 0);
+  EXPECT_EQ(e->Tos.WarningLog, u32(WARNG_TRAINSESSIONINCONSIST));
+  EXPECT_EQ(e->CurrUttIdx, 0);
+  EXPECT_EQ(e->Tos.ActiveState, CASR_PROMPT);
+  EXPECT_EQ(e->bUserWordTraining, 1);
+  EXPECT_EQ(g_prompts, (std::vector<u32>{PROMPTTYPE_START}));
 }
 
 }  // namespace

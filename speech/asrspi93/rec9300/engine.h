@@ -126,7 +126,13 @@ enum _CSAMPLEFORMAT : u32 {
   UTTFORMAT_UNKNOWN = 4,
 };
 
-enum _PROMPTTYPE : u32 { PROMPTTYPE_NOPROMPT = 4 };
+enum _PROMPTTYPE : u32 {
+  PROMPTTYPE_START = 0,
+  PROMPTTYPE_ACCEPT = 1,
+  PROMPTTYPE_CONFIRM = 2,
+  PROMPTTYPE_TRAINEND = 3,
+  PROMPTTYPE_NOPROMPT = 4,
+};
 
 // Results handed to cbResult (valid only during the call).
 struct _TIMEINFO {

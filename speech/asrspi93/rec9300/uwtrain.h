@@ -36,3 +36,22 @@ s32 ScoreTranscriptions(_ENGINE* pEngine, float NormScore[3][3], float Len[3][3]
 // confidence against the garbage model is too poor. 0, or 1 when a control or the replay
 // failed.
 s32 CheckConsistency(_ENGINE* pEngine, u32 t, u8 Rejected[3], u8* pAnyRejected);
+
+// ---- The training flow ----
+// Decisions of casrAcknowledge.
+enum : u32 { UW_DECISION_OK = 1, UW_DECISION_NOTOK = 2, UW_DECISION_CANCEL = 3 };
+
+// The host's answer to a prompt, in CASR_PROMPT, CASR_ACCEPT or CASR_CONFIRM; a pending
+// prompt is delivered afterwards (a refusing host gives ERR_CALLBACK_ERROR).
+s32 casrAcknowledge(_ENGINE* pEngine, u32 Decision);
+// The controls a decision raises; their results ORed.
+u8 userwordAcknowledge(_ENGINE* pEngine, u32 Decision);
+// After the last repetition was confirmed: scores, chooses, lengthens and trains the word and
+// hands it to the host, or asks for rejected repetitions again. 0, or 1 on failure.
+s32 DoUserWordTraining(_ENGINE* pEngine);
+// Drops the flagged repetitions (all of them when more than one is flagged) and moves the
+// kept ones to the front.
+void RejectTrainUtters(_ENGINE* pEngine, const u8 Rejected[3]);
+// Frees the repetitions' transcriptions, prompts the end and removes the training blocks.
+// 0, or 1 when a control was refused.
+u8 ExitUserWordTraining(_ENGINE* pEngine);
