@@ -4,7 +4,6 @@
 #include "srcApp/apgsub4/pause.h"
 #include "srcApp/apqsub/chairmouth.h"
 #include "srcApp/apqsub/qscom.h"
-#include "srcApp/apqsub/qscontext.h"
 #include "srcApp/apqsub/qsmodel.h"
 #include "srcApp/apqsub/qswin.h"
 
@@ -27,10 +26,6 @@ QsWinQuizDef qsWinQuizDef;
 
 // Stage figures: nothing is loading yet.
 s32 qsModelReadCheck() { return 0; }
-
-// Question contexts: no genre request has been made, no question is held.
-s32 qsContextGenrePullCheck() { return 0; }
-s32 qsContextGenreGet() { return 0; }
 
 // Computer rivals: nothing is planned; every computer keeps answer 0 at time 0.
 QsComDef qsComDef;
