@@ -48,12 +48,13 @@ constexpr s32 g_StateError[6] = {code(0x8004000Bu), code(0x8004000Cu), code(0x80
                                  code(0x8004000Eu), code(0x8004000Fu), code(0x80040010u)};
 
 // Recognizer error id to code; 0 marks the two ids that take their code from the handle.
+// Every code carries the error bit, ids 35 and 36 included, so no refusal reads as success.
 constexpr u32 kErrTable[40] = {
     0x8004002E, 0x8004001A, 0x8004002E, 0x8004002E, 0x8004001D, 0x8004001E, 0x8004001F, 0,
     0x80040021, 0x80040022, 0x80040014, 0x80040001, 0x8004000A, 0x80040024, 0x8004002E, 0x80040026,
     0x8004002E, 0x80040028, 0x8004002B, 0x80040015, 0x80040029, 0x8004002A, 0x8004002C, 0x8004002E,
     0x8004002E, 0x80040018, 0x8004002E, 0,          0x8004002D, 0x80040008, 0x80040009, 0x8004000A,
-    0x80040004, 0x80040013, 0x80040034, 0x00040035, 0x00040036, 0x80040038, 0x80040039, 0x8004003A,
+    0x80040004, 0x80040013, 0x80040034, 0x80040035, 0x80040036, 0x80040038, 0x80040039, 0x8004003A,
 };
 
 // Recognizer parameter id per service-layer id; 0 = none.
@@ -72,17 +73,6 @@ s32 stateError(const ASRSPItag* p) {
   return p->State <= ASRBASE_ACCEPT ? g_StateError[p->State] : ASRSPI_WRONGSTATE_USW;
 }
 
-s32 ConvErr(ASRSPItag* p, s32 id) {
-  if (id < 0 || id > 39) return ASRSPI_OUTOFTABLE;
-  if (id == ERR_WRONG_STATE) return stateError(p);
-  if (id == ERR_CALLBACK_ERROR) {
-    u32 latched = 0;
-    casrGetCallbackErr(p->hSpi, &latched);
-    // A latch already read must not turn the refusal into a success.
-    return latched != 0 ? (s32)latched : ASRSPI_OUTOFTABLE;
-  }
-  return (s32)kErrTable[id];
-}
 
 // The code of a recognizer refusal: its logged error, else the id it returned.
 s32 refusal(ASRSPItag* p, s32 returned) {
@@ -298,6 +288,18 @@ u32 InList(const u32* list, u32 n, u32 id) {
 }
 
 }  // namespace
+
+s32 ConvErr(ASRSPItag* p, s32 id) {
+  if (id < 0 || id > 39) return ASRSPI_OUTOFTABLE;
+  if (id == ERR_WRONG_STATE) return stateError(p);
+  if (id == ERR_CALLBACK_ERROR) {
+    u32 latched = 0;
+    casrGetCallbackErr(p->hSpi, &latched);
+    // A latch already read must not turn the refusal into a success.
+    return latched != 0 ? (s32)latched : ASRSPI_OUTOFTABLE;
+  }
+  return (s32)kErrTable[id];
+}
 
 s32 asrspi_OpenEngine(_YK_SAFEHANDLE_TAG hRsrc, _ASRBASE_SAMPLEFORMAT SampleFormat, void** phApiAsr) {
   if (phApiAsr == nullptr) return ASRSPI_NULL;

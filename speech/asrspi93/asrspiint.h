@@ -35,3 +35,7 @@ struct ASRSPItag {
   void* hHeap;
   void* hCritSec;
 };
+
+// Service-layer code of a recognizer error id (the handle gives the wrong-state and
+// callback-error codes).
+s32 ConvErr(ASRSPItag* p, s32 id);

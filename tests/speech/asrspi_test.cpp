@@ -194,4 +194,14 @@ TEST_F(AsrspiTest, SessionDataExportAndReset) {
   EXPECT_EQ(asrspi_ActivateSessionData(h, wrong), C(0x8004000A));
 }
 
+TEST_F(AsrspiTest, EveryRecognizerErrorConvertsToAFailure) {
+  ASRSPItag spi{};
+  for (s32 id = 1; id <= 40; ++id) {
+    if (id == 27) continue;  // the callback's own latched value, tested above
+    EXPECT_LT(ConvErr(&spi, id), 0) << id;
+  }
+  EXPECT_EQ(static_cast<u32>(ConvErr(&spi, 35)), 0x80040035u);
+  EXPECT_EQ(static_cast<u32>(ConvErr(&spi, 36)), 0x80040036u);
+}
+
 }  // namespace
