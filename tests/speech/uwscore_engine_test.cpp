@@ -298,6 +298,7 @@ TEST_F(UwScoreEngineTest, ConfirmTrainsAndHandsOverTheWord) {
   EXPECT_EQ(tosGetBlockPtr(&e->Tos, 33), nullptr);
   EXPECT_EQ(tosGetBlockPtr(&e->Tos, 34), nullptr);
   EXPECT_EQ(e->bUserWordTraining, 0);
+  EXPECT_EQ(e->ppUserwordSegmentation, nullptr);
   EXPECT_EQ(g_prompts, (std::vector<u32>{PROMPTTYPE_TRAINEND}));
 }
 

@@ -125,9 +125,15 @@ u8 cbDoUserWordTraining(_TOS* pTos, u8, u8, TOSPARAM, TOSPARAM) {
   return e->UWUttNotAcceptedByEngine ? 0 : ExitUserWordTraining(e);
 }
 
+void casrFreeUserWordTraining(_ENGINE* pEngine) {
+  for (u32 u = 0; u < UW_NBRUTT; ++u) freePhonemes(pEngine, u);
+  casrFreeSegmentation(pEngine);
+  TrainFree(pEngine);
+}
+
 u8 ExitUserWordTraining(_ENGINE* pEngine) {
   _ENGINE* e = pEngine;
-  for (u32 u = 0; u < UW_NBRUTT; ++u) freePhonemes(e, u);
+  casrFreeUserWordTraining(e);
   e->DoPrompt = PROMPTTYPE_TRAINEND;
   u8 r = casrRaise(e, ARCHI_STOP_ARCHI_CONTROL, "ARCHI_STOP_ARCHI_CONTROL");
   r |= casrRaise(e, ARCHI_SILADATPTON, "ARCHI_SILADATPTON");

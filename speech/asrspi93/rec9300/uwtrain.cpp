@@ -29,7 +29,7 @@ s32 casrInitSegmentation(_ENGINE* pEngine) {
   u32 entries = 0;
   for (u32 t = 0; t < UW_NBRUTT; ++t) entries += UW_NBRUTT * segmentLength(pEngine, t);
   const u32 head = (kSegments + 1) * (u32)sizeof(u16*);
-  auto** pp = static_cast<u16**>(heap_Alloc(pEngine->hHeap, head + 2 * entries));
+  auto** pp = static_cast<u16**>(heap_Calloc(pEngine->hHeap, 1, head + 2 * entries));
   if (pp == nullptr) return 1;
   pp[0] = reinterpret_cast<u16*>(reinterpret_cast<u8*>(pp) + head);
   for (u32 k = 0; k < kSegments; ++k) pp[k + 1] = pp[k] + segmentLength(pEngine, k / UW_NBRUTT);

@@ -52,6 +52,9 @@ s32 DoUserWordTraining(_ENGINE* pEngine);
 // Drops the flagged repetitions (all of them when more than one is flagged) and moves the
 // kept ones to the front.
 void RejectTrainUtters(_ENGINE* pEngine, const u8 Rejected[3]);
-// Frees the repetitions' transcriptions, prompts the end and removes the training blocks.
+// Everything training keeps between calls: the transcriptions, the segmentation table and
+// the count matrices (for an engine closed while training).
+void casrFreeUserWordTraining(_ENGINE* pEngine);
+// Frees the repetitions' transcriptions and the segmentation table, prompts the end and removes the training blocks.
 // 0, or 1 when a control was refused.
 u8 ExitUserWordTraining(_ENGINE* pEngine);
