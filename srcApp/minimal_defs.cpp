@@ -1,20 +1,15 @@
 // Minimal stand-ins for quiz game services that are not built yet.
 #include "srcApp/apgsub/dvderr.h"
 #include "srcApp/apgsub/myinfo.h"
-#include "srcApp/apgsub4/pause.h"
 #include "srcApp/apqsub/chairmouth.h"
 #include "srcApp/apqsub/qscom.h"
 #include "srcApp/apqsub/qsmodel.h"
 #include "srcApp/apqsub/qswin.h"
 
-// Game defaults: avatars, pause menu, disc-error screen.
+// Game defaults: avatars, disc-error screen.
 UMyInfo uMyInfoBuf[U_MY_INFO_NUM];
 void uMyInfoAllInit() {}
 void uMyModelcbAllInit() {}
-void uPauseFirstClear() {}
-s32 uPauseEndStateGet() { return 0; }
-void uPauseMsgQuestSet(MsgCb*) {}
-void uPauseMsgAnswerSet(MsgCb*, MsgCb*, MsgCb*, MsgCb*) {}
 void uDvdromLoadErrorDisp() {}
 
 // Host mouth sync: nothing follows the stream yet.

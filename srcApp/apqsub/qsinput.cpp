@@ -15,11 +15,6 @@ QsVibrateDef qsVibrateDef;
 namespace {
 bool seatInRange(s32 p) { return p >= 0 && p < MAIN_PAD_MAX; }
 
-s32 merged(s32 p) {
-  return (pad_pls[p] & QS_INPUT_PRESS_MASK) |
-         ((pad_rep[p] | pad_lsrep[p] | pad_rsrep[p]) & QS_INPUT_REPEAT_MASK);
-}
-
 bool vibrateAllowed() { return gamePrm.xVibrateMode == 0 && qsPlayFadedInChk(); }
 
 void vibrateStart(s32 playerNum, s32 seqNum) {
@@ -27,6 +22,12 @@ void vibrateStart(s32 playerNum, s32 seqNum) {
   vibrateSet(playerNum, seq);
 }
 }  // namespace
+
+s32 qsInputMerged(s32 p) {
+  return (pad_pls[p] & QS_INPUT_PRESS_MASK) |
+         ((pad_rep[p] | pad_lsrep[p] | pad_rsrep[p]) & QS_INPUT_REPEAT_MASK);
+}
+
 
 // An unmapped seat (-1) or a map past the table is no contestant, so not human.
 s32 qsPlayerHumanChk(s32 playerNum) {
@@ -37,11 +38,11 @@ s32 qsPlayerHumanChk(s32 playerNum) {
 }
 
 s32 qsInput(s32 playerNum) {
-  if (gamePrm.xQuizNo == 4) return merged(0);
+  if (gamePrm.xQuizNo == 4) return qsInputMerged(0);
   s32 all = 0;
   for (s32 p = 0; p < MAIN_PAD_MAX; ++p)
-    if (qsPlayerHumanChk(p)) all |= merged(p);
-  return qsPlayerHumanChk(playerNum) ? merged(playerNum) : all;
+    if (qsPlayerHumanChk(p)) all |= qsInputMerged(p);
+  return qsPlayerHumanChk(playerNum) ? qsInputMerged(playerNum) : all;
 }
 
 void qsVibrateStart(s32 playerNum, s32 seqNum) {

@@ -17,6 +17,8 @@ extern QsVibrateDef qsVibrateDef;
 // 1 when seat playerNum (0..3) is mapped to a human contestant.
 s32 qsPlayerHumanChk(s32 playerNum);
 s32 qsInput(s32 playerNum);
+// Merged input of pad p (0..3) alone, human or not.
+s32 qsInputMerged(s32 p);
 
 void qsVibrateStart(s32 playerNum, s32 seqNum);   // 2 short, 4 strong, else the default
 void qsVibrateStart2(s32 playerNum, s32 seqNum);  // the same without the human test
