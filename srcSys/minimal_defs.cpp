@@ -5,7 +5,6 @@
 #include "gx.h"
 #include "os.h"
 #include "srcCom/commain/commain.h"
-#include "srcSys/VEKSimple/VEKSimple.h"
 #include "srcSys/gimsys/gimsys.h"
 #include "srcSys/main/main.h"
 #include "srcSys/syssub/dvdrom.h"
@@ -27,7 +26,6 @@ void gimcgSysInit(s32) {}
 void gimcgSysExit() {}
 void mapSysInit() {}
 void mapSysExit() {}
-void mvVekSysInit() {}
 
 // gim model system.
 f32 ScX = 1.0f, ScY = 1.0f, ScZ = 1.0f;

@@ -45,7 +45,12 @@ struct AxState {
   bool init = false;
   AXUserCallback callback = nullptr;
   u64 frac = 0;
+  AIDCallback oldDma = nullptr;  // the DMA callback registered before the mixer's
+  u32 block = 0;
 };
+
+// The mixer's output blocks (console memory for the DMA).
+alignas(32) u8 axOut[2][AX_OUTPUT_SAMPLES * 4];
 
 AiState ai;
 ArState ar;
@@ -216,14 +221,35 @@ BOOL ARQPostRequest(ARQRequest* request, uintptr_t owner, u32 type, u32 priority
 }
 
 // ---- AX -------------------------------------------------------------------------------
+namespace {
+
+// End of a block: render the next one (silence: no voices) and queue it.
+void axDmaCallback() {
+  ax.block ^= 1;
+  std::memset(axOut[ax.block], 0, sizeof axOut[ax.block]);
+  AIInitDMA(axOut[ax.block], sizeof axOut[ax.block]);
+  if (ax.oldDma) ax.oldDma();
+}
+
+}  // namespace
+
 void AXInit() {
   if (ax.init) return;
   ax = AxState{};
   ax.init = true;
+  std::memset(axOut, 0, sizeof axOut);
+  ax.oldDma = AIRegisterDMACallback(axDmaCallback);
+  if (!ai.running) {
+    AIInitDMA(axOut[0], sizeof axOut[0]);
+    AIStartDMA();
+  }
   hostAudioStartClock();
 }
 
-void AXQuit() { ax = AxState{}; }
+void AXQuit() {
+  if (ax.init && ai.callback == axDmaCallback) AIRegisterDMACallback(ax.oldDma);
+  ax = AxState{};
+}
 BOOL AXIsInit() { return ax.init; }
 
 AXUserCallback AXRegisterCallback(AXUserCallback callback) {

@@ -372,6 +372,15 @@ void GXPosition2s16(s16 x, s16 y) { GXPosition3f32(fixedComponent(GX_VA_POS, x),
 
 void GXTexCoord2s16(s16 s, s16 t) { GXTexCoord2f32(fixedComponent(GX_VA_TEX0, s), fixedComponent(GX_VA_TEX0, t)); }
 
+void GXPosition3s16(s16 x, s16 y, s16 z) {
+  GXPosition3f32(fixedComponent(GX_VA_POS, x), fixedComponent(GX_VA_POS, y), fixedComponent(GX_VA_POS, z));
+}
+
+void GXTexCoord2u16(u16 s, u16 t) {
+  const f32 scale = static_cast<f32>(1u << (gx.state.vtxAttrFmt[gx.vtxFmt][GX_VA_TEX0].frac & 31));
+  GXTexCoord2f32(static_cast<f32>(s) / scale, static_cast<f32>(t) / scale);
+}
+
 void GXEnd() {
   if (!gx.inPrimitive) hostFatal("GXEnd without GXBegin");
   if (gx.building.vertices.size() != gx.expected) {

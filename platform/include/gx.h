@@ -260,6 +260,8 @@ void GXColor1x8(u8 index);
 void GXTexCoord2f32(f32 s, f32 t);
 void GXPosition2s16(s16 x, s16 y);  // scaled by the format's fraction bits
 void GXTexCoord2s16(s16 s, s16 t);
+void GXPosition3s16(s16 x, s16 y, s16 z);
+void GXTexCoord2u16(u16 s, u16 t);
 void GXEnd();
 
 // Runs at interrupt time when the graphics processor has finished the frame's drawing.

@@ -176,3 +176,6 @@ void ICInvalidateRange(void* addr, u32 nBytes);
 void DCFlushRange(void* addr, u32 nBytes);
 void DCInvalidateRange(void* addr, u32 nBytes);
 void DCStoreRange(void* addr, u32 nBytes);
+// Locked cache: a scratch area some platform libraries use; nothing to do on the host.
+void LCEnable();
+void LCDisable();

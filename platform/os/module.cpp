@@ -122,3 +122,5 @@ void ICInvalidateRange(void*, u32) {}
 void DCFlushRange(void*, u32) {}
 void DCInvalidateRange(void*, u32) {}
 void DCStoreRange(void*, u32) {}
+void LCEnable() {}
+void LCDisable() {}

@@ -4,7 +4,7 @@
 #include "lyx.h"
 #include "os.h"
 #include "srcCom/commain/commain.h"
-#include "srcSys/VEKSimple/VEKSimple.h"
+#include "srcSys/syssub/mvvek.h"
 #include "srcSys/audsys/audsys.h"
 #include "srcSys/backmem/backmem.h"
 #include "srcSys/main/main.h"
