@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "host.h"
 #include "speech/asrspi93/rec9300/uwtrain.h"
 #include "speech/heapspi/heapspi.h"
 #include "tests/support/speech_fixture.h"
@@ -30,6 +31,7 @@ class UwScoreEngineTest : public SpeechTest {
  protected:
   void SetUp() override {
     SpeechTest::SetUp();
+    hostOsHeapUsage(osHeap, &before);
     e = casrOpen(hHeap, &kCallbacks, 0);
     ASSERT_NE(e, nullptr);
     blob = speechdata::writeLanguage(scoringLanguage());
@@ -43,12 +45,13 @@ class UwScoreEngineTest : public SpeechTest {
     g_prompts.clear();
   }
   void TearDown() override {
-    for (auto& w : e->UserWordUtt)
-      if (w.pPhenoms) heap_Free(hHeap, w.pPhenoms);
-    casrFreeSegmentation(e);
+    // Closing frees whatever a training left: transcriptions, segmentation, stored labels.
     casrEngineSetState(e, CASR_DATAREADY);  // closing is refused in the training states
     EXPECT_EQ(casrClose(e), 0);
     casrCloseData(lang);
+    HostHeapUsage after;
+    hostOsHeapUsage(osHeap, &after);
+    EXPECT_EQ(after.blocks, before.blocks);
     SpeechTest::TearDown();
   }
   void transcription(u32 t, std::vector<u16> phon) {
@@ -81,6 +84,7 @@ class UwScoreEngineTest : public SpeechTest {
   }
   static constexpr _CRECOGCALLBACKS kCallbacks = {nullptr, nullptr, nullptr, nullptr, hostTrain, nullptr, nullptr, nullptr};
   _ENGINE* e = nullptr;
+  HostHeapUsage before{};
   std::vector<u8> blob;
   _DATAIMPORT* lang = nullptr;
   float norm[3][3] = {}, len[3][3] = {};

@@ -3,6 +3,7 @@
 // latches and the state.
 #include "speech/asrspi93/rec9300/ctxinfo.h"
 #include "speech/asrspi93/rec9300/engine.h"
+#include "speech/asrspi93/rec9300/uwtrain.h"
 #include "speech/heapspi/heapspi.h"
 
 namespace {
@@ -33,14 +34,6 @@ void freeLabelBuffers(_ENGINE* e) {
     if (e->UtteranceLabels[i] != nullptr) heap_Free(e->hHeap, e->UtteranceLabels[i]);
     e->UtteranceLabels[i] = e->pWriteLab[i] = e->pEndLab[i] = nullptr;
   }
-}
-
-void freeSegmentation(_ENGINE* e) {
-  if (e->ppUserwordSegmentation == nullptr) return;
-  for (u32 i = 0; i < kSegmentationPointers && e->ppUserwordSegmentation[i] != nullptr; ++i)
-    heap_Free(e->hHeap, e->ppUserwordSegmentation[i]);
-  heap_Free(e->hHeap, e->ppUserwordSegmentation);
-  e->ppUserwordSegmentation = nullptr;
 }
 
 }  // namespace
@@ -88,7 +81,7 @@ _ENGINE* casrOpen(void* hHeap, const _CRECOGCALLBACKS* pCallBacks, uintptr_t Use
          InitParamList(e) == 0;
   }
   if (!ok) {
-    freeSegmentation(e);
+    casrFreeSegmentation(e);
     if (built) tosDestruct(&e->Tos);
     heap_Free(hHeap, e);
     return nullptr;
@@ -123,7 +116,7 @@ s32 casrClose(_ENGINE* pEngine) {
     e->ActivatedLanguage = nullptr;
   }
   freeLabelBuffers(e);
-  freeSegmentation(e);
+  casrFreeUserWordTraining(e);  // transcriptions, segmentation and counts of a training left open
   if (tosDestruct(&e->Tos) != 0) return 1;
   e->ValidEngine = 0;
   heap_Free(e->hHeap, e);
