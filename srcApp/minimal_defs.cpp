@@ -2,7 +2,7 @@
 #include "srcApp/apgsub/dvderr.h"
 #include "srcApp/apgsub/myinfo.h"
 #include "srcApp/apqsub/chairmouth.h"
-#include "srcApp/apqsub/qscom.h"
+#include "srcApp/apqsub/qscommand.h"
 #include "srcApp/apqsub/qsmodel.h"
 #include "srcApp/apqsub/qswin.h"
 
@@ -22,7 +22,8 @@ QsWinQuizDef qsWinQuizDef;
 // Stage figures: nothing is loading yet.
 s32 qsModelReadCheck() { return 0; }
 
-// Computer rivals: nothing is planned; every computer keeps answer 0 at time 0.
-QsComDef qsComDef;
-void qsComAnswerCal() {}
-void qsComAnswerCut(s32) {}
+// Avatars: the kind of each avatar record.
+s32 uMyInfoKindGet(s32 no) { return no >= 0 && no < U_MY_INFO_NUM ? uMyInfoBuf[no].kind : 0; }
+
+// Answer cursors: nobody has decided.
+s32 qsCommandResultGet(s32) { return -1; }

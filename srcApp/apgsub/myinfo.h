@@ -15,4 +15,5 @@ constexpr int U_MY_INFO_NUM = 5;
 extern UMyInfo uMyInfoBuf[U_MY_INFO_NUM];
 
 void uMyInfoAllInit();
+s32 uMyInfoKindGet(s32 no);
 void uMyModelcbAllInit();
