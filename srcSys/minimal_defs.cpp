@@ -28,12 +28,7 @@ void mapSysInit() {}
 void mapSysExit() {}
 
 // gim model system.
-f32 ScX = 1.0f, ScY = 1.0f, ScZ = 1.0f;
-Mtx gimGlobalModelMtx;
-Mtx gimGlobalModelMtxTR;
-void gimMatrixEntry(GimEntryPrm*) {}
 void gimDispEntry(GimEntryPrm*) {}
-s32 gimDispOnOffGet(GimEntryPrm*) { return 0; }
 GimCameraPrm* gimInitCameraEntry(void*) { return nullptr; }
 void gimInitCameraClear(GimCameraPrm*) {}
 void gimCameraMotionTimeAdd(GimCameraPrm*, f32) {}

@@ -154,10 +154,43 @@ s32 gimMotionOnOffChk(GimEntryPrm* epp);
 void gimTexanmEntry(GimEntryPrm* epp);
 void gimTexanmTimeAdd(GimEntryPrm* epp, f32 addtime);
 
-// Matrices.
+// Matrices. The caller sets gimGlobalModelMtx, gimGlobalModelMtxTR and ScX/ScY/ScZ from the
+// display object first; a hooked instance takes its object matrix from the target bone.
+constexpr s32 GIM_MTX_STACK = 20;
+extern Mtx gimMtx[GIM_MTX_STACK];         // entry 0: the object matrix
+extern Mtx gimMtxSkinTSR[GIM_MTX_STACK];  // skin stacks from the model root; entry 0 identity
+extern Mtx gimMtxSkinR[GIM_MTX_STACK];
+extern s32 gimMtxCnt;
 void gimMatrixEntry(GimEntryPrm* epp);
+void gimMatrixBone(GimBoneTag* bp);
+void gimMatrixBoneCal(GimBoneTag* bp, s32* flag);  // *flag 1 when the bone pushed a level
+// Hangs epp from bone skelton of targetp (NULL releases); a bone the target lacks is refused.
+void gimSkeltonHookSet(GimEntryPrm* epp, GimEntryPrm* targetp, s32 skelton);
+
+// Drawing switches.
 void gimDispEntry(GimEntryPrm* epp);
-s32 gimDispOnOffGet(GimEntryPrm* epp);  // 1 while hidden
+void gimDispDrawModeSet(GimEntryPrm* epp, s32 mode);  // 0 immediate, 1 display lists, else toggles
+void gimDispOnOffSet(GimEntryPrm* epp, s32 mode);     // 0 shows, 1 hides, else toggles
+s32 gimDispOnOffGet(GimEntryPrm* epp);                // 1 while hidden
+
+// Per-bone display modes: skelton -1 sets every bone, otherwise only that bone (a bone the
+// instance lacks changes nothing). The _sub forms set a bone and all its descendants.
+void gimSkeltonDispZModeSet(GimEntryPrm* epp, s32 skelton, s32 mode);  // 0 off, 1 on, else toggles
+void gimSkeltonDispLightModeSet(GimEntryPrm* epp, s32 skelton, s32 mode);
+void gimSkeltonDispHiliteModeSet(GimEntryPrm* epp, s32 skelton, s32 mode);
+void gimSkeltonDispReflectionModeSet(GimEntryPrm* epp, s32 skelton, s32 mode);
+void gimSkeltonDispFilterModeSet(GimEntryPrm* epp, s32 skelton, s32 mode);
+void gimSkeltonDispCartoonShadeModeSet(GimEntryPrm* epp, s32 skelton, s32 mode);
+void gimSkeltonDispCartoonOutlineModeSet(GimEntryPrm* epp, s32 skelton, s32 mode);
+void gimSkeltonDispCartoonOutlineSizeSet(GimEntryPrm* epp, s32 skelton, f32 size);
+void gimSkeltonDispZModeSet_sub(GimBoneTag* bp, s32 mode);
+void gimSkeltonDispLightModeSet_sub(GimBoneTag* bp, s32 mode);
+void gimSkeltonDispHiliteModeSet_sub(GimBoneTag* bp, s32 mode);
+void gimSkeltonDispReflectionModeSet_sub(GimBoneTag* bp, s32 mode);
+void gimSkeltonDispFilterModeSet_sub(GimBoneTag* bp, s32 mode);
+void gimSkeltonDispCartoonShadeModeSet_sub(GimBoneTag* bp, s32 mode);
+void gimSkeltonDispCartoonOutlineModeSet_sub(GimBoneTag* bp, s32 mode);
+void gimSkeltonDispCartoonOutlineSizeSet_sub(GimBoneTag* bp, f32 size);
 
 // Drawing globals: the object's transform handed over by the draw list, the pass being
 // drawn (1 opaque, 2 translucent) and the fog of the render screen.
