@@ -55,18 +55,21 @@ bool storeLabel(_ENGINE* e, u32 u, const void* p, u32 n) {
 s32 finishUtterance(_ENGINE* e, bool* pPrompted) {
   *pPrompted = false;
   if (e->DoSecondPass && casrDoSecondPass(e) != 0) return casrLastError(e, 1);
-  if (e->DoPrompt != PROMPTTYPE_NOPROMPT) {
-    const u32 prompt = e->DoPrompt;
-    e->DoPrompt = PROMPTTYPE_NOPROMPT;
-    *pPrompted = true;
-    const s32 before = e->CallbackErrLog;
-    casrLatchCallbackErr(e, e->cbTrain(e, prompt));
-    if (before == 0 && e->CallbackErrLog != 0) return ERR_CALLBACK_ERROR;
-  }
-  return 0;
+  return casrDeliverPrompt(e, pPrompted);
 }
 
 }  // namespace
+
+s32 casrDeliverPrompt(_ENGINE* pEngine, bool* pDelivered) {
+  _ENGINE* e = pEngine;
+  if (e->DoPrompt == PROMPTTYPE_NOPROMPT) return 0;
+  const u32 prompt = e->DoPrompt;
+  e->DoPrompt = PROMPTTYPE_NOPROMPT;
+  *pDelivered = true;
+  const s32 before = e->CallbackErrLog;
+  casrLatchCallbackErr(e, e->cbTrain(e, prompt));
+  return before == 0 && e->CallbackErrLog != 0 ? ERR_CALLBACK_ERROR : 0;
+}
 
 s32 casrReadLabelInQueue(_ENGINE* pEngine, u32 Utterance) {
   _ENGINE* e = pEngine;

@@ -350,6 +350,9 @@ u8 casrRaise(_ENGINE* pEngine, u8 ControlID, const char* Name, TOSPARAM CParam1 
 s32 casrLastError(const _ENGINE* pEngine, u8 Refused);
 // Keeps the first nonzero host callback result and logs error 27 for it.
 void casrLatchCallbackErr(_ENGINE* pEngine, s32 Result);
+// Hands a pending training prompt to the host's cbTrain (sets *pDelivered when one was
+// pending); ERR_CALLBACK_ERROR when that call latched the first callback error, else 0.
+s32 casrDeliverPrompt(_ENGINE* pEngine, bool* pDelivered);
 
 // ---- Engine interface ----
 _ENGINE* casrOpen(void* hHeap, const _CRECOGCALLBACKS* pCallBacks, uintptr_t UserData);

@@ -240,12 +240,7 @@ s32 casrAcknowledge(_ENGINE* pEngine, u32 Decision) {
   if (Decision < UW_DECISION_OK || Decision > UW_DECISION_CANCEL) return ERR_INVALID_SPI;
   const u8 refused = userwordAcknowledge(e, Decision);
   const s32 r = refused ? casrLastError(e, refused) : 0;
-  if (e->DoPrompt != PROMPTTYPE_NOPROMPT) {
-    const u32 prompt = e->DoPrompt;
-    e->DoPrompt = PROMPTTYPE_NOPROMPT;
-    const s32 before = e->CallbackErrLog;
-    casrLatchCallbackErr(e, e->cbTrain(e, prompt));
-    if (before == 0 && e->CallbackErrLog != 0) return ERR_CALLBACK_ERROR;
-  }
+  bool prompted = false;
+  if (const s32 err = casrDeliverPrompt(e, &prompted)) return err;
   return r;
 }
