@@ -97,8 +97,8 @@ inline std::vector<u8> write(const Movie& m) {
     put32(fr, 0);
     put32(fr, 0);
     for (u32 s : sizes) put32(fr, s);
-    fr.resize(align32(static_cast<u32>(fr.size())), 0);
     for (auto& c : comps) fr.insert(fr.end(), c.begin(), c.end());
+    fr.resize(align32(static_cast<u32>(fr.size())), 0);  // frames start on 32-byte boundaries
     frames.push_back(std::move(fr));
   }
   // Each frame names the sizes of its neighbours.
