@@ -13,6 +13,7 @@
 #include "srcApp/apqsub/qsstream.h"
 #include "srcCom/worku0/worku0.h"
 #include "tests/support/sys_fixture.h"
+#include "tools/speechdata/speechdata.h"
 
 namespace {
 
@@ -109,6 +110,22 @@ TEST_F(QsContextTest, VoiceModeSkipsQuestionsItCannotRecognize) {
   EXPECT_EQ(uVrsBuf.contBuf.wrdDatp, words(msgWorkBuf[1][4].wrdBuf));
   for (s32 slot = 0; slot < 4; ++slot) EXPECT_EQ(questBuf.flag[1][slot], 1u) << "given back: " << slot;
   EXPECT_EQ(questBuf.flag[1][4], 7u);
+}
+
+TEST_F(QsContextTest, BlocksInTheEnginesOwnFormatsAreHandedOver) {
+  namespace sd = speechdata;
+  const std::vector<u8> ctx = sd::writeContext(sd::smallContext());
+  const std::vector<u8> gcd = sd::writeGcd({sd::gcdActionArray({1, 2})});
+  const std::vector<u8> wrd = sd::writeWrd({"pass", "right"});
+  QuestWork& q = msgWorkBuf[0][0];
+  ASSERT_LE(ctx.size(), sizeof q.ctxBuf);
+  std::memcpy(q.ctxBuf, ctx.data(), ctx.size());
+  std::memcpy(q.gcdBuf, gcd.data(), gcd.size());
+  std::memcpy(q.wrdBuf, wrd.data(), wrd.size());
+  qsContextRead();
+  run();
+  EXPECT_EQ(qsContextGet(), &q);
+  EXPECT_EQ(uVrsBuf.contBuf.gcdDatp, words(q.gcdBuf));
 }
 
 TEST_F(QsContextTest, PadModeKeepsTheQuestionAndHandsNothingOver) {
