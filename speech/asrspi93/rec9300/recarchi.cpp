@@ -21,7 +21,8 @@
 #include "speech/blocks/flblocks/undersampler.h"
 #include "speech/blocks/flblocks/vq.h"
 #include "speech/blocks/flblocks/window.h"
-#include "speech/asrspi93/rec9300/recblocks.h"
+#include "speech/blocks/dpgenuw.h"
+#include "speech/blocks/dpscoreuw.h"
 
 namespace {
 
