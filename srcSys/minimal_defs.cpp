@@ -19,11 +19,6 @@
 
 // Graphics.
 // Display slot kinds: their pools and draw routines.
-GimCb* gimcbBufp = nullptr;
-s32 gimcbBufSize = 0;
-s32 gimcbBufCnt = 0;
-void gimcgSysInit(s32) {}
-void gimcgSysExit() {}
 void mapSysInit() {}
 void mapSysExit() {}
 
