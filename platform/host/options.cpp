@@ -43,7 +43,6 @@ int hostParseOptions(int argc, char** argv, HostOptions* opts, char* err, int er
   const PathOption paths[] = {
       {"--disc", &o.disc},         {"--card", &o.card}, {"--pads", &o.pads},
       {"--mic", &o.mic},           {"--settings", &o.settings},
-      {"--frames-out", &o.framesOut},
   };
   for (int i = 1; i < argc; ++i) {
     const char* arg = argv[i];

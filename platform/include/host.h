@@ -16,7 +16,6 @@ struct HostOptions {
   const char* pads = nullptr;       // --pads FILE
   const char* mic = nullptr;        // --mic FILE.wav
   const char* settings = nullptr;   // --settings FILE
-  const char* framesOut = nullptr;  // --frames-out DIR
 };
 // Returns 0 and fills opts, or writes a one-line message to err (size errLen) and returns -1.
 // A --pads script is read and checked here, so that a bad one stops the program at once.
