@@ -1,20 +1,13 @@
 // Minimal stand-ins for quiz game services that are not built yet.
-#include "srcApp/apgsub/dvderr.h"
 #include "srcApp/apgsub/myinfo.h"
-#include "srcApp/apqsub/chairmouth.h"
 #include "srcApp/apqsub/qscommand.h"
 #include "srcApp/apqsub/qsmodel.h"
 #include "srcApp/apqsub/qswin.h"
 
-// Game defaults: avatars, disc-error screen.
+// Game defaults: avatars.
 UMyInfo uMyInfoBuf[U_MY_INFO_NUM];
 void uMyInfoAllInit() {}
 void uMyModelcbAllInit() {}
-void uDvdromLoadErrorDisp() {}
-
-// Host mouth sync: nothing follows the stream yet.
-void qsChairMouthClear() {}
-void qsChairMouthCheck(u32, u32, u32, u32) {}
 
 // Question window: it stands still at the origin.
 QsWinQuizDef qsWinQuizDef;

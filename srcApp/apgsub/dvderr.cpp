@@ -1,0 +1,100 @@
+// The game's disc-error screen: a black picture with a short instruction for the drive
+// error in centred lines of the debug font. Installed as the disc reader's replacement
+// screen; runs once per frame while the error screen is up.
+#include "srcApp/apgsub/dvderr.h"
+
+#include <cstddef>
+
+#include "gx.h"
+#include "srcSys/syssub/dvdrom.h"
+#include "srcSys/syssub/font.h"
+#include "srcSys/syssub/gpview.h"
+
+namespace {
+
+// Shift-JIS lines, one array per error code.
+constexpr const char* kMsgCoverOpen[] = {
+    "\x83\x66\x83\x42\x83\x58\x83\x4E\x83\x4A\x83\x6F\x81\x5B\x82\xAA\x81\x40\x82\xD0\x82\xE7\x82\xA2\x82\xC4\x82\xA2\x82\xDC\x82\xB7",  // ディスクカバーが　ひらいています
+    "\x83\x51\x81\x5B\x83\x80\x82\xF0\x82\xC2\x82\xC3\x82\xAF\x82\xE9\x82\xCE\x82\xA0\x82\xA2\x82\xCD",  // ゲームをつづけるばあいは
+    "\x83\x66\x83\x42\x83\x58\x83\x4E\x83\x4A\x83\x6F\x81\x5B\x82\xF0\x82\xB5\x82\xDF\x82\xC4\x82\xAD\x82\xBE\x82\xB3\x82\xA2",  // ディスクカバーをしめてください
+};
+constexpr const char* kMsgNoDisc[] = {
+    "\x83\x7E\x83\x89\x83\x5B\x83\x8B\x94\x74\x82\xCC",  // ミラゼル杯の
+    "\x83\x66\x83\x42\x83\x58\x83\x4E\x82\xF0\x83\x5A\x83\x62\x83\x67\x82\xB5\x82\xC4\x82\xAD\x82\xBE\x82\xB3\x82\xA2",  // ディスクをセットしてください
+};
+constexpr const char* kMsgWrongDisc[] = {
+    "\x82\xB1\x82\xCC\x83\x66\x83\x42\x83\x58\x83\x4E\x82\xCD",  // このディスクは
+    "\x83\x7E\x83\x89\x83\x5B\x83\x8B\x94\x74\x82\xCC",  // ミラゼル杯の
+    "\x83\x66\x83\x42\x83\x58\x83\x4E\x82\xC5\x82\xCD\x82\xA0\x82\xE8\x82\xDC\x82\xB9\x82\xF1",  // ディスクではありません
+    "\x83\x7E\x83\x89\x83\x5B\x83\x8B\x94\x74\x82\xCC",  // ミラゼル杯の
+    "\x83\x66\x83\x42\x83\x58\x83\x4E\x82\xF0\x83\x5A\x83\x62\x83\x67\x82\xB5\x82\xC4\x82\xAD\x82\xBE\x82\xB3\x82\xA2",  // ディスクをセットしてください
+};
+constexpr const char* kMsgRetry[] = {
+    "\x83\x66\x83\x42\x83\x58\x83\x4E\x82\xF0\x82\xE6\x82\xDF\x82\xDC\x82\xB9\x82\xF1\x82\xC5\x82\xB5\x82\xBD",  // ディスクをよめませんでした
+    "\x82\xAD\x82\xED\x82\xB5\x82\xAD\x82\xCD\x81\x40\x82\xD9\x82\xF1\x82\xBD\x82\xA2\x82\xCC\x81\x40\x82\xC6\x82\xE8\x82\xA0\x82\xC2\x82\xA9\x82\xA2\x82\xB9\x82\xC2\x82\xDF\x82\xA2\x82\xB5\x82\xE5\x82\xF0",  // くわしくは　ほんたいの　とりあつかいせつめいしょを
+    "\x82\xA8\x82\xE6\x82\xDD\x82\xAD\x82\xBE\x82\xB3\x82\xA2",  // およみください
+};
+constexpr const char* kMsgFatal[] = {
+    "\x83\x47\x83\x89\x81\x5B\x82\xAA\x81\x40\x82\xCD\x82\xC1\x82\xB9\x82\xA2\x82\xB5\x82\xDC\x82\xB5\x82\xBD",  // エラーが　はっせいしました
+    "\x82\xD9\x82\xF1\x82\xBD\x82\xA2\x82\xCC\x83\x70\x83\x8F\x81\x5B\x83\x7B\x83\x5E\x83\x93\x82\xF0\x82\xA8\x82\xB5\x82\xC4\x81\x40\x82\xC5\x82\xF1\x82\xB0\x82\xF1\x82\xF0\x83\x49\x83\x74\x82\xC9\x82\xB5",  // ほんたいのパワーボタンをおして　でんげんをオフにし
+    "\x82\xD9\x82\xF1\x82\xBD\x82\xA2\x82\xCC\x81\x40\x82\xC6\x82\xE8\x82\xA0\x82\xC2\x82\xA9\x82\xA2\x82\xB9\x82\xC2\x82\xDF\x82\xA2\x82\xB5\x82\xE5\x82\xCC",  // ほんたいの　とりあつかいせつめいしょの
+    "\x82\xB5\x82\xB6\x82\xC9\x81\x40\x82\xB5\x82\xBD\x82\xAA\x82\xC1\x82\xC4\x82\xAD\x82\xBE\x82\xB3\x82\xA2",  // しじに　したがってください
+};
+
+struct ErrorText {
+  s32 status;
+  const char* const* lines;
+  s32 count;
+};
+template <size_t N>
+constexpr ErrorText text(s32 status, const char* const (&lines)[N]) {
+  return {status, lines, static_cast<s32>(N)};
+}
+constexpr ErrorText kErrorTexts[] = {
+    text(5, kMsgCoverOpen), text(4, kMsgNoDisc), text(6, kMsgWrongDisc), text(11, kMsgRetry), text(-1, kMsgFatal),
+};
+
+// One black quad over the whole 640 by 480 virtual screen.
+void blackOut() {
+  GXClearVtxDesc();
+  GXSetVtxDesc(GX_VA_POS, GX_DIRECT);
+  GXSetVtxDesc(GX_VA_CLR0, GX_DIRECT);
+  GXSetVtxAttrFmt(0, GX_VA_POS, GX_POS_XY, GX_S16, 0);
+  GXSetVtxAttrFmt(0, GX_VA_CLR0, GX_CLR_RGBA, GX_RGBA8, 0);
+  GXSetNumTexGens(0);
+  GXSetNumTevStages(1);
+  GXSetTevOp(GX_TEVSTAGE0, GX_PASSCLR);
+  GXSetTevOrder(GX_TEVSTAGE0, GX_TEXCOORD_NULL, GX_TEXMAP_NULL, GX_COLOR0A0);
+  GXSetNumChans(1);
+  GXSetChanCtrl(GX_COLOR0A0, 0, GX_SRC_VTX, GX_SRC_VTX, GX_LIGHT_NULL, GX_DF_NONE, GX_AF_NONE);
+  GXSetBlendMode(GX_BM_BLEND, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA, GX_LO_CLEAR);
+  GXSetZCompLoc(0);
+  GXSetAlphaCompare(GX_GREATER, 0, GX_AOP_AND, GX_GREATER, 0);
+  constexpr s16 kCorner[4][2] = {{-320, -240}, {320, -240}, {320, 240}, {-320, 240}};
+  GXBegin(GX_QUADS, 0, 4);
+  for (const auto& c : kCorner) {
+    GXPosition2s16(c[0], c[1]);
+    GXColor4u8(0, 0, 0, 255);
+  }
+  GXEnd();
+}
+
+}  // namespace
+
+void uDvdromLoadErrorDisp() {
+  gpView2DInit();
+  blackOut();
+  gpView2DExit();
+  const ErrorText* msg = nullptr;
+  for (const ErrorText& t : kErrorTexts) {
+    if (t.status == dvdromLoadErrorStatus) msg = &t;
+  }
+  dbgFontViewInit();
+  dbgFontDispTypeSet(0);
+  dbgFontSizeSet(22);
+  for (s32 i = 0; msg && i < msg->count; ++i) {
+    const s32 x = (640 - dbgFontStrSizeGet("%s", msg->lines[i])) / 2;
+    dbgFontPrintf(x, 198 + 22 * i, 0, "%s", msg->lines[i]);
+  }
+  dbgFontViewExit();
+}
