@@ -83,6 +83,13 @@ TEST_F(FreeMicDiscTest, InterviewListensWithTheScenesBlocksAndFreesThem) {
   EXPECT_EQ(qfmBuf.maincno, 0);
   framesUntilIdle();
   EXPECT_EQ(ecdDataOfsPointGet(6, 924), nullptr);
+  // Called again, it starts a new interview from loading.
+  EXPECT_EQ(interview(0), 0);
+  EXPECT_EQ(qfmBuf.maincno, 2);
+  EXPECT_NE(ecdDataOfsPointGet(6, 924), nullptr);
+  uVrsBuf.flg = (uVrsBuf.flg & ~UVRS_FLG_REQ) | UVRS_FLG_READY | UVRS_FLG_TIMEOUT;
+  const u16 c = qfmFreeMicDataRead(0);
+  EXPECT_TRUE(c >= 20 && c <= 23) << c;
 }
 
 TEST_F(FreeMicDiscTest, InterviewNeverHandsOnBlocksThatOverrunTheirItems) {
