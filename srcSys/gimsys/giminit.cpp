@@ -7,6 +7,7 @@
 #include "os.h"
 #include "srcSys/gimsys/gimfile.h"
 #include "srcSys/gimsys/gimsys.h"
+#include "srcSys/syssub/gimcg.h"
 #include "srcSys/syssub/mem.h"
 
 s32 gimDispOpaXlu;
@@ -371,6 +372,7 @@ void gimInitBoneClear(GimBoneTag* bp) {
 
 void gimInitObjectClear(GimEntryPrm* epp) {
   if (!epp) return;
+  gimcgHookRelease(epp);  // no model slot may keep following the freed instance
   for (void* p : {static_cast<void*>(epp->modPosp), static_cast<void*>(epp->modNmlp), static_cast<void*>(epp->modColp),
                   static_cast<void*>(epp->modTexp)}) {
     if (p) memFree(p);

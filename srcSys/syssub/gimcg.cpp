@@ -152,6 +152,14 @@ void gimcgSkeltonHookSet(ObjCb* cbp, s32 index, ObjCb* tgtCbp, s32 tgtIndex, s32
   if (GimEntryPrm* ep = slotModel(cbp, index)) gimSkeltonHookSet(ep, slotModel(tgtCbp, tgtIndex), skelton);
 }
 
+void gimcgHookRelease(const GimEntryPrm* target) {
+  if (!target || !gimcbBufp) return;
+  for (s32 i = 0; i < gimcbBufSize; ++i) {
+    GimEntryPrm* ep = gimcbBufp[i].ep;
+    if (ep && ep->hookEpp == target) gimSkeltonHookSet(ep, nullptr, 0);
+  }
+}
+
 #define GIMCG_MODE_SETTER(NAME, TARGET, T)                        \
   void NAME(ObjCb* cbp, s32 index, s32 skelton, T mode) {         \
     if (GimEntryPrm* ep = slotModel(cbp, index)) TARGET(ep, skelton, mode); \

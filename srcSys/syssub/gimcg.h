@@ -57,6 +57,9 @@ void gimcgDispDrawModeSet(ObjCb* cbp, s32 index, s32 mode);
 void gimcgDispSet(ObjCb* cbp, s32 index, s32 mode);  // 0 shows, 1 hides, else toggles
 s32 gimcgDispGet(ObjCb* cbp, s32 index);             // 1 while hidden
 void gimcgSkeltonHookSet(ObjCb* cbp, s32 index, ObjCb* tgtCbp, s32 tgtIndex, s32 skelton);
+// Releases every model's hook to target; called before target is freed, so no model
+// keeps following a freed instance.
+void gimcgHookRelease(const GimEntryPrm* target);
 void gimcgZModeSet(ObjCb* cbp, s32 index, s32 skelton, s32 mode);
 void gimcgLightModeSet(ObjCb* cbp, s32 index, s32 skelton, s32 mode);
 void gimcgHiliteModeSet(ObjCb* cbp, s32 index, s32 skelton, s32 mode);

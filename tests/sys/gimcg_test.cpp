@@ -174,5 +174,11 @@ TEST_F(GimcgTest, SwitchesReachTheModelAndItsBones) {
   EXPECT_EQ(e->hookSkelton, 2);
   gimcgSkeltonHookSet(o, 0, t, 3, 0);  // no model there: the hook is released
   EXPECT_EQ(e->hookEpp, nullptr);
+
+  // Clearing the followed model's slot releases the hook instead of leaving it dangling.
+  gimcgSkeltonHookSet(o, 0, t, 0, 2);
+  objcbClearCmd(t, 0);
+  EXPECT_EQ(e->hookEpp, nullptr);
+  gimMatrixEntry(e);  // walks without the freed instance
 }
 }  // namespace
