@@ -24,13 +24,4 @@ void mapSysExit() {}
 
 // gim model system.
 void gimDispEntry(GimEntryPrm*) {}
-GimCameraPrm* gimInitCameraEntry(void*) { return nullptr; }
-void gimInitCameraClear(GimCameraPrm*) {}
-void gimCameraMotionTimeAdd(GimCameraPrm*, f32) {}
-void gimCameraMotionEntry(GimCameraPrm*) {}
-s32 gimCameraMotionPrmGet(GimCameraPrm*, f32*, f32*, f32*, f32*, f32*, f32*, f32*, f32*) { return 0; }
-f32 gimCameraMotionMaxTimeGet(GimCameraPrm*) { return 0.0f; }
-f32 gimCameraMotionTimeGet(GimCameraPrm*) { return 0.0f; }
-void gimCameraMotionTimeSet(GimCameraPrm*, f32) {}
-void gimCameraMotionOnOffSet(GimCameraPrm*, s32) {}
 

@@ -93,3 +93,18 @@ const u8* gimReadFaceGroup(const u8* base, u32 size, const u8* p, GimFaceGroup* 
 
 // Curve value of a channel's keys at frame f (linear when cType is 0, else Hermite).
 f32 gimCurveValue(const u8* keys, s32 count, s32 cType, f32 f);
+
+// Advances an animation frame by addtime over a length of total frames: past either end it
+// wraps (or holds at the end when hold is set) and sets endPassed, inside it clears it.
+inline void gimFrameAdvance(f32* frame, u8* flag, u8 hold, u8 endPassed, f32 addtime, f32 total) {
+  *frame += addtime;
+  if (*frame < 0.0f) {
+    *frame += total;
+    *flag |= endPassed;
+  } else if (*frame < total) {
+    *flag &= static_cast<u8>(~endPassed);
+  } else {
+    *frame = (*flag & hold) ? total : *frame - total;
+    *flag |= endPassed;
+  }
+}

@@ -59,17 +59,7 @@ f32 gimMotionMaxTimeGet(GimEntryPrm* epp) {
 void gimMotionTimeAdd(GimEntryPrm* epp, f32 addtime) {
   gimEntryPrmp = epp;
   if ((epp->cgflag & GIM_CG_PAUSE) || !epp->mp) return;
-  epp->frame += addtime;
-  const f32 total = gimMotionMaxTimeGet(epp);
-  if (epp->frame < 0.0f) {
-    epp->frame += total;
-    epp->cgflag |= GIM_CG_ENDPASSED;
-  } else if (epp->frame < total) {
-    epp->cgflag &= static_cast<u8>(~GIM_CG_ENDPASSED);
-  } else {
-    epp->frame = (epp->cgflag & GIM_CG_HOLD) ? total : epp->frame - total;
-    epp->cgflag |= GIM_CG_ENDPASSED;
-  }
+  gimFrameAdvance(&epp->frame, &epp->cgflag, GIM_CG_HOLD, GIM_CG_ENDPASSED, addtime, gimMotionMaxTimeGet(epp));
 }
 
 f32 gimMotionTimeGet(GimEntryPrm* epp) { return epp->frame; }

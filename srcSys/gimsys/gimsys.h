@@ -7,7 +7,18 @@
 #include "common/types.h"
 #include "mtx.h"
 
-struct GimCameraPrm;  // a camera-animation instance
+// A camera-animation instance, made from a camera file that stays loaded while it lives.
+struct GimCameraPrm {
+  const u8* headcamerap;
+  const u8* basecamera;  // key offsets are relative to it
+  const u8* camerap;     // camera records; only record 0 is used
+  s32 cameraNum;
+  f32 scale;  // of the eye positions
+  f32 frame;
+  Vec t;      // eye position
+  Vec r;      // view angles in degrees: x pitch, y yaw, z roll
+  u8 flag;    // GIM_CG_HOLD, GIM_CG_ENDPASSED, GIM_CG_PAUSE as for model motions
+};
 
 // Computed vertex data of an instance.
 struct GimModPos {
@@ -200,8 +211,9 @@ extern Mtx gimGlobalModelMtxTR;
 void gimGlobalDispOpaXluSet(s32 opaxlu);
 void gimGlobalDispFogSet(s32 mode, f32 fogNear, f32 fogFar, u8 r, u8 g, u8 b, u8 a);
 
-// Camera animations.
-GimCameraPrm* gimInitCameraEntry(void* headp);
+// Camera animations. A file whose camera record, channels or keys do not fit in its size
+// is refused (NULL), as is one without camera records.
+GimCameraPrm* gimInitCameraEntry(const void* headp, u32 size);
 void gimInitCameraClear(GimCameraPrm* cpp);
 void gimCameraMotionTimeAdd(GimCameraPrm* cpp, f32 addtime);
 void gimCameraMotionEntry(GimCameraPrm* cpp);

@@ -133,11 +133,11 @@ void gpView2DScreenFill(u8 r, u8 g, u8 b, u8 a) {
 
 // ---- Camera animations ----------------------------------------------------------------
 
-GimCameraPrm* gpViewGimInitAdd(GpView* viewp, s32 grpNum, s32 datNum) {
+GimCameraPrm* gpViewGimInitAdd(GpView* viewp, intptr_t grpNum, s32 datNum) {
   // A camera holds one animation: a new one replaces (and releases) the old.
   if (viewp->gcp) gpViewGimExit(viewp);
   u8* datp = ecdDataOfsPointGet(grpNum, datNum);
-  viewp->gcp = datp ? gimInitCameraEntry(datp) : nullptr;
+  viewp->gcp = datp ? gimInitCameraEntry(datp, static_cast<u32>(ecdDataSizeGet(grpNum, datNum))) : nullptr;
   return viewp->gcp;
 }
 

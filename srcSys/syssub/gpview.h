@@ -1,6 +1,8 @@
 // Cameras and lights, the render information of each frame buffer and the 2D view.
 #pragma once
 
+#include <cstdint>
+
 #include "common/types.h"
 
 // One camera; the global gpViewBuf holds eight. An orbit camera: the eye is computed from
@@ -56,7 +58,7 @@ void gpView2DExit();
 void gpView2DScreenFill(u8 r, u8 g, u8 b, u8 a);
 
 // Camera animations.
-GimCameraPrm* gpViewGimInitAdd(GpView* viewp, s32 grpNum, s32 datNum);
+GimCameraPrm* gpViewGimInitAdd(GpView* viewp, intptr_t grpNum, s32 datNum);
 void gpViewGimExit(GpView* viewp);
 void gpViewGimCont(GpView* viewp);
 s32 gpViewGimChk(GpView* viewp);

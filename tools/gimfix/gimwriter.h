@@ -1,4 +1,4 @@
-// Writes gim object, motion and texture-animation files from a readable description, for
+// Writes gim object, motion, texture-animation and camera files from a readable description, for
 // tests and test data. Header-only; big-endian output with 32-byte aligned blocks.
 #pragma once
 
@@ -80,6 +80,14 @@ struct Texanm {
   f32 total = 10;
   s32 tgtTex = 0, tgtPlt = 0;
   std::vector<TexanmKey> keys{};
+};
+
+// A camera file: one camera record whose channels are types 5 (eye) and 6 (angles), keys
+// always linear.
+struct Camera {
+  f32 fov = 45;
+  std::vector<Channel> channels{};
+  std::optional<s32> scale;  // chunk 9
 };
 
 // Directory entries and appended blocks of one file.
@@ -288,6 +296,26 @@ inline std::vector<u8> writeTexanm(const std::vector<Texanm>& recs) {
     }
     f.entry(4, static_cast<s16>(recs.size()), at);
   }
+  return f.take();
+}
+
+inline std::vector<u8> writeCamera(const Camera& c) {
+  FileBuilder f(2);
+  std::vector<u32> keyOfs;
+  for (const Channel& ch : c.channels) {
+    keyOfs.push_back(f.align());
+    for (const Key& k : ch.keys) f.f32be(k.frame), f.f32be(k.value);
+  }
+  const u32 mot = f.align();
+  for (size_t i = 0; i < c.channels.size(); ++i) {
+    const Channel& ch = c.channels[i];
+    f.s32be(ch.type), f.f32be(ch.total), f.f32be(0), f.f32be(0), f.s32be(ch.axis), f.s32be(0), f.s32be(0);
+    f.s32be(static_cast<s32>(ch.keys.size())), f.u32be(keyOfs[i]);
+  }
+  const u32 at = f.align();
+  f.f32be(c.fov), f.s32be(static_cast<s32>(c.channels.size())), f.u32be(mot);
+  f.entry(18, 1, at);
+  if (c.scale) f.entry(9, 0, static_cast<u32>(*c.scale));
   return f.take();
 }
 
