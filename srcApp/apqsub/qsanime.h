@@ -29,3 +29,50 @@ struct QsDvdMap {
   s32 imgGrp, imgDat;            // imgGrp 0: no cell graphics
   s32 colGrp, colDat;
 };
+
+#include <array>
+
+struct ObjCb;
+
+// Keyframe of a scale animation: x and y are the object's x and y scale.
+struct QsAnimeKey {
+  f32 x, y, z;
+};
+
+// Static tables. The 2D tables are writable: the disc data queue stores the cell bank of
+// each row it loads.
+extern std::array<QsAnime2dData, 286> qsAnimeTelop2dDat;
+extern std::array<QsAnime2dData, 64> qsAnimeBingo2dDat;
+extern std::array<QsAnime2dData, 57> qsAnimeBase2dDat;
+extern std::array<QsAnime2dData, 26> qsAnimeName2dDat;
+extern std::array<QsAnime2dData, 24> qsAnimeVoldane2dDat;
+extern std::array<QsAnime2dData, 14> qsAnimeRoulette2dDat;
+extern std::array<QsAnime2dData, 5> qsAnimeItem2dDat;
+extern std::array<QsAnime3dData, 3> qsAnimeBase3dDat;
+extern std::array<QsAnime3dData, 1> qsAnimeItem3dDat;
+extern std::array<QsDvdMap, 33> qsDvdMapDat;
+
+extern const std::array<QsAnimeKey, 20> QsAnimeManualWinDat;
+extern const std::array<QsAnimeKey, 25> QsAnimeManualPopDat;
+extern const std::array<QsAnimeKey, 39> QsAnimeManualOutDat;
+extern const std::array<QsAnimeKey, 35> QsAnimeManualBounceUpDat;
+extern const std::array<QsAnimeKey, 9> QsAnimeManualJiggleDat;
+
+// Animation step types.
+constexpr s32 QS_ANIME_LOOP = 800;
+constexpr s32 QS_ANIME_ONCE = 810;
+
+// Row patNum of aniDat on *objCb (NULL: an object from the pool), with its sort group,
+// screen mask, z as draw priority, scale 1 and position (posX, posY); hidden. When no
+// object can be had *objCb stays NULL.
+void qsObj2dDefSet(ObjCb** objCb, QsAnime2dData* aniDat, s32 patNum, f32 posX, f32 posY);
+// Puts row patNum into slot 0 of *objCb; a fixed pattern of the same bank only switches
+// the pattern number.
+void qsAnime2dSet(ObjCb** objCb, QsAnime2dData* aniDat, s32 patNum);
+// One step of a cell animation: 800 loops (returns 0), 810 plays once (returns the key
+// index, -1 at the end, where it stops reversed). -1 when stopped, hidden or fixed.
+s32 qsAnime2dUpdate(ObjCb* objCb, s32 type);
+// One step of a keyframed scale: type 10 forward holding the last key, 20 backward holding
+// the first (other types play forward). Returns 1 while keys remain.
+s32 qsAnimeManualUpdate(ObjCb* objCb, const QsAnimeKey* dat, s32* cnt, s32 max, s32 type);
+void qsObjScreenChange(ObjCb* objCb, s32 grpNum, s32 scrNum);

@@ -34,17 +34,7 @@ void qsMicInputCtrl() {
 
 namespace {
 
-// Rows 12 to 18 of the quiz screens' shared 2D picture table: the indicator's pictures.
-constexpr s32 kRowFirst = 12;
-constexpr QsAnime2dData kRows[] = {
-    {0, 7, 1031, 1032, 0, 0, 0, 90, 0.0f, 0.0f},  // 12 base
-    {0, 7, 1031, 1033, 0, 0, 0, 90, 0.0f, 0.0f},  // 13 frame
-    {0, 7, 1031, 1034, 0, 0, 0, 90, 0.0f, 0.0f},  // 14 picture, idle
-    {0, 7, 1031, 1035, 0, 0, 0, 90, 0.0f, 0.0f},  // 15 picture, listening
-    {0, 7, 1031, 1036, 0, 0, 0, 90, 0.0f, 0.0f},  // 16 glow, idle
-    {0, 7, 1031, 1037, 0, 0, 0, 90, 0.0f, 0.0f},  // 17 glow, listening
-    {0, 7, 1031, 0, 6, 0, 0, 90, 0.0f, 0.0f},     // 18 lamp
-};
+// Rows 12 to 18 of the shared 2D picture table are the indicator's pictures.
 enum : s32 { kBase = 12, kFrame = 13, kVoiceIdle = 14, kVoiceListen = 15, kGlowIdle = 16, kGlowListen = 17, kLamp = 18 };
 
 constexpr u8 kBaseAlpha = 191;
@@ -62,37 +52,9 @@ constexpr s32 kObjNum = 5;
 constexpr s32 kAnimatedNum = 4;  // picture, glow, base and frame
 ObjCb*& obj(s32 i) { return qsMicVoiceDef.*kObjs[i]; }
 
-// Puts a row into slot 0 of *obj; a fixed pattern of the same bank only switches pattern.
-// An object that cannot be set up keeps what it had.
-void setRow(ObjCb** obj, s32 row) {
-  const QsAnime2dData& r = kRows[row - kRowFirst];
-  ObjCb* got = nullptr;
-  if (r.timNum != 0) {
-    got = dtsAnmcgInitPatTimeAdd(*obj, 0, r.bank, r.grpNum, r.datNum, r.timNum, r.patNum);
-    if (got) dtsAnmcgAnimateSet(got, 0, 0);
-  } else if (*obj && dtsAnmcgModeChk(*obj, 0) && (*obj)->work[0] == r.bank) {
-    got = *obj;
-    dtsAnmcgPatternSet(got, 0, r.patNum);
-  } else {
-    got = dtsAnmcgInitPatAdd(*obj, 0, r.bank, r.grpNum, r.datNum, r.patNum);
-  }
-  if (!got) return;
-  *obj = got;
-  got->work[0] = r.bank;
-}
+void setRow(ObjCb** obj, s32 row) { qsAnime2dSet(obj, qsAnimeBase2dDat.data(), row); }
 
-void defSet(ObjCb** obj, s32 row) {
-  setRow(obj, row);
-  ObjCb* o = *obj;
-  if (!o) return;
-  const QsAnime2dData& r = kRows[row - kRowFirst];
-  o->grp = r.rndGrp;
-  o->scr = r.rndScr;
-  o->sx = o->sy = o->sz = 1.0f;
-  o->tx = o->ty = 0.0f;
-  o->tz = static_cast<f32>(r.prio);
-  dtsAnmcgDispSet(o, 0, 1);
-}
+void defSet(ObjCb** obj, s32 row) { qsObj2dDefSet(obj, qsAnimeBase2dDat.data(), row, 0.0f, 0.0f); }
 
 void place(ObjCb* o, s32 grp, s32 scr, f32 x, f32 y) {
   if (!o) return;

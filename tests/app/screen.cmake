@@ -1,0 +1,9 @@
+# Quiz screen elements: a test program of their own over the recording cell layer of the
+# microphone tests (tests/app/mic/fake_cell.*), wrapped the same way (mic.cmake, read first).
+file(GLOB screen_test_srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/screen/*.cpp)
+add_executable(test_app_screen ${screen_test_srcs} ${CMAKE_CURRENT_LIST_DIR}/mic/fake_cell.cpp)
+target_link_libraries(test_app_screen PRIVATE test_support GTest::gtest_main)
+foreach(sym IN LISTS mic_wrapped)
+  target_link_options(test_app_screen PRIVATE -Wl,--wrap=${sym})
+endforeach()
+gtest_discover_tests(test_app_screen DISCOVERY_TIMEOUT 60)
