@@ -2,15 +2,11 @@
 #include "srcApp/apgsub/myinfo.h"
 #include "srcApp/apqsub/qscommand.h"
 #include "srcApp/apqsub/qsmodel.h"
-#include "srcApp/apqsub/qswin.h"
 
 // Game defaults: avatars.
 UMyInfo uMyInfoBuf[U_MY_INFO_NUM];
 void uMyInfoAllInit() {}
 void uMyModelcbAllInit() {}
-
-// Question window: it stands still at the origin.
-QsWinQuizDef qsWinQuizDef;
 
 // Stage figures: nothing is loading yet.
 s32 qsModelReadCheck() { return 0; }
