@@ -17,9 +17,3 @@ s32 uMyInfoKindGet(s32 no) { return no >= 0 && no < U_MY_INFO_NUM ? uMyInfoBuf[n
 // Answer cursors: nobody has decided.
 s32 qsCommandResultGet(s32) { return -1; }
 
-// Quiz picture helpers: no picture is made, nothing animates.
-#include "srcApp/apqsub/qsbingo.h"
-QsAnime2dData qsAnimeBingo2dDat[64];
-void qsObj2dDefSet(ObjCb**, QsAnime2dData*, s32, f32, f32) {}
-void qsAnime2dSet(ObjCb**, QsAnime2dData*, s32) {}
-s32 qsAnime2dUpdate(ObjCb*, s32) { return -1; }

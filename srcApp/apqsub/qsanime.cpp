@@ -2,6 +2,7 @@
 // helpers that put a row on a display object and step its animations.
 #include "srcApp/apqsub/qsanime.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <initializer_list>
 
@@ -96,10 +97,12 @@ constexpr std::array<QsAnimeKey, 35> bounceKeys() {
 
 }  // namespace
 
-constinit std::array<QsAnime2dData, 286> qsAnimeTelop2dDat =
+namespace {
+
+constexpr std::array<QsAnime2dData, 286> k_qsAnimeTelop2dDat =
     rows<286>({{92, 1173, 1174, 0, 0, 0, 0}, {104, 1268, 1269, 0, 0, 0, 0}, {90, 1080, 1081, 0, 0, 0, 0}});
 
-constinit std::array<QsAnime2dData, 64> qsAnimeBingo2dDat = rows<64>({
+constexpr std::array<QsAnime2dData, 64> k_qsAnimeBingo2dDat = rows<64>({
     {1, 1403, 0, 0, 40, 16, 0},     {1, 1408, 0, 0, 40, 16, 0},     {1, 1408, 0, 11, 42, 16, 0},
     {1, 1408, 1411, 0, 41, 16, 0},  {1, 1414, 0, 9, 43, 16, 0},     {9, 1414, 0, 0, 43, 16, 0},
     {1, 1414, 1419, 0, 43, 16, 0},  {1, 1414, 1418, 0, 43, 16, 0},  {1, 1414, 1417, 0, 43, 16, 0},
@@ -110,7 +113,7 @@ constinit std::array<QsAnime2dData, 64> qsAnimeBingo2dDat = rows<64>({
     {7, 1425, 0, 7, 23, 16, 0},     {4, 1449, 1450, 0, 22, 16, 0},  {1, 1449, 1454, 0, 23, 16, 0},
 });
 
-constinit std::array<QsAnime2dData, 57> qsAnimeBase2dDat = rows<57>({
+constexpr std::array<QsAnime2dData, 57> k_qsAnimeBase2dDat = rows<57>({
     {4, 991, 0, 0, 0, 0, 70},      {2, 994, 0, 0, 0, 0, 80},      {1, 1019, 1020, 0, 0, 0, 90},
     {1, 1019, 1023, 0, 0, 0, 90},  {1, 1019, 1021, 0, 0, 0, 90},  {1, 1019, 1024, 0, 0, 0, 90},
     {1, 1019, 1022, 0, 0, 0, 90},  {1, 1019, 1025, 0, 0, 0, 90},  {6, 1031, 1032, 0, 0, 0, 90},
@@ -122,29 +125,29 @@ constinit std::array<QsAnime2dData, 57> qsAnimeBase2dDat = rows<57>({
     {6, 1071, 1072, 0, 0, 0, 0},
 });
 
-constinit std::array<QsAnime2dData, 26> qsAnimeName2dDat = rows<26>({
+constexpr std::array<QsAnime2dData, 26> k_qsAnimeName2dDat = rows<26>({
     {4, 1375, 0, 0, 0, 0, 0}, {5, 1375, 0, 0, 0, 0, 0}, {1, 1375, 0, 0, 0, 0, 0},
     {3, 1375, 0, 5, 0, 0, 0}, {13, 1378, 0, 0, 0, 0, 0},
 });
 
-constinit std::array<QsAnime2dData, 24> qsAnimeVoldane2dDat = rows<24>({
+constexpr std::array<QsAnime2dData, 24> k_qsAnimeVoldane2dDat = rows<24>({
     {1, 1383, 0, 0, 20, 16, 20}, {10, 1382, 0, 0, 30, 16, 20}, {1, 1389, 0, 0, 20, 16, 20},
     {10, 1388, 0, 0, 30, 16, 20}, {1, 1389, 0, 1, 40, 16, 20}, {1, 1387, 1390, 0, 30, 16, 20},
 });
 
-constinit std::array<QsAnime2dData, 14> qsAnimeRoulette2dDat = rows<14>({
+constexpr std::array<QsAnime2dData, 14> k_qsAnimeRoulette2dDat = rows<14>({
     {1, 1459, 0, 2, 40, 4, 0}, {1, 1459, 0, 0, 40, 4, 0}, {1, 1459, 0, 1, 55, 4, 0},
     {1, 1457, 1460, 0, 50, 4, 0}, {10, 1458, 0, 0, 60, 4, 0},
 });
 
-constinit std::array<QsAnime2dData, 5> qsAnimeItem2dDat = itemRows();
+constexpr std::array<QsAnime2dData, 5> k_qsAnimeItem2dDat = itemRows();
 
-constinit std::array<QsAnime3dData, 3> qsAnimeBase3dDat = {{
+constexpr std::array<QsAnime3dData, 3> k_qsAnimeBase3dDat = {{
     {kGrp, 969, 0, 0, 0, 0, 0, 0}, {kGrp, 971, 0, 0, 0, 0, 0, 0}, {kGrp, 972, 0, 0, 0, 0, 0, 0}}};
 
-constinit std::array<QsAnime3dData, 1> qsAnimeItem3dDat = {{{kGrp, 973, kGrp, 974, kGrp, 975, 0, 0}}};
+constexpr std::array<QsAnime3dData, 1> k_qsAnimeItem3dDat = {{{kGrp, 973, kGrp, 974, kGrp, 975, 0, 0}}};
 
-constinit std::array<QsDvdMap, 33> qsDvdMapDat = {{
+constexpr std::array<QsDvdMap, 33> k_qsDvdMapDat = {{
     cells(989, 991),   cells(992, 994),   cells(1017, 1025), cells(1029, 1037), cells(1379, 1384),
     cells(1385, 1390), cells(1401, 1405), cells(1406, 1411), cells(1412, 1422), cells(1423, 1432),
     cells(1433, 1446), cells(1447, 1454), cells(1455, 1460), cells(1461, 1463), cells(1464, 1467),
@@ -153,6 +156,39 @@ constinit std::array<QsDvdMap, 33> qsDvdMapDat = {{
     cells(1026, 1028), cells(1066, 1068), models(973, 975),  cells(976, 980),   cells(981, 983),
     models(969, 970),  models(971, 972),  cells(1069, 1077),
 }};
+
+}  // namespace
+
+namespace {
+template <typename T, std::size_t N>
+bool fill(T (&dst)[N], const std::array<T, N>& src) {
+  std::copy(src.begin(), src.end(), dst);
+  return true;
+}
+}  // namespace
+
+// The writable tables start as copies of their constant rows.
+QsAnime2dData qsAnimeTelop2dDat[286];
+QsAnime2dData qsAnimeBingo2dDat[64];
+QsAnime2dData qsAnimeBase2dDat[57];
+QsAnime2dData qsAnimeName2dDat[26];
+QsAnime2dData qsAnimeVoldane2dDat[24];
+QsAnime2dData qsAnimeRoulette2dDat[14];
+QsAnime2dData qsAnimeItem2dDat[5];
+QsAnime3dData qsAnimeBase3dDat[3];
+QsAnime3dData qsAnimeItem3dDat[1];
+QsDvdMap qsDvdMapDat[33];
+[[maybe_unused]] const bool qsAnimeTablesFilled =
+    fill(qsAnimeTelop2dDat, k_qsAnimeTelop2dDat) &&
+    fill(qsAnimeBingo2dDat, k_qsAnimeBingo2dDat) &&
+    fill(qsAnimeBase2dDat, k_qsAnimeBase2dDat) &&
+    fill(qsAnimeName2dDat, k_qsAnimeName2dDat) &&
+    fill(qsAnimeVoldane2dDat, k_qsAnimeVoldane2dDat) &&
+    fill(qsAnimeRoulette2dDat, k_qsAnimeRoulette2dDat) &&
+    fill(qsAnimeItem2dDat, k_qsAnimeItem2dDat) &&
+    fill(qsAnimeBase3dDat, k_qsAnimeBase3dDat) &&
+    fill(qsAnimeItem3dDat, k_qsAnimeItem3dDat) &&
+    fill(qsDvdMapDat, k_qsDvdMapDat);
 
 const std::array<QsAnimeKey, 20> QsAnimeManualWinDat = winKeys();
 const std::array<QsAnimeKey, 25> QsAnimeManualPopDat = popKeys();

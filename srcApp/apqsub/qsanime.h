@@ -41,16 +41,16 @@ struct QsAnimeKey {
 
 // Static tables. The 2D tables are writable: the disc data queue stores the cell bank of
 // each row it loads.
-extern std::array<QsAnime2dData, 286> qsAnimeTelop2dDat;
-extern std::array<QsAnime2dData, 64> qsAnimeBingo2dDat;
-extern std::array<QsAnime2dData, 57> qsAnimeBase2dDat;
-extern std::array<QsAnime2dData, 26> qsAnimeName2dDat;
-extern std::array<QsAnime2dData, 24> qsAnimeVoldane2dDat;
-extern std::array<QsAnime2dData, 14> qsAnimeRoulette2dDat;
-extern std::array<QsAnime2dData, 5> qsAnimeItem2dDat;
-extern std::array<QsAnime3dData, 3> qsAnimeBase3dDat;
-extern std::array<QsAnime3dData, 1> qsAnimeItem3dDat;
-extern std::array<QsDvdMap, 33> qsDvdMapDat;
+extern QsAnime2dData qsAnimeTelop2dDat[286];
+extern QsAnime2dData qsAnimeBingo2dDat[64];
+extern QsAnime2dData qsAnimeBase2dDat[57];
+extern QsAnime2dData qsAnimeName2dDat[26];
+extern QsAnime2dData qsAnimeVoldane2dDat[24];
+extern QsAnime2dData qsAnimeRoulette2dDat[14];
+extern QsAnime2dData qsAnimeItem2dDat[5];
+extern QsAnime3dData qsAnimeBase3dDat[3];
+extern QsAnime3dData qsAnimeItem3dDat[1];
+extern QsDvdMap qsDvdMapDat[33];
 
 extern const std::array<QsAnimeKey, 20> QsAnimeManualWinDat;
 extern const std::array<QsAnimeKey, 25> QsAnimeManualPopDat;

@@ -52,9 +52,9 @@ constexpr s32 kObjNum = 5;
 constexpr s32 kAnimatedNum = 4;  // picture, glow, base and frame
 ObjCb*& obj(s32 i) { return qsMicVoiceDef.*kObjs[i]; }
 
-void setRow(ObjCb** obj, s32 row) { qsAnime2dSet(obj, qsAnimeBase2dDat.data(), row); }
+void setRow(ObjCb** obj, s32 row) { qsAnime2dSet(obj, qsAnimeBase2dDat, row); }
 
-void defSet(ObjCb** obj, s32 row) { qsObj2dDefSet(obj, qsAnimeBase2dDat.data(), row, 0.0f, 0.0f); }
+void defSet(ObjCb** obj, s32 row) { qsObj2dDefSet(obj, qsAnimeBase2dDat, row, 0.0f, 0.0f); }
 
 void place(ObjCb* o, s32 grp, s32 scr, f32 x, f32 y) {
   if (!o) return;

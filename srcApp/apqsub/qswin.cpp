@@ -97,8 +97,8 @@ void showAtTrg(bool select) {
 // Top show: the window rises from below the screen.
 void qsWinVoldaneInit() {
   QsWinQuizDef& d = def();
-  qsObj2dDefSet(&d.cbWin, qsAnimeVoldane2dDat.data(), QsAniSrt2dVoldaneWin[mode()], 0.0f, 0.0f);
-  if (padMode()) qsObj2dDefSet(&d.cbSelect, qsAnimeVoldane2dDat.data(), kVoldaneSelectRow, 0.0f, 0.0f);
+  qsObj2dDefSet(&d.cbWin, qsAnimeVoldane2dDat, QsAniSrt2dVoldaneWin[mode()], 0.0f, 0.0f);
+  if (padMode()) qsObj2dDefSet(&d.cbSelect, qsAnimeVoldane2dDat, kVoldaneSelectRow, 0.0f, 0.0f);
   d.srtX = 0.0f;
   d.srtY = QsWinVoldaneYOut[mode()];
   d.trgX = d.trgY = 0.0f;
@@ -135,9 +135,9 @@ void qsWinVoldaneCtrl() {
 // window can also be lowered and raised again.
 void qsWinQuizBingoInit() {
   QsWinQuizDef& d = def();
-  qsObj2dDefSet(&d.cbWin, qsAnimeBingo2dDat.data(), mode(), 0.0f, 0.0f);
-  qsObj2dDefSet(&d.cbSelect, qsAnimeBingo2dDat.data(), kBingoSelectRow, 0.0f, 0.0f);
-  qsObj2dDefSet(&d.cbBack, qsAnimeBingo2dDat.data(), kBingoBackRow, 0.0f, 0.0f);
+  qsObj2dDefSet(&d.cbWin, qsAnimeBingo2dDat, mode(), 0.0f, 0.0f);
+  qsObj2dDefSet(&d.cbSelect, qsAnimeBingo2dDat, kBingoSelectRow, 0.0f, 0.0f);
+  qsObj2dDefSet(&d.cbBack, qsAnimeBingo2dDat, kBingoBackRow, 0.0f, 0.0f);
   qsWinQuizBingoReset();
 }
 
@@ -204,8 +204,8 @@ void qsWinQuizBingoCtrl() {
 // Roulette: the window rises from below, the two axes sharing the speed by their distances.
 void qsWinQuizRouletteInit() {
   QsWinQuizDef& d = def();
-  qsObj2dDefSet(&d.cbWin, qsAnimeRoulette2dDat.data(), mode(), 0.0f, 0.0f);
-  qsObj2dDefSet(&d.cbSelect, qsAnimeRoulette2dDat.data(), kRouletteSelectRow, 0.0f, 0.0f);
+  qsObj2dDefSet(&d.cbWin, qsAnimeRoulette2dDat, mode(), 0.0f, 0.0f);
+  qsObj2dDefSet(&d.cbSelect, qsAnimeRoulette2dDat, kRouletteSelectRow, 0.0f, 0.0f);
   d.srtX = 0.0f;
   d.srtY = kRouletteYOut;
   d.trgX = d.trgY = 0.0f;
