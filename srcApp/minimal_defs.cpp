@@ -7,6 +7,9 @@
 UMyInfo uMyInfoBuf[U_MY_INFO_NUM];
 void uMyInfoAllInit() {}
 void uMyModelcbAllInit() {}
+void uMyInfoMotSet2(s32, s32) {}
+void uMyInfoMotEndReq(s32) {}
+u32 uMyInfoMotEndCk(s32) { return 0x20000000u; }
 
 // Stage figures: nothing is loading yet.
 s32 qsModelReadCheck() { return 0; }

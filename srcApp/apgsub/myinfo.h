@@ -17,3 +17,8 @@ extern UMyInfo uMyInfoBuf[U_MY_INFO_NUM];
 void uMyInfoAllInit();
 s32 uMyInfoKindGet(s32 no);
 void uMyModelcbAllInit();
+
+// Motions: start unless already playing, ask to end after this loop, ended check.
+void uMyInfoMotSet2(s32 no, s32 mot);
+void uMyInfoMotEndReq(s32 no);
+u32 uMyInfoMotEndCk(s32 no);
