@@ -101,11 +101,13 @@ TEST_F(EndToEndLabels, SpokenWordWinsAndGarbageIsNotTrusted) {
       {2, 1, {0, 1, 3}, true}, {2, 2, {0, 2, 3}, true}, {2, 3, {}, false},
       {0, 1, {0, 1, 3}, true}, {0, 2, {0, 2, 3}, true}, {0, 3, {}, false},
   };
+  // One language for every case: each context activation follows an utterance, so a tree
+  // context is activated again while the search has the distance block disabled.
   const std::vector<u8> lang = speechdata::writeLanguage(labelLanguage());
+  ASSERT_EQ(asrspi_ActivateLng(h, lang.data()), 0);
   for (const Case& k : cases) {
     SCOPED_TRACE(testing::Message() << "context type " << k.contextType << " label " << int(k.label));
     got = {};
-    ASSERT_EQ(asrspi_ActivateLng(h, lang.data()), 0);
     speechdata::Context c = treeContext({{{1, {7}}}, {{1, {8}}}});
     c.ContextType = k.contextType;
     const std::vector<u8> ctx = speechdata::writeContext(c);

@@ -62,8 +62,11 @@ s32 activateLanguage(_ENGINE* e, _DATAIMPORT* h) {
   }
   if (e->ParamList.ArchiParam.SecondPassEnable && L->langCheckBitField(L, LANG_BIT_NOSECONDPASS))
     return logErr(e, ERR_NO_SECONDPASS_ALLOWED, "ERR_NO_SECONDPASS_ALLOWED");
-  _DISTCALCFUNCS funcs{};
+  // The distance block answers only while enabled (a tree search disables it): start from
+  // the interface it gave last, so a disabled block never hands the searches an empty one.
+  _DISTCALCFUNCS funcs = e->DistCalcFuncs;
   if (casrRaise(e, ARCHI_GET_DISTCALCFUNCS, "ARCHI_GET_DISTCALCFUNCS", (TOSPARAM)&funcs) != 0) return 1;
+  e->DistCalcFuncs = funcs;
   if (casrRaise(e, ARCHI_SET_DISTCALCFUNCS, "ARCHI_SET_DISTCALCFUNCS", (TOSPARAM)&funcs) != 0) return 1;
   e->ParamList.GenderParam.EnabledGendersMask = kAllGenders;
   for (u32 c = 0; c < LANG_MAX_CODEBOOKS; ++c)
@@ -146,7 +149,7 @@ u8 activateTree(_ENGINE* e, const _ASRSPI_CONTEXT* ctx, u32* pAccuracy) {
   *pAccuracy = CalcAccuracyCtxTree(e);
   static const u8 kTreeBlocks[] = {35, 0};
   if (e->CSampleFormat == UTTFORMAT_LABELS || e->CSampleFormat == UTTFORMAT_LABELS_NOSIL) e->pActiveBlocks = kTreeBlocks;
-  _DISTCALCFUNCS funcs{};
+  _DISTCALCFUNCS funcs = e->DistCalcFuncs;  // kept when the disabled distance block does not answer
   ISOWORD_USERWORD_LNG uw{e->pUserWordLngSpeechUnitLex, e->pFirstPhenomOfUserWordSpeechUnit};
   return casrRaise(e, ARCHI_GET_DISTCALCFUNCS, "ARCHI_GET_DISTCALCFUNCS", (TOSPARAM)&funcs) ||
          casrRaise(e, ARCHI_CONSTRUCTISODPANDLOADLANG, "ARCHI_CONSTRUCTISODPANDLOADLANG", (TOSPARAM)e->pLang) ||
