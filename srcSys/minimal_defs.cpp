@@ -19,8 +19,6 @@
 
 // Graphics.
 // Display slot kinds: their pools and draw routines.
-void mapSysInit() {}
-void mapSysExit() {}
 
 // gim model system.
 void gimDispEntry(GimEntryPrm*) {}
