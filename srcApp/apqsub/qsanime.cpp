@@ -7,6 +7,7 @@
 #include <initializer_list>
 
 #include "srcSys/syssub/dtscg.h"
+#include "srcSys/syssub/gimcg.h"
 #include "srcSys/syssub/objcb.h"
 #include "srcSys/works0/works0.h"
 
@@ -275,4 +276,49 @@ s32 qsAnimeManualUpdate(ObjCb* objCb, const QsAnimeKey* dat, s32* cnt, s32 max, 
 void qsObjScreenChange(ObjCb* objCb, s32 grpNum, s32 scrNum) {
   objCb->grp = grpNum;
   objCb->scr = scrNum;
+}
+
+// A model that cannot be set up (no object or slot free) leaves *objCb as it was.
+void qsAnime3dSet(ObjCb** objCb, QsAnime3dData* aniDat, s32 patNum) {
+  const QsAnime3dData& r = aniDat[patNum];
+  if (r.objGrpNum != 0) {
+    if (ObjCb* got = gimcgInitAdd(*objCb, 0, r.objGrpNum, r.objDatNum)) *objCb = got;
+  }
+  ObjCb* o = *objCb;
+  if (!o) return;
+  if (r.motGrpNum != 0) {
+    gimcgMotDirectSetAdd(o, 0, r.motGrpNum, r.motDatNum);
+    gimcgTexanmSetAdd(o, 0, r.motGrpNum, r.motDatNum);
+  }
+  gimcgAnimateSet(o, 0, 0);
+}
+
+void qsObj3dDefSet(ObjCb** objCb, QsAnime3dData* aniDat, s32 patNum, f32 posX, f32 posY, f32 posZ) {
+  qsAnime3dSet(objCb, aniDat, patNum);
+  ObjCb* o = *objCb;
+  if (!o) return;
+  const QsAnime3dData& r = aniDat[patNum];
+  qsObjScreenChange(o, r.rndGrp, r.rndScr);
+  o->sx = o->sy = o->sz = 1.0f;
+  o->tx = posX;
+  o->ty = posY;
+  o->tz = posZ;
+  gimcgDispSet(o, 0, 1);
+  gimcgZModeSet(o, 0, -1, 1);
+}
+
+f32 qsAnime3dUpdate(ObjCb* objCb, s32 type) {
+  if (!objcbSlotRecord(objCb, 0, OBJCB_TYPE_GIM) || gimcgDispGet(objCb, 0)) return -1.0f;
+  if (type == QS_ANIME_LOOP) {
+    gimcgChg(objCb, 0);
+    return 0.0f;
+  }
+  if (type != QS_ANIME_ONCE) return -1.0f;
+  const f32 t = gimcgMotTimeGet(objCb, 0);
+  if (t < gimcgMotMaxTimeGet(objCb, 0) - mainCpuFrameRate) {
+    gimcgChg(objCb, 0);
+    return t;
+  }
+  gimcgAnimateSet(objCb, 0, 1);
+  return -1.0f;
 }

@@ -76,3 +76,12 @@ s32 qsAnime2dUpdate(ObjCb* objCb, s32 type);
 // the first (other types play forward). Returns 1 while keys remain.
 s32 qsAnimeManualUpdate(ObjCb* objCb, const QsAnimeKey* dat, s32* cnt, s32 max, s32 type);
 void qsObjScreenChange(ObjCb* objCb, s32 grpNum, s32 scrNum);
+
+// Row patNum of aniDat on *objCb: its model (NULL object: one from the pool), motion and
+// texture animation, sort group, screen mask, scale 1, position; hidden, depth on.
+void qsObj3dDefSet(ObjCb** objCb, QsAnime3dData* aniDat, s32 patNum, f32 posX, f32 posY, f32 posZ);
+// Puts the model and motion of row patNum into slot 0 and sets the motion running.
+void qsAnime3dSet(ObjCb** objCb, QsAnime3dData* aniDat, s32 patNum);
+// One step of a model motion: 800 loops (0.0), 810 plays once (the frame before the step,
+// -1.0 at the end, where it stops). -1.0 while hidden.
+f32 qsAnime3dUpdate(ObjCb* objCb, s32 type);

@@ -5,6 +5,7 @@
 #include "srcApp/apqsub/qsanime.h"
 #include "srcSys/works0/works0.h"
 #include "tests/app/mic/fake_cell.h"
+#include "tests/app/screen/fake_gim.h"
 
 namespace {
 
@@ -146,6 +147,63 @@ TEST(QsAnimeTables, SpotRows) {
   EXPECT_EQ(qsAnimeItem3dDat[0].cmrDatNum, 975);
   EXPECT_EQ(QsAnimeManualOutDat[28].y, 1.0f);
   EXPECT_EQ(QsAnimeManualBounceUpDat[34].y, 2.0f);
+}
+
+}  // namespace
+
+namespace {
+
+class QsAnime3dTest : public MicTest {
+ protected:
+  void SetUp() override {
+    MicTest::SetUp();
+    fakeGim.reset();
+  }
+  void TearDown() override {
+    fakeGim.release();
+    MicTest::TearDown();
+  }
+};
+
+TEST_F(QsAnime3dTest, DefSetLoadsModelAndMotionHidden) {
+  ObjCb* o = nullptr;
+  QsAnime3dData row = qsAnimeItem3dDat[0];
+  row.rndGrp = 3;
+  row.rndScr = 0x2;
+  qsObj3dDefSet(&o, &row, 0, 1.0f, 2.0f, 3.0f);
+  FakeGimSlot* s = fakeGimSlot(o);
+  ASSERT_NE(s, nullptr);
+  EXPECT_EQ(s->model, 973);
+  EXPECT_EQ(s->motion, 974);
+  EXPECT_EQ(s->texanm, 974);
+  EXPECT_TRUE(s->hidden);
+  EXPECT_TRUE(s->zmode);
+  EXPECT_FALSE(s->stopped);
+  EXPECT_EQ(o->grp, 3);
+  EXPECT_EQ(o->scr, 0x2);
+  EXPECT_EQ(o->tz, 3.0f);
+  EXPECT_EQ(qsAnime3dUpdate(o, QS_ANIME_ONCE), -1.0f);  // hidden
+
+  QsAnime3dData keep{0, 0, 7, 980, 0, 0, 0, 0};  // no model: only the motion changes
+  qsAnime3dSet(&o, &keep, 0);
+  EXPECT_EQ(fakeGimSlot(o)->model, 973);
+  EXPECT_EQ(fakeGimSlot(o)->motion, 980);
+}
+
+TEST_F(QsAnime3dTest, PlayOnceStopsBeforeTheLastFrame) {
+  ObjCb* o = nullptr;
+  qsObj3dDefSet(&o, qsAnimeItem3dDat, 0, 0.0f, 0.0f, 0.0f);
+  gimcgDispSet(o, 0, 0);
+  fakeGimSlot(o)->maxTime = 3.0f;
+  EXPECT_EQ(qsAnime3dUpdate(o, QS_ANIME_ONCE), 0.0f);
+  EXPECT_EQ(qsAnime3dUpdate(o, QS_ANIME_ONCE), 1.0f);
+  EXPECT_EQ(qsAnime3dUpdate(o, QS_ANIME_ONCE), -1.0f);  // 2 is not below 3 - 1
+  EXPECT_TRUE(fakeGimSlot(o)->stopped);
+  EXPECT_EQ(qsAnime3dUpdate(o, QS_ANIME_LOOP), 0.0f);
+  EXPECT_EQ(qsAnime3dUpdate(o, 5), -1.0f);
+  ObjCb* none = nullptr;
+  qsAnime3dSet(&none, qsAnimeBase3dDat, 0);
+  EXPECT_EQ(qsAnime3dUpdate(objcbGet(), QS_ANIME_LOOP), -1.0f);  // no model slot
 }
 
 }  // namespace
