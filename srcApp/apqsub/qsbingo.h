@@ -4,15 +4,9 @@
 #pragma once
 
 #include "common/types.h"
-#include "srcApp/apqsub/qsanime.h"
+#include "srcApp/apqsub/qsanime.h"  // the picture helpers the split screen builds on
 
 struct ObjCb;
-
-// The quiz picture helpers the split screen builds on.
-extern QsAnime2dData qsAnimeBingo2dDat[64];
-void qsObj2dDefSet(ObjCb** objCb, QsAnime2dData* aniDat, s32 patNum, f32 posX, f32 posY);
-void qsAnime2dSet(ObjCb** objCb, QsAnime2dData* aniDat, s32 patNum);
-s32 qsAnime2dUpdate(ObjCb* objCb, s32 type);
 
 struct QsBingoRect {
   f32 x, y, w, h;
