@@ -20,3 +20,7 @@ s32 uMyInfoKindGet(s32 no) { return no >= 0 && no < U_MY_INFO_NUM ? uMyInfoBuf[n
 // Answer cursors: nobody has decided.
 s32 qsCommandResultGet(s32) { return -1; }
 
+
+// Quiz object helpers: camera animations are not stepped yet.
+#include "srcApp/apqsub/qsview.h"
+s32 qsAnimeViewUpdate(s32) { return -1; }
