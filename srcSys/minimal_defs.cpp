@@ -21,5 +21,4 @@
 // Display slot kinds: their pools and draw routines.
 
 // gim model system.
-void gimDispEntry(GimEntryPrm*) {}
 

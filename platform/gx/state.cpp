@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr HostGxVertex kFreshVertex{{0, 0, 0}, {255, 255, 255, 255}, {0, 0}};
+constexpr HostGxVertex kFreshVertex{{0, 0, 0}, {255, 255, 255, 255}, {0, 0}, {0, 0, 0}};
 
 struct Recorder {
   HostGxState state;
@@ -47,6 +47,7 @@ void runDrawDone(void*) {
 GXAttr lastAttr() {
   if (gx.desc[GX_VA_TEX0] != GX_NONE) return GX_VA_TEX0;
   if (gx.desc[GX_VA_CLR0] != GX_NONE) return GX_VA_CLR0;
+  if (gx.desc[GX_VA_NRM] != GX_NONE) return GX_VA_NRM;
   return GX_VA_POS;
 }
 
@@ -379,6 +380,39 @@ void GXPosition3s16(s16 x, s16 y, s16 z) {
 void GXTexCoord2u16(u16 s, u16 t) {
   const f32 scale = static_cast<f32>(1u << (gx.state.vtxAttrFmt[gx.vtxFmt][GX_VA_TEX0].frac & 31));
   GXTexCoord2f32(static_cast<f32>(s) / scale, static_cast<f32>(t) / scale);
+}
+
+void GXNormal3f32(f32 x, f32 y, f32 z) {
+  gx.vertex.nrm[0] = x;
+  gx.vertex.nrm[1] = y;
+  gx.vertex.nrm[2] = z;
+  attrDone(GX_VA_NRM);
+}
+
+static const u8* arrayEntry(GXAttr attr, u16 index) {
+  const u8* a = gx.array[attr];
+  if (!a) hostFatal("indexed attribute %u without an array", attr);
+  return a + static_cast<size_t>(index) * gx.arrayStride[attr];
+}
+
+void GXPosition1x16(u16 index) {
+  const u8* e = arrayEntry(GX_VA_POS, index);
+  GXPosition3f32(bef32(e), bef32(e + 4), bef32(e + 8));
+}
+
+void GXNormal1x16(u16 index) {
+  const u8* e = arrayEntry(GX_VA_NRM, index);
+  GXNormal3f32(bef32(e), bef32(e + 4), bef32(e + 8));
+}
+
+void GXColor1x16(u16 index) {
+  const u8* e = arrayEntry(GX_VA_CLR0, index);
+  GXColor4u8(e[0], e[1], e[2], e[3]);
+}
+
+void GXTexCoord1x16(u16 index) {
+  const u8* e = arrayEntry(GX_VA_TEX0, index);
+  GXTexCoord2s16(static_cast<s16>(be16(e)), static_cast<s16>(be16(e + 2)));
 }
 
 void GXEnd() {

@@ -177,10 +177,10 @@ struct GXTexCoordGen {
 void GXSetTexCoordGen2(u32 dst, GXTexGenType func, GXTexGenSrc src, u32 mtx, u8 normalize, u32 postMtx);
 void GXLoadTexMtxImm(const f32 mtx[3][4], u32 id, GXTexMtxType type);
 
-enum GXAttr : u32 { GX_VA_POS = 9, GX_VA_CLR0 = 11, GX_VA_TEX0 = 13 };
+enum GXAttr : u32 { GX_VA_POS = 9, GX_VA_NRM = 10, GX_VA_CLR0 = 11, GX_VA_TEX0 = 13 };
 
 // Vertex formats, colour channels, the colour combiner, blending and the alpha test.
-enum GXCompCnt : u32 { GX_POS_XY = 0, GX_POS_XYZ = 1, GX_CLR_RGB = 0, GX_CLR_RGBA = 1, GX_TEX_S = 0, GX_TEX_ST = 1 };
+enum GXCompCnt : u32 { GX_POS_XY = 0, GX_POS_XYZ = 1, GX_NRM_XYZ = 0, GX_CLR_RGB = 0, GX_CLR_RGBA = 1, GX_TEX_S = 0, GX_TEX_ST = 1 };
 enum GXCompType : u32 {
   GX_U8 = 0, GX_S8 = 1, GX_U16 = 2, GX_S16 = 3, GX_F32 = 4,
   GX_RGB565 = 0, GX_RGB8 = 1, GX_RGBX8 = 2, GX_RGBA4 = 3, GX_RGBA6 = 4, GX_RGBA8 = 5,
@@ -262,6 +262,14 @@ void GXPosition2s16(s16 x, s16 y);  // scaled by the format's fraction bits
 void GXTexCoord2s16(s16 s, s16 t);
 void GXPosition3s16(s16 x, s16 y, s16 z);
 void GXTexCoord2u16(u16 s, u16 t);
+void GXNormal3f32(f32 x, f32 y, f32 z);
+// 16-bit indices into the arrays set by GXSetArray. Positions and normals are three
+// big-endian floats, colours RGBA8, texture coordinates two big-endian s16 scaled by the
+// format's fraction bits.
+void GXPosition1x16(u16 index);
+void GXNormal1x16(u16 index);
+void GXColor1x16(u16 index);
+void GXTexCoord1x16(u16 index);
 void GXEnd();
 
 // Runs at interrupt time when the graphics processor has finished the frame's drawing.

@@ -296,6 +296,7 @@ struct HostGxVertex {
   f32 pos[3];
   u8 color[4];
   f32 tex[2];
+  f32 nrm[3];
 };
 
 struct HostGxPrimitive {
