@@ -11,4 +11,3 @@ s32 qsCommandResultGet(s32) { return -1; }
 
 // Quiz object helpers: camera animations are not stepped yet.
 #include "srcApp/apqsub/qsview.h"
-s32 qsAnimeViewUpdate(s32) { return -1; }

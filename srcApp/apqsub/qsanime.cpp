@@ -6,7 +6,9 @@
 #include <cstddef>
 #include <initializer_list>
 
+#include "srcApp/apqsub/qsview.h"
 #include "srcSys/syssub/dtscg.h"
+#include "srcSys/syssub/gpview.h"
 #include "srcSys/syssub/gimcg.h"
 #include "srcSys/syssub/objcb.h"
 #include "srcSys/works0/works0.h"
@@ -321,4 +323,24 @@ f32 qsAnime3dUpdate(ObjCb* objCb, s32 type) {
   }
   gimcgAnimateSet(objCb, 0, 1);
   return -1.0f;
+}
+
+s32 qsAnimeViewUpdate(s32 index) {
+  if (index < 0 || index >= GP_VIEW_NUM) return -1;
+  GpView* view = &gpViewBuf[index];
+  if (view->gcp == nullptr) return -1;
+  if (gpViewGimMotTimeGet(view) < gpViewGimMotMaxTimeGet(view) - mainCpuFrameRate) {
+    gpViewGimCont(view);
+    return 0;
+  }
+  switch (qsViewDef.tbl[index].typeLoop) {
+    case 800:
+      gpViewGimMotTimeSet(view, 0.0f);
+      return 0;
+    case 810:
+      gpViewGimAnimateSet(view, 1);  // sets the stop bit
+      return -1;
+    default:
+      return -1;
+  }
 }

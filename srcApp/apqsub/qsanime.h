@@ -85,3 +85,7 @@ void qsAnime3dSet(ObjCb** objCb, QsAnime3dData* aniDat, s32 patNum);
 // One step of a model motion: 800 loops (0.0), 810 plays once (the frame before the step,
 // -1.0 at the end, where it stops). -1.0 while hidden.
 f32 qsAnime3dUpdate(ObjCb* objCb, s32 type);
+
+// One step of camera index's camera animation: 0 while it runs (a looping one restarts at
+// its end), -1 when the camera has none or a one-shot animation has ended.
+s32 qsAnimeViewUpdate(s32 index);

@@ -50,6 +50,3 @@ void qsViewLookMyCharAdd(GpView* view, s32 kind, s32 lookType);
 void qsViewAutoSet(s32 index, QsAnime3dData* aniDat, s32 patNum, s32 typeLoop);
 void qsViewManualSet(s32 index, GpView* trgView, s32 typeView, f32 speed);
 void qsViewCtrl();
-
-// One step of camera index's camera animation; negative once it has ended (quiz object helpers).
-s32 qsAnimeViewUpdate(s32 index);

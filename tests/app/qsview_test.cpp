@@ -7,7 +7,10 @@
 #include "srcApp/apqsub/qsanime.h"
 #include "srcApp/apqsub/qsview.h"
 #include "srcSys/syssub/gpview.h"
+#include "srcApp/apqsub/qsanime.h"
+#include "srcSys/gimsys/gimsys.h"
 #include "tests/support/sys_fixture.h"
+#include "tools/gimfix/gimwriter.h"
 
 namespace {
 
@@ -148,6 +151,37 @@ TEST_F(QsViewTest, FaceLookAtPoints) {
   qsViewLookMyCharAdd(&v, 11, 0);  // no such kind
   qsViewLookMyCharAdd(&v, 0, 2);   // no such look type
   EXPECT_EQ(v.aty, before.aty);
+}
+
+}  // namespace
+
+namespace {
+
+// A camera animation of 30 frames on camera 2: it runs, then loops (800) or stops (810).
+TEST_F(QsViewTest, CameraAnimationLoopsOrStopsAtItsEnd) {
+  EXPECT_EQ(qsAnimeViewUpdate(2), -1);  // no animation attached
+  EXPECT_EQ(qsAnimeViewUpdate(9), -1);
+  gimfix::Camera c;
+  c.fov = 50;
+  c.channels = {gimfix::Channel{.type = 5, .axis = 0, .total = 30, .keys = {{0, 10}, {30, 40}}}};
+  const auto file = gimfix::writeCamera(c);
+  GimCameraPrm* cam = gimInitCameraEntry(file.data(), static_cast<u32>(file.size()));
+  ASSERT_NE(cam, nullptr);
+  GpView* view = &gpViewBuf[2];
+  view->gcp = cam;
+  for (s32 loop : {800, 810}) {
+    qsViewDef.tbl[2].typeLoop = loop;
+    gpViewGimMotTimeSet(view, 0.0f);
+    gpViewGimAnimateSet(view, 0);
+    for (int i = 0; i < 29; ++i) EXPECT_EQ(qsAnimeViewUpdate(2), 0) << loop;
+    EXPECT_EQ(gpViewGimMotTimeGet(view), 29.0f);
+    EXPECT_EQ(qsAnimeViewUpdate(2), loop == 800 ? 0 : -1);
+    if (loop == 800) {
+      EXPECT_EQ(gpViewGimMotTimeGet(view), 0.0f);
+    }
+  }
+  view->gcp = nullptr;
+  gimInitCameraClear(cam);
 }
 
 }  // namespace
