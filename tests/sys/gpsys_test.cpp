@@ -16,7 +16,10 @@ namespace {
 
 class GpSys : public ::testing::Test {
  protected:
-  void SetUp() override { hostReset(); }
+  void SetUp() override {
+    hostReset();
+    gpFirstFrame = 1;  // the start-up black-out as a fresh program has it
+  }
   void TearDown() override { hostReset(); }
   // The start-up part of the video set-up, as main runs it.
   void startVideo() {
