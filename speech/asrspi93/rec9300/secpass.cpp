@@ -194,8 +194,8 @@ u8 buildFromNBest(_ENGINE* e, secpass::Tree& t, secpass::SeqWord*& seq) {
   for (const _DYNPROG_RESULT_NODE* h = first; h; h = h->pNext) {
     u32 len = 0;
     for (const _DYNPROG_RESULT_NODE* w = h->pInfo; w; w = w->pNext) {
-      u32 id;
-      wordOf(w, &id);
+      u32 id = 0;
+      if (!wordOf(w, &id)) return 1;  // checked above already; kept so the index is always known good
       seq[len++] = {id, bw[id] - bw[0], bw[id + 1] - bw[id]};
     }
     if (secpass::insertSequence(t, seq, len)) return 1;
