@@ -7,7 +7,6 @@
 
 #include "gx.h"
 #include "srcSys/syssub/dvdrom.h"
-#include "srcSys/syssub/font.h"
 #include "srcSys/syssub/gpview.h"
 
 namespace {
@@ -85,16 +84,11 @@ void uDvdromLoadErrorDisp() {
   gpView2DInit();
   blackOut();
   gpView2DExit();
-  const ErrorText* msg = nullptr;
   for (const ErrorText& t : kErrorTexts) {
-    if (t.status == dvdromLoadErrorStatus) msg = &t;
+    if (t.status == dvdromLoadErrorStatus) {
+      dvdromLoadErrorTextDraw(t.lines, t.count);
+      return;
+    }
   }
-  dbgFontViewInit();
-  dbgFontDispTypeSet(0);
-  dbgFontSizeSet(22);
-  for (s32 i = 0; msg && i < msg->count; ++i) {
-    const s32 x = (640 - dbgFontStrSizeGet("%s", msg->lines[i])) / 2;
-    dbgFontPrintf(x, 198 + 22 * i, 0, "%s", msg->lines[i]);
-  }
-  dbgFontViewExit();
+  dvdromLoadErrorTextDraw(nullptr, 0);  // the font is set up and released all the same
 }

@@ -86,6 +86,12 @@ void builtinScreen() {
   gpView2DExit();
   const char* const* lines = nullptr;
   const s32 count = dvdromLoadErrorMsgGet(dvdromLoadErrorStatus, &lines);
+  dvdromLoadErrorTextDraw(lines, count);
+}
+
+}  // namespace
+
+void dvdromLoadErrorTextDraw(const char* const* lines, s32 count) {
   dbgFontViewInit();
   dbgFontDispTypeSet(0);
   dbgFontSizeSet(22);
@@ -95,8 +101,6 @@ void builtinScreen() {
   }
   dbgFontViewExit();
 }
-
-}  // namespace
 
 void dvdromSysInit() {
   DVDInit();

@@ -60,3 +60,6 @@ void dvdromLoadErrorNotifyFuncSet(void* funcp);
 
 // Lines of the built-in screen's message for an error code (none for 100 and unknown codes).
 s32 dvdromLoadErrorMsgGet(s32 status, const char* const** lines);
+// Draws an error message as the disc-error screens do: each line centred on the 640-wide
+// screen in the 22-pixel debug font, from y 198 down, 22 apart.
+void dvdromLoadErrorTextDraw(const char* const* lines, s32 count);
