@@ -167,8 +167,10 @@ s16 streamDecode(Stream& s, u32 pos) {
   const u8 byte = frame[1 + n / 2];
   s32 nib = n % 2 == 0 ? byte >> 4 : byte & 0x0F;
   if (nib >= 8) nib -= 16;
-  const s32 v = ((nib * scale) << 11) + s.coef[pred][0] * s.hist1 + s.coef[pred][1] * s.hist2;
-  const s16 out = clamp16((v + 1024) >> 11);
+  // Summed in 64 bits: the coefficients come from the stream's header, and two large ones
+  // times full-scale history pass the 32-bit range before the clamp.
+  const s64 v = static_cast<s64>(nib * scale) * 2048 + s64{s.coef[pred][0]} * s.hist1 + s64{s.coef[pred][1]} * s.hist2;
+  const s16 out = static_cast<s16>(std::clamp<s64>((v + 1024) >> 11, -32768, 32767));
   s.hist2 = s.hist1;
   s.hist1 = out;
   return out;

@@ -531,15 +531,18 @@ s32 asrspi_ExportSessionData(void* hAsrSpi, _ASRBASE_DATATYPE, void* pBuf, u32* 
   return 0;
 }
 
-s32 asrspi_ActivateSessionData(void* hAsrSpi, const void* pBuf) {
+s32 asrspi_ActivateSessionData(void* hAsrSpi, const void* pBuf, u32 u32Size) {
   ASRSPItag* p = nullptr;
   if (const s32 r = checkHandle(hAsrSpi, &p, {ASRSPI_CTX_STATES})) return r;
   // Session data is the engine's own, in host order; no block stands for "reset everything".
   static const u32 kReset[2] = {CASR_SESSION_DATATYPE, 8};
   const void* data = pBuf != nullptr ? pBuf : kReset;
-  u32 type = 0;
-  std::memcpy(&type, data, sizeof type);
-  if (type != CASR_SESSION_DATATYPE) return ASRSPI_BADSESSION;
+  const u32 have = pBuf != nullptr ? u32Size : sizeof kReset;
+  u32 head[2] = {};
+  if (have < sizeof head) return ASRSPI_BADSESSION;
+  std::memcpy(head, data, sizeof head);
+  // The recognizer reads as far as the block's own size says: it must lie in the buffer.
+  if (head[0] != CASR_SESSION_DATATYPE || head[1] > have) return ASRSPI_BADSESSION;
   _DATAIMPORT* hData = casrImportData(p->hHeap, data);
   if (hData == nullptr) return ASRSPI_HANDLEFAIL;
   const s32 a = casrActivateData(p->hSpi, hData);

@@ -134,4 +134,5 @@ s32 asrspi_Start(void* hAsrSpi, u32 Interval, const _ASRSPI_RECOGCALLBACKS* pCal
 s32 asrspi_Stop(void* hAsrSpi);
 s32 asrspi_Acquisition(void* hAsrSpi, const void* pSampleBuf, u32 dwBufSize, s32* pFinished);
 s32 asrspi_ExportSessionData(void* hAsrSpi, _ASRBASE_DATATYPE DataType, void* pBuf, u32* pSize);
-s32 asrspi_ActivateSessionData(void* hAsrSpi, const void* pBuf);
+// pBuf holds u32Size bytes (NULL: reset every block's adaptation).
+s32 asrspi_ActivateSessionData(void* hAsrSpi, const void* pBuf, u32 u32Size);

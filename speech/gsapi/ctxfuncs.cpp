@@ -38,11 +38,11 @@ void FreeParams(_GSAPI_CONTEXT* pContext) {
 
 }  // namespace
 
-s32 GcdParse(const u8* pGcd, GcdParts* pParts) {
+s32 GcdParse(const u8* pGcd, u32 u32Size, GcdParts* pParts) {
   *pParts = {};
-  if (be32(pGcd) != GSAPI_GCD_MAGIC) return GSAPI_ERR_BADGCD;
+  if (u32Size < 8 || be32(pGcd) != GSAPI_GCD_MAGIC) return GSAPI_ERR_BADGCD;
   const u32 total = be32(pGcd + 4);
-  if (total < 9) return GSAPI_ERR_BADGCD;
+  if (total < 9 || total > u32Size) return GSAPI_ERR_BADGCD;
   for (u32 off = 8; off < total;) {
     if (total - off < 8) return GSAPI_ERR_BADGCD;
     const u8* pSub = pGcd + off;
@@ -69,11 +69,12 @@ void GcdReadParams(const u8* pSub, _GSAPI_PARAMS* pParams) {
   for (u32 i = 0; i < GSAPI_PARAM_LAST; ++i) pParams->Params[i] = be32(pSub + 12 + 4 * i);
 }
 
-s32 ContextSetCtxData(_GSAPI_CONTEXT* pContext, const u32* pu32CtxData) {
-  // The blob is bounded by its own Size and checked whole before it is kept.
+s32 ContextSetCtxData(_GSAPI_CONTEXT* pContext, const u32* pu32CtxData, u32 u32Size) {
+  // The blob is bounded by its own Size, which must lie in the item, and checked whole
+  // before it is kept.
   const u8* pBlob = reinterpret_cast<const u8*>(pu32CtxData);
   _DATACHECK check{};
-  const s32 r = contextCheckData(pBlob, be32(pBlob + ctxlayout::Size), &check);
+  const s32 r = contextCheckData(pBlob, u32Size, &check);
   if (r) {
     pContext->pCtx = nullptr;
     pContext->u32CtxNbrWords = 0;
@@ -86,13 +87,13 @@ s32 ContextSetCtxData(_GSAPI_CONTEXT* pContext, const u32* pu32CtxData) {
 
 // The engine keeps a native copy of the table's parameter block: the table itself is the
 // game's and is never written.
-s32 ContextSetGcdData(_GSAPI_CONTEXT* pContext, const u32* pu32GcdData) {
+s32 ContextSetGcdData(_GSAPI_CONTEXT* pContext, const u32* pu32GcdData, u32 u32Size) {
   FreeParams(pContext);
   pContext->pGcd = nullptr;
   pContext->pEvents = nullptr;
   if (!pu32GcdData) return 0;
   GcdParts parts{};
-  if (const s32 r = GcdParse(reinterpret_cast<const u8*>(pu32GcdData), &parts)) return r;
+  if (const s32 r = GcdParse(reinterpret_cast<const u8*>(pu32GcdData), u32Size, &parts)) return r;
   pContext->pGcd = reinterpret_cast<const u8*>(pu32GcdData);
   pContext->pEvents = parts.pEvents;
   if (parts.pParams) {
@@ -103,7 +104,7 @@ s32 ContextSetGcdData(_GSAPI_CONTEXT* pContext, const u32* pu32GcdData) {
   return 0;
 }
 
-s32 ContextSetWrdData(_GSAPI_CONTEXT* pContext, const u32* pu32WrdData) {
+s32 ContextSetWrdData(_GSAPI_CONTEXT* pContext, const u32* pu32WrdData, u32 u32Size) {
   pContext->pWrd = reinterpret_cast<const u8*>(pu32WrdData);
   if (pContext->pWordList) WrdDestroyWordList(gGSAPI.hHeap, pContext->pWordList);
   if (!pu32WrdData) {
@@ -115,7 +116,7 @@ s32 ContextSetWrdData(_GSAPI_CONTEXT* pContext, const u32* pu32WrdData) {
     pContext->pWordList = static_cast<tag_WRD_WORDLIST*>(heap_Calloc(gGSAPI.hHeap, 1, sizeof(tag_WRD_WORDLIST)));
     if (!pContext->pWordList) return GSAPI_ERR_OUTOFMEMORY;
   }
-  return WrdCreateWordList(gGSAPI.hHeap, pContext->pWordList, pContext->pWrd, pContext->u32CtxNbrWords);
+  return WrdCreateWordList(gGSAPI.hHeap, pContext->pWordList, pContext->pWrd, u32Size, pContext->u32CtxNbrWords);
 }
 
 s32 ContextSetParam(_GSAPI_CONTEXT* pContext, u32 ParamId, u32 Value) {
@@ -271,7 +272,7 @@ s32 SessionDataExport(_GSAPI_ENGINE* pEngine, _GSAPI_SESSIONDATA** ppSessionData
 
 // A refusal of the service layer is returned as its own (negative) code.
 s32 SessionDataImport(_GSAPI_ENGINE* pEngine, _GSAPI_SESSIONDATA* pSessionData, s32 bFreeMemory) {
-  const s32 r = asrspi_ActivateSessionData(pEngine->hAsrSpiEngine, pSessionData->pData);
+  const s32 r = asrspi_ActivateSessionData(pEngine->hAsrSpiEngine, pSessionData->pData, pSessionData->DataSize);
   if (bFreeMemory) SessionDataFree(pSessionData);
   return r;
 }

@@ -119,10 +119,10 @@ s32 ProcessAudio(_GSAPI_ENGINE* pEngine) {
 }
 
 // Default parameter overlay from an action and parameter table given with the language.
-s32 LoadDefaultParams(const u32* pu32GcdData) {
+s32 LoadDefaultParams(const u32* pu32GcdData, u32 u32GcdSize) {
   if (!pu32GcdData) return 0;
   GcdParts parts{};
-  if (const s32 r = GcdParse(reinterpret_cast<const u8*>(pu32GcdData), &parts)) return r;
+  if (const s32 r = GcdParse(reinterpret_cast<const u8*>(pu32GcdData), u32GcdSize, &parts)) return r;
   if (!parts.pParams) return 0;
   _GSAPI_PARAMS table{};
   GcdReadParams(parts.pParams, &table);
@@ -209,21 +209,21 @@ s32 gsapi_NotifySetCallback(_GSAPI_CBNOTIFY cbNotify) {
   return 0;
 }
 
-s32 gsapi_LanguageLoadBuffer(const u32* pu32LngData, const u32* pu32GcdData) {
+s32 gsapi_LanguageLoadBuffer(const u32* pu32LngData, u32 u32LngSize, const u32* pu32GcdData, u32 u32GcdSize) {
   if (!initialised()) return GSAPI_ERR_NOTINIT;
   if (!pu32LngData) return GSAPI_ERR_NULL;
   if (gGSAPI.pLang) gsapi_LanguageUnLoad();
   const u8* pBuf = reinterpret_cast<const u8*>(pu32LngData);
-  const bool wrapped = be32(pBuf) == GSAPI_HDECLANG_MAGIC;
+  const bool wrapped = u32LngSize >= GSAPI_HDECLANG_SIZE && be32(pBuf) == GSAPI_HDECLANG_MAGIC;
   const u8* pBlob = wrapped ? pBuf + GSAPI_HDECLANG_SIZE : pBuf;
-  // The buffer comes without a length: the blob's own Size bounds it, and the whole blob is
-  // checked within that before any engine reads it.
+  // The blob's own Size bounds it inside the buffer, and the whole blob is checked within
+  // that before any engine reads it.
   _DATACHECK check{};
-  if (const s32 r = langCheckData(pBlob, be32(pBlob + 4), &check)) return r;
+  if (const s32 r = langCheckData(pBlob, wrapped ? u32LngSize - GSAPI_HDECLANG_SIZE : u32LngSize, &check)) return r;
   gGSAPI.pHDECLang = wrapped ? pBuf : nullptr;
   gGSAPI.pLang = pBlob;
   InitDefaultParams(&gGSAPI.DefaultParams);
-  return LoadDefaultParams(pu32GcdData);
+  return LoadDefaultParams(pu32GcdData, u32GcdSize);
 }
 
 s32 gsapi_LanguageUnLoad() {
@@ -278,15 +278,15 @@ s32 gsapi_EngineClose(void* hEngine) {
   return r;
 }
 
-s32 gsapi_EngineSetImmediateContext(void* hEngine, const u32* pu32CtxData, const u32* pu32GcdData,
-                                    const u32* pu32WrdData) {
+s32 gsapi_EngineSetImmediateContext(void* hEngine, const u32* pu32CtxData, u32 u32CtxSize, const u32* pu32GcdData,
+                                    u32 u32GcdSize, const u32* pu32WrdData, u32 u32WrdSize) {
   GSAPI_ENGINE_ENTRY(hEngine, pEngine);
   if (!pu32CtxData) return GSAPI_ERR_NULL;
   ContextAPIDeActivate(pEngine);
   _GSAPI_CONTEXT* pContext = &pEngine->TempContext;
-  if (const s32 r = ContextSetCtxData(pContext, pu32CtxData)) return r;
-  if (const s32 r = ContextSetGcdData(pContext, pu32GcdData)) return r;
-  if (const s32 r = ContextSetWrdData(pContext, pu32WrdData)) return r;
+  if (const s32 r = ContextSetCtxData(pContext, pu32CtxData, u32CtxSize)) return r;
+  if (const s32 r = ContextSetGcdData(pContext, pu32GcdData, u32GcdSize)) return r;
+  if (const s32 r = ContextSetWrdData(pContext, pu32WrdData, u32WrdSize)) return r;
   return ContextActivate(pEngine, pContext);
 }
 

@@ -122,14 +122,14 @@ typedef s32 (*_GSAPI_CBGETWAVEDATA)(void* hEngine, s16** ppSamples, s32* pnSampl
 s32 gsapi_Init(_GSAPI_CBRESULT cbResult, u32 u32UserData);
 s32 gsapi_Close();
 s32 gsapi_NotifySetCallback(_GSAPI_CBNOTIFY cbNotify);
-// The language buffer has no length: the blob is bounded by its own Size field, and checked
-// whole within it before it is taken.
-s32 gsapi_LanguageLoadBuffer(const u32* pu32LngData, const u32* pu32GcdData);
+// Each buffer comes with its length in bytes: a blob is bounded by its own Size field, which
+// must lie inside the buffer, and is checked whole before it is taken.
+s32 gsapi_LanguageLoadBuffer(const u32* pu32LngData, u32 u32LngSize, const u32* pu32GcdData, u32 u32GcdSize);
 s32 gsapi_LanguageUnLoad();
 s32 gsapi_EngineOpen(s32 s32DevNum, void** phEngine);
 s32 gsapi_EngineClose(void* hEngine);
-s32 gsapi_EngineSetImmediateContext(void* hEngine, const u32* pu32CtxData, const u32* pu32GcdData,
-                                    const u32* pu32WrdData);
+s32 gsapi_EngineSetImmediateContext(void* hEngine, const u32* pu32CtxData, u32 u32CtxSize, const u32* pu32GcdData,
+                                    u32 u32GcdSize, const u32* pu32WrdData, u32 u32WrdSize);
 s32 gsapi_EngineSetMode(void* hEngine, u32 Mode);
 s32 gsapi_EngineSetParam(void* hEngine, _GSAPI_PARAMID ParamId, u32 ParamValue);
 s32 gsapi_EngineStart(void* hEngine);

@@ -117,20 +117,21 @@ s32 asrspi_cbSNRLevel(s32 Level, uintptr_t UserData);
 s32 asrspi_cbResult(_ASRBASE_RESULT* pAsrspiResult, uintptr_t UserData);
 
 // Action and parameter table: finds the parameter and action sub-blocks after checking the
-// whole table (sizes, types, counts and table offsets). 0 or GSAPI_ERR_BADGCD.
+// whole table (sizes, types, counts and table offsets) inside the u32Size bytes it came in.
+// 0 or GSAPI_ERR_BADGCD.
 struct GcdParts {
   const u8* pParams;  // type-1 sub-block or NULL
   const u8* pEvents;  // the last action table or NULL
 };
-s32 GcdParse(const u8* pGcd, GcdParts* pParts);
+s32 GcdParse(const u8* pGcd, u32 u32Size, GcdParts* pParts);
 // Native copy of a checked type-1 sub-block.
 void GcdReadParams(const u8* pSub, _GSAPI_PARAMS* pParams);
 
-// Context record operations.
-s32 ContextSetCtxData(_GSAPI_CONTEXT* pContext, const u32* pu32CtxData);
-s32 ContextSetGcdData(_GSAPI_CONTEXT* pContext, const u32* pu32GcdData);
-s32 ContextSetWrdData(_GSAPI_CONTEXT* pContext, const u32* pu32WrdData);
-s32 WrdCreateWordList(void* hHeap, tag_WRD_WORDLIST* pWordList, const u8* pWrd, u32 u32MaxWords);
+// Context record operations; each item is read only inside the u32Size bytes it came in.
+s32 ContextSetCtxData(_GSAPI_CONTEXT* pContext, const u32* pu32CtxData, u32 u32Size);
+s32 ContextSetGcdData(_GSAPI_CONTEXT* pContext, const u32* pu32GcdData, u32 u32Size);
+s32 ContextSetWrdData(_GSAPI_CONTEXT* pContext, const u32* pu32WrdData, u32 u32Size);
+s32 WrdCreateWordList(void* hHeap, tag_WRD_WORDLIST* pWordList, const u8* pWrd, u32 u32Size, u32 u32MaxWords);
 void WrdDestroyWordList(void* hHeap, tag_WRD_WORDLIST* pWordList);
 s32 ContextSetParam(_GSAPI_CONTEXT* pContext, u32 ParamId, u32 Value);
 s32 ContextGetParam(const _GSAPI_CONTEXT* pContext, u32 ParamId, u32* pValue);

@@ -8,11 +8,20 @@
 
 // The block has no length of its own; its word count is bounded by the context's, whose words
 // are the only ids the engine reports. The count is set only once the table exists.
-s32 WrdCreateWordList(void* hHeap, tag_WRD_WORDLIST* pWordList, const u8* pWrd, u32 u32MaxWords) {
+s32 WrdCreateWordList(void* hHeap, tag_WRD_WORDLIST* pWordList, const u8* pWrd, u32 u32Size, u32 u32MaxWords) {
   if (!pWordList) return GSAPI_ERR_NOWORDLIST;
+  if (u32Size < 8) return GSAPI_ERR_BADWRD;
   const u32 n = be32(pWrd + 4);
   if (n > u32MaxWords) return GSAPI_ERR_BADWRD;
   if (n == 0) return 0;
+  // Every word ends with its terminator inside the item.
+  const u8* end = pWrd + u32Size;
+  const u8* q = pWrd + 8;
+  for (u32 i = 0; i < n; ++i) {
+    const void* nul = q < end ? std::memchr(q, 0, static_cast<size_t>(end - q)) : nullptr;
+    if (!nul) return GSAPI_ERR_BADWRD;
+    q = static_cast<const u8*>(nul) + 1;
+  }
   const char** pList = static_cast<const char**>(heap_Calloc(hHeap, n, sizeof(const char*)));
   if (!pList) return GSAPI_ERR_OUTOFMEMORY;
   const char* p = reinterpret_cast<const char*>(pWrd + 8);

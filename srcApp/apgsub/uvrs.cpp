@@ -23,16 +23,21 @@ constexpr u16 kTaskPrio = 3;
 constexpr s32 kMicChan = 1;
 constexpr s32 kEnergySamples = 1024;
 
-void defaultContext() {
+u32* itemWords(intptr_t grpNum, s32 datNum) { return reinterpret_cast<u32*>(ecdDataOfsPointGet(grpNum, datNum)); }
+u32 itemSize(intptr_t grpNum, s32 datNum) { return static_cast<u32>(ecdDataSizeGet(grpNum, datNum)); }
+
+// Items datNum .. datNum + 2 of a group: context, action and parameter table, word list.
+void contextFromGroup(intptr_t grpNum, s32 datNum) {
   UVrsContext& c = uVrsBuf.contBuf;
-  c.ctxDatp = reinterpret_cast<u32*>(ecdDataOfsPointGet(5, 1));
-  c.gcdDatp = reinterpret_cast<u32*>(ecdDataOfsPointGet(5, 2));
-  c.wrdDatp = reinterpret_cast<u32*>(ecdDataOfsPointGet(5, 3));
+  c = UVrsContext{itemWords(grpNum, datNum),     itemWords(grpNum, datNum + 1), itemWords(grpNum, datNum + 2),
+                  itemSize(grpNum, datNum),      itemSize(grpNum, datNum + 1),  itemSize(grpNum, datNum + 2)};
 }
+
+void defaultContext() { contextFromGroup(5, 1); }
 
 void contextToGlue() {
   const UVrsContext& c = uVrsBuf.contBuf;
-  vrsContextSet(c.ctxDatp, c.gcdDatp, c.wrdDatp);
+  vrsContextSet(c.ctxDatp, c.ctxSize, c.gcdDatp, c.gcdSize, c.wrdDatp, c.wrdSize);
 }
 
 // Copies the samples that arrived since the last call into the level ring.
@@ -62,13 +67,13 @@ void uVrsInit() {
   u.minLevel = -50;
   u.split = 255;
   u.recogMode = 0;
-  u32* language = reinterpret_cast<u32*>(ecdDataOfsPointGet(5, 0));
+  u32* language = itemWords(5, 0);
   vrsRecogStop();
   defaultContext();
   vrsInit();
   vrsResultSetCallBack(uVrsResultCb);
   vrsMicSetProbeCallBack(uVrsProbeCb);
-  vrsLanguageSet(language);
+  vrsLanguageSet(language, itemSize(5, 0));
   vrsRecogSetRecogMode(u.recogMode);
   vrsRecogSetRecogNum(3);
   vrsRecogSetRecogTime(5);
@@ -138,17 +143,14 @@ void uVrsCont() {
   u.micLevel = vrsRecogChk() ? uVrsZoMCLevelGet(u.minLevel, u.split) : 0;
 }
 
-void uVrsContextSet(u32* ctxDatp, u32* gcdDatp, u32* wrdDatp) {
+void uVrsContextSet(u32* ctxDatp, u32 ctxSize, u32* gcdDatp, u32 gcdSize, u32* wrdDatp, u32 wrdSize) {
   vrsRecogStop();
-  uVrsBuf.contBuf = UVrsContext{ctxDatp, gcdDatp, wrdDatp};
+  uVrsBuf.contBuf = UVrsContext{ctxDatp, gcdDatp, wrdDatp, ctxSize, gcdSize, wrdSize};
 }
 
 void uVrsContextEcdSet(s32 grpNum, s32 datNum) {
   vrsRecogStop();
-  UVrsContext& c = uVrsBuf.contBuf;
-  c.ctxDatp = reinterpret_cast<u32*>(ecdDataOfsPointGet(grpNum, datNum));
-  c.gcdDatp = reinterpret_cast<u32*>(ecdDataOfsPointGet(grpNum, datNum + 1));
-  c.wrdDatp = reinterpret_cast<u32*>(ecdDataOfsPointGet(grpNum, datNum + 2));
+  contextFromGroup(grpNum, datNum);
 }
 
 void uVrsReq() {

@@ -32,6 +32,7 @@ struct UVrsContext {
   u32* ctxDatp;
   u32* gcdDatp;
   u32* wrdDatp;
+  u32 ctxSize, gcdSize, wrdSize;  // bytes of the three items
 };
 
 struct UVrsBuf {
@@ -62,7 +63,7 @@ void uVrsInit();
 void uVrsCont();
 void uVrsExit();
 
-void uVrsContextSet(u32* ctxDatp, u32* gcdDatp, u32* wrdDatp);
+void uVrsContextSet(u32* ctxDatp, u32 ctxSize, u32* gcdDatp, u32 gcdSize, u32* wrdDatp, u32 wrdSize);
 void uVrsContextEcdSet(s32 grpNum, s32 datNum);
 void uVrsReq();
 void uVrsStop();

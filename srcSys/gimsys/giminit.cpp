@@ -405,7 +405,9 @@ s32 gimInitMotionEntry(GimEntryPrm* epp, const void* headp, u32 size, s32 shift)
     const GimChannel c = gimReadChannel(motionp + GIM_MOTION_SIZE * static_cast<u32>(i));
     if (c.type < GIM_MOT_TRANS || c.type > GIM_MOT_ALPHA) continue;
     const u32 stride = c.cType == 0 ? GIM_LINEARKEY_SIZE : GIM_HERMITEKEY_SIZE;
-    if (!validIndex(static_cast<u32>(c.bone), epp->skeltonNum)) return refuse("motion", "channel names a missing bone"), -1;
+    // Only bones linked into the tree have a node to animate.
+    if (!validIndex(static_cast<u32>(c.bone), epp->skeltonNum) || !epp->bpIndexp[c.bone])
+      return refuse("motion", "channel names a missing bone"), -1;
     if (c.cCount < 1 || !fits(size, c.keyOfs, static_cast<u64>(c.cCount) * stride))
       return refuse("motion", "channel keys outside the file"), -1;
     if (c.type == GIM_MOT_MORPH) {

@@ -1,6 +1,8 @@
 // Bone matrices: the walk down an instance's bone tree that blends towards a newly attached
 // pose, builds each bone's local transform in the file's order, and keeps the object and
 // skin matrices on a fixed stack. Also the hook that hangs one instance from another's bone.
+#include <cmath>
+
 #include "os.h"
 #include "srcSys/gimsys/gimfile.h"
 #include "srcSys/gimsys/gimsys.h"
@@ -23,10 +25,12 @@ f32* poseComponent(GimBoneTag* b, bool target, s32 i) {
   return axis == 0 ? &v->x : axis == 1 ? &v->y : &v->z;
 }
 
+// Into [0, 360) in one step: a huge or infinite angle from a motion file must not loop
+// (a non-finite angle stays non-finite).
 f32 wrapDegrees(f32 d) {
-  while (d < 0.0f) d += 360.0f;
-  while (d >= 360.0f) d -= 360.0f;
-  return d;
+  d = std::fmod(d, 360.0f);
+  if (d < 0.0f) d += 360.0f;
+  return d >= 360.0f ? 0.0f : d;
 }
 
 // One step of the ten-walk blend of every component still blending.

@@ -48,7 +48,9 @@ void gimMotionMorph(s32* mp) {
 
 void gimMotionAlpha(s32* mp) {
   const GimChannel c = channelOf(mp);
-  gimEntryPrmp->bpIndexp[c.bone]->alphaValue = channelValue(c);
+  // An alpha is a fraction of full cover: keys outside 0..1 (or not a number) are held to it.
+  const f32 a = channelValue(c);
+  gimEntryPrmp->bpIndexp[c.bone]->alphaValue = a > 1.0f ? 1.0f : a >= 0.0f ? a : 0.0f;
 }
 
 f32 gimMotionMaxTimeGet(GimEntryPrm* epp) {

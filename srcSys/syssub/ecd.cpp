@@ -44,17 +44,29 @@ bool headTable(s32 grpNum, Table* t) {
   return true;
 }
 
+// Archives in memory entered with their sizes.
+struct MemArchive {
+  const u8* base;
+  u32 size;
+};
+MemArchive memArchives[ECD_MEM_ARCHIVE_NUM];
+
+MemArchive* memArchiveSlot(const void* base) {
+  for (MemArchive& m : memArchives) {
+    if (m.base == base) return &m;
+  }
+  return nullptr;
+}
+
 // Group 0 or an archive in memory: its table as far as entry 0 (the table size) says, and
-// for group 0 no further than the archive itself.
+// no further than the archive itself. An address never entered has no items.
 const u8* memoryArchive(intptr_t grpNum, Table* t, u32* size) {
   const u8* base = grpNum == 0 ? ecdDataGroupAdrsData[0] : reinterpret_cast<const u8*>(grpNum);
+  const MemArchive* m = grpNum == 0 ? nullptr : memArchiveSlot(base);
+  *size = grpNum == 0 ? add00datDataSize : m ? m->size : 0;
   t->p = base;
-  t->count = be32(base) / 4;
-  *size = 0xFFFFFFFFu;
-  if (grpNum == 0) {
-    *size = add00datDataSize;
-    if (t->count > add00datDataSize / 4) t->count = add00datDataSize / 4;
-  }
+  t->count = *size >= 4 ? be32(base) / 4 : 0;
+  if (t->count > *size / 4) t->count = *size / 4;
   return base;
 }
 
@@ -96,7 +108,21 @@ void clearLoadSlot(EcdExLoad* lp) {
 
 }  // namespace
 
+bool ecdMemArchiveEntry(const void* archive, u32 size) {
+  if (reinterpret_cast<intptr_t>(archive) < ECD_GROUP_ADRS_MIN) return false;
+  MemArchive* m = memArchiveSlot(archive);
+  if (!m) m = memArchiveSlot(nullptr);
+  if (!m) return false;
+  *m = {static_cast<const u8*>(archive), size};
+  return true;
+}
+
+void ecdMemArchiveRelease(const void* archive) {
+  if (MemArchive* m = archive ? memArchiveSlot(archive) : nullptr) *m = {};
+}
+
 void ecdExSysInit() {
+  for (MemArchive& m : memArchives) m = {};
   ecdExHeadBufp = nullptr;
   ecdExHeadBufSize = 0;
   ecdExLoadBufp = nullptr;

@@ -34,6 +34,13 @@ extern s32 ecdExLoadBufCnt;
 extern const char* const ecdDataGroupNameData[ECD_GROUP_NUM];
 extern const u8* const ecdDataGroupAdrsData[1];
 
+// An archive in memory is used through its address as a group number; it is entered with
+// its size first (and released before its memory goes), so that its table and items are
+// checked against it. An address never entered resolves to no item.
+constexpr s32 ECD_MEM_ARCHIVE_NUM = 8;
+bool ecdMemArchiveEntry(const void* archive, u32 size);  // false when every slot is taken
+void ecdMemArchiveRelease(const void* archive);
+
 void ecdExSysInit();
 void ecdExHeadBufAlloc(s32 num);
 void ecdExHeadBufAllInit();

@@ -15,6 +15,7 @@
 #include "srcSys/syssub/gpsys.h"
 #include "srcSys/syssub/gpview.h"
 #include "srcSys/syssub/objcb.h"
+#include "srcSys/syssub/spcg.h"
 
 FntCb* fntcbBufp = nullptr;
 s32 fntcbBufSize = 0;
@@ -76,10 +77,15 @@ void useFont(const u8* font, u32 glyphNum) {
 }
 
 // A font item must hold its header, sheet 0 (with glyph 96) and the widths of the glyphs
-// on the sheets it has, and name a cell size the renderer can divide by.
+// on the sheets it has, name a cell size the renderer can divide by, and describe sheets
+// (format, width, height) that fit the sheet stride: the draw reads a whole sheet.
 u32 glyphsHeld(const u8* font, s32 size) {
   if (!font || size < static_cast<s32>(kSheetImage + kSheetBytes)) return 0;
   if (be16(font + 16) == 0 || be16(font + 18) == 0) return 0;
+  const u32 format = be16(font + 24);
+  if (format == GX_TF_C4 || format == GX_TF_C8) return 0;  // no palette comes with a font
+  const u32 sheetBytes = texTiledBytes(format, be16(font + 30), be16(font + 32));
+  if (sheetBytes == 0 || sheetBytes > kSheetBytes) return 0;
   const u32 sheets = (static_cast<u32>(size) - kSheetImage) / kSheetBytes;
   u32 n = sheets * kCellsPerSheet;
   if (n > kGlyphNum) n = kGlyphNum;

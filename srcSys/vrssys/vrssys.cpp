@@ -118,7 +118,8 @@ s32 engineSetUp() {
   if (ret < 0) return ret;
   const _VrsRecoMode& mode = vrsRecoModes[v.recogMode];
   if ((ret = gsapi_EngineSetMode(v.hEngine, mode.EngineMode)) < 0) return ret;
-  if ((ret = gsapi_EngineSetImmediateContext(v.hEngine, v.pCtxData, v.pGcdData, v.pWrdData)) < 0) return ret;
+  if ((ret = gsapi_EngineSetImmediateContext(v.hEngine, v.pCtxData, v.ctxSize, v.pGcdData, v.gcdSize,
+                                                    v.pWrdData, v.wrdSize)) < 0) return ret;
   const struct {
     _GSAPI_PARAMID id;
     u32 value;
@@ -218,6 +219,7 @@ void vrsInit() {
   v.recognizing = 0;
   v.resultFunc = nullptr;
   v.pLngData = v.pCtxData = v.pGcdData = v.pWrdData = nullptr;
+  v.ctxSize = v.gcdSize = v.wrdSize = 0;
   v.recogMode = 0;
   v.recogTime = 0;
   v.timeoutFlag = 0;
@@ -247,16 +249,19 @@ void vrsExit() {
   M2SSetBuffer(nullptr);
 }
 
-s32 vrsLanguageSet(u32* lngDatp) {
+s32 vrsLanguageSet(u32* lngDatp, u32 lngSize) {
   vrsBuf.pLngData = lngDatp;
-  return gsapi_LanguageLoadBuffer(lngDatp, nullptr) < 0 ? -1 : 0;
+  return gsapi_LanguageLoadBuffer(lngDatp, lngSize, nullptr, 0) < 0 ? -1 : 0;
 }
 
-s32 vrsContextSet(u32* ctxDatp, u32* gcdDatp, u32* wrdDatp) {
+s32 vrsContextSet(u32* ctxDatp, u32 ctxSize, u32* gcdDatp, u32 gcdSize, u32* wrdDatp, u32 wrdSize) {
   VrsBuf& v = vrsBuf;
   v.pCtxData = ctxDatp;
   v.pGcdData = gcdDatp;
   v.pWrdData = wrdDatp;
+  v.ctxSize = ctxSize;
+  v.gcdSize = gcdSize;
+  v.wrdSize = wrdSize;
   v.micReqFlag = 1;
   v.bridgeReqFlag = 1;
   v.engineReqFlag = 1;

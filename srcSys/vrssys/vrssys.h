@@ -34,6 +34,7 @@ struct VrsBuf {
   u32* pCtxData;
   u32* pGcdData;
   u32* pWrdData;
+  u32 ctxSize, gcdSize, wrdSize;  // bytes of the three items above
   _GSAPI_SESSIONDATA* sessionDataReset;  // adaptation state right after the engine set-up
   s32 micStaFlag;  // 0 none, 1 mounted, 2 wrong device or mount refused
   s32 micReqFlag;
@@ -80,8 +81,9 @@ void vrsSysReset();
 // Voice front end. Integer results: 0 success, -1 failure.
 void vrsInit();
 void vrsExit();
-s32 vrsLanguageSet(u32* lngDatp);
-s32 vrsContextSet(u32* ctxDatp, u32* gcdDatp, u32* wrdDatp);
+// Each item comes with its size in bytes; the speech engine reads nothing past it.
+s32 vrsLanguageSet(u32* lngDatp, u32 lngSize);
+s32 vrsContextSet(u32* ctxDatp, u32 ctxSize, u32* gcdDatp, u32 gcdSize, u32* wrdDatp, u32 wrdSize);
 s32 vrsRecogStart();
 s32 vrsRecogStop();
 s32 vrsRecogChk();

@@ -23,6 +23,7 @@ std::vector<u32> words(const std::vector<u8>& bytes) {
   std::memcpy(w.data(), bytes.data(), bytes.size());
   return w;
 }
+u32 bytes(const std::vector<u32>& w) { return static_cast<u32>(w.size() * 4); }
 
 class UVrsTest : public SysTest {
  protected:
@@ -36,8 +37,8 @@ class UVrsTest : public SysTest {
     uVrsEntry();
     frame();
     ASSERT_NE(uVrsMicSetProbeCk(), 0u);
-    vrsLanguageSet(lang.data());
-    uVrsContextSet(ctx.data(), nullptr, nullptr);
+    vrsLanguageSet(lang.data(), bytes(lang));
+    uVrsContextSet(ctx.data(), bytes(ctx), nullptr, 0, nullptr, 0);
     uVrsReq();
     frame();
     ASSERT_NE(vrsBuf.hEngine, nullptr);

@@ -85,6 +85,29 @@ TEST_F(SndTest, AdpcmStreamDecodesFromAuxiliaryMemoryAndReportsPlayedRegions) {
   EXPECT_EQ(n, 100u);  // inactive: nothing more plays
 }
 
+// The largest coefficients of a damaged header and full-scale nibbles clamp at the
+// sample range instead of overflowing the predictor's sum.
+TEST_F(SndTest, LargestCoefficientsClampAtTheSampleRange) {
+  alignas(32) u8 buf[32] = {0x0F, 0x77, 0x77, 0x77, 0x77, 0x77, 0x77, 0x77,
+                            0x1F, 0x88, 0x88, 0x88, 0x88, 0x88, 0x88, 0x88};
+  SND_ADPCMSTREAM_INFO info{};
+  info.coefTab[0][0] = info.coefTab[0][1] = 32767;
+  info.coefTab[1][0] = info.coefTab[1][1] = -32768;
+  const SND_STREAMID id = sndStreamAllocEx(255, buf, 28, 6000, 127, 0, 0, 0, 0, 0,
+                                           SND_STREAM_ADPCM | SND_STREAM_INACTIVE | SND_STREAM_MANUALARAMUPD, onUpdate,
+                                           7, &info);
+  ASSERT_NE(id, SND_ID_ERROR);
+  supplyAt = 0;
+  sndStreamARAMUpdate(id, 0, 28, 0, 0);
+  ASSERT_TRUE(sndStreamActivate(id));
+  retrace(1);
+  u32 n = 0;
+  const s16* pcm = hostSndStreamCapture(id, &n);
+  ASSERT_GE(n, 28u);
+  EXPECT_EQ(pcm[13], 32767);
+  EXPECT_EQ(pcm[14], -32768);
+}
+
 TEST_F(SndTest, RegionsSplitAtTheRingEnd) {
   alignas(32) u8 buf[64] = {};
   refills.clear();

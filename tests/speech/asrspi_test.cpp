@@ -188,10 +188,13 @@ TEST_F(AsrspiTest, SessionDataExportAndReset) {
   u32 full = size;
   ASSERT_EQ(asrspi_ExportSessionData(h, ASRBASE_SESSIONDATA, buf.data(), &full), 0);
   EXPECT_EQ(full, size);
-  EXPECT_EQ(asrspi_ActivateSessionData(h, buf.data()), 0);
-  EXPECT_EQ(asrspi_ActivateSessionData(h, nullptr), 0);
+  EXPECT_EQ(asrspi_ActivateSessionData(h, buf.data(), size), 0);
+  EXPECT_EQ(asrspi_ActivateSessionData(h, nullptr, 0), 0);
   const u32 wrong[2] = {5, 8};
-  EXPECT_EQ(asrspi_ActivateSessionData(h, wrong), C(0x8004000A));
+  EXPECT_EQ(asrspi_ActivateSessionData(h, wrong, sizeof wrong), C(0x8004000A));
+  // A block longer than the buffer it came in (or a buffer without the two header words).
+  EXPECT_EQ(asrspi_ActivateSessionData(h, buf.data(), size - 1), C(0x8004000A));
+  EXPECT_EQ(asrspi_ActivateSessionData(h, buf.data(), 7), C(0x8004000A));
 }
 
 TEST_F(AsrspiTest, EveryRecognizerErrorConvertsToAFailure) {

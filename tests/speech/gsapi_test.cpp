@@ -26,6 +26,7 @@ std::vector<u32> aligned(const std::vector<u8>& bytes) {
   if (!bytes.empty()) std::memcpy(w.data(), bytes.data(), bytes.size());
   return w;
 }
+u32 bytes(const std::vector<u32>& w) { return static_cast<u32>(w.size() * 4); }
 
 struct Notice {
   _GSAPI_NOTIFY_TYPE type;
@@ -102,13 +103,13 @@ class GsapiTest : public SpeechTest {
     SpeechTest::TearDown();
   }
   void* openWithContext(const std::vector<u8>& gcd = {}, const std::vector<u8>& wrd = {}) {
-    EXPECT_EQ(gsapi_LanguageLoadBuffer(lang.data(), nullptr), 0);
+    EXPECT_EQ(gsapi_LanguageLoadBuffer(lang.data(), bytes(lang), nullptr, 0), 0);
     void* h = nullptr;
     EXPECT_EQ(gsapi_EngineOpen(0, &h), 0);
     gcdWords = aligned(gcd);
     wrdWords = aligned(wrd);
-    EXPECT_EQ(gsapi_EngineSetImmediateContext(h, ctx.data(), gcd.empty() ? nullptr : gcdWords.data(),
-                                              wrd.empty() ? nullptr : wrdWords.data()),
+    EXPECT_EQ(gsapi_EngineSetImmediateContext(h, ctx.data(), bytes(ctx), gcd.empty() ? nullptr : gcdWords.data(),
+                                              bytes(gcdWords), wrd.empty() ? nullptr : wrdWords.data(), bytes(wrdWords)),
               0);
     return h;
   }
@@ -144,13 +145,13 @@ TEST_F(GsapiTest, InitCloseAndNotInitialised) {
 }
 
 TEST_F(GsapiTest, LanguageBufferWithWrapperAndCheckedBlob) {
-  EXPECT_EQ(gsapi_LanguageLoadBuffer(nullptr, nullptr), GSAPI_ERR_NULL);
+  EXPECT_EQ(gsapi_LanguageLoadBuffer(nullptr, 0, nullptr, 0), GSAPI_ERR_NULL);
   EXPECT_EQ(gsapi_LanguageUnLoad(), GSAPI_ERR_NOLANGUAGE);
   std::vector<u32> wrapped = aligned(sd::wrapLanguage(sd::writeLanguage(sd::minimalLanguage())));
-  ASSERT_EQ(gsapi_LanguageLoadBuffer(wrapped.data(), nullptr), 0);
+  ASSERT_EQ(gsapi_LanguageLoadBuffer(wrapped.data(), bytes(wrapped), nullptr, 0), 0);
   EXPECT_EQ(gGSAPI.pLang, reinterpret_cast<const u8*>(wrapped.data()) + 16);
   EXPECT_EQ(gGSAPI.pHDECLang, wrapped.data());
-  ASSERT_EQ(gsapi_LanguageLoadBuffer(lang.data(), nullptr), 0);
+  ASSERT_EQ(gsapi_LanguageLoadBuffer(lang.data(), bytes(lang), nullptr, 0), 0);
   EXPECT_EQ(gGSAPI.pLang, lang.data());
   EXPECT_EQ(gGSAPI.pHDECLang, nullptr);
   // A blob whose Size claims less than its own header is refused; no language stays loaded.
@@ -159,7 +160,7 @@ TEST_F(GsapiTest, LanguageBufferWithWrapperAndCheckedBlob) {
   reinterpret_cast<u8*>(bad.data())[6] = 0;
   reinterpret_cast<u8*>(bad.data())[5] = 0;
   reinterpret_cast<u8*>(bad.data())[4] = 0;
-  EXPECT_LT(gsapi_LanguageLoadBuffer(bad.data(), nullptr), 0);
+  EXPECT_LT(gsapi_LanguageLoadBuffer(bad.data(), bytes(bad), nullptr, 0), 0);
   EXPECT_EQ(gGSAPI.pLang, nullptr);
   void* h = nullptr;
   EXPECT_EQ(gsapi_EngineOpen(0, &h), GSAPI_ERR_NOLANGUAGE);
@@ -170,7 +171,7 @@ TEST_F(GsapiTest, TableGivenWithTheLanguageOverlaysTheDefaults) {
   p[GSAPI_PARAM_CONF_THRESHOLD] = 4000;
   p[GSAPI_PARAM_TIMEOUT] = 7;
   std::vector<u32> gcd = aligned(sd::writeGcd({sd::gcdParams((1u << 9) | (1u << 17), p)}));
-  ASSERT_EQ(gsapi_LanguageLoadBuffer(lang.data(), gcd.data()), 0);
+  ASSERT_EQ(gsapi_LanguageLoadBuffer(lang.data(), bytes(lang), gcd.data(), bytes(gcd)), 0);
   EXPECT_EQ(gGSAPI.DefaultParams.Params[GSAPI_PARAM_CONF_THRESHOLD], 4000u);
   EXPECT_EQ(gGSAPI.DefaultParams.Params[GSAPI_PARAM_TIMEOUT], 0u);  // not flagged
   EXPECT_EQ(gGSAPI.DefaultParams.Params[GSAPI_PARAM_EXTRAEVENT_ENABLE], 0u);
@@ -178,7 +179,7 @@ TEST_F(GsapiTest, TableGivenWithTheLanguageOverlaysTheDefaults) {
 }
 
 TEST_F(GsapiTest, SlotsAndEngineHandles) {
-  ASSERT_EQ(gsapi_LanguageLoadBuffer(lang.data(), nullptr), 0);
+  ASSERT_EQ(gsapi_LanguageLoadBuffer(lang.data(), bytes(lang), nullptr, 0), 0);
   void* h[4] = {};
   for (void*& e : h) ASSERT_EQ(gsapi_EngineOpen(0, &e), 0);
   void* fifth = nullptr;
@@ -195,14 +196,14 @@ TEST_F(GsapiTest, SlotsAndEngineHandles) {
 }
 
 TEST_F(GsapiTest, ModesAndParameters) {
-  ASSERT_EQ(gsapi_LanguageLoadBuffer(lang.data(), nullptr), 0);
+  ASSERT_EQ(gsapi_LanguageLoadBuffer(lang.data(), bytes(lang), nullptr, 0), 0);
   void* h = nullptr;
   ASSERT_EQ(gsapi_EngineOpen(0, &h), 0);
   EXPECT_EQ(gsapi_EngineSetParam(h, GSAPI_PARAM_MAXNBEST, 5), GSAPI_ERR_NOCONTEXT);
   for (u32 m : {0u, 3u, 7u}) EXPECT_EQ(gsapi_EngineSetMode(h, m), GSAPI_ERR_BADMODE) << m;
   EXPECT_EQ(gsapi_EngineSetMode(h, 6), 0);
   EXPECT_EQ(engine(h)->Mode, 6u);
-  ASSERT_EQ(gsapi_EngineSetImmediateContext(h, ctx.data(), nullptr, nullptr), 0);
+  ASSERT_EQ(gsapi_EngineSetImmediateContext(h, ctx.data(), bytes(ctx), nullptr, 0, nullptr, 0), 0);
   EXPECT_EQ(gsapi_EngineSetParam(h, static_cast<_GSAPI_PARAMID>(18), 1), GSAPI_ERR_BADPARAMID);
   EXPECT_EQ(gsapi_EngineSetParam(h, GSAPI_PARAM_CONF_THRESHOLD, 6000), 0);
   const _GSAPI_PARAMS* p = engine(h)->TempContext.pParams;
@@ -243,11 +244,11 @@ TEST_F(GsapiTest, ActionAndParameterTablesAreCheckedWhole) {
   for (const Case& c : cases) {
     std::vector<u32> w = aligned(c.gcd);
     GcdParts parts{};
-    EXPECT_EQ(GcdParse(reinterpret_cast<const u8*>(w.data()), &parts), c.want) << c.name;
+    EXPECT_EQ(GcdParse(reinterpret_cast<const u8*>(w.data()), bytes(w), &parts), c.want) << c.name;
   }
   std::vector<u32> w = aligned(paramsOnly);
   GcdParts parts{};
-  ASSERT_EQ(GcdParse(reinterpret_cast<const u8*>(w.data()), &parts), 0);
+  ASSERT_EQ(GcdParse(reinterpret_cast<const u8*>(w.data()), bytes(w), &parts), 0);
   EXPECT_EQ(parts.pEvents, nullptr);
   EXPECT_NE(parts.pParams, nullptr);
 }
@@ -269,7 +270,7 @@ TEST_F(GsapiTest, ActionLookupByKind) {
   for (const Case& c : cases) {
     std::vector<u32> w = aligned(sd::writeGcd({c.table}));
     _GSAPI_CONTEXT context{};
-    ASSERT_EQ(ContextSetGcdData(&context, w.data()), 0) << c.name;
+    ASSERT_EQ(ContextSetGcdData(&context, w.data(), bytes(w)), 0) << c.name;
     FakeResult r(ASRBASE_RESULTTYPE_FINAL, {c.best}, {9000});
     u32 action = 99;
     EXPECT_EQ(ContextGetAction(&context, &r.res, &action), 0) << c.name;
@@ -296,19 +297,43 @@ TEST_F(GsapiTest, WordListStringsAndBounds) {
   EXPECT_EQ(gsapi_GetResultString(h, 0, nullptr), GSAPI_ERR_NULL);
   // More words than the context has: the block is refused and the context is not activated.
   std::vector<u32> four = aligned(sd::writeWrd({"a", "b", "c", "d"}));
-  EXPECT_EQ(gsapi_EngineSetImmediateContext(h, ctx.data(), nullptr, four.data()), GSAPI_ERR_BADWRD);
+  EXPECT_EQ(gsapi_EngineSetImmediateContext(h, ctx.data(), bytes(ctx), nullptr, 0, four.data(), bytes(four)), GSAPI_ERR_BADWRD);
   EXPECT_EQ(engine(h)->pCurrentContext, nullptr);
-  ASSERT_EQ(gsapi_EngineSetImmediateContext(h, ctx.data(), nullptr, nullptr), 0);
+  ASSERT_EQ(gsapi_EngineSetImmediateContext(h, ctx.data(), bytes(ctx), nullptr, 0, nullptr, 0), 0);
   EXPECT_EQ(gsapi_GetResultString(h, 0, &x), GSAPI_ERR_NOWRD);
 }
 
+// Every item is read only inside the size it came with: a language, context, table or word
+// list cut short of what its own fields say is refused.
+TEST_F(GsapiTest, ItemsCutShortOfTheirOwnSizeAreRefused) {
+  const std::vector<u8> langBytes = sd::writeLanguage(sd::minimalLanguage());
+  EXPECT_LT(gsapi_LanguageLoadBuffer(lang.data(), static_cast<u32>(langBytes.size()) - 4, nullptr, 0), 0);
+  EXPECT_LT(gsapi_LanguageLoadBuffer(lang.data(), 6, nullptr, 0), 0);
+  EXPECT_EQ(gGSAPI.pLang, nullptr);
+  std::vector<u32> gcd = aligned(sd::writeGcd({sd::gcdActionArray({1, 2})}));
+  EXPECT_EQ(gsapi_LanguageLoadBuffer(lang.data(), bytes(lang), gcd.data(), 12), GSAPI_ERR_BADGCD);
+  ASSERT_EQ(gsapi_LanguageLoadBuffer(lang.data(), bytes(lang), nullptr, 0), 0);
+  void* h = nullptr;
+  ASSERT_EQ(gsapi_EngineOpen(0, &h), 0);
+  const u32 ctxBytes = static_cast<u32>(sd::writeContext(sd::smallContext()).size());
+  EXPECT_LT(gsapi_EngineSetImmediateContext(h, ctx.data(), ctxBytes - 4, nullptr, 0, nullptr, 0), 0);
+  EXPECT_EQ(gsapi_EngineSetImmediateContext(h, ctx.data(), bytes(ctx), gcd.data(), 4, nullptr, 0), GSAPI_ERR_BADGCD);
+  std::vector<u8> wrdBytes = sd::writeWrd({"a", "bc"});
+  std::vector<u32> wrd = aligned(wrdBytes);
+  const u32 lastNul = 8 + 4;  // offset of the terminator of "bc", after the header and "a\0bc"
+  EXPECT_EQ(gsapi_EngineSetImmediateContext(h, ctx.data(), bytes(ctx), nullptr, 0, wrd.data(), lastNul),
+            GSAPI_ERR_BADWRD);
+  EXPECT_EQ(gsapi_EngineSetImmediateContext(h, ctx.data(), bytes(ctx), nullptr, 0, wrd.data(), 7), GSAPI_ERR_BADWRD);
+  EXPECT_EQ(gsapi_EngineSetImmediateContext(h, ctx.data(), bytes(ctx), nullptr, 0, wrd.data(), lastNul + 1), 0);
+}
+
 TEST_F(GsapiTest, BrokenContextBlobIsRefused) {
-  ASSERT_EQ(gsapi_LanguageLoadBuffer(lang.data(), nullptr), 0);
+  ASSERT_EQ(gsapi_LanguageLoadBuffer(lang.data(), bytes(lang), nullptr, 0), 0);
   void* h = nullptr;
   ASSERT_EQ(gsapi_EngineOpen(0, &h), 0);
   std::vector<u32> bad = ctx;
   reinterpret_cast<u8*>(bad.data())[159] = 200;  // NbrWord far beyond the blob
-  EXPECT_LT(gsapi_EngineSetImmediateContext(h, bad.data(), nullptr, nullptr), 0);
+  EXPECT_LT(gsapi_EngineSetImmediateContext(h, bad.data(), bytes(bad), nullptr, 0, nullptr, 0), 0);
   EXPECT_EQ(engine(h)->pCurrentContext, nullptr);
   EXPECT_EQ(gsapi_EngineSetParam(h, GSAPI_PARAM_MAXNBEST, 5), GSAPI_ERR_NOCONTEXT);
 }
@@ -439,13 +464,17 @@ TEST_F(GsapiTest, SessionDataCarriesOverFromTheSecondContext) {
   void* h = openWithContext();
   EXPECT_EQ(gGSAPI.NumSessionDataBuffersLoaded, 0);
   EXPECT_EQ(engine(h)->DoSessionDataSave, 1);
-  ASSERT_EQ(gsapi_EngineSetImmediateContext(h, ctx.data(), nullptr, nullptr), 0);
+  ASSERT_EQ(gsapi_EngineSetImmediateContext(h, ctx.data(), bytes(ctx), nullptr, 0, nullptr, 0), 0);
   EXPECT_EQ(gGSAPI.NumSessionDataBuffersLoaded, 0);  // exported, imported and freed
   _GSAPI_SESSIONDATA* pData = nullptr;
   ASSERT_EQ(gsapi_EngineSessionDataExport(h, &pData), 0);
   ASSERT_NE(pData, nullptr);
   EXPECT_EQ(pData->pData, pData + 1);
   EXPECT_EQ(gGSAPI.NumSessionDataBuffersLoaded, 1);
+  // Imported only as far as its DataSize says.
+  pData->DataSize -= 1;
+  EXPECT_EQ(gsapi_EngineSessionDataImport(h, pData, 0), static_cast<s32>(0x8004000Au));
+  pData->DataSize += 1;
   EXPECT_EQ(gsapi_EngineSessionDataImport(h, pData, 1), 0);
   EXPECT_EQ(gGSAPI.NumSessionDataBuffersLoaded, 0);
   EXPECT_EQ(gsapi_EngineSessionDataExport(h, nullptr), GSAPI_ERR_NULL);

@@ -198,6 +198,11 @@ TEST_F(RecognizerTest, ParametersByIdAndState) {
   EXPECT_EQ(e->ParamList.DistParam.RejectionPenalty, 30);
   EXPECT_EQ(casrGetParam(e, 7, &v), 0);
   EXPECT_EQ(v, 20u);
+  // Any value a context carries is taken, the penalty kept to 16 bits.
+  EXPECT_EQ(casrSetParam(e, 7, 0x80000000u), 0);
+  EXPECT_EQ(e->ParamList.DistParam.RejectionPenalty, 50);
+  EXPECT_EQ(casrSetParam(e, 8, 0x7FFFFFFFu), 0);
+  EXPECT_EQ(e->ParamList.DistParam.AnySpeechPenalty, 51);
   EXPECT_EQ(casrSetParam(e, 4, 30), 0);
   EXPECT_EQ(e->ParamList.TriggerParam.TSCount, 30u);
   EXPECT_EQ(e->ParamList.DynProgParam.TSCount, 60u);

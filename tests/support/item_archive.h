@@ -1,4 +1,5 @@
-// Data-group archives built in memory for tests: the group number is the archive's address.
+// Data-group archives built in memory for tests: the group number is the archive's address,
+// entered with the archive's size for as long as the archive lives.
 #pragma once
 
 #include <algorithm>
@@ -7,6 +8,7 @@
 
 #include "common/byteorder.h"
 #include "common/types.h"
+#include "srcSys/syssub/ecd.h"
 
 using Bytes = std::vector<u8>;
 
@@ -21,7 +23,11 @@ struct Archive {
       at += static_cast<u32>((items[i].size() + 31) / 32 * 32);
     }
     putBe32(bytes + 4 * items.size(), at);
+    ecdMemArchiveEntry(bytes, sizeof bytes);
   }
+  ~Archive() { ecdMemArchiveRelease(bytes); }
+  Archive(const Archive&) = delete;
+  Archive& operator=(const Archive&) = delete;
   intptr_t grp() const { return reinterpret_cast<intptr_t>(bytes); }
   // Start of item i.
   const u8* item(size_t i) const { return bytes + be32(bytes + 4 * i); }

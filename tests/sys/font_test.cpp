@@ -6,6 +6,7 @@
 
 #include "common/byteorder.h"
 #include "host.h"
+#include "srcSys/syssub/ecd.h"
 #include "srcSys/syssub/font.h"
 #include "srcSys/syssub/gpview.h"
 #include "srcSys/syssub/objcb.h"
@@ -106,11 +107,37 @@ TEST_F(FontTest, ShortFontItemGivesNoFont) {
   putBe32(archive, 32);
   putBe32(archive + 4, 96);  // a 64-byte item
   putBe16(archive + 32 + 16, 24);
+  ASSERT_TRUE(ecdMemArchiveEntry(archive, sizeof archive));
   dbgFontInit(1, reinterpret_cast<intptr_t>(archive), 0);
+  ecdMemArchiveRelease(archive);
   EXPECT_EQ(dbgFontDataAdrsGet(), nullptr);
   EXPECT_EQ(dbgFontPrintf(0, 0, 0, "A"), 0);
   EXPECT_EQ(dbgFontStrSizeGet("A"), 0);
   EXPECT_TRUE(hostGxPending().empty());
+}
+
+// The draw reads a whole sheet of the named format and size: sheets larger than the
+// stride between them, or needing a palette, give no font.
+TEST_F(FontTest, SheetsMustFitTheirStride) {
+  struct Case {
+    u16 format, width, height;
+    bool usable;
+  } cases[] = {{GX_TF_I4, 512, 512, true},   {GX_TF_I4, 1024, 512, false}, {GX_TF_RGBA8, 512, 512, false},
+               {GX_TF_I8, 512, 256, true},   {GX_TF_C8, 256, 256, false},  {77, 16, 16, false},
+               {GX_TF_I4, 0, 512, false}};
+  std::vector<u8> archive(32, 0);
+  archive.insert(archive.end(), font.begin(), font.end());
+  putBe32(&archive[0], 32);
+  putBe32(&archive[4], static_cast<u32>(archive.size()));
+  for (const Case& c : cases) {
+    putBe16(&archive[32 + 24], c.format);
+    putBe16(&archive[32 + 30], c.width);
+    putBe16(&archive[32 + 32], c.height);
+    ASSERT_TRUE(ecdMemArchiveEntry(archive.data(), static_cast<u32>(archive.size())));
+    dbgFontInit(1, reinterpret_cast<intptr_t>(archive.data()), 0);
+    EXPECT_EQ(dbgFontDataAdrsGet() != nullptr, c.usable) << c.format << " " << c.width << "x" << c.height;
+  }
+  ecdMemArchiveRelease(archive.data());
 }
 
 TEST_F(FontTest, DirectTextPlacesQuadsAndReturnsTheLastLineWidth) {

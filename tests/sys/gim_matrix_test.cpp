@@ -103,6 +103,22 @@ TEST_F(GimMatrixTest, BlendTurnsTheShortWayRoundInTenWalks) {
   EXPECT_EQ(b->shift[0], 0);
 }
 
+// A blend towards a huge or infinite angle (a damaged motion) ends instead of looping.
+TEST_F(GimMatrixTest, BlendTowardsAHugeAngleEnds) {
+  GimEntryPrm* e = load({Bone{}});
+  ASSERT_NE(e, nullptr);
+  Mtx id;
+  PSMTXIdentity(id);
+  for (f32 target : {3.0e38f, -1.0e30f, __builtin_inff()}) {
+    GimBoneTag* b = e->bp;
+    b->r = Vec{0, 0, 0};
+    b->nextr = Vec{0, 0, target};
+    b->shift[5] = 1;
+    for (int i = 0; i < 10; ++i) walk(e, id);
+    EXPECT_EQ(b->shift[5], 0) << target;
+  }
+}
+
 TEST_F(GimMatrixTest, MirrorFlipsTranslationXAndRotationsYAndZ) {
   const Bone pose{.t = {1, 2, 3}, .r = {10, 20, 30}};
   GimEntryPrm* a = load({pose});

@@ -136,6 +136,32 @@ TEST_F(GimMotionTest, RefusesDamagedMotions) {
   EXPECT_EQ(gimInitMotionCheck(e), 1);
 }
 
+// A bone that no link reaches has no node: a channel naming it is refused at attach time.
+TEST_F(GimMotionTest, ChannelOnABoneOutsideTheTreeIsRefused) {
+  Object o;
+  o.bones = {Bone{}, Bone{}};  // bone 1 is nobody's child
+  std::vector<u8> f = writeObject(o);
+  GimEntryPrm* m = gimInitObjectEntry(f.data(), static_cast<u32>(f.size()));
+  ASSERT_NE(m, nullptr);
+  for (s32 type : {5, 8, 9}) {
+    std::vector<u8> mot = writeMotion(Motion{.channels = {Channel{.type = type, .bone = 1, .keys = {{0, 1}}}}});
+    EXPECT_EQ(gimInitMotionEntry(m, mot.data(), static_cast<u32>(mot.size()), 0), -1) << type;
+  }
+  gimInitObjectClear(m);
+}
+
+// Alpha keys outside 0..1 are held to the range the draw pass turns into a colour byte.
+TEST_F(GimMotionTest, AlphaKeysAreHeldToZeroToOne) {
+  struct Case {
+    f32 key, want;
+  } cases[] = {{0.25f, 0.25f}, {7.0f, 1.0f}, {-3.0f, 0.0f}, {__builtin_nanf(""), 0.0f}, {-__builtin_inff(), 0.0f}};
+  for (const Case& c : cases) {
+    ASSERT_EQ(attach(writeMotion(Motion{.channels = {Channel{.type = 9, .bone = 0, .keys = {{0, c.key}}}}})), 0);
+    gimMotionEntry(e);
+    EXPECT_EQ(e->bp->alphaValue, c.want) << c.key;
+  }
+}
+
 TEST_F(GimMotionTest, MorphChannelSetsTheBoneSlot) {
   Object o = rig();
   o.pos = {{0, 0, 0}};

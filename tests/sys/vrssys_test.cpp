@@ -21,6 +21,7 @@ std::vector<u32> aligned(const std::vector<u8>& bytes) {
   if (!bytes.empty()) std::memcpy(w.data(), bytes.data(), bytes.size());
   return w;
 }
+u32 bytes(const std::vector<u32>& w) { return static_cast<u32>(w.size() * 4); }
 
 std::vector<s32> probeCalls;
 s32 hookCalls;
@@ -67,10 +68,10 @@ class VrsTest : public SysTest {
     vrsInit();
     vrsMicSetProbeCallBack(onProbe);
     vrsResultSetCallBack(onResult);
-    ASSERT_EQ(vrsLanguageSet(lang.data()), 0);
+    ASSERT_EQ(vrsLanguageSet(lang.data(), bytes(lang)), 0);
     vrsRecogSetRecogNum(3);
     vrsRecogSetRecogTime(5);
-    vrsContextSet(ctx.data(), gcd.data(), wrd.data());
+    vrsContextSet(ctx.data(), bytes(ctx), gcd.data(), bytes(gcd), wrd.data(), bytes(wrd));
     hostMicSetDevice(1, HOST_MIC_PRESENT);
     vrsSysContBefore();
     ASSERT_NE(vrsBuf.hEngine, nullptr);
@@ -102,10 +103,10 @@ TEST_F(VrsTest, SettersClampAndRefuse) {
 
 TEST_F(VrsTest, EngineSetUpFollowsTheModeAndSettings) {
   vrsInit();
-  vrsLanguageSet(lang.data());
+  vrsLanguageSet(lang.data(), bytes(lang));
   vrsRecogSetRecogMode(3);
   vrsRecogSetRecogNum(4);
-  vrsContextSet(ctx.data(), gcd.data(), wrd.data());
+  vrsContextSet(ctx.data(), bytes(ctx), gcd.data(), bytes(gcd), wrd.data(), bytes(wrd));
   vrsSysContBefore();  // no microphone: the request waits
   EXPECT_EQ(vrsBuf.hEngine, nullptr);
   EXPECT_EQ(vrsBuf.engineReqFlag, 1);
@@ -129,11 +130,11 @@ TEST_F(VrsTest, EngineSetUpFollowsTheModeAndSettings) {
   // A new context re-creates the engine; a broken one keeps the request and retries.
   std::vector<u32> bad = ctx;
   reinterpret_cast<u8*>(bad.data())[159] = 200;
-  vrsContextSet(bad.data(), nullptr, nullptr);
+  vrsContextSet(bad.data(), bytes(bad), nullptr, 0, nullptr, 0);
   vrsSysContBefore();
   EXPECT_EQ(vrsBuf.engineReqFlag, 1);
   EXPECT_EQ(vrsBuf.sessionDataReset, nullptr);
-  vrsContextSet(ctx.data(), nullptr, nullptr);
+  vrsContextSet(ctx.data(), bytes(ctx), nullptr, 0, nullptr, 0);
   vrsSysContBefore();
   EXPECT_EQ(vrsBuf.engineReqFlag, 0);
   EXPECT_EQ(gGSAPI.u16NumRecognizers, 1);
@@ -306,7 +307,7 @@ TEST_F(VrsTest, StoppedGlueServesNothingAndResetReleasesTheMicrophone) {
   EXPECT_EQ(vrsBuf.hEngine, nullptr);
   EXPECT_EQ(vrsBuf.m2sBuffer, nullptr);
   EXPECT_EQ(gsapi_Close(), GSAPI_ERR_NOTINIT);  // the speech API is closed
-  vrsContextSet(ctx.data(), nullptr, nullptr);
+  vrsContextSet(ctx.data(), bytes(ctx), nullptr, 0, nullptr, 0);
   vrsSysContBefore();
   EXPECT_EQ(vrsBuf.hEngine, nullptr);
   EXPECT_EQ(vrsBuf.engineReqFlag, 1);

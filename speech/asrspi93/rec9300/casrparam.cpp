@@ -128,8 +128,10 @@ s32 setParam(_ENGINE* e, u32 Id, u32 Value) {
       break;
     case 5: p.ArchiParam.TimeOut = Value * 100; break;
     case 6: p.DynProgParam.Accuracy = Value; r = sendDynProg(e); break;
-    case 7: p.DistParam.RejectionPenalty = (s16)(50 - (s32)Value); r = sendDist(e); break;
-    case 8: p.DistParam.AnySpeechPenalty = (s16)(50 - (s32)Value); r = sendDist(e); break;
+    // Penalty 50 - Value kept to 16 bits; counted unsigned so that any Value (a context's
+    // field included) wraps instead of overflowing.
+    case 7: p.DistParam.RejectionPenalty = (s16)(50u - Value); r = sendDist(e); break;
+    case 8: p.DistParam.AnySpeechPenalty = (s16)(50u - Value); r = sendDist(e); break;
     case 9: p.TriggerParam.Sensitivity = Value; r = sendTrigger(e); break;
     case 10: p.TriggerParam.MinSpeechDur = Value; r = sendTrigger(e); break;
     case 11: p.VadParam.On = Value; r = sendVad(e); break;

@@ -117,7 +117,9 @@ struct MemArchive {
     }
     putBe32(bytes + 4 * sizes.size(), at);
     std::memcpy(bytes + at, "end\x1A", 4);
+    ecdMemArchiveEntry(bytes, sizeof bytes);
   }
+  ~MemArchive() { ecdMemArchiveRelease(bytes); }
   intptr_t grp() const { return reinterpret_cast<intptr_t>(bytes); }
   u8* item(int i) { return bytes + be32(bytes + 4 * i); }
 };
@@ -128,6 +130,23 @@ TEST_F(EcdTest, AGroupNumberOfAnAddressIsTheArchive) {
   EXPECT_EQ(ecdDataSizeGet(a.grp(), 2), 96);
   EXPECT_EQ(ecdDataOfsPointGet(a.grp(), 8), nullptr);  // beyond the table
   EXPECT_EQ(ecdDataOfsPointGet(a.grp(), -1), nullptr);
+}
+
+// The archive is checked against the size it was entered with; an address never entered
+// (or released) has no items.
+TEST_F(EcdTest, AnArchiveInMemoryIsBoundedByItsEnteredSize) {
+  MemArchive a({32, 64, 96});
+  ASSERT_TRUE(ecdMemArchiveEntry(a.bytes, 160));  // the table, items 0 and 1 and half of 2
+  EXPECT_EQ(ecdDataSizeGet(a.grp(), 1), 64);
+  EXPECT_EQ(ecdDataSizeGet(a.grp(), 2), 0);
+  putBe32(a.bytes, 0x7FFFFFF0);  // a table claiming far more entries than the archive holds
+  EXPECT_EQ(ecdDataOfsPointGet(a.grp(), 100), nullptr);
+  ecdMemArchiveRelease(a.bytes);
+  EXPECT_EQ(ecdDataOfsPointGet(a.grp(), 0), nullptr);
+  EXPECT_EQ(ecdDataSizeGet(a.grp(), 0), 0);
+  alignas(32) u8 unknown[64] = {};
+  putBe32(unknown, 8);
+  EXPECT_EQ(ecdDataOfsPointGet(reinterpret_cast<intptr_t>(unknown), 0), nullptr);
 }
 
 TEST_F(EcdTest, TextureKindsSetImageFormatAndPalette) {
