@@ -279,12 +279,12 @@ void putEntryName(u8* entry, const char* fileName) {
   std::memcpy(entry + cardstore::kEntFileName, name, static_cast<size_t>(len));
 }
 
-// Puts the card of the slot directory in (a blank one is formatted first), or a fresh card
-// of `fresh` in place of whatever was there. False when the directory cannot be written.
+// Puts the card of the slot directory in (an empty one is formatted first), or a fresh card
+// of `fresh` in place of whatever was there. A directory with missing or damaged files is
+// left as it is and reads as a broken card. False when the directory cannot be written.
 bool insertCard(Slot* s, const Geometry* fresh) {
   std::string dir = slotDir(s->chan);
-  bool blank = !std::filesystem::exists(dir + "/card.txt");
-  if (fresh || blank) {
+  if (fresh || cardstore::blank(dir)) {
     if (!cardstore::format(dir, fresh ? *fresh : cardstore::defaultGeometry())) return false;
   }
   s->device = Device::Card;

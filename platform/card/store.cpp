@@ -67,10 +67,13 @@ bool parseInfo(const std::vector<u8>& text, Geometry* geo, bool* broken) {
   return true;
 }
 
-// A used entry must name a file of whole sectors that is there beside dir.bin, once.
+// A used entry must name a file of whole sectors that is there beside dir.bin, once, and
+// every data file beside dir.bin must belong to an entry. A leftover temporary file is an
+// interrupted replace whose original is still whole, so it does not count.
 bool directoryValid(const std::string& dir, const Card& card) {
   if (card.directory.size() != static_cast<size_t>(card.geo.maxFiles) * kEntrySize) return false;
   s64 blocks = 0;
+  s32 dataFiles = 0;
   for (s32 i = 0; i < card.geo.maxFiles; ++i) {
     if (!card.used(i)) continue;
     const u8* e = card.entry(i);
@@ -87,8 +90,13 @@ bool directoryValid(const std::string& dir, const Card& card) {
         return false;
       }
     }
+    ++dataFiles;
   }
-  return blocks <= card.geo.userBlocks();
+  std::error_code ec;
+  for (const auto& f : fs::directory_iterator(dir, ec)) {
+    if (f.path().extension() == ".dat" && --dataFiles < 0) return false;
+  }
+  return !ec && dataFiles == 0 && blocks <= card.geo.userBlocks();
 }
 
 }  // namespace
@@ -128,6 +136,12 @@ s32 nameLength(const u8* name) {
 bool exists(const std::string& dir) {
   std::error_code ec;
   return fs::is_directory(dir, ec);
+}
+
+bool blank(const std::string& dir) {
+  std::error_code ec;
+  if (!fs::exists(dir, ec)) return true;
+  return fs::is_directory(dir, ec) && fs::is_empty(dir, ec) && !ec;
 }
 
 bool loadGeometry(const std::string& dir, Geometry* geo) {

@@ -52,6 +52,9 @@ struct Card {
 s32 nameLength(const u8* name);
 
 bool exists(const std::string& dir);
+// A fresh slot: the directory is absent or holds nothing at all. Anything else is a card,
+// damaged or not, and is never formatted without the game asking for it.
+bool blank(const std::string& dir);
 // Reads card.txt and dir.bin. A card.txt that cannot be parsed gives the default geometry
 // and a broken card; so does a directory that disagrees with the files beside it.
 void load(const std::string& dir, Card* card);

@@ -1,9 +1,11 @@
 // Disc: a host directory stands for the disc. Paths resolve under its root and never leave
 // it; reads complete at pump points after a settable delay; drive states are injected.
 #include <climits>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -48,28 +50,41 @@ Command* findCommand(const DVDCommandBlock* block) {
   return nullptr;
 }
 
+// What the host refused is said on stderr once per file and reason, so that a user sees
+// why the game waits on its disc.
+std::set<std::string> reported;
+
+bool refuse(const std::string& path, const char* why) {
+  if (reported.insert(path + '\n' + why).second) {
+    std::fprintf(stderr, "host: disc: '%s' refused: %s\n", path.c_str(), why);
+  }
+  return false;
+}
+
 // A path is taken only when relative, made of plain components (no "..", no empty or "."
 // tricks are needed to stay inside) and, once links are resolved, still under the root.
 bool resolve(const char* path, std::string* out) {
-  if (rootReal.empty() || !path || !*path || path[0] == '/') return false;
+  if (rootReal.empty() || !path || !*path) return false;
   std::string rel(path);
+  if (rel[0] == '/') return refuse(rel, "a path from the host's root, not the disc's");
   size_t start = 0;
   while (start <= rel.size()) {
     size_t end = rel.find('/', start);
     if (end == std::string::npos) end = rel.size();
-    if (rel.compare(start, end - start, "..") == 0 && end - start == 2) return false;
+    if (rel.compare(start, end - start, "..") == 0 && end - start == 2) return refuse(rel, "'..' leaves the disc");
     start = end + 1;
   }
   std::string joined = rootReal + "/" + rel;
   char real[PATH_MAX];
-  if (!realpath(joined.c_str(), real)) return false;
+  if (!realpath(joined.c_str(), real)) return refuse(rel, errno == ENOENT ? "not on the disc" : std::strerror(errno));
   std::string r(real);
   if (r.size() <= rootReal.size() || r.compare(0, rootReal.size(), rootReal) != 0 ||
       r[rootReal.size()] != '/') {
-    return false;
+    return refuse(rel, "a link that leads out of the disc");
   }
   struct stat st;
-  if (stat(real, &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  if (stat(real, &st) != 0) return refuse(rel, std::strerror(errno));
+  if (!S_ISREG(st.st_mode)) return refuse(rel, S_ISDIR(st.st_mode) ? "a folder, not a file" : "not a regular file");
   *out = r;
   return true;
 }
@@ -154,6 +169,7 @@ void hostDvdResetState() {
     if (f) std::fclose(f);
   }
   files.clear();
+  reported.clear();
   rootDir.clear();
   rootReal.clear();
   readDelay = 1;
@@ -195,7 +211,7 @@ BOOL DVDOpen(const char* path, DVDFileInfo* fileInfo) {
   std::string real;
   if (!fileInfo || !resolve(path, &real)) return FALSE;
   std::FILE* f = std::fopen(real.c_str(), "rb");
-  if (!f) return FALSE;
+  if (!f) return refuse(path, std::strerror(errno));
   struct stat st;
   if (fstat(fileno(f), &st) != 0 || st.st_size > INT32_MAX) {
     std::fclose(f);

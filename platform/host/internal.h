@@ -1,6 +1,8 @@
 // Host layer internals shared between the interfaces (not for game code or tests).
 #pragma once
 
+#include <string>
+
 #include "common/types.h"
 
 // Power-on state of each interface, called by hostReset().
@@ -12,6 +14,10 @@ void hostCardResetState();
 void hostLinkResetState();
 bool hostPadConnected(int port);
 void hostMicResetState();
+
+// Reads a file named by an option whole. False with "PATH: cannot read the WHAT: why" in err
+// for a missing, unreadable or folder path.
+bool hostReadWholeFile(const char* path, const char* what, std::string* out, char* err, int errLen);
 
 // A host-side invariant broke (not a game condition): message and abort.
 [[noreturn]] void hostFatal(const char* fmt, ...) __attribute__((format(printf, 1, 2)));

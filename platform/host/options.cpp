@@ -10,28 +10,58 @@
 namespace {
 HostOptions current;
 constexpr const char* kPadsRunEnv = "QUIZ_HOST_PADS_RUN";
-}
+
+constexpr const char* kUsage =
+    "usage: quizmain [options]\n"
+    "Runs the game on a folder that stands for its disc, headless.\n"
+    "\n"
+    "  --disc DIR          disc root (default: the demo disc the build made)\n"
+    "  --frames N          stop after N frames (0: none) and print a summary line\n"
+    "  --card DIR          memory-card folder holding slot0/ and slot1/ (default:\n"
+    "                      $XDG_DATA_HOME/quizmain/card, else ~/.local/share/quizmain/card)\n"
+    "  --pads FILE         scripted pad input\n"
+    "  --mic FILE.wav      microphone input (any PCM WAV; heard from the first frame)\n"
+    "  --settings FILE     console settings: lines 'sound N' and 'progressive N'\n"
+    "  --audio-out FILE.wav  write the mixed stream audio as 16-bit stereo WAV\n"
+    "  --help              this text\n"
+    "\n"
+    "Pad script: one change per line, held until that port's next change:\n"
+    "  FRAME PORT BUTTONS [STICKX STICKY [SUBSTICKX SUBSTICKY [TRIGGERL TRIGGERR]]]\n"
+    "  BUTTONS: names joined with + (LEFT RIGHT DOWN UP Z R L A B X Y START), a number,\n"
+    "  or - for none; 'FRAME PORT plug' or 'unplug'; 'restart' starts the part played\n"
+    "  after the program restarts itself; '#' starts a comment.\n"
+    "\n"
+    "Exit status: 0 done; 2 bad option or unreadable file; 3 the console stopped (its\n"
+    "message on stderr); 4 --frames ran out before the boot sequence ended.\n";
+}  // namespace
+
+const char* hostUsage() { return kUsage; }
 
 const HostOptions& hostOptions() { return current; }
-void hostSetOptions(const HostOptions& opts) {
+
+BOOL hostSetOptions(const HostOptions& opts, char* err, int errLen) {
   current = opts;
   if (opts.mic) {
     // The runner's microphone: plugged into slot 1, hearing the file and then a quiet room.
-    char err[256];
-    if (!hostMicLoadWav(opts.mic, FALSE, err, sizeof err)) hostFatal("%s", err);
+    if (!hostMicLoadWav(opts.mic, FALSE, err, errLen)) return FALSE;
     hostMicSetDevice(1, HOST_MIC_PRESENT);
     hostMicSetSilenceWhenDry(TRUE);
   }
-  if (!opts.pads) return;
   // Restarts run this program again: the count of runs travels in the environment.
   const char* run = std::getenv(kPadsRunEnv);
   const int part = run ? std::atoi(run) : 0;
+  if (opts.audioOut && !hostSndWavOpen(opts.audioOut, part > 0)) {
+    std::snprintf(err, errLen, "%s: cannot write the audio file: %s", opts.audioOut, std::strerror(errno));
+    return FALSE;
+  }
+  if (!opts.pads && !opts.audioOut) return TRUE;
   char next[16];
   std::snprintf(next, sizeof next, "%d", part + 1);
   setenv(kPadsRunEnv, next, 1);
-  char err[256];
-  if (!hostPadScriptLoad(opts.pads, part, err, sizeof err)) hostFatal("%s", err);
+  if (!opts.pads) return TRUE;
+  if (!hostPadScriptLoad(opts.pads, part, err, errLen)) return FALSE;
   if (part > 0) std::fprintf(stderr, "host: restart %d, pad script part %d\n", part, part);
+  return TRUE;
 }
 
 int hostParseOptions(int argc, char** argv, HostOptions* opts, char* err, int errLen) {
@@ -42,11 +72,16 @@ int hostParseOptions(int argc, char** argv, HostOptions* opts, char* err, int er
   };
   const PathOption paths[] = {
       {"--disc", &o.disc},         {"--card", &o.card}, {"--pads", &o.pads},
-      {"--mic", &o.mic},           {"--settings", &o.settings},
+      {"--mic", &o.mic},           {"--settings", &o.settings}, {"--audio-out", &o.audioOut},
   };
   for (int i = 1; i < argc; ++i) {
     const char* arg = argv[i];
     const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
+    if (std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0) {
+      o.help = true;
+      *opts = o;
+      return 0;
+    }
     bool matched = false;
     for (const PathOption& p : paths) {
       if (std::strcmp(arg, p.name) == 0) {
@@ -74,7 +109,7 @@ int hostParseOptions(int argc, char** argv, HostOptions* opts, char* err, int er
       matched = true;
     }
     if (!matched) {
-      std::snprintf(err, errLen, "unknown option '%s'", arg);
+      std::snprintf(err, errLen, "unknown option '%s' (see --help)", arg);
       return -1;
     }
     ++i;  // every option takes one value

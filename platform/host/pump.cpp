@@ -28,7 +28,7 @@ bool pumping = false;
 
 s64 frameLimit = -1;
 s64 framesRun = 0;
-void (*stopHook)(s64) = nullptr;
+int (*stopHook)(s64) = nullptr;
 
 }  // namespace
 
@@ -76,17 +76,18 @@ void hostPump() {
   pumping = false;
 }
 
-void hostSetFrameLimit(s64 frames, void (*onStop)(s64)) {
+void hostSetFrameLimit(s64 frames, int (*onStop)(s64)) {
   frameLimit = frames;
   stopHook = onStop;
 }
 
+void hostFrameLimitCheck() {
+  if (frameLimit >= 0 && framesRun >= frameLimit) std::exit(stopHook ? stopHook(framesRun) : 0);
+}
+
 void hostFrameEnd() {
   ++framesRun;
-  if (frameLimit >= 0 && framesRun >= frameLimit) {
-    if (stopHook) stopHook(framesRun);
-    std::exit(0);
-  }
+  hostFrameLimitCheck();
 }
 
 s64 hostFramesRun() { return framesRun; }

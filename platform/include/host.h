@@ -16,14 +16,25 @@ struct HostOptions {
   const char* pads = nullptr;       // --pads FILE
   const char* mic = nullptr;        // --mic FILE.wav
   const char* settings = nullptr;   // --settings FILE
+  const char* audioOut = nullptr;   // --audio-out FILE.wav
+  bool help = false;                // --help
 };
+// quizmain's exit statuses.
+constexpr int HOST_EXIT_OK = 0;
+constexpr int HOST_EXIT_BAD_OPTION = 2;   // an option, or a file it names, cannot be used
+constexpr int HOST_EXIT_PANIC = 3;        // the console stopped (OSPanic)
+constexpr int HOST_EXIT_BOOT_STUCK = 4;   // --frames ran out before the boot sequence ended
 // Returns 0 and fills opts, or writes a one-line message to err (size errLen) and returns -1.
-// A --pads script is read and checked here, so that a bad one stops the program at once.
+// The files that options name are read and checked here, so that a bad one stops the
+// program at once.
 int hostParseOptions(int argc, char** argv, HostOptions* opts, char* err, int errLen);
+// The --help text: every option, the pad-script words, the exit statuses.
+const char* hostUsage();
 const HostOptions& hostOptions();
 // Takes the options into effect: installs the --pads script's part for this run (part 0,
-// or part n after the n-th restart of the program).
-void hostSetOptions(const HostOptions& opts);
+// or part n after the n-th restart of the program), queues the --mic file and opens the
+// --audio-out file. FALSE with a one-line message in err when a file cannot be used.
+BOOL hostSetOptions(const HostOptions& opts, char* err, int errLen);
 
 // ---- Pump points and deferred callbacks ---------------------------------------------
 // Interrupt-time work (completions, refills, alarms) is queued and runs only at pump
@@ -40,7 +51,10 @@ void hostPump();
 
 // ---- Frames (runner) ------------------------------------------------------------------
 // Counts shown frames; at the limit the stop hook runs and the program exits 0.
-void hostSetFrameLimit(s64 frames, void (*onStop)(s64 framesRun));
+// After `frames` frames (0: before the first) onStop prints what the run did and gives the
+// exit status; -1 runs on. hostFrameEnd counts a frame and stops when the limit is reached.
+void hostSetFrameLimit(s64 frames, int (*onStop)(s64 framesRun));
+void hostFrameLimitCheck();
 void hostFrameEnd();
 s64 hostFramesRun();
 
@@ -366,9 +380,12 @@ struct HostSndStreamState {
 BOOL hostSndStream(u32 streamId, HostSndStreamState* state);
 // Samples the stream has played since its last activation, decoded to 16-bit PCM.
 const s16* hostSndStreamCapture(u32 streamId, u32* count);
-// Writes the mix of all streams (volume and pan applied) to a stereo 16-bit WAV file from
-// now until hostSndWavClose; FALSE when the file cannot be created.
-BOOL hostSndWavOpen(const char* path);
+// Writes the mix of all streams (volume and pan applied) to a stereo 16-bit WAV file until
+// hostSndWavClose, at the rate of the first stream that plays: from its first sample on,
+// the quiet between streams is written too, so the file keeps the run's timing. The file
+// is whole after every write. With `append`, a file this writer made is continued (a
+// restarted program). FALSE when the file cannot be created.
+BOOL hostSndWavOpen(const char* path, BOOL append = FALSE);
 void hostSndWavClose();
 u32 hostSndOutputMode();
 u16 hostSndMasterVolume();

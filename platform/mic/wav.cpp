@@ -4,11 +4,11 @@
 #include <cmath>
 #include <cstring>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
+#include <string>
 #include <vector>
 
 #include "host.h"
+#include "platform/host/internal.h"
 #include "mic.h"
 
 namespace {
@@ -39,9 +39,9 @@ float readSample(const u8* p, u16 format, u16 bits) {
 }
 
 bool readWav(const char* path, std::vector<s16>* out, char* err, int errLen) {
-  std::ifstream f(path, std::ios::binary);
-  if (!f) return fail(err, errLen, path, "cannot open the WAV file");
-  const std::vector<u8> d((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+  std::string bytes;
+  if (!hostReadWholeFile(path, "WAV file", &bytes, err, errLen)) return false;
+  const std::vector<u8> d(bytes.begin(), bytes.end());
   if (d.size() < 12 || std::memcmp(d.data(), "RIFF", 4) != 0 || std::memcmp(d.data() + 8, "WAVE", 4) != 0) {
     return fail(err, errLen, path, "not a RIFF WAVE file");
   }

@@ -1,6 +1,10 @@
 // Reset button, restart and the battery-backed settings. A restart runs this program
 // again with the restart bit set for OSGetResetCode, as a console restart would.
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <sstream>
 
 #include <cstdio>
 #include <cstdlib>
@@ -78,31 +82,35 @@ void OSResetSystem(int /*reset*/, u32 resetCode, BOOL /*forceMenu*/) {
     for (std::string& a : restartArgs) argv.push_back(a.data());
   }
   argv.push_back(nullptr);
-  const char* program = restartArgs.empty() ? "/proc/self/exe" : restartArgs[0].c_str();
-  execv(program, argv.data());
-  hostFatal("restart failed: cannot run %s", program);
+  // The same program again however it was started (by path, or by name through PATH).
+  execv("/proc/self/exe", argv.data());
+  hostFatal("restart failed: cannot run /proc/self/exe: %s", std::strerror(errno));
 }
 
+// One setting a line, "sound N" or "progressive N" (N 0 for mono or off, else stereo or on); blank lines and text after
+// '#' are ignored.
 BOOL hostSettingsOpen(const char* path, char* err, int errLen) {
   settingsPath = path;
-  FILE* f = std::fopen(path, "r");
-  if (!f) return TRUE;  // a missing file starts with the defaults and is written on change
-  char key[32];
-  unsigned value;
+  struct stat st;
+  if (stat(path, &st) != 0 && errno == ENOENT) return TRUE;  // defaults, written on change
+  std::string text;
+  if (!hostReadWholeFile(path, "settings file", &text, err, errLen)) return FALSE;
+  std::istringstream in(text);
   int line = 0;
-  while (true) {
-    int n = std::fscanf(f, "%31s %u", key, &value);
-    if (n == EOF) break;
+  for (std::string row; std::getline(in, row);) {
     ++line;
-    if (n != 2 || (std::strcmp(key, "sound") != 0 && std::strcmp(key, "progressive") != 0)) {
+    std::istringstream words(row.substr(0, row.find('#')));
+    std::string key, value, extra;
+    if (!(words >> key)) continue;
+    const bool known = key == "sound" || key == "progressive";
+    const bool number = (words >> value) && value.find_first_not_of("0123456789") == std::string::npos;
+    if (!known || !number || (words >> extra)) {
       std::snprintf(err, errLen, "%s:%d: expected 'sound N' or 'progressive N'", path, line);
-      std::fclose(f);
       return FALSE;
     }
-    if (std::strcmp(key, "sound") == 0) settings.soundMode = value ? 1 : 0;
-    else settings.progressive = value ? 1 : 0;
+    (key == "sound" ? settings.soundMode : settings.progressive) =
+        value.find_first_not_of('0') == std::string::npos ? 0u : 1u;
   }
-  std::fclose(f);
   return TRUE;
 }
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "pad.h"
+#include "platform/host/internal.h"
 
 namespace {
 
@@ -151,19 +152,7 @@ BOOL hostPadScriptParse(const char* text, const char* name, int part, char* err,
 }
 
 BOOL hostPadScriptLoad(const char* path, int part, char* err, int errLen) {
-  auto cannotRead = [&](int code) {
-    if (err && errLen > 0) std::snprintf(err, errLen, "%s: cannot read the pad script: %s", path, std::strerror(code));
-    return FALSE;
-  };
-  FILE* f = std::fopen(path, "rb");
-  if (!f) return cannotRead(errno);
   std::string text;
-  char chunk[4096];
-  size_t n;
-  while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) text.append(chunk, n);
-  const bool failed = std::ferror(f) != 0;
-  const int code = errno;
-  std::fclose(f);
-  if (failed) return cannotRead(code);
+  if (!hostReadWholeFile(path, "pad script", &text, err, errLen)) return FALSE;
   return hostPadScriptParse(text.c_str(), path, part, err, errLen);
 }

@@ -64,6 +64,7 @@ struct WavOut {
   std::FILE* file = nullptr;
   u32 rate = 0;
   u32 frames = 0;
+  u64 frac = 0;  // timer ticks times rate not yet written as a frame
 };
 
 struct Snd {
@@ -204,18 +205,20 @@ void wavWriteHeader() {
   std::fseek(wav.file, 0, SEEK_END);
 }
 
-// Plays `n` samples of an active stream: decode, capture, mix into `mix` (stereo pairs),
-// then report the played regions to the program.
+// Plays `n` samples of an active stream: decode, capture, mix into `mix` (stereo pairs,
+// nearest sample when the stream's rate is not the mix's), then report the played regions
+// to the program.
 void streamPlay(Stream& s, u64 n, std::vector<s32>* mix) {
   if (n == 0 || s.samples == 0) return;
-  if (mix && mix->size() < n * 2) mix->resize(n * 2, 0);
+  const u64 mixFrames = mix ? mix->size() / 2 : 0;
   for (u64 i = 0; i < n; ++i) {
     const s16 v = streamDecode(s, static_cast<u32>((s.played + i) % s.samples));
     s.capture.push_back(v);
-    if (mix) {
+    if (mixFrames) {
+      const u64 j = i * mixFrames / n;
       const s32 scaled = v * s.vol / 127;
-      (*mix)[i * 2] += scaled * (127 - std::min<s32>(s.pan, 127)) / 127;
-      (*mix)[i * 2 + 1] += scaled * std::min<s32>(s.pan, 127) / 127;
+      (*mix)[j * 2] += scaled * (127 - std::min<s32>(s.pan, 127)) / 127;
+      (*mix)[j * 2 + 1] += scaled * std::min<s32>(s.pan, 127) / 127;
     }
   }
   s.played += n;
@@ -244,14 +247,22 @@ void hostSndResetState() {
 void hostSndAdvance(u64 ticks) {
   if (!snd.installed) return;
   std::vector<s32> mix;
-  std::vector<s32>* mixp = wav.file ? &mix : nullptr;
+  if (wav.file) {
+    for (const Stream& s : snd.streams) {
+      if (wav.rate == 0 && s.allocated && s.active && s.frq) wav.rate = s.frq;
+    }
+    if (wav.rate) {
+      wav.frac += ticks * wav.rate;
+      mix.assign(wav.frac / OS_TIMER_CLOCK * 2, 0);
+      wav.frac %= OS_TIMER_CLOCK;
+    }
+  }
   for (Stream& s : snd.streams) {
     if (!s.allocated || !s.active) continue;
     s.frac += ticks * s.frq;
     const u64 n = s.frac / OS_TIMER_CLOCK;
     s.frac %= OS_TIMER_CLOCK;
-    if (wav.file && wav.rate == 0) wav.rate = s.frq;
-    streamPlay(s, n, mixp);
+    streamPlay(s, n, wav.file ? &mix : nullptr);
   }
   if (wav.file && !mix.empty()) {
     std::vector<u8> out(mix.size() * 2);
@@ -262,6 +273,7 @@ void hostSndAdvance(u64 ticks) {
     }
     std::fwrite(out.data(), 1, out.size(), wav.file);
     wav.frames += static_cast<u32>(mix.size() / 2);
+    wavWriteHeader();
   }
 }
 
@@ -606,12 +618,26 @@ const s16* hostSndStreamCapture(u32 streamId, u32* count) {
   return s.capture.data();
 }
 
-BOOL hostSndWavOpen(const char* path) {
+BOOL hostSndWavOpen(const char* path, BOOL append) {
   hostSndWavClose();
+  if (append && (wav.file = std::fopen(path, "rb+")) != nullptr) {
+    // Continue only a header of this writer's own shape whose data runs to the end.
+    u8 h[44];
+    const bool ours = std::fread(h, 1, sizeof h, wav.file) == sizeof h &&
+                      std::memcmp(h, "RIFF", 4) == 0 && std::memcmp(h + 8, "WAVEfmt ", 8) == 0 &&
+                      std::memcmp(h + 36, "data", 4) == 0 && h[22] == 2 && h[34] == 16;
+    const u32 rate = h[24] | h[25] << 8 | h[26] << 16 | static_cast<u32>(h[27]) << 24;
+    const u32 bytes = h[40] | h[41] << 8 | h[42] << 16 | static_cast<u32>(h[43]) << 24;
+    if (ours && std::fseek(wav.file, 0, SEEK_END) == 0 && std::ftell(wav.file) == 44 + static_cast<long>(bytes)) {
+      wav.rate = bytes ? rate : 0;
+      wav.frames = bytes / 4;
+      return TRUE;
+    }
+    std::fclose(wav.file);
+  }
+  wav = WavOut{};
   wav.file = std::fopen(path, "wb+");
   if (!wav.file) return FALSE;
-  wav.rate = 0;
-  wav.frames = 0;
   wavWriteHeader();
   return TRUE;
 }

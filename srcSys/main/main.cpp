@@ -1,13 +1,15 @@
 // Program entry: host options first (never seen by the game), then start-up and the frame
 // loop, which never returns. With --frames the host stops after that many frames and the
-// summary line below is printed.
+// summary line below is printed; the exit status tells whether the boot sequence ended.
 #include <dlfcn.h>
 
 #include <cstdio>
 
 #include "host.h"
 #include "os.h"
+#include "srcCom/bootapli/bootapli.h"
 #include "srcCom/commain/commain.h"
+#include "srcSys/syssub/dvdrom.h"
 #include "srcSys/main/main.h"
 #include "srcSys/syssub/mem.h"
 #include "srcSys/syssub/mode.h"
@@ -30,7 +32,31 @@ const char* taskZeroOwner() {
   return "in the program";
 }
 
-void printSummary(s64 framesRun) {
+// Where the boot sequence is: the stage its task runs, "starting" until the mode controller
+// has lent it task 0, or nullptr once it has handed task 0 back.
+const char* bootStage() {
+  constexpr s32 kBootTask = 16;
+  static const struct {
+    void (*stage)();
+    const char* name;
+  } kStages[] = {
+      {bootMainInit, "bootMainInit"},
+      {bootMainInit_OvlStringTblLoad, "bootMainInit_OvlStringTblLoad"},
+      {bootMainInit_etc, "bootMainInit_etc"},
+      {bootMainInit_lang, "bootMainInit_lang"},
+      {bootMainInit_prog, "bootMainInit_prog"},
+      {bootMainInit_logo, "bootMainInit_logo"},
+      {bootMainCont, "bootMainCont"},
+  };
+  if (taskcb[kBootTask].status) {
+    for (const auto& s : kStages) {
+      if (taskcb[kBootTask].entryfunc == s.stage) return s.name;
+    }
+  }
+  return comMainModeRead() <= 1 ? "starting" : nullptr;
+}
+
+int printSummary(s64 framesRun) {
   int tasks = 0;
   for (int i = 0; i < TASKCB_MAX; ++i) tasks += taskcbCheck(i);
   HostHeapUsage h1{}, h2{};
@@ -45,11 +71,14 @@ void printSummary(s64 framesRun) {
     at += std::snprintf(modules + at, sizeof modules - at, "%s%s%s", at ? " " : "", m.moduleName,
                         m.unlinkFlag ? "*" : "");
   }
+  const char* boot = bootStage();
   std::printf("frames %lld (full %u), tasks alive %d, heap 1 %u/%u bytes, heap 2 %u/%u bytes, mode %u, modules %s, "
-              "task 0 %s\n",
+              "task 0 %s, boot %s, drive error %d\n",
               static_cast<long long>(framesRun), taskframecount, tasks, h1.usedBytes, memMallocLength1,
-              h2.usedBytes, memMallocLength2, comMainModeRead(), modules, taskZeroOwner());
+              h2.usedBytes, memMallocLength2, comMainModeRead(), modules, taskZeroOwner(), boot ? boot : "done",
+              dvdromLoadErrorStatus);
   std::fflush(stdout);
+  return boot ? HOST_EXIT_BOOT_STUCK : HOST_EXIT_OK;
 }
 
 }  // namespace
@@ -59,24 +88,32 @@ int main(int argc, char** argv) {
   char err[256];
   if (hostParseOptions(argc, argv, &opts, err, sizeof err) != 0) {
     std::fprintf(stderr, "quizmain: %s\n", err);
-    return 2;
+    return HOST_EXIT_BAD_OPTION;
+  }
+  if (opts.help) {
+    std::fputs(hostUsage(), stdout);
+    return HOST_EXIT_OK;
   }
   hostReset();
-  hostSetOptions(opts);
+  if (!hostSetOptions(opts, err, sizeof err)) {
+    std::fprintf(stderr, "quizmain: %s\n", err);
+    return HOST_EXIT_BAD_OPTION;
+  }
   hostOsSetRestartArgs(argc, argv);
   hostCardSetRoot(opts.card);
   if (opts.settings && !hostSettingsOpen(opts.settings, err, sizeof err)) {
     std::fprintf(stderr, "quizmain: %s\n", err);
-    return 2;
+    return HOST_EXIT_BAD_OPTION;
   }
   const char* disc = opts.disc ? opts.disc : QUIZ_DEMO_DISC;
   if (!hostDiscSetRoot(disc)) {
     std::fprintf(stderr, "quizmain: disc root '%s' is not a directory\n", disc);
-    return 2;
+    return HOST_EXIT_BAD_OPTION;
   }
   hostSetFrameLimit(opts.frames, printSummary);
 
   mainSysInit();
+  hostFrameLimitCheck();  // --frames 0: started, no frame run
   for (;;) {
     mainLoopFrame();
     hostFrameEnd();

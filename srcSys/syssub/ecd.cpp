@@ -6,6 +6,7 @@
 #include "common/byteorder.h"
 #include "srcSys/add00dat/add00dat.h"
 #include "srcSys/syssub/mem.h"
+#include "os.h"
 #include "vi.h"
 
 EcdExHead* ecdExHeadBufp = nullptr;
@@ -210,6 +211,20 @@ EcdExLoad* ecdExLoadSearch(s32 grpNum, s32 datNum) {
   return nullptr;
 }
 
+// Names a range that the group's offset table cannot describe, once in a row (the load
+// queue asks again every frame), so that a damaged archive on the disc is seen.
+static EcdExLoad* refuseRange(s32 grpNum, s32 startDatNum, s32 endDatNum, const char* why) {
+  static s32 last[3] = {-1, -1, -1};
+  if (last[0] != grpNum || last[1] != startDatNum || last[2] != endDatNum) {
+    last[0] = grpNum;
+    last[1] = startDatNum;
+    last[2] = endDatNum;
+    OSReport("ecd: %s items %d to %d refused: %s\n", ecdDataGroupNameData[grpNum],
+             startDatNum, endDatNum, why);
+  }
+  return nullptr;
+}
+
 EcdExLoad* ecdExLoadSyncStart(s32 grpNum, s32 startDatNum, s32 endDatNum, s8* buffer) {
   // A range that holds the first item is shared; its end is not compared.
   if (EcdExLoad* lp = ecdExLoadSearch(grpNum, startDatNum)) {
@@ -223,21 +238,24 @@ EcdExLoad* ecdExLoadSyncStart(s32 grpNum, s32 startDatNum, s32 endDatNum, s8* bu
   Table t;
   if (!slot || grpNum < 1 || grpNum >= ECD_GROUP_NUM || !headTable(grpNum, &t)) return nullptr;
   if (startDatNum == -1) startDatNum = 0;
-  if (endDatNum == -1 && !lastItem(t, &endDatNum)) return nullptr;
+  if (endDatNum == -1 && !lastItem(t, &endDatNum)) return refuseRange(grpNum, startDatNum, endDatNum, "no last item in its offset table");
   if (startDatNum < 0 || endDatNum < startDatNum || endDatNum == 0x7FFFFFFF) return nullptr;
   // The whole range must be described by loaded entries that never decrease and end inside
   // the file; an empty range would read as "the rest of the file", so it is refused too.
   u32 from = 0, prev = 0, to = 0;
-  if (!t.entry(startDatNum, &from) || !t.entry(endDatNum + 1, &to)) return nullptr;
+  if (!t.entry(startDatNum, &from) || !t.entry(endDatNum + 1, &to)) {
+    return refuseRange(grpNum, startDatNum, endDatNum, "past the end of its offset table");
+  }
   prev = from;
   for (s32 i = startDatNum + 1; i <= endDatNum + 1; ++i) {
     u32 e = 0;
     t.entry(i, &e);
-    if (e < prev) return nullptr;
+    if (e < prev) return refuseRange(grpNum, startDatNum, endDatNum, "its offsets decrease");
     prev = e;
   }
   const EcdExHead* h = ecdExHeadSearch(grpNum);
-  if (to > h->infop->fileInfo.length || to == from) return nullptr;
+  if (to > h->infop->fileInfo.length) return refuseRange(grpNum, startDatNum, endDatNum, "its offsets run past the file's end");
+  if (to == from) return refuseRange(grpNum, startDatNum, endDatNum, "it is empty");
   DvdromLoadInfo* infop = dvdromLoadSyncStart(ecdDataGroupNameData[grpNum], buffer, static_cast<s32>(to - from),
                                               static_cast<s32>(from));
   if (!infop) return nullptr;

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -264,6 +265,73 @@ TEST_F(CardTest, DirectoryThatDisagreesWithItsFilesMountsAsBroken) {
   }
   EXPECT_EQ(run(CARDFormatAsync(0, nullptr), 0), CARD_RESULT_READY);
   EXPECT_EQ(create("F", 8192, &fi), CARD_RESULT_READY);
+}
+
+// Every file of a folder with its bytes, to see that nothing was touched.
+std::map<std::string, std::vector<u8>> snapshot(const std::string& dir) {
+  std::map<std::string, std::vector<u8>> files;
+  for (const auto& f : fs::directory_iterator(dir)) {
+    std::ifstream in(f.path(), std::ios::binary);
+    files[f.path().filename()] = {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  }
+  return files;
+}
+
+TEST_F(CardTest, ADamagedSlotFolderFoundAtStartIsKeptAndMountsAsBroken) {
+  ASSERT_EQ(mount(0), CARD_RESULT_READY);
+  CARDFileInfo fi;
+  ASSERT_EQ(create("SAVE", 8192, &fi), CARD_RESULT_READY);
+  ASSERT_EQ(write(&fi, std::vector<u8>(8192, 0x5A).data(), 8192, 0), CARD_RESULT_READY);
+  const auto healthy = snapshot(slot0());
+  struct Case {
+    const char* what;
+    void (*apply)(const std::string& slot);
+    s32 mounts;
+  };
+  const Case cases[] = {
+      {"card.txt missing", [](const std::string& s) { fs::remove(s + "/card.txt"); }, CARD_RESULT_BROKEN},
+      {"only the saves", [](const std::string& s) {
+         fs::remove(s + "/card.txt");
+         fs::remove(s + "/dir.bin");
+       }, CARD_RESULT_BROKEN},
+      {"dir.bin missing", [](const std::string& s) { fs::remove(s + "/dir.bin"); }, CARD_RESULT_BROKEN},
+      {"dir.bin damaged", [](const std::string& s) { fs::resize_file(s + "/dir.bin", 70); }, CARD_RESULT_BROKEN},
+      {"a save without its entry", [](const std::string& s) {
+         std::ofstream(s + "/GQZJ01-OTHER.dat", std::ios::binary) << std::string(8192, 'x');
+       }, CARD_RESULT_BROKEN},
+      {"a stale temporary file", [](const std::string& s) {
+         std::ofstream(s + "/dir.bin.tmp", std::ios::binary) << "half";
+       }, CARD_RESULT_READY},
+  };
+  for (const Case& c : cases) {
+    hostReset();
+    fs::remove_all(slot0());
+    fs::create_directories(slot0());
+    for (const auto& [name, bytes] : healthy) {
+      std::ofstream(slot0() + "/" + name, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    }
+    c.apply(slot0());
+    const auto before = snapshot(slot0());
+    hostCardSetRoot(root.c_str());  // the program starting with this folder
+    CARDInit();
+    EXPECT_EQ(mount(0), c.mounts) << c.what;
+    EXPECT_EQ(snapshot(slot0()), before) << c.what << ": the folder changed without the game formatting it";
+  }
+  // The game formatting the card is what clears it.
+  EXPECT_EQ(run(CARDFormatAsync(0, nullptr), 0), CARD_RESULT_READY);
+  EXPECT_FALSE(fs::exists(slot0() + "/GQZJ01-SAVE.dat"));
+}
+
+TEST_F(CardTest, AnEmptyOrAbsentSlotFolderIsAFreshCard) {
+  for (bool absent : {true, false}) {
+    hostReset();
+    fs::remove_all(root);
+    if (!absent) fs::create_directories(slot0());
+    hostCardSetRoot(root.c_str());
+    CARDInit();
+    EXPECT_EQ(mount(0), CARD_RESULT_READY) << (absent ? "absent" : "empty");
+    EXPECT_TRUE(fs::exists(slot0() + "/card.txt"));
+  }
 }
 
 TEST_F(CardTest, NamesUseTheirFull32BytesAndStayInTheSlot) {

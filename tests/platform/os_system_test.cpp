@@ -86,6 +86,31 @@ TEST_F(OsSystem, SettingsFileKeepsSoundAndProgressiveMode) {
   std::remove(path.c_str());
 }
 
+TEST_F(OsSystem, SettingsErrorsNameTheirLine) {
+  const std::string path = testing::TempDir() + "/settings_lines.txt";
+  FILE* f = std::fopen(path.c_str(), "w");
+  std::fputs("# console settings\n\nsound 0   # mono\nprogressive 1 2\n", f);
+  std::fclose(f);
+  char err[256] = "";
+  EXPECT_FALSE(hostSettingsOpen(path.c_str(), err, sizeof err));
+  EXPECT_NE(std::string(err).find("settings_lines.txt:4:"), std::string::npos) << err;
+  EXPECT_FALSE(hostSettingsOpen("/", err, sizeof err));
+  EXPECT_NE(std::string(err).find("it is a folder"), std::string::npos) << err;
+  std::remove(path.c_str());
+}
+
+TEST_F(OsSystem, HelpNamesEveryOption) {
+  std::vector<char*> argv{const_cast<char*>("quizmain"), const_cast<char*>("--help")};
+  HostOptions o;
+  char err[64] = "";
+  ASSERT_EQ(hostParseOptions(2, argv.data(), &o, err, sizeof err), 0);
+  EXPECT_TRUE(o.help);
+  for (const char* word : {"--disc", "--frames", "--card", "--pads", "--mic", "--settings", "--audio-out", "restart",
+                           "plug", "Exit status", "quizmain/card"}) {
+    EXPECT_NE(std::string(hostUsage()).find(word), std::string::npos) << word;
+  }
+}
+
 TEST_F(OsSystem, PanicPrintsFileLineAndMessage) {
   EXPECT_EXIT(OSPanic("main.c", 12, "bad %d", 7), ::testing::ExitedWithCode(3), "main.c:12 bad 7");
 }
@@ -104,6 +129,9 @@ TEST_F(OsSystem, OptionsParseOrGiveOneLineErrors) {
       {{"--frames", "12x"}, false, "frame count"},
       {{"--disc"}, false, "--disc needs a value"},
       {{"--what"}, false, "unknown option '--what'"},
+      {{"--mic", "/"}, false, "/: cannot read the WAV file: it is a folder"},
+      {{"--pads", "/"}, false, "/: cannot read the pad script: it is a folder"},
+      {{"--audio-out"}, false, "--audio-out needs a value"},
   };
   for (const OptionCase& c : cases) {
     std::vector<char*> argv{const_cast<char*>("quizmain")};

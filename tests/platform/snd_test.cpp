@@ -2,7 +2,9 @@
 // the song and effect end model, fades, and auxiliary memory.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "ai.h"
@@ -205,4 +207,43 @@ TEST_F(SndTest, DmaBlocksAndMixerFramesFollowVirtualTime) {
   retrace(3);
   EXPECT_EQ(dmaDone, 20);
   EXPECT_EQ(axFrames, 20);
+}
+
+namespace {
+std::vector<u8> readFile(const std::string& path) {
+  std::vector<u8> bytes;
+  if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
+    for (int c; (c = std::fgetc(f)) != EOF;) bytes.push_back(static_cast<u8>(c));
+    std::fclose(f);
+  }
+  return bytes;
+}
+u32 le32At(const std::vector<u8>& b, size_t at) {
+  return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | static_cast<u32>(b[at + 3]) << 24;
+}
+}  // namespace
+
+TEST_F(SndTest, AudioFileKeepsTheQuietBetweenStreamsAndContinuesAfterARestart) {
+  const std::string path = testing::TempDir() + "/snd_mix.wav";
+  ASSERT_TRUE(hostSndWavOpen(path.c_str()));
+  retrace(3);  // nothing has played yet: the file starts with the first stream
+  EXPECT_EQ(le32At(readFile(path), 40), 0u);
+  alignas(32) u8 buf[64] = {};
+  const SND_STREAMID id =
+      sndStreamAllocEx(255, buf, 20, 6000, 127, 64, 0, 0, 0, 0, SND_STREAM_INACTIVE, nullptr, 0, nullptr);
+  ASSERT_TRUE(sndStreamActivate(id));
+  retrace(2);
+  sndStreamDeactivate(id);
+  retrace(3);  // quiet, still written at the stream's rate
+  std::vector<u8> wav = readFile(path);  // whole after every write, without a close
+  ASSERT_EQ(wav.size(), 44u + 5 * 100 * 4);
+  EXPECT_EQ(le32At(wav, 24), 6000u);
+  EXPECT_EQ(le32At(wav, 40), 5u * 100 * 4);
+  ASSERT_TRUE(hostSndWavOpen(path.c_str(), TRUE));  // the program started again
+  retrace(1);
+  hostSndWavClose();
+  wav = readFile(path);
+  EXPECT_EQ(le32At(wav, 40), 6u * 100 * 4);
+  EXPECT_EQ(wav.size(), 44u + 6 * 100 * 4);
+  std::remove(path.c_str());
 }

@@ -1,17 +1,23 @@
-# quizmain driven by pad scripts: the soft-reset combination restarts the program; a bad
-# script is refused with its line number.
+# quizmain driven by pad scripts: the soft-reset combination restarts the program (however
+# it was started); a bad script is refused with its line number.
 set(pads_fixtures ${CMAKE_SOURCE_DIR}/tests/fixtures/sys)
 add_test(NAME quizmain.PadScriptSoftResetRestarts
-  COMMAND quizmain --frames 300 --pads ${pads_fixtures}/softreset.pads)
+  COMMAND quizmain --frames 300 --card ${quizmain_cards}/softreset --pads ${pads_fixtures}/softreset.pads)
 set_tests_properties(quizmain.PadScriptSoftResetRestarts PROPERTIES
   ENVIRONMENT "QUIZ_HOST_PADS_RUN="
   PASS_REGULAR_EXPRESSION "host: restart 1, pad script part 1")
+add_test(NAME quizmain.SoftResetRestartsAProgramFoundThroughPath
+  COMMAND sh -c "PATH=$<TARGET_FILE_DIR:quizmain>:$PATH quizmain --frames 300 --card ${quizmain_cards}/softreset-path --pads ${pads_fixtures}/softreset.pads 2>&1")
+set_tests_properties(quizmain.SoftResetRestartsAProgramFoundThroughPath PROPERTIES
+  ENVIRONMENT "QUIZ_HOST_PADS_RUN="
+  PASS_REGULAR_EXPRESSION "host: restart 1, pad script part 1"
+  FAIL_REGULAR_EXPRESSION "restart failed")
 add_test(NAME quizmain.PadScriptReleasedEarlyDoesNotReset
-  COMMAND quizmain --frames 300 --pads ${pads_fixtures}/softreset_short.pads)
+  COMMAND quizmain --frames 300 --card ${quizmain_cards}/softreset-short --pads ${pads_fixtures}/softreset_short.pads)
 set_tests_properties(quizmain.PadScriptReleasedEarlyDoesNotReset PROPERTIES
   FAIL_REGULAR_EXPRESSION "restart"
   PASS_REGULAR_EXPRESSION "^frames 300 ")
 add_test(NAME quizmain.BadPadScriptNamesItsLine
-  COMMAND sh -c "$<TARGET_FILE:quizmain> --pads ${pads_fixtures}/bad.pads 2>&1; test $? -eq 2")
+  COMMAND sh -c "$<TARGET_FILE:quizmain> --card ${quizmain_cards}/badpads --pads ${pads_fixtures}/bad.pads 2>&1; test $? -eq 2")
 set_tests_properties(quizmain.BadPadScriptNamesItsLine PROPERTIES
   PASS_REGULAR_EXPRESSION "bad.pads:3: unknown button 'SELECT'")

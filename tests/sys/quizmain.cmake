@@ -1,6 +1,50 @@
-# quizmain itself: a headless run prints its summary; a bad option exits with status 2.
-add_test(NAME quizmain.RunsFramesAndPrintsSummary COMMAND quizmain --frames 300)
+# quizmain itself: a headless run prints its summary; bad options and unreadable files exit
+# with status 2; --frames runs that end inside the boot exit with status 4.
+add_test(NAME quizmain.RunsFramesAndPrintsSummary
+  COMMAND quizmain --frames 300 --card ${quizmain_cards}/summary)
 set_tests_properties(quizmain.RunsFramesAndPrintsSummary PROPERTIES
-  PASS_REGULAR_EXPRESSION "^frames 300 \\(full 300\\), tasks alive [0-9]+, heap 1 [0-9]+/[0-9]+ bytes, heap 2 [0-9]+/[0-9]+ bytes")
+  PASS_REGULAR_EXPRESSION "^frames 300 \\(full 300\\), tasks alive [0-9]+, heap 1 [0-9]+/[0-9]+ bytes, heap 2 [0-9]+/[0-9]+ bytes.*, boot done, drive error 0")
 add_test(NAME quizmain.BadOptionExitsTwo
   COMMAND sh -c "$<TARGET_FILE:quizmain> --no-such-option; test $? -eq 2")
+add_test(NAME quizmain.HelpListsTheOptions COMMAND quizmain --help)
+set_tests_properties(quizmain.HelpListsTheOptions PROPERTIES
+  PASS_REGULAR_EXPRESSION "--audio-out FILE.wav.*Exit status")
+add_test(NAME quizmain.FramesZeroRunsNoFrame
+  COMMAND sh -c "$<TARGET_FILE:quizmain> --frames 0 --card ${quizmain_cards}/zero; test $? -eq 4")
+set_tests_properties(quizmain.FramesZeroRunsNoFrame PROPERTIES
+  PASS_REGULAR_EXPRESSION "^frames 0 \\(full 0\\).*boot starting")
+
+# Files named by options that cannot be read: one line, status 2, no crash.
+foreach(opt mic pads settings)
+  add_test(NAME quizmain.${opt}FolderExitsTwo
+    COMMAND sh -c "$<TARGET_FILE:quizmain> --frames 10 --card ${quizmain_cards}/${opt}folder --${opt} /tmp 2>&1; test $? -eq 2")
+  set_tests_properties(quizmain.${opt}FolderExitsTwo PROPERTIES
+    PASS_REGULAR_EXPRESSION "^quizmain: /tmp: cannot read the .*: it is a folder\n$")
+endforeach()
+
+# Damaged discs: the boot waits as the game does, the host says which file it refused and
+# why, the summary shows the boot stage, and the status is 4.
+set(damaged_disc ${CMAKE_CURRENT_LIST_DIR}/damaged_disc.sh)
+set(damaged_cases
+  "empty|'main.str' refused: not on the disc"
+  "no-main-str|'main.str' refused: not on the disc"
+  "truncated-archive|add01dat.bin items 57 to 64 refused"
+  "random-archive|add01dat.bin items 57 to 64 refused"
+  "folder-for-file|'add05dat.bin' refused: a folder, not a file"
+  "link-out|'add02dat.bin' refused: a link that leads out of the disc")
+foreach(c IN LISTS damaged_cases)
+  string(REPLACE "|" ";" parts "${c}")
+  list(GET parts 0 name)
+  list(GET parts 1 message)
+  add_test(NAME quizmain.DamagedDisc.${name}
+    COMMAND sh ${damaged_disc} $<TARGET_FILE:quizmain> ${CMAKE_BINARY_DIR}/disc
+            ${CMAKE_BINARY_DIR}/test-discs/${name} ${quizmain_cards}/damaged-${name} ${name})
+  set_tests_properties(quizmain.DamagedDisc.${name} PROPERTIES
+    PASS_REGULAR_EXPRESSION "${message}.*boot bootMainInit_[a-zA-Z]+, drive error 0\nstatus 4")
+endforeach()
+# A missing scene module: the boot ends, the mode controller keeps asking, the host says why.
+add_test(NAME quizmain.DamagedDisc.no-scene-module
+  COMMAND sh ${damaged_disc} $<TARGET_FILE:quizmain> ${CMAKE_BINARY_DIR}/disc
+          ${CMAKE_BINARY_DIR}/test-discs/no-scene-module ${quizmain_cards}/damaged-no-scene no-scene-module)
+set_tests_properties(quizmain.DamagedDisc.no-scene-module PROPERTIES
+  PASS_REGULAR_EXPRESSION "'menu.rel' refused: not on the disc.*modules none, task 0 comMainCtrl, boot done")

@@ -1,0 +1,31 @@
+// Reading the files named on quizmain's command line: a folder, a missing file or one that
+// cannot be read is refused with a one-line reason, never an exception.
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "internal.h"
+
+bool hostReadWholeFile(const char* path, const char* what, std::string* out, char* err, int errLen) {
+  auto refuse = [&](const char* why) {
+    if (err && errLen > 0) std::snprintf(err, errLen, "%s: cannot read the %s: %s", path, what, why);
+    return false;
+  };
+  struct stat st;
+  if (stat(path, &st) != 0) return refuse(std::strerror(errno));
+  if (S_ISDIR(st.st_mode)) return refuse("it is a folder");
+  std::FILE* f = std::fopen(path, "rb");
+  if (!f) return refuse(std::strerror(errno));
+  out->clear();
+  char chunk[65536];
+  size_t n;
+  while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) out->append(chunk, n);
+  const bool failed = std::ferror(f) != 0;
+  const int code = errno;
+  std::fclose(f);
+  if (failed) return refuse(std::strerror(code));
+  return true;
+}

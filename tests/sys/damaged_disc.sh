@@ -1,0 +1,19 @@
+#!/bin/sh
+# Copies the demo disc, damages it one way, runs quizmain on it and prints its output and
+# exit status: damaged_disc.sh QUIZMAIN DEMO_DISC WORK_DISC CARD_DIR CASE
+set -u
+quizmain=$1 demo=$2 disc=$3 card=$4 case=$5
+rm -rf "$disc" && mkdir -p "$disc" || exit 1
+[ "$case" = empty ] || cp -r "$demo"/. "$disc"/ || exit 1
+case $case in
+  empty) ;;
+  no-main-str) rm "$disc/main.str" ;;
+  truncated-archive) head -c 50 "$demo/add01dat.bin" > "$disc/add01dat.bin" ;;
+  random-archive) python3 -c "import random,sys; random.seed(7); sys.stdout.buffer.write(random.randbytes(2400))" > "$disc/add01dat.bin" ;;
+  folder-for-file) rm "$disc/add05dat.bin" && mkdir "$disc/add05dat.bin" ;;
+  link-out) rm "$disc/add02dat.bin" && ln -s /etc/hostname "$disc/add02dat.bin" ;;
+  no-scene-module) rm "$disc/menu.rel" ;;
+  *) echo "no such case: $case"; exit 1 ;;
+esac
+"$quizmain" --disc "$disc" --frames 300 --card "$card" 2>&1
+echo "status $?"
