@@ -91,6 +91,13 @@ TEST_F(ListenTest, BuffersAreCutIntoFrames) {
   EXPECT_EQ(feed(110), 0);
   EXPECT_EQ(e->FrameCount, 3u);
   EXPECT_EQ(e->SampleBufSize, 0);
+  // An odd-length buffer leaves a remainder one byte short of a frame.
+  EXPECT_EQ(feed(219), 0);
+  EXPECT_EQ(e->FrameCount, 3u);
+  EXPECT_EQ(e->SampleBufSize, 219);
+  EXPECT_EQ(feed(221), 0);
+  EXPECT_EQ(e->FrameCount, 5u);
+  EXPECT_EQ(e->SampleBufSize, 0);
   // The format is fixed by the first buffer of the utterance.
   u8 label[5] = {0};
   EXPECT_EQ(casrAcquisition(e, UTTFORMAT_LABELS, label, 5), ERR_BADSAMFORMAT);

@@ -89,6 +89,7 @@ _ENGINE* casrOpen(void* hHeap, const _CRECOGCALLBACKS* pCallBacks, uintptr_t Use
   e->UserData.dwEngineUserData = UserData;
   e->ValidEngine = CASR_VALID_ENGINE;
   for (u8& g : e->GenderActive) g = 0;
+  for (u8& g : e->GenderInputLive) g = 1;
   return e;
 }
 

@@ -206,6 +206,7 @@ s32 casrAcquisition(_ENGINE* pEngine, s32 Format, const void* pBuf, u32 Size) {
   } else if (!prompted) {
     // Fewer bytes than a frame are left: keep them for the next buffer.
     const u32 rest = (u32)(static_cast<const u8*>(pBuf) + Size - in);
+    if (e->SampleBufSize + rest > sizeof e->SampleBuf) return logErr(e, ERR_BADSAMFORMAT, "ERR_BADSAMFORMAT");
     std::memcpy(e->SampleBuf + e->SampleBufSize, in, rest);
     e->SampleBufSize = (u16)(e->SampleBufSize + rest);
   }

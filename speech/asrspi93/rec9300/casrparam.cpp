@@ -47,13 +47,34 @@ u8 casrEnableGender(_ENGINE* e, const _WARPINFO* pWarp, u32 i, u8 On) {
   const u8 r = On ? casrRaise(e, (u8)(ARCHI_ENABLE_M + i), "ARCHI_ENABLE", i, warp)
                   : casrRaise(e, (u8)(ARCHI_DISABLE_M + i), "ARCHI_DISABLE", i, warp);
   e->GenderActive[i] = On;
+  if (On) e->GenderInputLive[i] = 1;
   return r;
 }
 
 u8 casrDisableGenderInput(_ENGINE* e, const _WARPINFO* pWarp, u32 i, u8 Value) {
   const u8 r = casrRaise(e, (u8)(ARCHI_DISABLE_INPUT_M + i), "ARCHI_DISABLE_INPUT", i, warpParam(pWarp, i));
   e->GenderActive[i] = Value;
+  e->GenderInputLive[i] = 0;
   return r;
+}
+
+constexpr u8 kCepstraQueue = 64;  // branch i's cepstra queue is 64 + i
+constexpr u8 GenderID = 19;
+
+// The Gender block's final decision destroys the losing branches' cepstra queues, which the
+// branch controls never build again. They are rebuilt here, in branch order, so that each
+// lands in its own input slot of the Gender block, with the element size that slot reads
+// (the writer is built later); a rebuilt queue's reader is live.
+void rebuildCepstraQueues(_ENGINE* e, u32 nBranch) {
+  _BLOCK* g = tosGetBlockPtr(&e->Tos, GenderID);
+  if (g == nullptr) return;
+  for (u32 i = 0; i < nBranch && i + 1 < g->NrInputs; ++i) {
+    const u8 id = (u8)(kCepstraQueue + i);
+    if (tosGetQueuePtr(&e->Tos, id) != nullptr) continue;
+    tosConstructLater(&e->Tos, id);
+    if (_QUEUE* Q = tosGetQueuePtr(&e->Tos, id)) qQueueReDimension(Q, g->InputQueues[i + 1].Size);
+    e->GenderInputLive[i] = 1;
+  }
 }
 
 
@@ -210,15 +231,14 @@ s32 casrEnableGenders(_ENGINE* pEngine, u32 Mask) {
   for (u32 i = 0; i < nWarp; ++i) langMask |= w[i].GenderMask;
   if ((Mask & langMask) == 0) return 1;
   if (Mask != 0x7FFFFFFF && Mask != 0xFFFFFFFF && (Mask & ~(langMask | 0x80000000u)) != 0) return 1;
-  bool changed[3] = {false, false, false};
+  rebuildCepstraQueues(e, nBranch);
   u8 r = 0;
   for (u32 i = 0; i < nBranch; ++i) {
     const u8 wanted = (Mask & w[i].GenderMask) != 0 ? 1 : 0;
-    if (wanted == e->GenderActive[i]) continue;
-    r |= casrEnableGender(e, w, i, wanted);
-    changed[i] = true;
+    if (wanted != e->GenderActive[i]) r |= casrEnableGender(e, w, i, wanted);
   }
+  // Every branch that is off stops being read: the ones just removed and the ones never built.
   for (u32 i = 0; i < nBranch; ++i)
-    if (changed[i] && e->GenderActive[i] == 0) r |= casrDisableGenderInput(e, w, i, 0);
+    if (e->GenderActive[i] == 0 && e->GenderInputLive[i]) r |= casrDisableGenderInput(e, w, i, 0);
   return r ? 1 : 0;
 }

@@ -66,7 +66,7 @@ u8 cbTOSAbnormalCond(_TOS* pTos, u8, u8, TOSPARAM CParam1, TOSPARAM CParam2) {
 u8 cbGenderDisable(_TOS* pTos, u8, u8, TOSPARAM CParam1, TOSPARAM CParam2) {
   _ENGINE* e = engineOf(pTos);
   if (CParam2 > 2) return 1;
-  if (CParam1 < 3) e->GenderActive[CParam1] = 0;
+  if (CParam1 < 3) e->GenderActive[CParam1] = e->GenderInputLive[CParam1] = 0;
   e->ParamList.GenderParam.EnabledGendersMask = 1u << CParam2;
   return 0;
 }

@@ -189,7 +189,9 @@ struct _CRECOGCALLBACKS {
 };
 
 constexpr u32 CASR_VALID_ENGINE = 0x218DF4F5;
-constexpr u32 CASR_SAMPLEBUF_SIZE = 218;
+// The bytes of a buffer that do not fill a frame wait here: at most one byte short of the
+// largest frame (220 bytes of PCM), so an odd-length PCM buffer's remainder fits too.
+constexpr u32 CASR_SAMPLEBUF_SIZE = 219;
 constexpr u32 CASR_SESSION_HEADER = 152;
 constexpr u32 CASR_SESSION_DATATYPE = 4;
 
@@ -202,6 +204,10 @@ struct _ENGINE {
   _CRECOGCALLBACKS CRecogCallBacks;
   s32 (*cbTrain)(_ENGINE* pEngine, u32 PromptType);
   u8 GenderActive[3];
+  // 1 while the Gender block still reads branch i's cepstra queue: its queue is built with
+  // the architecture, so a branch that is off but was never removed must have its input
+  // disabled too, or the Gender block waits for it forever.
+  u8 GenderInputLive[3];
   u32 ValidEngine;
   _USERDATA UserData;
   _DATAIMPORT* ActivatedLanguage;
