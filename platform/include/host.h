@@ -78,6 +78,10 @@ struct HostHeapUsage {
   u32 blocks;      // allocated blocks
 };
 BOOL hostOsHeapUsage(int heap, HostHeapUsage* usage);
+// Out-of-memory paths (tests): after the next `count` allocations from any heap succeed,
+// the one after them fails, once. A negative count switches this off. Returns the
+// allocations that were still to succeed before the call (-1: none pending).
+int hostOsHeapFailAfter(int count);
 int hostOsInterruptLevel();
 // Battery-backed settings file: loaded now, written on every change.
 // Returns FALSE with a message in err when an existing file cannot be read.

@@ -127,9 +127,20 @@ void OSDestroyHeap(OSHeapHandle heap) {
   *d = {-1, nullptr, nullptr};
 }
 
+namespace {
+int g_failAfter = -1;  // allocations left before the injected failure, -1 none
+}  // namespace
+
+int hostOsHeapFailAfter(int count) {
+  const int left = g_failAfter;
+  g_failAfter = count < 0 ? -1 : count;
+  return left;
+}
+
 void* OSAllocFromHeap(OSHeapHandle heap, u32 size) {
   HeapDesc* d = lookup(heap);
   if (!d) hostFatal("OSAllocFromHeap: invalid heap handle %d", heap);
+  if (g_failAfter >= 0 && g_failAfter-- == 0) return nullptr;
   const u64 need = roundUp(static_cast<u64>(size)) + kHeader;
   for (Cell* c = d->free; c; c = c->next) {
     if (c->size < need) continue;

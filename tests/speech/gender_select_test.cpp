@@ -152,10 +152,10 @@ TEST_F(GenderSelectGsapi, OneGenderRecognisesSpeech) {
   const std::vector<u8> g = speechdata::writeGcd({speechdata::gcdParams(1u << GSAPI_PARAM_SELECTGENDER, p)});
   std::vector<u32> gcd((g.size() + 3) / 4 + 1, 0);
   std::memcpy(gcd.data(), g.data(), g.size());
-  ASSERT_EQ(gsapi_LanguageLoadBuffer(lang.data(), gcd.data()), 0);
+  ASSERT_EQ(gsapi_LanguageLoadBuffer(lang.data(), u32(lang.size() * 4), gcd.data(), u32(gcd.size() * 4)), 0);
   void* h = nullptr;
   ASSERT_EQ(gsapi_EngineOpen(0, &h), 0);
-  ASSERT_EQ(gsapi_EngineSetImmediateContext(h, ctx.data(), nullptr, nullptr), 0);
+  ASSERT_EQ(gsapi_EngineSetImmediateContext(h, ctx.data(), u32(ctx.size() * 4), nullptr, 0, nullptr, 0), 0);
   ASSERT_EQ(gsapi_EngineStart(h), 0);
   u32 seed = 1;
   for (u32 frame = 0; frame < 500 && s_words == 0; ++frame) {

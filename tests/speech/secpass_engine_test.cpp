@@ -5,8 +5,10 @@
 #include <cmath>
 #include <vector>
 
+#include "host.h"
 #include "speech/asrspi93/rec9300/secpass.h"
 #include "speech/blocks/isoword.h"
+#include "speech/blocks/nbestdp.h"
 #include "tests/speech/tree_support.h"
 #include "tests/support/speech_fixture.h"
 #include "tools/speechdata/speechdata.h"
@@ -59,6 +61,7 @@ class EngineSecondPass : public SpeechTest {
     ASSERT_EQ(casrActivateContext(e, ctx, 0), 0);
   }
   void TearDown() override {
+    hostOsHeapFailAfter(-1);
     EXPECT_EQ(casrClose(e), 0);
     casrCloseContext(ctx);
     casrCloseData(lang);
@@ -74,7 +77,61 @@ class EngineSecondPass : public SpeechTest {
     ASSERT_EQ(casrAcquisition(e, PCM_16_11KHZ, pcm.data(), u32(pcm.size() * 2)), 0);
     ASSERT_EQ(casrStop(e), 0);
   }
+  // Makes a rescoring of the last utterance due, as the recover state's 9 does.
+  void makeDue() {
+    if (e->CtxInfo.pCtxTree) {
+      ASSERT_EQ(casrEngineSetState(e, CASR_ISOWORDRECOVER), 0);
+      ASSERT_EQ(cbDoSecondPassIfEnabled(&e->Tos, 35, 9, (TOSPARAM)&treeRes, 1), 0);
+    } else {
+      auto* search = reinterpret_cast<_NBESTDYNPROG*>(tosGetBlockPtr(&e->Tos, 32));
+      ASSERT_NE(search->Result.pResult, nullptr);
+      ASSERT_EQ(casrEngineSetState(e, CASR_RECOVER), 0);
+      ASSERT_EQ(cbDoSecondPassIfEnabled(&e->Tos, 32, 9, (TOSPARAM)&search->Result, 0), 0);
+    }
+    ASSERT_EQ(e->DoSecondPass, 1);
+  }
+  // Fails the k-th allocation of a rescoring for k = 0, 1, ... until a pass needs fewer:
+  // after each failure the engine is idle on its first-pass set-up, and the next utterance
+  // is rescored and delivered as usual.
+  void outOfMemoryAtEveryStep() {
+    const _DYNPROG_CTXINFO* firstPass = e->CtxInfo.pDynProgCtxInfo;
+    const _ISOWORD_NODE* tree = e->CtxInfo.pCtxTree;
+    u32 stopDetection = 0;
+    ASSERT_EQ(casrGetParam(e, 1, &stopDetection), 0);
+    int k = 0;
+    for (;; ++k) {
+      ASSERT_EQ(casrSetParam(e, 15, 0), 0);
+      utterance();  // labels stored, the first-pass result kept by the search
+      ASSERT_EQ(casrSetParam(e, 15, 1), 0);
+      makeDue();
+      hostOsHeapFailAfter(k);
+      const u8 r = casrDoSecondPass(e);
+      if (hostOsHeapFailAfter(-1) >= 0) {  // the pass needed fewer allocations
+        EXPECT_EQ(r, 0);
+        break;
+      }
+      // Some failures inside the blocks only cost the search words; the pass then ends as
+      // usual.
+      EXPECT_EQ(e->Tos.ActiveState, (u32)CASR_IDLE) << k;
+      EXPECT_EQ(e->DoSecondPass, 0) << k;
+      EXPECT_EQ(e->CtxInfo.pSecondPassDynProgCtxInfo, nullptr) << k;
+      EXPECT_EQ(e->CtxInfo.pDynProgCtxInfo, firstPass) << k;
+      EXPECT_EQ(e->CtxInfo.pCtxTree, tree) << k;
+      u32 after = 0;
+      ASSERT_EQ(casrGetParam(e, 1, &after), 0);
+      EXPECT_EQ(after, stopDetection) << k;
+    }
+    EXPECT_GT(k, 3);
+    seen.clear();
+    utterance();
+    ASSERT_EQ(seen.size(), 1u);
+    if (tree) return;  // the tree search finds nothing in the tone: no rescoring
+    EXPECT_TRUE(seen[0].SecondPassContext);
+    EXPECT_GT(seen[0].Sentences, 0);
+  }
 
+  _WORDRESULT treeWords[1] = {{1, 100}};
+  _DYNPROG_RESULT treeRes{treeWords, 0, nullptr, nullptr};
   std::vector<Seen> seen;
   _ENGINE* e = nullptr;
   std::vector<u8> langBlob, ctxBlob;
@@ -137,6 +194,15 @@ TEST_F(EngineSecondPass, IsolatedWordContextReturnsToItsTree) {
   EXPECT_EQ(e->CtxInfo.pSecondPassDynProgCtxInfo, nullptr);
   utterance();
   EXPECT_EQ(seen.size(), 2u);
+}
+
+TEST_F(EngineSecondPass, OutOfMemoryAnywhereInTheRescoringKeepsTheFirstPass) { outOfMemoryAtEveryStep(); }
+
+TEST_F(EngineSecondPass, OutOfMemoryAnywhereInATreeRescoringKeepsTheTree) {
+  use(0);
+  ASSERT_EQ(casrSetParam(e, 16, 2), 0);  // searched as a tree
+  ASSERT_NE(e->CtxInfo.pCtxTree, nullptr);
+  outOfMemoryAtEveryStep();
 }
 
 // Start, one letter, stop: exactly the letter is rescored, against every letter.

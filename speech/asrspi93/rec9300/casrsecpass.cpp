@@ -45,8 +45,31 @@ u8 replay(_ENGINE* e, u32 First, u32 End) {
   return sent != 0 || stopped != 0;
 }
 
+// After a rescoring: silence adaptation on and end-of-speech detection as it was. Both
+// steps run even when the other fails.
+u8 restoreSettings(_ENGINE* e, bool paramRead, u32 stopDetection) {
+  u8 failed = casrRaise(e, ARCHI_SILADAPTON, "ARCHI_SILADAPTON");
+  if (paramRead) failed |= casrSetParamNoClearErrorLog(e, kParamStopDetection, stopDetection) != 0;
+  return failed;
+}
+
+// The first-pass context back in the searches: for a tree context, the tree search over its
+// tree. Every step runs even when an earlier one fails.
+u8 restoreContext(_ENGINE* e, bool tree) {
+  if (!tree) return useContext(e, e->CtxInfo.pDynProgCtxInfo);
+  ISOWORD_USERWORD_LNG uw{e->pUserWordLngSpeechUnitLex, e->pFirstPhenomOfUserWordSpeechUnit};
+  u8 failed = casrRaise(e, ARCHI_CTXDELETED, "ARCHI_CTXDELETED");
+  failed |= casrRaise(e, ARCHI_SWITCH_TO_TREEDP, "ARCHI_SWITCH_TO_TREEDP");
+  failed |= casrRaise(e, ARCHI_CHANGECTX, "ARCHI_CHANGECTX", (TOSPARAM)e->CtxInfo.pCtxTree, (TOSPARAM)&uw);
+  failed |= casrRaise(e, ARCHI_NBESTDYNPROG_SET_PARAM, "ARCHI_NBESTDYNPROG_SET_PARAM",
+                      (TOSPARAM)&e->ParamList.DynProgParam);
+  return failed;
+}
+
 // The normal and the tree pass; tree selects the tree-context builders and the switch back
-// to the tree search.
+// to the tree search. Whatever fails on the way, the first-pass set-up is restored before
+// the second-pass context is freed: a search left on that context would read freed memory
+// in the next utterance.
 u8 rescore(_ENGINE* e, bool tree) {
   QueueReport(&e->Tos, CHECK_EMPTINESS);
   const u8 built = tree ? (tonal(e) ? CreateSecondPassTreeContext_ForChinese(e) : CreateSecondPassTreeContext(e))
@@ -61,20 +84,12 @@ u8 rescore(_ENGINE* e, bool tree) {
   failed = failed || !paramRead || casrSetParamNoClearErrorLog(e, kParamStopDetection, 0) != 0;
   // The stop ends the search: its result ends the pass in the idle state.
   failed = failed || replay(e, 0, 0xFFFFFFFFu);
-  failed = failed || casrRaise(e, ARCHI_SILADAPTON, "ARCHI_SILADAPTON");
-  // End-of-speech detection comes back even after a failure, so later utterances end.
-  if (paramRead) failed |= casrSetParamNoClearErrorLog(e, kParamStopDetection, stopDetection) != 0;
-  if (tree) {
-    ISOWORD_USERWORD_LNG uw{e->pUserWordLngSpeechUnitLex, e->pFirstPhenomOfUserWordSpeechUnit};
-    failed = failed || casrRaise(e, ARCHI_CTXDELETED, "ARCHI_CTXDELETED") ||
-             casrRaise(e, ARCHI_SWITCH_TO_TREEDP, "ARCHI_SWITCH_TO_TREEDP") ||
-             casrRaise(e, ARCHI_CHANGECTX, "ARCHI_CHANGECTX", (TOSPARAM)e->CtxInfo.pCtxTree, (TOSPARAM)&uw) ||
-             casrRaise(e, ARCHI_NBESTDYNPROG_SET_PARAM, "ARCHI_NBESTDYNPROG_SET_PARAM",
-                       (TOSPARAM)&e->ParamList.DynProgParam);
-  } else {
-    failed = failed || useContext(e, e->CtxInfo.pDynProgCtxInfo);
-  }
+  failed |= restoreSettings(e, paramRead, stopDetection);
+  const u8 contextLost = restoreContext(e, tree);
+  // A search whose context change failed has dropped everything of the old context, so the
+  // second-pass context can go first; the change is then tried again with that memory back.
   FreeSecondPassContext(e);
+  if (contextLost) failed |= restoreContext(e, tree);
   if (failed) return 1;
   e->DoSecondPass = 0;
   return 0;
@@ -201,9 +216,11 @@ u8 casrDoSpelling(_ENGINE* pEngine) {
   heap_Free(e->hHeap, prob);
   e->pRes = nullptr;
 
-  u8 restored = casrRaise(e, ARCHI_GOTOIDLE, "ARCHI_GOTOIDLE") || casrRaise(e, ARCHI_SILADAPTON, "ARCHI_SILADAPTON");
+  // As after a rescoring: every step of the way back runs, whatever failed before.
+  u8 restored = casrRaise(e, ARCHI_GOTOIDLE, "ARCHI_GOTOIDLE");
+  restored |= casrRaise(e, ARCHI_SILADAPTON, "ARCHI_SILADAPTON");
   if (paramsRead) restored |= setParams(e, ids, saved, 2);
-  restored = restored || useContext(e, e->CtxInfo.pDynProgCtxInfo);
+  restored |= useContext(e, e->CtxInfo.pDynProgCtxInfo);
   if (failed || restored) return 1;
   e->DoSecondPass = 0;
   if (callback != 0) {
@@ -214,7 +231,15 @@ u8 casrDoSpelling(_ENGINE* pEngine) {
 }
 
 u8 casrDoSecondPass(_ENGINE* pEngine) {
-  if (pEngine->IsActiveContextSpelling) return casrDoSpelling(pEngine);
-  if (pEngine->CtxInfo.pCtxTree) return casrDoIsoWordSecondPass(pEngine);
-  return casrDoNormalSecondPass(pEngine);
+  _ENGINE* e = pEngine;
+  const u8 r = e->IsActiveContextSpelling ? casrDoSpelling(e)
+               : e->CtxInfo.pCtxTree      ? casrDoIsoWordSecondPass(e)
+                                          : casrDoNormalSecondPass(e);
+  if (r == 0) return 0;
+  // A pass that failed on the way is over all the same: the engine goes back to idle, where
+  // the next utterance can start, instead of staying in a rescoring state with no way out.
+  e->DoSecondPass = 0;
+  const u16 s = e->Tos.ActiveState;
+  if (s == CASR_SECONDPASS || s == CASR_SPELLSECONDPASS || s == CASR_ISOWORDSECONDPASS) casrEngineSetState(e, CASR_IDLE);
+  return r;
 }
