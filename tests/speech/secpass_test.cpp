@@ -205,4 +205,111 @@ TEST_F(SecondPassTest, TreeChainLongerThanTheSentenceLimit) {
   EXPECT_EQ(m.size(), 14u);
 }
 
+// ---- Result words of a second-pass result ----
+
+struct At {
+  u32 State, Exit;
+};
+struct Span {
+  u32 Id, Begin, End;
+  bool operator==(const Span&) const = default;
+};
+
+class SecondPassResultTest : public SecondPassTest {
+ protected:
+  // One hypothesis of result nodes at the given dictionary states and exit frames, built into
+  // a result of frames relative to the search start; its words as (id, begin, end).
+  std::vector<Span> words(const std::vector<At>& at) {
+    nodes.clear();
+    _DYNPROG_RESULT_NODE& hyp = nodes.emplace_back();
+    _DYNPROG_RESULT_NODE* prev = nullptr;
+    for (const At& a : at) {
+      _DYNPROG_RESULT_NODE& n = nodes.emplace_back();
+      n.StateNbr = a.State;
+      n.ExitTime = a.Exit;
+      n.Score = 100 * a.Exit;
+      (prev ? prev->pNext : hyp.pInfo) = &n;
+      prev = &n;
+    }
+    hyp.Score = prev ? prev->Score : 0;
+    _DYNPROG_RESULT r{&hyp, 0, nullptr, nullptr};
+    eng.ParamList.ArchiParam.TimeOut = 1;  // a time-out result: no extra-event query
+    eng.FrameCount = 2;
+    _CASRRESULT* out = nullptr;
+    EXPECT_EQ(casrCreateResult(&eng, &out, &r, 0), 0);
+    std::vector<Span> v;
+    if (out == nullptr || out->iNbr != 1) return v;
+    const _SENTENCE& sen = out->pSentences[0];
+    for (s32 k = 0; k < sen.iNbrWords; ++k) {
+      const _RECWORD& w = sen.pWords[k];
+      v.push_back({w.pAlternatives[0].idWord, w.TimeInfo.TimeBegin, w.TimeInfo.TimeEnd});
+      // The score is the stretch's, less the word penalty (-120) of the middle word.
+      const s32 penalty = w.pAlternatives[0].idWord == 1 ? 120 : 0;
+      EXPECT_EQ(w.pAlternatives[0].lScore, s32(100 * (w.TimeInfo.TimeEnd - w.TimeInfo.TimeBegin)) + penalty);
+    }
+    EXPECT_EQ(sen.TimeInfo.TimeEnd, at.back().Exit);
+    casrFreeResult(&eng, out);
+    return v;
+  }
+  void setPhoneme(u32 state, u16 phoneme) {
+    u16& v = sp()->pStateInDict[state].StateIndex;
+    v = u16(phoneme * 4 | (v & 3));
+  }
+};
+
+// Start word, junction word, the middle word's second pronunciation, stop word. The
+// junction's frames end the word before or begin the word after, by the classes and
+// phonemes that meet there; a junction of two phonemes is split between the two.
+TEST_F(SecondPassResultTest, JunctionFramesGoToTheWordsBesideIt) {
+  Language l = nbestLanguage();
+  l.TransWords = {{}, {{3, 5}, {4}}, {}, {}};
+  useLanguage(l);
+  ASSERT_EQ(compile(chain3()), 0);
+  nbestResult({{{0, 0}, {1, 2}, {2, 3}}});
+  ASSERT_EQ(CreateSecondPassContext(&eng), 0);
+  // States: start end 0, middle end 8 (first phoneme at 7), stop end 11, the junction's
+  // two-phoneme pronunciation at 14 (marked) and 15, its one-phoneme one at 18.
+  ASSERT_EQ(dict(sp()), "e3 #0 p3 e4 #1 p3 e4 #2 e4 #3 p3' e5 #4 e4 #4");
+  _SECONDPASSINFO* spi = eng.CtxInfo.pSecondPassInfo;
+  ASSERT_EQ(spi[2].LeftSpeechUnitClass, 1);
+  const std::vector<At> oneJunction = {{0, 10}, {18, 14}, {8, 30}, {11, 40}};
+  const std::vector<Span> before = {{0, 0, 14}, {1, 14, 30}, {2, 30, 40}};
+  const std::vector<Span> after = {{0, 0, 10}, {1, 10, 30}, {2, 30, 40}};
+  const std::vector<Span> split = {{0, 0, 10}, {1, 14, 30}, {2, 30, 40}};
+  struct Case {
+    const char* name;
+    u8 leftOfNext, rightOfWord;
+    u16 junctionPhoneme, nextFirstPhoneme;
+    std::vector<Span> want;
+  } cases[] = {
+      {"next word has a left class", 1, 0, 4, 3, after},
+      {"word has a right class", 0, 1, 4, 3, before},
+      {"junction repeats the word's last phoneme", 0, 0, 3, 3, before},
+      {"junction repeats the next word's first phoneme", 0, 0, 4, 4, after},
+      {"otherwise split", 0, 0, 4, 3, split},
+  };
+  for (const Case& c : cases) {
+    spi[2].LeftSpeechUnitClass = c.leftOfNext;
+    spi[0].RightSpeechUnitClass = c.rightOfWord;
+    setPhoneme(18, c.junctionPhoneme);
+    setPhoneme(7, c.nextFirstPhoneme);
+    EXPECT_EQ(words(oneJunction), c.want) << c.name;
+  }
+  // The junction's marked first phoneme closes the word, its end opens the next one.
+  EXPECT_EQ(words({{0, 10}, {14, 12}, {15, 14}, {8, 30}, {11, 40}}),
+            (std::vector<Span>{{0, 0, 12}, {1, 12, 30}, {2, 30, 40}}));
+}
+
+// A tonal first pass ends each word at its marked last phoneme; the optional silence after it
+// belongs to no word.
+TEST_F(SecondPassResultTest, TonalFirstPassWordsEndBeforeTheirSilence) {
+  useLanguage(tonalNBestLanguage());
+  ASSERT_EQ(compile(chain3()), 0);
+  const u32* dictBegin = info()->pBeginOfWords + info()->uNbrOfWords + 1;
+  auto end = [&](u32 pron) { return dictBegin[pron + 1] - 3; };
+  ASSERT_NE(info()->pStateInDict[end(0) - 1].StateIndex & DICT_ENDBACKTRACE, 0);
+  EXPECT_EQ(words({{end(0) - 1, 8}, {end(0), 10}, {end(2) - 1, 30}, {end(3) - 1, 38}, {end(3), 40}}),
+            (std::vector<Span>{{0, 0, 8}, {1, 10, 30}, {2, 30, 38}}));
+}
+
 }  // namespace

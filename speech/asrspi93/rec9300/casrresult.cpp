@@ -117,6 +117,172 @@ bool penalised(const _DYNPROG_CTXINFO* ci, u32 w) {
   return ci->pWordProps != nullptr && (ci->pWordProps[w] & CONTEXT_PROP_MENU) != 0;
 }
 
+u32 phonemeOf(const _DYNPROG_CTXINFO* ci, u32 state) { return u32(ci->pStateInDict[state].StateIndex >> 2); }
+
+// A tonal first pass marks every pronunciation's last phoneme (flag 2) ahead of its optional
+// silence, the word end: a node there ends the word itself, whose id follows the silence.
+bool endBacktraceWordAt(const _DYNPROG_CTXINFO* ci, u32 i, u32* pWord) {
+  if (ci == nullptr || (u64)i + 3 >= ci->uNrStatesInDict) return false;
+  const _DICTSTATE* d = ci->pStateInDict;
+  if ((d[i].StateIndex & (DICT_ENDBACKTRACE | DICT_PRON_END)) != DICT_ENDBACKTRACE) return false;
+  if ((d[i + 1].StateIndex & DICT_PRON_END) == 0) return false;
+  *pWord = u32(d[i + 2].StateIndex) | (u32(d[i + 3].StateIndex) << 16);
+  return *pWord < ci->uNbrOfWords;
+}
+
+// The outer speech-unit classes of first-pass pronunciation Pron: from the compiled
+// context's second-pass information, or for a tree context from the context data itself.
+bool pronClasses(_ENGINE* e, u32 Pron, u8* pLeft, u8* pRight) {
+  _SECONDPASSINFO info{};
+  if (e->CtxInfo.pCtxTree != nullptr) {
+    if (e->ActivatedContext == nullptr) return false;
+    _ASRSPI_CONTEXT ctx;
+    FillContextV2VirtualTable(&ctx);
+    ctx.pCtx = e->ActivatedContext->pCtx;
+    const u32* bw = ctx.contextGetpBeginOfWords(&ctx);
+    const u32 nWord = ctx.contextGetNbrWord(&ctx);
+    if (Pron >= bw[nWord] - bw[0] || GetSecondPassInfo(e, &ctx, &info, Pron) != 0) return false;
+  } else {
+    const _DYNPROG_CTXINFO* fp = e->CtxInfo.pDynProgCtxInfo;
+    if (fp == nullptr || e->CtxInfo.pSecondPassInfo == nullptr) return false;
+    const u32 nWords = fp->uNbrOfWords;
+    if (Pron >= fp->pBeginOfWords[nWords] - (nWords + 1)) return false;
+    info = e->CtxInfo.pSecondPassInfo[Pron];
+  }
+  *pLeft = info.LeftSpeechUnitClass;
+  *pRight = info.RightSpeechUnitClass;
+  return true;
+}
+
+// First phoneme of the first pronunciation of word w of the compiled context.
+bool firstPhonemeOf(const _DYNPROG_CTXINFO* ci, u32 w, u32* pPhoneme) {
+  if (w >= ci->uNbrOfWords) return false;
+  const u32 d = ci->pBeginOfWords[ci->pBeginOfWords[w]];
+  if (d >= ci->uNrStatesInDict) return false;
+  *pPhoneme = phonemeOf(ci, d);
+  return true;
+}
+
+// One reported word of a hypothesis: its ids, its node, and its stretch of frames.
+struct WalkedWord {
+  u32 w, id;
+  const ResultNode* n;
+  TimeScore begin, exit;
+  bool last;  // no node follows the word's own
+};
+
+// Walks the word nodes of one hypothesis and gives its reported words with their begin and
+// end. A second-pass result's junction words (the transcription words the builder put on
+// the links) belong to no word of their own: their frames go to the word before or the
+// word after, by the speech-unit classes and phonemes that meet there. Marker words of the
+// tonal pass are left out; an inner item does not end a stretch.
+class WordWalk {
+ public:
+  WordWalk(_ENGINE* e, const _DYNPROG_CTXINFO* ci, const _NEWID2OLDID* map, bool tonal, const ResultNode* first)
+      : e_(e), ci_(ci), map_(map), tonal_(tonal), n_(first) {}
+
+  bool next(WalkedWord* out) {
+    while (n_ != nullptr) {
+      const ResultNode* n = n_;
+      const TimeScore at{n->ExitTime, n->Score};
+      u32 w, id;
+      if (!wordAt(ci_, n->StateNbr, &w)) {
+        if (map_ == nullptr && endBacktraceWordAt(ci_, n->StateNbr, &w)) {
+          // The word ends at its last phoneme; its optional silence belongs to no word.
+          out->begin = next_;
+          next_ = at;
+          n_ = n->pNext;
+          if (n_ != nullptr && n_->StateNbr == n->StateNbr + 1) {
+            next_ = {n_->ExitTime, n_->Score};
+            n_ = n_->pNext;
+          }
+          return emit(out, w, w, n, at);
+        }
+        next_ = at;  // a node that ends no word moves the stretch on
+        n_ = n->pNext;
+        continue;
+      }
+      if (!reportedWord(map_, w, &id)) {
+        if (id != SECPASS_INNERITEM) next_ = at;
+        n_ = n->pNext;
+        continue;
+      }
+      out->begin = next_;
+      const ResultNode* m = n->pNext;
+      u32 mw, mid;
+      if (map_ == nullptr || tonal_ || m == nullptr) {
+        next_ = at;
+        n_ = m;
+        return emit(out, w, id, n, at);
+      }
+      const TimeScore atM{m->ExitTime, m->Score};
+      if (wordAt(ci_, m->StateNbr, &mw)) {
+        if (reportedWord(map_, mw, &mid) || mid != SECPASS_TRANSWORD) {  // a direct link
+          next_ = at;
+          n_ = m;
+          return emit(out, w, id, n, at);
+        }
+        const ResultNode* x = m->pNext;
+        const TimeScore exit = junctionGoesBefore(n, w, m, x) ? atM : at;
+        next_ = junctionSplit_ ? atM : exit;
+        n_ = x;
+        return emit(out, w, id, n, exit);
+      }
+      // The junction's own phonemes: the first closes this word, the rest open the next.
+      const ResultNode* k = m->pNext;
+      u32 kw;
+      if (k == nullptr || wordAt(ci_, k->StateNbr, &kw)) {
+        next_ = atM;
+        n_ = k != nullptr ? k->pNext : nullptr;
+      } else {
+        next_ = {k->ExitTime, k->Score};
+        n_ = k->pNext != nullptr ? k->pNext->pNext : nullptr;
+      }
+      return emit(out, w, id, n, atM);
+    }
+    return false;
+  }
+
+  // The stretch the walk has reached: the end of the last word, or of its trailing marker.
+  TimeScore reached() const { return next_; }
+
+ private:
+  bool emit(WalkedWord* out, u32 w, u32 id, const ResultNode* n, TimeScore exit) {
+    out->w = w;
+    out->id = id;
+    out->n = n;
+    out->exit = exit;
+    out->last = n_ == nullptr;
+    return true;
+  }
+
+  // Junction m between word w (node n) and the word at node x: true when its frames end the
+  // word before, false when they go to the word after; junctionSplit_ is set when the
+  // word before ends at n and the next one begins after m.
+  bool junctionGoesBefore(const ResultNode* n, u32 w, const ResultNode* m, const ResultNode* x) {
+    junctionSplit_ = false;
+    u32 xw = 0, xid = 0;
+    const bool after = x != nullptr && wordAt(ci_, x->StateNbr, &xw) && reportedWord(map_, xw, &xid);
+    u8 left = 0, right = 0, dummy = 0;
+    if (after && pronClasses(e_, map_[xw].OldPronID, &left, &dummy) && left != 0) return false;
+    if (pronClasses(e_, map_[w].OldPronID, &dummy, &right) && right != 0) return true;
+    const u32 pm = phonemeOf(ci_, m->StateNbr);
+    if (pm == phonemeOf(ci_, n->StateNbr)) return true;
+    u32 px;
+    if (after && firstPhonemeOf(ci_, xw, &px) && pm == px) return false;
+    junctionSplit_ = true;
+    return false;
+  }
+
+  _ENGINE* e_;
+  const _DYNPROG_CTXINFO* ci_;
+  const _NEWID2OLDID* map_;
+  bool tonal_;
+  const ResultNode* n_;
+  TimeScore next_{0, 0};
+  bool junctionSplit_ = false;
+};
+
 }  // namespace
 
 s32 CalcSentenceConfidence(u32 Duration, u32 Score, u32 Garbage) {
@@ -151,6 +317,7 @@ s32 casrCreateResult(_ENGINE* pEngine, _CASRRESULT** ppResult, _DYNPROG_RESULT* 
   const _DYNPROG_CTXINFO* ci =
       e->CtxInfo.pSecondPassDynProgCtxInfo != nullptr ? e->CtxInfo.pSecondPassDynProgCtxInfo : e->CtxInfo.pDynProgCtxInfo;
   const _NEWID2OLDID* map = e->CtxInfo.pSecondPassDynProgCtxInfo != nullptr ? e->CtxInfo.pNewWordID2OldWordID : nullptr;
+  const bool tonal = e->pLang != nullptr && e->pLang->langCheckBitField(e->pLang, LANG_BIT_TONAL) != 0;
   _CASRRESULT* r = allocZeroed<_CASRRESULT>(e, 1);
   if (r == nullptr) {
     DBG_TRACEARG(DBG_LEVEL_FAIL, e, "Memory Allocation Failure !\n");
@@ -187,12 +354,12 @@ s32 casrCreateResult(_ENGINE* pEngine, _CASRRESULT** ppResult, _DYNPROG_RESULT* 
   u32 hi = 0;
   for (const ResultNode* h = first; h != nullptr && complete; h = h->pNext, ++hi) {
     _SENTENCE& s = r->pSentences[hi];
-    u32 count = 0, pen = 0, w, id;
-    for (const ResultNode* n = h->pInfo; n != nullptr; n = n->pNext)
-      if (wordAt(ci, n->StateNbr, &w) && reportedWord(map, w, &id)) {
-        ++count;
-        pen += penalised(ci, w) ? 1 : 0;
-      }
+    u32 count = 0, pen = 0;
+    WalkedWord ww;
+    for (WordWalk walk(e, ci, map, tonal, h->pInfo); walk.next(&ww);) {
+      ++count;
+      pen += penalised(ci, ww.w) ? 1 : 0;
+    }
     if (nbrWordsFirst == 0) nbrWordsFirst = pen;
     s.pWords = allocZeroed<_RECWORD>(e, count);
     if (count != 0 && s.pWords == nullptr) {
@@ -203,18 +370,11 @@ s32 casrCreateResult(_ENGINE* pEngine, _CASRRESULT** ppResult, _DYNPROG_RESULT* 
     s.iNbrWords = (s32)count;
     s.lScore = (s32)(h->Score - nbrWordsFirst * penalty);
     s.TimeInfo.TimeBegin = kNoScore;
-    TimeScore next{0, 0};
     u32 anyTime = 0, anyScore = 0, anyGarbage = 0, k = 0;
-    for (const ResultNode* n = h->pInfo; n != nullptr; n = n->pNext) {
-      const TimeScore begin = next;
-      const TimeScore exit{n->ExitTime, n->Score};
-      next = exit;
-      if (!wordAt(ci, n->StateNbr, &w)) continue;  // only word ends make words
-      if (!reportedWord(map, w, &id)) {
-        if (id == SECPASS_INNERITEM) next = begin;  // an inner item does not end a stretch
-        continue;
-      }
-      if (n->pNext == nullptr && exit.Time - begin.Time < minTimeTS) {
+    WordWalk walk(e, ci, map, tonal, h->pInfo);
+    while (walk.next(&ww)) {
+      const TimeScore begin = ww.begin, exit = ww.exit;
+      if (ww.last && exit.Time - begin.Time < minTimeTS) {
         minTimeTS = exit.Time - begin.Time;
         minScoreTS = exit.Score - begin.Score;
       }
@@ -222,7 +382,7 @@ s32 casrCreateResult(_ENGINE* pEngine, _CASRRESULT** ppResult, _DYNPROG_RESULT* 
         minTimeLS = exit.Time;
         minScoreLS = exit.Score;
       }
-      if ((u32)(ci->pStateInDict[n->StateNbr].StateIndex >> 2) == e->AnySpeechPhenom) {
+      if (phonemeOf(ci, ww.n->StateNbr) == e->AnySpeechPhenom) {
         anyTime += exit.Time - begin.Time;
         anyScore += exit.Score - begin.Score;
         anyGarbage += garbageAt(pRes, sg, exit.Time) - garbageAt(pRes, sg, begin.Time);
@@ -230,12 +390,13 @@ s32 casrCreateResult(_ENGINE* pEngine, _CASRRESULT** ppResult, _DYNPROG_RESULT* 
       const s32 diff = (s32)(exit.Score - begin.Score);
       if (k == 0) s.TimeInfo.TimeBegin = begin.Time;
       if (!makeWord(e, &s.pWords[k], {begin.Time, exit.Time}, CalcWordConfidence(pRes, diff, begin.Time, exit.Time),
-                    penalised(ci, w) ? diff - (s32)e->WordPenalty : diff, id)) {
+                    penalised(ci, ww.w) ? diff - (s32)e->WordPenalty : diff, ww.id)) {
         complete = false;
         break;
       }
       ++k;
     }
+    const TimeScore next = walk.reached();
     s.TimeInfo.TimeEnd = next.Time;
     work[3 * hi] = next.Score - anyScore - nbrWordsFirst * penalty;
     work[3 * hi + 1] = next.Time - anyTime;
