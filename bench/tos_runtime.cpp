@@ -1,5 +1,7 @@
 // Dataflow runtime cost per 10 ms frame: a chain of two pass-through blocks between host
 // queues, with small elements (small-block free lists) and spectrum-sized ones (kit heap).
+// The debug facility costs a flag test per wrapped function while it is off; switched on
+// with no trace level, each wrapped call adds its filter test, which the last case shows.
 #include <benchmark/benchmark.h>
 
 #include "bench/bench_host.h"
@@ -8,6 +10,7 @@
 
 #include "host.h"
 #include "os.h"
+#include "speech/dbgspi/dbgspi.h"
 #include "speech/heapspi/heapspi.h"
 #include "speech/tos/tos.h"
 
@@ -45,7 +48,7 @@ const _QTARGETDESCRIP kReaders[] = {{3, 1}, {4, 2}, {5, 0}, {StopID, 0}};
 const _KEYVALS kIni[] = {{nullptr, nullptr, 0}, {nullptr, nullptr, 1}, {nullptr, nullptr, 2},
                          {nullptr, nullptr, 3}, {nullptr, nullptr, 4}, {nullptr, nullptr, 5}};
 
-void runFrames(benchmark::State& state, u16 size) {
+void runFrames(benchmark::State& state, u16 size, bool debugOn = false) {
   void* hHeap = benchOpenSpeechHeap(4 * 1024 * 1024);
   g_elementSize = size;
   _TOSDATA data{};
@@ -65,12 +68,14 @@ void runFrames(benchmark::State& state, u16 size) {
     return;
   }
   float frame[129] = {};
+  if (debugOn) dbg_Init(0, nullptr, nullptr, nullptr, 0, nullptr, nullptr, 0);
   for (auto _ : state) {
     qEnQueue(g_host.out, frame, 1);
     tosRun(&tos, nullptr);
     while (void* e = qDeQueueOne(g_host.in, g_host.inPos)) benchmark::DoNotOptimize(e);
     qFreeUnusedElemements(g_host.in);
   }
+  dbg_Close();
   tosDestruct(&tos);
   heap_Close(hHeap);
   hostReset();
@@ -78,8 +83,10 @@ void runFrames(benchmark::State& state, u16 size) {
 
 void BM_FrameSmallElements(benchmark::State& state) { runFrames(state, 4); }
 void BM_FrameSpectrumElements(benchmark::State& state) { runFrames(state, 129 * sizeof(float)); }
+void BM_FrameSmallElementsDebugOnNoTrace(benchmark::State& state) { runFrames(state, 4, true); }
 
 }  // namespace
 
 BENCHMARK(BM_FrameSmallElements);
 BENCHMARK(BM_FrameSpectrumElements);
+BENCHMARK(BM_FrameSmallElementsDebugOnNoTrace);

@@ -15,6 +15,9 @@
 #include "speech/heapspi/heapspi.h"
 #include "speech/langdata/langdata.h"
 #include "speech/rsrc/rsrc.h"
+#include "speech/dbgspi/dbgspi.h"
+
+static const char* const s_tagSubMod = "ASRSPI";
 
 namespace {
 
@@ -302,6 +305,7 @@ s32 ConvErr(ASRSPItag* p, s32 id) {
 }
 
 s32 asrspi_OpenEngine(_YK_SAFEHANDLE_TAG hRsrc, _ASRBASE_SAMPLEFORMAT SampleFormat, void** phApiAsr) {
+  DBG_FUNC(nullptr);
   if (phApiAsr == nullptr) return ASRSPI_NULL;
   RSRC_S* pRsrc = nullptr;
   if (const s32 r = InitRsrcFunction(hRsrc, &pRsrc)) return r;
@@ -330,6 +334,7 @@ s32 asrspi_OpenEngine(_YK_SAFEHANDLE_TAG hRsrc, _ASRBASE_SAMPLEFORMAT SampleForm
 }
 
 s32 asrspi_CloseEngine(void* hAsrSpi) {
+  DBG_FUNC(hAsrSpi);
   ASRSPItag* p = nullptr;
   if (const s32 r = checkHandle(hAsrSpi, &p, {ASRSPI_DATA_STATES})) return r;
   freeUserWordBuf(p);
@@ -351,6 +356,7 @@ s32 asrspi_GetState(void* hAsrSpi, _ASRSPI_STATE* pState) {
 }
 
 s32 asrspi_ActivateLng(void* hAsrSpi, const void* pAsrSpiLng) {
+  DBG_FUNC(hAsrSpi);
   ASRSPItag* p = nullptr;
   if (const s32 r = checkHandle(hAsrSpi, &p, {ASRSPI_DATA_STATES})) return r;
   freeUserWordBuf(p);
@@ -376,6 +382,7 @@ s32 asrspi_ActivateLng(void* hAsrSpi, const void* pAsrSpiLng) {
 }
 
 s32 asrspi_ActivateCtx(void* hAsrSpi, const void* pAsrSpiCtx, s32 bSetOptimalParameters) {
+  DBG_FUNC(hAsrSpi);
   ASRSPItag* p = nullptr;
   if (const s32 r = checkHandle(hAsrSpi, &p, {ASRSPI_CTX_STATES})) return r;
   freeUserWordBuf(p);
@@ -409,6 +416,7 @@ s32 asrspi_ActivateCtx(void* hAsrSpi, const void* pAsrSpiCtx, s32 bSetOptimalPar
 }
 
 s32 asrspi_SetParamList(void* hAsrSpi, const _ASRBASE_PARAM* pParamList, u32 Nbr) {
+  DBG_FUNC(hAsrSpi);
   if (pParamList == nullptr) return ASRSPI_NULL;
   ASRSPItag* p = nullptr;
   if (const s32 r = checkHandle(hAsrSpi, &p, {ASRSPI_DATA_STATES})) return r;
@@ -426,6 +434,7 @@ s32 asrspi_SetParamList(void* hAsrSpi, const _ASRBASE_PARAM* pParamList, u32 Nbr
 }
 
 s32 asrspi_ActivateWords(void* hAsrSpi, const u32* pWordIDs, u32 cNewWords) {
+  DBG_FUNC(hAsrSpi);
   if (pWordIDs == nullptr && cNewWords != kAllWords) return ASRSPI_NULL;
   ASRSPItag* p = nullptr;
   if (const s32 r = checkHandle(hAsrSpi, &p, {ASRBASE_IDLE})) return r;
@@ -469,6 +478,7 @@ s32 asrspi_ActivateWords(void* hAsrSpi, const u32* pWordIDs, u32 cNewWords) {
 }
 
 s32 asrspi_Start(void* hAsrSpi, u32 Interval, const _ASRSPI_RECOGCALLBACKS* pCallBacks, uintptr_t dwUserData) {
+  DBG_FUNC(hAsrSpi);
   if (pCallBacks == nullptr) return ASRSPI_NULL;
   const _ASRBASE_SIGNALCALLBACKS* sig = pCallBacks->pSignalCallbacks;
   const bool levels = sig != nullptr && (sig->cbEnergyLevel != nullptr || sig->cbSNRLevel != nullptr);
@@ -488,6 +498,7 @@ s32 asrspi_Start(void* hAsrSpi, u32 Interval, const _ASRSPI_RECOGCALLBACKS* pCal
 }
 
 s32 asrspi_Stop(void* hAsrSpi) {
+  DBG_FUNC(hAsrSpi);
   ASRSPItag* p = nullptr;
   if (const s32 r = checkHandle(hAsrSpi, &p, {ASRBASE_RECOGNIZING})) return r;
   if (const s32 r = casrStop(p->hSpi)) {
@@ -501,6 +512,7 @@ s32 asrspi_Stop(void* hAsrSpi) {
 }
 
 s32 asrspi_Acquisition(void* hAsrSpi, const void* pSampleBuf, u32 dwBufSize, s32* pFinished) {
+  DBG_FUNC(hAsrSpi);
   if (pFinished != nullptr) *pFinished = 0;
   if (pFinished == nullptr || pSampleBuf == nullptr) return ASRSPI_NULL;
   ASRSPItag* p = nullptr;
@@ -512,6 +524,7 @@ s32 asrspi_Acquisition(void* hAsrSpi, const void* pSampleBuf, u32 dwBufSize, s32
 }
 
 s32 asrspi_ExportSessionData(void* hAsrSpi, _ASRBASE_DATATYPE, void* pBuf, u32* pSize) {
+  DBG_FUNC(hAsrSpi);
   if (pSize == nullptr) return ASRSPI_NULL;
   if (pBuf == nullptr) *pSize = 0;
   ASRSPItag* p = nullptr;
@@ -532,6 +545,7 @@ s32 asrspi_ExportSessionData(void* hAsrSpi, _ASRBASE_DATATYPE, void* pBuf, u32* 
 }
 
 s32 asrspi_ActivateSessionData(void* hAsrSpi, const void* pBuf, u32 u32Size) {
+  DBG_FUNC(hAsrSpi);
   ASRSPItag* p = nullptr;
   if (const s32 r = checkHandle(hAsrSpi, &p, {ASRSPI_CTX_STATES})) return r;
   // Session data is the engine's own, in host order; no block stands for "reset everything".

@@ -1,7 +1,10 @@
-// Debug trace and data taps of the speech kit. Nothing in this system initialises the
-// facility, so every trace call, tap and assertion returns at its gate: the calls stay
-// where the kit makes them and cost a flag test.
+// Debug trace and data taps of the speech kit. Every kit function can be wrapped in entry and
+// exit traces, blocks offer named data taps whose data go to a per-tap output file or are
+// replaced from a per-tap input file, and assertions end the program. The facility is off
+// until the host switches it on (dbg_Init); while off, every call site costs one flag test.
 #pragma once
+
+#include <cstdio>
 
 #include "common/types.h"
 
@@ -17,15 +20,40 @@ constexpr int DBG_LEVEL_DETAIL = 4;
 constexpr int DBG_LEVEL_DETAIL2 = 8;
 constexpr int DBG_LEVEL_CONTROL = 16;
 
-extern int gv_bDBGInitialised;         // 0: never initialised here
-extern int gv_iTraceLevel;             // level mask, 0
+// One tap: the tap matches a call whose four names equal these.
+struct DBG_LISTENTRY {
+  const char* Module;
+  const char* SubModule;
+  const char* Function;
+  const char* Entry;
+};
+constexpr u16 DBG_MAX_OUTPUTS = 30;
+constexpr u16 DBG_MAX_INPUTS = 20;
+
+extern int gv_bDBGInitialised;         // nonzero once the host switched the facility on
+extern int gv_iTraceLevel;             // level mask
 extern int gv_iTraceEnabled;           // 1
-extern const char* gv_szActiveModules;     // "full"
-extern const char* gv_szActiveSubModules;  // "full"
-extern const char* gv_szOutPath;       // NULL
-extern const char* gv_szInPath;        // NULL
-extern u16 gv_OutputNbr;               // 0 output taps
-extern u16 gv_InputNbr;                // 0 input taps
+extern const char* gv_szActiveModules;     // module filter, "full"
+extern const char* gv_szActiveSubModules;  // sub-module filter, "full"
+extern FILE* gv_ykstdout;              // trace lines and assertions (NULL: standard output)
+extern const char* gv_szOutPath;       // folder of the output tap files, NULL: no output taps
+extern const char* gv_szInPath;        // folder of the input tap files, NULL: no input taps
+extern DBG_LISTENTRY gv_aOutputList[DBG_MAX_OUTPUTS];
+extern FILE* gv_aOutputFile[DBG_MAX_OUTPUTS];
+extern u16 gv_OutputNbr;
+extern DBG_LISTENTRY gv_aInputList[DBG_MAX_INPUTS];
+extern FILE* gv_aInputFile[DBG_MAX_INPUTS];
+extern u16 gv_InputNbr;
+
+// Switches the facility on: the trace level mask, the stream for trace lines and assertions
+// (NULL: standard output), and the taps. Output tap i writes to the file
+// "<Module>_<SubModule>_<Function>_<Entry>.txt" in szOutPath, input tap i reads the file of
+// the same name in szInPath. 0, or 1 (and the facility stays off) when a tap file cannot be
+// opened or a list is too long.
+int dbg_Init(int iTraceLevel, FILE* pStream, const char* szOutPath, const DBG_LISTENTRY* pOutputs, u16 nOutputs,
+             const char* szInPath, const DBG_LISTENTRY* pInputs, u16 nInputs);
+// Closes the tap files and switches the facility off again.
+void dbg_Close();
 
 void dbg_RegisterModule(...);
 void dbg_UnRegisterModule(...);
@@ -34,6 +62,9 @@ const char* dbg_GetRegisteredModule(void* pInst);  // always "????"
 // a filter that is not NULL, does not contain "none", and contains "full" or the name.
 int dbg_SubModActive(const char* szMod, const char* szSubMod);
 
+// Trace lines, written when iLevel meets the level mask of an initialised, enabled trace:
+// "<sub-module> i:<instance> > <function> (<file>:<line>)" on entry, "<" on exit, "." for
+// a trace point, and the sub-module, instance and function followed by the message.
 void dbg_TraceIn(int iLevel, const char* szModuleName, const char* szSubModuleName, void* pInst,
                  const char* szFuncName, const char* szFileName, int iLineNbr);
 void dbg_TraceOut(int iLevel, const char* szModuleName, const char* szSubModuleName, void* pInst,
@@ -53,10 +84,46 @@ void dbg_Input(const char* Module, const char* Function, const char* Entry, void
                u16 u16DataLength, DataType Type);
 int dbg_EntryActive();  // always 1
 
+// Entry and exit trace of a kit function for the scope it is declared in (s_tagSubMod in
+// scope); the exit line is the line of the declaration.
+class DbgFunctionScope {
+ public:
+  DbgFunctionScope(void* pInst, const char* szSubMod, const char* szFunc, const char* szFile, int iLine) {
+    if (gv_bDBGInitialised) enter(pInst, szSubMod, szFunc, szFile, iLine);
+  }
+  ~DbgFunctionScope() {
+    if (mod_ != nullptr) leave();
+  }
+  DbgFunctionScope(const DbgFunctionScope&) = delete;
+  DbgFunctionScope& operator=(const DbgFunctionScope&) = delete;
+
+ private:
+  void enter(void* pInst, const char* szSubMod, const char* szFunc, const char* szFile, int iLine);
+  void leave();
+  const char* mod_ = nullptr;
+  const char* sub_ = nullptr;
+  const char* func_ = nullptr;
+  const char* file_ = nullptr;
+  void* inst_ = nullptr;
+  int line_ = 0;
+};
+
+#define DBG_FUNC(pInst) DbgFunctionScope dbgFunctionScope_((void*)(pInst), s_tagSubMod, __func__, __FILE__, __LINE__)
+
 // A trace point with a formatted message, for the kit's sources (s_tagSubMod in scope).
 #define DBG_TRACEARG(level, pInst, ...)                                                   \
   do {                                                                                    \
     if (gv_bDBGInitialised)                                                               \
       dbg_TraceArg((level), dbg_GetRegisteredModule((void*)(pInst)), s_tagSubMod,          \
                    (void*)(pInst), __func__, __FILE__, __LINE__, __VA_ARGS__);            \
+  } while (0)
+
+// Data taps behind the flag: an output tap writes the data, an input tap replaces them.
+#define DBG_OUTPUT(Module, Function, Entry, pData, Length, Type)                                      \
+  do {                                                                                                \
+    if (gv_bDBGInitialised) dbg_Output((Module), s_tagSubMod, (Function), (Entry), (pData), (u16)(Length), (Type)); \
+  } while (0)
+#define DBG_INPUT(Module, Function, Entry, pData, Length, Type)                           \
+  do {                                                                                    \
+    if (gv_bDBGInitialised) dbg_Input((Module), (Function), (Entry), (pData), (u16)(Length), (Type)); \
   } while (0)

@@ -270,6 +270,7 @@ u8 tosInit(_TOS* pTos, void* hHeap, const _TOSDATA* pTosData, const _KEYVALS* In
            const _PROCDESCRIP* InitialProcs, const _QDESCRIP* InitialQueues,
            const _QTARGETDESCRIP* QueueReaders, const _STATE* const* ControlTable,
            u16 InitialMode, u16 InitialState) {
+  DBG_FUNC(pTos);
   pTos->hHeap = hHeap;
   fastallo_Init(&pTos->FastAllocHeap, hHeap, TOS_FASTALLO_CHUNKSIZE);
   pTos->IniArray = IniArray;
@@ -292,6 +293,7 @@ u8 tosInit(_TOS* pTos, void* hHeap, const _TOSDATA* pTosData, const _KEYVALS* In
 }
 
 u8 tosDestruct(_TOS* pTos) {
+  DBG_FUNC(pTos);
   if (!destructArchitecture(pTos)) return 1;
   fastallo_Terminate(&pTos->FastAllocHeap);
   return 0;

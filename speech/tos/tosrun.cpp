@@ -32,6 +32,7 @@ const _CNTRL* findReaction(const _TOS* t, u8 source, u8 control) {
 }  // namespace
 
 u8 tosRun(_TOS* pTos, const u8* pBlockIDs) {
+  DBG_FUNC(pTos);
   const u32 slots = pTos->NrProces;
   do {
     pTos->NbrOfEnqueues = 0;
@@ -48,6 +49,7 @@ u8 tosRun(_TOS* pTos, const u8* pBlockIDs) {
 
 u8 _tosControl(_OBJECT* pObject, u8 ControlID, const char* ControlName, TOSPARAM CParam1,
                TOSPARAM CParam2) {
+  DBG_FUNC(pObject);
   _TOS* t = pObject->pTos;
   const u8 source = pObject->BlockID;
   const _CNTRL* r = findReaction(t, source, ControlID);

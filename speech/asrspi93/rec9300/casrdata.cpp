@@ -8,6 +8,9 @@
 #include "speech/asrspi93/rec9300/ctxinfo.h"
 #include "speech/asrspi93/rec9300/engine.h"
 #include "speech/heapspi/heapspi.h"
+#include "speech/dbgspi/dbgspi.h"
+
+static const char* const s_tagSubMod = "REC";
 
 namespace {
 
@@ -201,6 +204,7 @@ s32 casrCloseData(_DATAIMPORT* hData) {
 }
 
 s32 casrActivateData(_ENGINE* pEngine, _DATAIMPORT* hData) {
+  DBG_FUNC(pEngine);
   if (const s32 bad = casrCheckHandle(pEngine)) return bad;
   _ENGINE* e = pEngine;
   e->Tos.ErrorLog = 0;
@@ -220,6 +224,7 @@ s32 casrActivateData(_ENGINE* pEngine, _DATAIMPORT* hData) {
 }
 
 s32 casrExportData(_ENGINE* pEngine, u32 Type, void** ppData, u32* pSize) {
+  DBG_FUNC(pEngine);
   if (const s32 bad = casrCheckHandle(pEngine)) return bad;
   _ENGINE* e = pEngine;
   e->Tos.ErrorLog = 0;
@@ -277,6 +282,7 @@ s32 UpdateExevStatus(_ENGINE* pEngine) {
 }
 
 s32 casrActivateContext(_ENGINE* pEngine, _CTXIMPORT* hCtx, s32 bSetOptimalParameters) {
+  DBG_FUNC(pEngine);
   if (const s32 bad = casrCheckHandle(pEngine)) return bad;
   _ENGINE* e = pEngine;
   const u16 s = e->Tos.ActiveState;

@@ -5,6 +5,9 @@
 #include "speech/asrspi93/rec9300/engine.h"
 #include "speech/asrspi93/rec9300/uwtrain.h"
 #include "speech/heapspi/heapspi.h"
+#include "speech/dbgspi/dbgspi.h"
+
+static const char* const s_tagSubMod = "REC";
 
 namespace {
 
@@ -54,6 +57,7 @@ void casrLatchCallbackErr(_ENGINE* pEngine, s32 Result) {
 }
 
 _ENGINE* casrOpen(void* hHeap, const _CRECOGCALLBACKS* pCallBacks, uintptr_t UserData) {
+  DBG_FUNC(nullptr);
   if (pCallBacks == nullptr) return nullptr;
   _ENGINE* e = static_cast<_ENGINE*>(heap_Calloc(hHeap, 1, sizeof(_ENGINE)));
   if (e == nullptr) return nullptr;
@@ -100,6 +104,7 @@ s32 casrCheckHandle(const _ENGINE* pEngine) {
 }
 
 s32 casrClose(_ENGINE* pEngine) {
+  DBG_FUNC(pEngine);
   if (const s32 bad = casrCheckHandle(pEngine)) return bad;
   _ENGINE* e = pEngine;
   e->Tos.ErrorLog = 0;

@@ -7,6 +7,8 @@
 #include "speech/dbgspi/dbgspi.h"
 #include "speech/heapspi/heapspi.h"
 
+static const char* const s_tagSubMod = "REC";
+
 namespace {
 
 constexpr u32 kLabelGrowth = 2000;
@@ -117,6 +119,7 @@ s32 casrInitSampleFormat(_ENGINE* pEngine, s32 Format) {
 }
 
 s32 casrStart(_ENGINE* pEngine) {
+  DBG_FUNC(pEngine);
   if (const s32 bad = casrCheckHandle(pEngine)) return bad;
   _ENGINE* e = pEngine;
   e->Tos.ErrorLog = 0;
@@ -150,6 +153,7 @@ s32 casrStart(_ENGINE* pEngine) {
 }
 
 s32 casrAcquisition(_ENGINE* pEngine, s32 Format, const void* pBuf, u32 Size) {
+  DBG_FUNC(pEngine);
   if (const s32 bad = casrCheckHandle(pEngine)) return bad;
   _ENGINE* e = pEngine;
   if (pBuf == nullptr) return logErr(e, ERR_NULL_POINTER, "ERR_NULL_POINTER");
@@ -174,7 +178,7 @@ s32 casrAcquisition(_ENGINE* pEngine, s32 Format, const void* pBuf, u32 Size) {
     in += frame - kept;
     e->SampleBufSize = 0;
     if (e->OutQueue.pQ->Size > frame) std::memset(el + frame, 0, e->OutQueue.pQ->Size - frame);
-    dbg_Output("REC", "casrAcquisition", "casrAcquisition", "Samples", el, (u16)frame, E_U8);
+    if (gv_bDBGInitialised) dbg_Output("REC", "casrAcquisition", "casrAcquisition", "Samples", el, (u16)frame, E_U8);
     if (labelFormat(e->CSampleFormat)) {
       u8 flag = kSpeechFrame;
       if (e->CSampleFormat == UTTFORMAT_LABELS && (el[0] & kSilenceBit)) {
@@ -214,6 +218,7 @@ s32 casrAcquisition(_ENGINE* pEngine, s32 Format, const void* pBuf, u32 Size) {
 }
 
 s32 casrStop(_ENGINE* pEngine) {
+  DBG_FUNC(pEngine);
   if (const s32 bad = casrCheckHandle(pEngine)) return bad;
   _ENGINE* e = pEngine;
   e->Tos.ErrorLog = 0;

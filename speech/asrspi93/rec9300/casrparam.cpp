@@ -4,6 +4,9 @@
 
 #include "speech/asrspi93/rec9300/engine.h"
 #include "speech/blocks/dynprogctx.h"
+#include "speech/dbgspi/dbgspi.h"
+
+static const char* const s_tagSubMod = "REC";
 
 namespace {
 
@@ -201,6 +204,7 @@ s32 casrGetParam(_ENGINE* pEngine, u32 Id, u32* pValue) {
 }
 
 s32 casrSetParam(_ENGINE* pEngine, u32 Id, u32 Value) {
+  DBG_FUNC(pEngine);
   if (const s32 bad = casrCheckHandle(pEngine)) return bad;
   return setParam(pEngine, Id, Value);
 }
@@ -222,6 +226,7 @@ s32 casrSetParamNoClearErrorLog(_ENGINE* pEngine, u32 Id, u32 Value) {
 }
 
 s32 casrEnableGenders(_ENGINE* pEngine, u32 Mask) {
+  DBG_FUNC(pEngine);
   _ENGINE* e = pEngine;
   if (e->pLang == nullptr) return 0;
   const _WARPINFO* w = warpInfos(e);

@@ -311,6 +311,7 @@ void casrFreeResult(_ENGINE* pEngine, _CASRRESULT* pResult) {
 }
 
 s32 casrCreateResult(_ENGINE* pEngine, _CASRRESULT** ppResult, _DYNPROG_RESULT* pRes, u8 ConvertTimes) {
+  DBG_FUNC(pEngine);
   _ENGINE* e = pEngine;
   *ppResult = nullptr;
   const u32 beginOff = e->pBeginTime != nullptr ? *e->pBeginTime : 0;

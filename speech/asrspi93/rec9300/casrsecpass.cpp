@@ -170,6 +170,7 @@ u8 casrDoNormalSecondPass(_ENGINE* pEngine) { return rescore(pEngine, false); }
 u8 casrDoIsoWordSecondPass(_ENGINE* pEngine) { return rescore(pEngine, true); }
 
 u8 casrDoSpelling(_ENGINE* pEngine) {
+  DBG_FUNC(pEngine);
   _ENGINE* e = pEngine;
   QueueReport(&e->Tos, CHECK_EMPTINESS);
   u32 probSize = kProbabilities;
@@ -231,6 +232,7 @@ u8 casrDoSpelling(_ENGINE* pEngine) {
 }
 
 u8 casrDoSecondPass(_ENGINE* pEngine) {
+  DBG_FUNC(pEngine);
   _ENGINE* e = pEngine;
   const u8 r = e->IsActiveContextSpelling ? casrDoSpelling(e)
                : e->CtxInfo.pCtxTree      ? casrDoIsoWordSecondPass(e)
