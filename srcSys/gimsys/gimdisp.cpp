@@ -14,9 +14,6 @@ GimDispCallInfo gimDispCallInfo;
 namespace {
 
 constexpr f32 kMorphEnd = 999999.0f;
-constexpr u32 kModelOpaXlu = 8, kModelBillboard = 4, kModelAlphaMode = 16, kModelLight = 20, kModelHilite = 24,
-              kModelHilitePrm1 = 28, kModelHilitePrm2 = 32, kModelReflection = 36, kModelBackfacecull = 40,
-              kModelZBufUpdate = 44;
 
 // 16 x 4 texels of 4+4-bit intensity-alpha in two 8 x 4 tiles; every row alike.
 constexpr u8 placeholderRow(int col) {
@@ -173,20 +170,20 @@ void drawGroup(GimEntryPrm* e, const GimBoneTag* bp, const GimFaceGroup& g) {
 
 GXTexWrapMode wrapOf(s32 code, GXTexWrapMode keep) {
   switch (code) {
-    case 45: return GX_MIRROR;
-    case 46: return GX_REPEAT;
-    case 47: return GX_CLAMP;
+    case GIM_WRAP_MIRROR: return GX_MIRROR;
+    case GIM_WRAP_REPEAT: return GX_REPEAT;
+    case GIM_WRAP_CLAMP: return GX_CLAMP;
     default: return keep;
   }
 }
 
 s32 texFormatOf(s32 type, s32 pixel) {
   switch (type) {
-    case 37: return pixel == 4 ? GX_TF_I4 : GX_TF_I8;
-    case 38: return pixel == 8 ? GX_TF_IA4 : GX_TF_IA8;
-    case 39: return GX_TF_RGB565;
-    case 40: return GX_TF_RGBA8;
-    case 41: return pixel <= 16 ? GX_TF_C4 : GX_TF_C8;
+    case GIM_BMP_I: return pixel == 4 ? GX_TF_I4 : GX_TF_I8;
+    case GIM_BMP_IA: return pixel == 8 ? GX_TF_IA4 : GX_TF_IA8;
+    case GIM_BMP_RGB565: return GX_TF_RGB565;
+    case GIM_BMP_RGBA8: return GX_TF_RGBA8;
+    case GIM_BMP_CI: return pixel <= 16 ? GX_TF_C4 : GX_TF_C8;
     default: return GX_TF_I8;
   }
 }
@@ -234,14 +231,14 @@ void gimDispModel(GimEntryPrm* epp, GimBoneTag* bp) {
   }
   if (model < 0 || model >= src->modelNum) return;
   const u8* rec = modelRecord(src, model);
-  const s32 opaXlu = bes32(rec + kModelOpaXlu);
-  if (gimDispOpaXlu == 1 && (opaXlu == 14 || bp->forceAlphaRun)) return;
-  if (gimDispOpaXlu == 2 && opaXlu == 13 && !bp->forceAlphaRun) return;
+  const s32 opaXlu = bes32(rec + GIM_MD_OPAXLU);
+  if (gimDispOpaXlu == 1 && (opaXlu == GIM_OPAXLU_XLU || bp->forceAlphaRun)) return;
+  if (gimDispOpaXlu == 2 && opaXlu == GIM_OPAXLU_OPA && !bp->forceAlphaRun) return;
 
   // Position and normal matrices.
   Mtx m;
   PSMTXConcat(gpInfop->view, bp->mtx, m);
-  if (bes32(rec + kModelBillboard) != 18) {
+  if (bes32(rec + GIM_MD_BILLBOARD) != GIM_BILLBOARD_OFF) {
     Mtx r, inv, s;
     PSMTXCopy(m, r);
     r[0][3] = r[1][3] = r[2][3] = 0.0f;
@@ -281,27 +278,27 @@ void gimDispModel(GimEntryPrm* epp, GimBoneTag* bp) {
   d.frcColorG = bp->forceColorRun ? bp->forceColorG : 0;
   d.frcColorB = bp->forceColorRun ? bp->forceColorB : 0;
   if (d.frcAlphaRun || d.frcColorRun) d.vtxModCol = mode;
-  d.light = (bp->lightMode == 26 || bes32(rec + kModelLight) == 26) ? 0 : bp->lightMode;
+  d.light = (bp->lightMode == GIM_LIGHT_OFF || bes32(rec + GIM_MD_LIGHT) == GIM_LIGHT_OFF) ? 0 : bp->lightMode;
   d.hilite = 0;
-  if (bes32(rec + kModelBillboard) != 25) {
+  if (bes32(rec + GIM_MD_BILLBOARD) != GIM_BILLBOARD_NOHILITE) {
     if (bp->hiliteMode) {
       d.hilite = bp->hiliteMode;
       d.hilitePrm2 = 9;
       d.hilitePrm1 = 0.5f;
-    } else if (bes32(rec + kModelHilite) == 29) {
+    } else if (bes32(rec + GIM_MD_HILITE) == GIM_HILITE_ON) {
       d.hilite = 1;
-      d.hilitePrm1 = bef32(rec + kModelHilitePrm1);
-      d.hilitePrm2 = bes32(rec + kModelHilitePrm2);
+      d.hilitePrm1 = bef32(rec + GIM_MD_HILITEPRM1);
+      d.hilitePrm2 = bes32(rec + GIM_MD_HILITEPRM2);
     }
   }
-  d.reflection = (bp->reflectionMode || bes32(rec + kModelReflection) == 31) ? 1 : 0;
-  d.zbufupdate = bes32(rec + kModelZBufUpdate) == 35 ? 1 : 0;
-  d.backfacecull = bes32(rec + kModelBackfacecull) == 33 ? 1 : 0;
-  d.opaxlu = (opaXlu == 13 && !d.frcAlphaRun) ? 0 : 1;
-  switch (bes32(rec + kModelAlphaMode)) {
-    case 15: d.alphaMode = 0; break;
-    case 16: d.alphaMode = 1; break;
-    case 17: d.alphaMode = 2; break;
+  d.reflection = (bp->reflectionMode || bes32(rec + GIM_MD_REFLECTION) == GIM_REFLECTION_ON) ? 1 : 0;
+  d.zbufupdate = bes32(rec + GIM_MD_ZBUFUPDATE) == GIM_ZBUFUPDATE_ON ? 1 : 0;
+  d.backfacecull = bes32(rec + GIM_MD_BACKFACECULL) == GIM_BACKFACECULL_ON ? 1 : 0;
+  d.opaxlu = (opaXlu == GIM_OPAXLU_OPA && !d.frcAlphaRun) ? 0 : 1;
+  switch (bes32(rec + GIM_MD_ALPHAMODE)) {
+    case GIM_ALPHAMODE_BLEND: d.alphaMode = 0; break;
+    case GIM_ALPHAMODE_ADD: d.alphaMode = 1; break;
+    case GIM_ALPHAMODE_SUB: d.alphaMode = 2; break;
     default: break;
   }
   if (bp->forceAlphaRun) d.alphaMode = bp->forceAlphaRun - 1;
@@ -310,7 +307,7 @@ void gimDispModel(GimEntryPrm* epp, GimBoneTag* bp) {
   d.vtxDirect = d.vtxModPos + d.vtxModNml + d.vtxModTex + d.vtxModCol;
 
   // Face groups; the loader has checked that the block fits the file.
-  const u8* block = src->baseobj + be32(rec);
+  const u8* block = src->baseobj + be32(rec + GIM_MD_SUBP);
   const u16 groups = be16(block);
   const u8* p = block + 2;
   bool first = true;
@@ -402,7 +399,7 @@ void gimDispCallGfxPrmSet_TexPrmGet() {
   GimDispCallInfo& d = gimDispCallInfo;
   const GimEntryPrm* e = d.epp;
   if (d.texNumber < 0) {
-    d.texType = 38;
+    d.texType = GIM_BMP_IA;
     d.texAdrs = gimDispCallGfxPrmSet_DefaultTex.texels;
     d.texWidth = 16;
     d.texHeight = 4;
@@ -420,7 +417,7 @@ void gimDispCallGfxPrmSet_TexPrmGet() {
   d.texWidth = static_cast<s16>(bes32(bmp + 12));
   d.texHeight = static_cast<s16>(bes32(bmp + 16));
   d.texFmt = texFormatOf(d.texType, pixel);
-  d.texPixelsize = d.texType == 41 ? (pixel <= 16 ? 16 : 256) : 0;
+  d.texPixelsize = d.texType == GIM_BMP_CI ? (pixel <= 16 ? 16 : 256) : 0;
   d.pltAdrs = nullptr;
   if (d.pltNumber != GIM_NONE16 && d.pltNumber >= 0 && d.pltNumber < e->paletteNum) {
     d.pltAdrs = e->baseobj + be32(e->palettep + GIM_PALETTE_SIZE * static_cast<u32>(d.pltNumber));

@@ -38,11 +38,11 @@ struct TileFormat {
 TileFormat tileOf(const u8* rec) {
   const s32 type = bes32(rec + 4), pixel = bes32(rec + 8);
   switch (type) {
-    case 37: return pixel == 4 ? TileFormat{8, 8, 32} : TileFormat{8, 4, 32};
-    case 38: return pixel == 8 ? TileFormat{8, 4, 32} : TileFormat{4, 4, 32};
-    case 39: return {4, 4, 32};
-    case 40: return {4, 4, 64};
-    case 41: return pixel <= 16 ? TileFormat{8, 8, 32} : TileFormat{8, 4, 32};
+    case GIM_BMP_I: return pixel == 4 ? TileFormat{8, 8, 32} : TileFormat{8, 4, 32};
+    case GIM_BMP_IA: return pixel == 8 ? TileFormat{8, 4, 32} : TileFormat{4, 4, 32};
+    case GIM_BMP_RGB565: return {4, 4, 32};
+    case GIM_BMP_RGBA8: return {4, 4, 64};
+    case GIM_BMP_CI: return pixel <= 16 ? TileFormat{8, 8, 32} : TileFormat{8, 4, 32};
     default: return {0, 0, 0};
   }
 }
@@ -56,7 +56,7 @@ u32 gimBitmapBytes(const u8* rec) {
 }
 
 u32 gimBitmapPaletteEntries(const u8* rec) {
-  if (bes32(rec + 4) != 41) return 0;
+  if (bes32(rec + 4) != GIM_BMP_CI) return 0;
   return bes32(rec + 8) <= 16 ? 16 : 256;
 }
 

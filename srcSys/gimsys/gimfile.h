@@ -50,8 +50,38 @@ constexpr u32 GIM_TEXANMKEY_SIZE = 12;
 // Skeleton record fields.
 constexpr u32 GIM_SK_MODEL = 0, GIM_SK_T = 4, GIM_SK_R = 16, GIM_SK_S = 28, GIM_SK_SKINTYPE = 40,
               GIM_SK_RESTPOS = 48, GIM_SK_RESTDIR = 60, GIM_SK_BROS = 72, GIM_SK_CHILD = 76;
-constexpr s32 GIM_SKINTYPE_MESH = 43;
-constexpr s32 GIM_SKINTYPE_JOINT = 44;
+
+// Model record fields.
+constexpr u32 GIM_MD_SUBP = 0, GIM_MD_BILLBOARD = 4, GIM_MD_OPAXLU = 8, GIM_MD_ALPHAPRM = 12, GIM_MD_ALPHAMODE = 16,
+              GIM_MD_LIGHT = 20, GIM_MD_HILITE = 24, GIM_MD_HILITEPRM1 = 28, GIM_MD_HILITEPRM2 = 32,
+              GIM_MD_REFLECTION = 36, GIM_MD_BACKFACECULL = 40, GIM_MD_ZBUFUPDATE = 44;
+
+// Code numbers of the attribute fields of model, skeleton, face-group and bitmap records
+// (a field that does not hold its code is off).
+enum : s32 {
+  GIM_OPAXLU_OPA = 13,          // opaque, opaque pass only
+  GIM_OPAXLU_XLU = 14,          // translucent, translucent pass only
+  GIM_ALPHAMODE_BLEND = 15,     // normal alpha blending
+  GIM_ALPHAMODE_ADD = 16,       // additive
+  GIM_ALPHAMODE_SUB = 17,       // subtractive
+  GIM_BILLBOARD_OFF = 18,       // drawn with the bone's orientation (else faces the camera)
+  GIM_BILLBOARD_NOHILITE = 25,  // a billboard that never takes a highlight
+  GIM_LIGHT_OFF = 26,           // unlit, vertex colours only (also a bone's light mode)
+  GIM_HILITE_ON = 29,           // texture-ramp highlight
+  GIM_REFLECTION_ON = 31,       // environment reflection
+  GIM_BACKFACECULL_ON = 33,
+  GIM_ZBUFUPDATE_ON = 35,       // depth writes also when blended
+  GIM_BMP_I = 37,               // intensity, 4- or 8-bit
+  GIM_BMP_IA = 38,              // intensity with alpha, 4+4- or 8+8-bit
+  GIM_BMP_RGB565 = 39,
+  GIM_BMP_RGBA8 = 40,
+  GIM_BMP_CI = 41,              // colour-indexed, 4- or 8-bit indices
+  GIM_SKINTYPE_MESH = 43,       // the bone's model is a skinned mesh
+  GIM_SKINTYPE_JOINT = 44,      // the bone is a joint of the skin skeleton
+  GIM_WRAP_MIRROR = 45,
+  GIM_WRAP_REPEAT = 46,
+  GIM_WRAP_CLAMP = 47,
+};
 
 // Motion channel types.
 constexpr s32 GIM_MOT_TRANS = 5, GIM_MOT_ROT = 6, GIM_MOT_SCALE = 7, GIM_MOT_MORPH = 8, GIM_MOT_ALPHA = 9;

@@ -43,6 +43,37 @@ struct DbgFont {
 };
 extern DbgFont dbgFontBuf;
 
+// Glyph of a character code (one byte, or lead byte x 256 + trail byte), -1 when the font
+// has no glyph for it. The build's font maker walks the same table.
+struct FontCodeRange {
+  u16 lo, hi;
+  s32 sub;  // glyph = code - sub
+};
+inline constexpr FontCodeRange kFontCodeRanges[] = {
+    {0x8140, 0x817E, 33088}, {0x8180, 0x81AC, 33089}, {0x81B8, 0x81BF, 33100}, {0x81C8, 0x81CE, 33108},
+    {0x81DA, 0x81E8, 33119}, {0x81F0, 0x81F7, 33126}, {0x81FC, 0x81FC, 0x81FC - 146}, {0x824F, 0x8258, 33212},
+    {0x8260, 0x8279, 33219}, {0x8281, 0x829A, 33226}, {0x829F, 0x82F1, 33230}, {0x8340, 0x837E, 33308},
+    {0x8380, 0x8396, 33309}, {0x839F, 0x83B6, 33317}, {0x83BF, 0x83D6, 33325}, {0x8440, 0x8460, 33430},
+    {0x8470, 0x847E, 33445}, {0x8480, 0x8491, 33446}, {0x849F, 0x84BE, 33459}, {0x20, 0x7E, -492},
+    {0xA1, 0xDF, -458}, {0x85DE, 0x85FC, 33588}, {0x8740, 0x875D, 33911}, {0x875F, 0x8775, 33912},
+    {0x877E, 0x877E, 0x877E - 766}, {0x8780, 0x879C, 33921},
+};
+constexpr s32 fontGlyphOfCode(u32 code) {
+  for (const FontCodeRange& r : kFontCodeRanges) {
+    if (code >= r.lo && code <= r.hi) return static_cast<s32>(code) - r.sub;
+  }
+  if (code >= 0x889F && code <= 0x9872) {  // kanji
+    const s32 d = static_cast<s32>(code) - 0x889F;
+    const s32 lo = d % 256;
+    s32 g = 796 + d - 68 * (d / 256);
+    if (lo > 93 && lo <= 223) g -= 67;
+    if (lo > 223) g -= 68;
+    return g;
+  }
+  return -1;
+}
+constexpr s32 kFontGlyphNum = 3761;
+
 // Reads one character (one or two bytes) and gives its glyph's sheet, texel position and
 // advance width; returns the next character.
 const char* OSGetFontTexture_(const char* string, const void** image, s32* x, s32* y, s32* width);

@@ -1,6 +1,10 @@
 // Glyph lookup, the built-in font, the direct text renderer and text slots.
+#include <ft2build.h>
+#include FT_FREETYPE_H
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -79,7 +83,37 @@ TEST_F(FontTest, CharactersMapToTheirGlyphs) {
   EXPECT_EQ(a.w, 12);
 }
 
-TEST_F(FontTest, BuiltInFontIsValidAndDrawsAscii) {
+// A character drawn directly with FreeType from the outline font the build uses: 24 pixels
+// to the em, the em box filling the 24 x 24 cell, the pen at its left edge.
+struct Outline {
+  u8 px[24][24] = {};
+  int advance = 0;
+};
+Outline outlineGlyph(u32 unicode) {
+  Outline o;
+  FT_Library lib;
+  FT_Face face;
+  if (FT_Init_FreeType(&lib)) return o;
+  if (FT_New_Face(lib, SYSFONT_OUTLINE, 0, &face) == 0) {
+    FT_Set_Pixel_Sizes(face, 24, 24);
+    if (FT_Load_Char(face, unicode, FT_LOAD_RENDER | FT_LOAD_NO_BITMAP) == 0) {
+      const FT_GlyphSlot g = face->glyph;
+      const int base = static_cast<int>(std::lround(24.0 * face->ascender / (face->ascender - face->descender)));
+      o.advance = static_cast<int>((g->advance.x + 32) >> 6);
+      for (unsigned r = 0; r < g->bitmap.rows; ++r) {
+        for (unsigned c = 0; c < g->bitmap.width; ++c) {
+          const int x = g->bitmap_left + static_cast<int>(c), y = base - g->bitmap_top + static_cast<int>(r);
+          if (x >= 0 && x < 24 && y >= 0 && y < 24) o.px[y][x] = g->bitmap.buffer[r * g->bitmap.pitch + c];
+        }
+      }
+    }
+    FT_Done_Face(face);
+  }
+  FT_Done_FreeType(lib);
+  return o;
+}
+
+TEST_F(FontTest, BuiltInFontHoldsTheOutlineFontsGlyphs) {
   fntapFontDataSet(0, 0);
   ASSERT_NE(dbgFontDataAdrsGet(), nullptr);
   EXPECT_EQ(dbgFontBuf.fontSize, 24 * 16);
@@ -88,18 +122,36 @@ TEST_F(FontTest, BuiltInFontIsValidAndDrawsAscii) {
   EXPECT_EQ(be16(f), 2);
   EXPECT_EQ(be16(f + 2), 0x8140);
   EXPECT_EQ(be32(f + 36), 0xF00u);
-  const Glyph a = lookup("A");
-  EXPECT_EQ(a.w, 12);
-  GXTexObj t;
-  GXInitTexObj(&t, a.sheet, 512, 512, GX_TF_I4, GX_CLAMP, GX_CLAMP, 0);
-  EXPECT_EQ(hostGxTexel(t, 264 + 1, 120 + 8).r, 255);  // left stroke of the A
-  EXPECT_EQ(hostGxTexel(t, 264, 120).r, 0);
-  // A kanji beyond the sheets this font carries shows the white square.
-  const Glyph k = lookup("\x89\x40");
-  const Glyph sq = lookup("\x81\xA1");
-  EXPECT_EQ(k.sheet, sq.sheet);
-  EXPECT_EQ(k.x, sq.x);
-  EXPECT_EQ(k.y, sq.y);
+  EXPECT_EQ(be32(f + 40), 9u * 0x20000);
+  EXPECT_EQ(dbgFontBuf.glyphNum, 3761u);
+  struct Case {
+    const char* text;
+    u32 unicode;
+    int width;
+  };
+  const Case cases[] = {
+      {"A", 'A', 12}, {"\x82\xA0", 0x3042, 24},  // hiragana a
+      {"\x8A\xBF", 0x6F22, 24},                   // the kanji kan, level 1
+      {"\x98\x72", 0x8155, 24},                   // the last level-1 kanji, on sheet 8
+  };
+  for (const Case& c : cases) {
+    const Glyph g = lookup(c.text);
+    EXPECT_EQ(g.w, c.width) << c.unicode;
+    const Outline o = outlineGlyph(c.unicode);
+    EXPECT_EQ(o.advance, c.width) << c.unicode;
+    GXTexObj t;
+    GXInitTexObj(&t, g.sheet, 512, 512, GX_TF_I4, GX_CLAMP, GX_CLAMP, 0);
+    int ink = 0, off = 0;
+    for (int y = 0; y < 24; ++y) {
+      for (int x = 0; x < 24; ++x) {
+        const int texel = hostGxTexel(t, static_cast<u32>(g.x + x), static_cast<u32>(g.y + y)).r;
+        off += std::abs(texel - o.px[y][x]) > 9;  // one 4-bit step
+        ink += o.px[y][x] > 128;
+      }
+    }
+    EXPECT_EQ(off, 0) << c.unicode;
+    EXPECT_GT(ink, 20) << c.unicode;
+  }
 }
 
 TEST_F(FontTest, ShortFontItemGivesNoFont) {

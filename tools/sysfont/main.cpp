@@ -1,19 +1,26 @@
-// sysfont: writes the built-in system font item of data group 0.
+// sysfont: writes the built-in system font item of data group 0, every glyph rendered from
+// a Japanese outline font through FreeType.
 //
 // Layout (big-endian): a 48-byte header, a one-byte advance width per glyph from offset 48,
-// and 512 x 512 sheets of 4-bit intensity texels (8 x 8 tiles) from offset 0xF00, each
+// and nine 512 x 512 sheets of 4-bit intensity texels (8 x 8 tiles) from offset 0xF00, each
 // holding 21 x 21 cells of 24 x 24 texels, glyph g in cell g mod 441 of sheet g / 441.
-// This font carries the first two sheets (glyphs 0 to 881: symbols, full-width digits and
-// letters, kana, Greek, Cyrillic, ASCII and half-width katakana). Drawn are ASCII, the
-// full-width digits and letters (the ASCII shapes, larger) and the white square that
-// stands for unknown characters; the other glyphs are blank at full width.
+// Each character the code table maps is drawn at 24 pixels to the em, its em box filling
+// the cell (baseline at the font's ascent share of 24), the pen at the cell's left edge.
+// One-byte codes are ASCII and half-width katakana; two-byte codes are read as Shift-JIS
+// with the usual vendor extensions (CP932). Codes the outline font lacks stay blank.
 //
-//   sysfont OUT
+//   sysfont OUTLINE_FONT OUT
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include <iconv.h>
+
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <vector>
 
 #include "common/byteorder.h"
+#include "srcSys/syssub/font.h"
 
 namespace {
 
@@ -21,52 +28,10 @@ constexpr int kCell = 24;
 constexpr int kSheetSide = 512;
 constexpr int kCellsPerRow = 21;
 constexpr int kCellsPerSheet = kCellsPerRow * kCellsPerRow;
-constexpr int kSheets = 2;
+constexpr int kSheets = 9;
 constexpr u32 kSheetBytes = kSheetSide * kSheetSide / 2;
 constexpr u32 kWidthTable = 48;
 constexpr u32 kSheetImage = 0xF00;
-
-// 5 x 8 shapes of ASCII 0x20..0x7E, one byte per column, bit 0 the top row.
-constexpr u8 kAscii[95][5] = {
-    {0x00, 0x00, 0x00, 0x00, 0x00}, {0x00, 0x00, 0x5F, 0x00, 0x00}, {0x00, 0x07, 0x00, 0x07, 0x00},
-    {0x14, 0x7F, 0x14, 0x7F, 0x14}, {0x24, 0x2A, 0x7F, 0x2A, 0x12}, {0x23, 0x13, 0x08, 0x64, 0x62},
-    {0x36, 0x49, 0x56, 0x20, 0x50}, {0x00, 0x05, 0x03, 0x00, 0x00}, {0x00, 0x1C, 0x22, 0x41, 0x00},
-    {0x00, 0x41, 0x22, 0x1C, 0x00}, {0x2A, 0x1C, 0x7F, 0x1C, 0x2A}, {0x08, 0x08, 0x3E, 0x08, 0x08},
-    {0x00, 0x50, 0x30, 0x00, 0x00}, {0x08, 0x08, 0x08, 0x08, 0x08}, {0x00, 0x60, 0x60, 0x00, 0x00},
-    {0x20, 0x10, 0x08, 0x04, 0x02}, {0x3E, 0x51, 0x49, 0x45, 0x3E}, {0x00, 0x42, 0x7F, 0x40, 0x00},
-    {0x42, 0x61, 0x51, 0x49, 0x46}, {0x21, 0x41, 0x45, 0x4B, 0x31}, {0x18, 0x14, 0x12, 0x7F, 0x10},
-    {0x27, 0x45, 0x45, 0x45, 0x39}, {0x3C, 0x4A, 0x49, 0x49, 0x30}, {0x01, 0x71, 0x09, 0x05, 0x03},
-    {0x36, 0x49, 0x49, 0x49, 0x36}, {0x06, 0x49, 0x49, 0x29, 0x1E}, {0x00, 0x36, 0x36, 0x00, 0x00},
-    {0x00, 0x56, 0x36, 0x00, 0x00}, {0x08, 0x14, 0x22, 0x41, 0x00}, {0x14, 0x14, 0x14, 0x14, 0x14},
-    {0x00, 0x41, 0x22, 0x14, 0x08}, {0x02, 0x01, 0x51, 0x09, 0x06}, {0x3E, 0x41, 0x5D, 0x59, 0x4E},
-    {0x7C, 0x12, 0x11, 0x12, 0x7C}, {0x7F, 0x49, 0x49, 0x49, 0x36}, {0x3E, 0x41, 0x41, 0x41, 0x22},
-    {0x7F, 0x41, 0x41, 0x41, 0x3E}, {0x7F, 0x49, 0x49, 0x49, 0x41}, {0x7F, 0x09, 0x09, 0x09, 0x01},
-    {0x3E, 0x41, 0x41, 0x51, 0x73}, {0x7F, 0x08, 0x08, 0x08, 0x7F}, {0x00, 0x41, 0x7F, 0x41, 0x00},
-    {0x20, 0x40, 0x41, 0x3F, 0x01}, {0x7F, 0x08, 0x14, 0x22, 0x41}, {0x7F, 0x40, 0x40, 0x40, 0x40},
-    {0x7F, 0x02, 0x1C, 0x02, 0x7F}, {0x7F, 0x04, 0x08, 0x10, 0x7F}, {0x3E, 0x41, 0x41, 0x41, 0x3E},
-    {0x7F, 0x09, 0x09, 0x09, 0x06}, {0x3E, 0x41, 0x51, 0x21, 0x5E}, {0x7F, 0x09, 0x19, 0x29, 0x46},
-    {0x26, 0x49, 0x49, 0x49, 0x32}, {0x03, 0x01, 0x7F, 0x01, 0x03}, {0x3F, 0x40, 0x40, 0x40, 0x3F},
-    {0x1F, 0x20, 0x40, 0x20, 0x1F}, {0x3F, 0x40, 0x38, 0x40, 0x3F}, {0x63, 0x14, 0x08, 0x14, 0x63},
-    {0x03, 0x04, 0x78, 0x04, 0x03}, {0x61, 0x59, 0x49, 0x4D, 0x43}, {0x00, 0x7F, 0x41, 0x41, 0x41},
-    {0x02, 0x04, 0x08, 0x10, 0x20}, {0x00, 0x41, 0x41, 0x41, 0x7F}, {0x04, 0x02, 0x01, 0x02, 0x04},
-    {0x40, 0x40, 0x40, 0x40, 0x40}, {0x00, 0x01, 0x02, 0x04, 0x00}, {0x20, 0x54, 0x54, 0x78, 0x40},
-    {0x7F, 0x28, 0x44, 0x44, 0x38}, {0x38, 0x44, 0x44, 0x44, 0x28}, {0x38, 0x44, 0x44, 0x28, 0x7F},
-    {0x38, 0x54, 0x54, 0x54, 0x18}, {0x00, 0x08, 0x7E, 0x09, 0x02}, {0x18, 0xA4, 0xA4, 0x9C, 0x78},
-    {0x7F, 0x08, 0x04, 0x04, 0x78}, {0x00, 0x44, 0x7D, 0x40, 0x00}, {0x20, 0x40, 0x40, 0x3D, 0x00},
-    {0x7F, 0x10, 0x28, 0x44, 0x00}, {0x00, 0x41, 0x7F, 0x40, 0x00}, {0x7C, 0x04, 0x78, 0x04, 0x78},
-    {0x7C, 0x08, 0x04, 0x04, 0x78}, {0x38, 0x44, 0x44, 0x44, 0x38}, {0xFC, 0x18, 0x24, 0x24, 0x18},
-    {0x18, 0x24, 0x24, 0x18, 0xFC}, {0x7C, 0x08, 0x04, 0x04, 0x08}, {0x48, 0x54, 0x54, 0x54, 0x24},
-    {0x04, 0x04, 0x3F, 0x44, 0x24}, {0x3C, 0x40, 0x40, 0x20, 0x7C}, {0x1C, 0x20, 0x40, 0x20, 0x1C},
-    {0x3C, 0x40, 0x30, 0x40, 0x3C}, {0x44, 0x28, 0x10, 0x28, 0x44}, {0x4C, 0x90, 0x90, 0x90, 0x7C},
-    {0x44, 0x64, 0x54, 0x4C, 0x44}, {0x00, 0x08, 0x36, 0x41, 0x00}, {0x00, 0x00, 0x77, 0x00, 0x00},
-    {0x00, 0x41, 0x36, 0x08, 0x00}, {0x02, 0x01, 0x02, 0x04, 0x02},
-};
-
-constexpr int kGlyphAscii = 524;       // ASCII 0x20
-constexpr int kGlyphSquare = 96;       // the white square, shown for unknown characters
-constexpr int kGlyphFullDigit = 147;   // full-width 0..9
-constexpr int kGlyphFullUpper = 157;   // full-width A..Z
-constexpr int kGlyphFullLower = 183;   // full-width a..z
 
 struct Font {
   std::vector<u8> bytes = std::vector<u8>(kSheetImage + kSheets * kSheetBytes, 0);
@@ -81,26 +46,58 @@ struct Font {
     u8& b = sheet[tile * 32 + i / 2];
     b = (i & 1) ? static_cast<u8>((b & 0xF0) | v) : static_cast<u8>((b & 0x0F) | v << 4);
   }
-  // A 5 x 8 shape scaled by `scale` with its top left at (x0, y0) of the cell.
-  void shape(int glyph, const u8 cols[5], int scale, int x0, int y0) {
-    for (int c = 0; c < 5; ++c) {
-      for (int r = 0; r < 8; ++r) {
-        if (!(cols[c] >> r & 1)) continue;
-        for (int dy = 0; dy < scale; ++dy) {
-          for (int dx = 0; dx < scale; ++dx) texel(glyph, x0 + c * scale + dx, y0 + r * scale + dy, 15);
-        }
-      }
+};
+
+// Unicode of a character code, 0 when it has none.
+u32 unicodeOf(iconv_t cd, u32 code) {
+  if (code >= 0x20 && code <= 0x7E) return code;
+  if (code >= 0xA1 && code <= 0xDF) return 0xFF61 + (code - 0xA1);
+  char in[2] = {static_cast<char>(code >> 8), static_cast<char>(code & 0xFF)};
+  u32 out = 0;
+  char* ip = in;
+  char* op = reinterpret_cast<char*>(&out);
+  size_t il = 2, ol = 4;
+  iconv(cd, nullptr, nullptr, nullptr, nullptr);
+  if (iconv(cd, &ip, &il, &op, &ol) == static_cast<size_t>(-1) || ol != 0) return 0;
+  return out;
+}
+
+// Character code of every glyph the code table maps (0: none).
+std::vector<u32> codeOfGlyph() {
+  std::vector<u32> codes(kFontGlyphNum, 0);
+  auto add = [&](u32 code) {
+    const s32 g = fontGlyphOfCode(code);
+    if (g >= 0 && g < kFontGlyphNum && codes[g] == 0) codes[g] = code;
+  };
+  for (u32 c = 0x20; c <= 0xDF; ++c) add(c);
+  for (u32 lead = 0x81; lead <= 0x9F; ++lead) {
+    for (u32 trail = 0x40; trail <= 0xFC; ++trail) {
+      if (trail != 0x7F) add(lead << 8 | trail);
     }
   }
-};
+  return codes;
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: sysfont OUT\n");
+  if (argc != 3) {
+    std::fprintf(stderr, "usage: sysfont OUTLINE_FONT OUT\n");
     return 2;
   }
+  FT_Library lib;
+  FT_Face face;
+  if (FT_Init_FreeType(&lib) || FT_New_Face(lib, argv[1], 0, &face) || FT_Set_Pixel_Sizes(face, kCell, kCell)) {
+    std::fprintf(stderr, "sysfont: cannot load the outline font '%s'\n", argv[1]);
+    return 1;
+  }
+  iconv_t cd = iconv_open("UTF-32LE", "CP932");
+  if (cd == reinterpret_cast<iconv_t>(-1)) {
+    std::fprintf(stderr, "sysfont: no Shift-JIS converter\n");
+    return 1;
+  }
+  const int baseline = static_cast<int>(std::lround(static_cast<double>(kCell) * face->ascender /
+                                                    (face->ascender - face->descender)));
   Font f;
   u8* h = f.bytes.data();
   const u16 words[] = {2, 0x8140, 0x9872, 0x0020, 24, 0, 24, 28, 24, 24};
@@ -112,26 +109,44 @@ int main(int argc, char** argv) {
   putBe32(h + 40, kSheets * kSheetBytes);
   h[44] = 0;
   h[45] = h[46] = h[47] = 255;
-  for (int g = 0; g < kSheets * kCellsPerSheet; ++g) h[kWidthTable + g] = kCell;
-  for (int c = 0; c < 95; ++c) {
-    h[kWidthTable + kGlyphAscii + c] = 12;
-    f.shape(kGlyphAscii + c, kAscii[c], 2, 1, 4);
-  }
-  for (int d = 0; d < 10; ++d) f.shape(kGlyphFullDigit + d, kAscii['0' - 0x20 + d], 3, 5, 0);
-  for (int l = 0; l < 26; ++l) {
-    f.shape(kGlyphFullUpper + l, kAscii['A' - 0x20 + l], 3, 5, 0);
-    f.shape(kGlyphFullLower + l, kAscii['a' - 0x20 + l], 3, 5, 0);
-  }
-  for (int i = 2; i < 22; ++i) {
-    for (int e : {2, 3, 20, 21}) {
-      f.texel(kGlyphSquare, i, e, 15);
-      f.texel(kGlyphSquare, e, i, 15);
+  const std::vector<u32> codes = codeOfGlyph();
+  std::vector<u32> missing;
+  for (int g = 0; g < kSheets * kCellsPerSheet && kWidthTable + g < kSheetImage; ++g) h[kWidthTable + g] = kCell;
+  for (int g = 0; g < kFontGlyphNum; ++g) {
+    const u32 code = codes[g];
+    if (code < 0x100) h[kWidthTable + g] = kCell / 2;
+    const u32 uc = code ? unicodeOf(cd, code) : 0;
+    const FT_UInt index = uc ? FT_Get_Char_Index(face, uc) : 0;
+    if (index == 0 || FT_Load_Glyph(face, index, FT_LOAD_RENDER | FT_LOAD_NO_BITMAP)) {
+      if (code != 0 && uc != 0x20 && uc != 0x3000) missing.push_back(code);
+      continue;
+    }
+    const FT_GlyphSlot slot = face->glyph;
+    const long advance = (slot->advance.x + 32) >> 6;
+    h[kWidthTable + g] = static_cast<u8>(advance < 0 ? 0 : advance > kCell ? kCell : advance);
+    const FT_Bitmap& bm = slot->bitmap;
+    for (unsigned r = 0; r < bm.rows; ++r) {
+      for (unsigned c = 0; c < bm.width; ++c) {
+        const int x = slot->bitmap_left + static_cast<int>(c);
+        const int y = baseline - slot->bitmap_top + static_cast<int>(r);
+        if (x < 0 || x >= kCell || y < 0 || y >= kCell) continue;
+        const u8 v = bm.buffer[static_cast<long>(r) * bm.pitch + c];
+        f.texel(g, x, y, static_cast<u8>((v * 15 + 127) / 255));
+      }
     }
   }
-  std::ofstream out(argv[1], std::ios::binary);
+  iconv_close(cd);
+  FT_Done_Face(face);
+  FT_Done_FreeType(lib);
+  if (!missing.empty()) {
+    std::fprintf(stderr, "sysfont: %zu mapped codes have no character or outline, left blank:", missing.size());
+    for (u32 c : missing) std::fprintf(stderr, " %X", c);
+    std::fprintf(stderr, "\n");
+  }
+  std::ofstream out(argv[2], std::ios::binary);
   out.write(reinterpret_cast<const char*>(f.bytes.data()), static_cast<std::streamsize>(f.bytes.size()));
   if (!out) {
-    std::fprintf(stderr, "sysfont: cannot write '%s'\n", argv[1]);
+    std::fprintf(stderr, "sysfont: cannot write '%s'\n", argv[2]);
     return 1;
   }
   return 0;
