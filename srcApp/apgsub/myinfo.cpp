@@ -3,6 +3,7 @@
 #include "srcApp/apgsub/myinfo.h"
 
 #include "srcApp/apgsub/ufade.h"
+#include "srcApp/apgsub/usub.h"
 #include "srcApp/apgsub2/quizdvd.h"
 #include "srcApp/apgsub/playerbuf.h"
 #include "srcApp/apgsub4/pause.h"
@@ -490,7 +491,7 @@ void uMyModelContSub(UMyModelCb* usr, UMyInfo* umip) {
     if (hide != (gimcgDispGet(o, 0) != 0)) gimcgDispSet(o, 0, hide ? 1 : 0);
     // 9. end tests on the head
     if (i == 0 && (m.flg & (UMY_FLG_LOOPCNT | UMY_FLG_ENDREQ))) {
-      const bool atEnd = gimcgMotTimeGet(o, 0) >= gimcgMotMaxTimeGet(o, 0) - mainCpuFrameRate;
+      const bool atEnd = uGimcgMotEndChk(o, 0) != 0;
       if (atEnd && (m.flg & UMY_FLG_LOOPCNT)) {
         m.motcnt++;
         if (m.motcnt == m.endcnt) m.flg = (m.flg & ~UMY_FLG_LOOPCNT) | UMY_FLG_END;

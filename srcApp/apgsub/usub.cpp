@@ -4,6 +4,9 @@
 #include <bit>
 
 #include "srcSys/syssub/cal.h"
+#include "srcSys/syssub/dtscg.h"
+#include "srcSys/syssub/gimcg.h"
+#include "srcSys/works0/works0.h"
 
 void uMemset(s8* adrs, s8 data, u32 size) {
   for (u32 i = 0; i < size; ++i) adrs[i] = data;
@@ -37,4 +40,13 @@ s32 uCalRandomEx(s16 cntMax, u64* initFlg) {
     }
   }
   return 0;
+}
+
+s32 uGimcgMotEndChk(ObjCb* cbp, s32 index) {
+  return gimcgMotTimeGet(cbp, index) >= gimcgMotMaxTimeGet(cbp, index) - mainCpuFrameRate ? 1 : 0;
+}
+
+s32 uDtsAnmcgTimeEndChk(ObjCb* cbp, s32 index) {
+  const f32 key = static_cast<f32>(dtsAnmcgDatacntGet(cbp, index));
+  return key >= static_cast<f32>(dtsAnmcgDatacntKosuGet(cbp, index)) - mainCpuFrameRate ? 1 : 0;
 }

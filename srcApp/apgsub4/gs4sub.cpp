@@ -5,7 +5,9 @@
 
 #include "srcApp/apgsub2/msgctrl.h"
 #include "srcApp/apgsub3/apg3sub.h"
+#include "srcSys/syssub/dtscg.h"
 #include "srcSys/syssub/gpview.h"
+#include "srcSys/syssub/objcb.h"
 #include "srcSys/works0/works0.h"
 
 s32 gs4NumToCharChange(s8* chr, s64 num, u8 comma) {
@@ -167,4 +169,9 @@ void gs4LightWaveCameraSet(GpView* view, f32 x, f32 y, f32 z, f32 h, f32 p, f32 
 
 void gs4CtrlBasePos(f32 x, f32 y, MsgCb* msgcbp) {
   msgCtrlAddBasePos(x - msgcbp->baseX, y - msgcbp->baseY, msgcbp);
+}
+
+s32 gs4AnmcgAnimateGet(ObjCb* cbp, s32 index) {
+  const auto* a = static_cast<const DtsAnmCb*>(objcbSlotRecord(cbp, index, OBJCB_TYPE_DTSANM));
+  return a && (a->flag & DTSANMCB_FLAG_STOP) ? 1 : 0;
 }

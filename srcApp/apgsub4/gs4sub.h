@@ -5,6 +5,7 @@
 #include "common/types.h"
 
 struct GpView;
+struct ObjCb;
 struct MsgCb;
 
 // One key of a path: position, heading in degrees and the key's time in frames.
@@ -42,3 +43,6 @@ void gs4LightWaveCameraSet(GpView* view, f32 x, f32 y, f32 z, f32 h, f32 p, f32 
 
 // Moves message block msgcbp so that its origin becomes (x, y).
 void gs4CtrlBasePos(f32 x, f32 y, MsgCb* msgcbp);
+
+// The stop flag of cell-animation slot index: 1 stopped, 0 running (or no cell animation).
+s32 gs4AnmcgAnimateGet(ObjCb* cbp, s32 index);

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <initializer_list>
 
+#include "srcApp/apgsub/usub.h"
 #include "srcApp/apqsub/qsview.h"
 #include "srcSys/syssub/dtscg.h"
 #include "srcSys/syssub/gpview.h"
@@ -317,7 +318,7 @@ f32 qsAnime3dUpdate(ObjCb* objCb, s32 type) {
   }
   if (type != QS_ANIME_ONCE) return -1.0f;
   const f32 t = gimcgMotTimeGet(objCb, 0);
-  if (t < gimcgMotMaxTimeGet(objCb, 0) - mainCpuFrameRate) {
+  if (!uGimcgMotEndChk(objCb, 0)) {
     gimcgChg(objCb, 0);
     return t;
   }

@@ -13,7 +13,8 @@ set(stage_wrapped
   _Z13uMyInfoMotGeti _Z14uMyInfoNoSeSeti _Z14uMyInfoDispSeti _Z16uMyInfoNoDispSeti
   _Z14uMyInfoDrawSetiii _Z13uMyInfoPosSetifff _Z13uMyInfoRotSetifff _Z15uMyInfoScaleSetifff
   _Z14uMyInfoKindGeti _Z17uMyInfoPbPartsSeti _Z13qsStreamCheckv _Z20quizDvdAccessBusyChkv
-  _Z14uWarningDispCkv _Z21qsChairMouthStateCtrlv)
+  _Z14uWarningDispCkv _Z21qsChairMouthStateCtrlv _Z15gimcgAnimateGetP5ObjCbi
+  _Z22dtsAnmcgDatacntKosuGetP5ObjCbi)
 foreach(sym IN LISTS mic_wrapped screen_gim_wrapped stage_wrapped)
   target_link_options(test_app_stage PRIVATE -Wl,--wrap=${sym})
 endforeach()

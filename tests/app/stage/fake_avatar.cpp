@@ -1,6 +1,9 @@
 // The recording avatar layer of the stage tests.
 #include "tests/app/stage/fake_avatar.h"
 
+#include "tests/app/mic/fake_cell.h"
+#include "tests/app/screen/fake_gim.h"
+
 FakeStage fakeStage;
 
 void FakeStage::reset() { *this = FakeStage{}; }
@@ -69,4 +72,10 @@ s32 __wrap__Z13qsStreamCheckv() { return fakeStage.streamBusy; }
 s32 __wrap__Z20quizDvdAccessBusyChkv() { return fakeStage.discBusy; }
 s32 __wrap__Z14uWarningDispCkv() { return fakeStage.warning; }
 void __wrap__Z21qsChairMouthStateCtrlv() { fakeStage.mouthSteps++; }
+// Model slots stop as the recording slot says; a timed cell animation has the fake's keys.
+s32 __wrap__Z15gimcgAnimateGetP5ObjCbi(ObjCb* cbp, s32) {
+  FakeGimSlot* g = fakeGimSlot(cbp);
+  return g && g->stopped ? 1 : 0;
+}
+s32 __wrap__Z22dtsAnmcgDatacntKosuGetP5ObjCbi(ObjCb* cbp, s32) { return fakeAnm(cbp) ? FAKE_ANM_KEYS : 0; }
 }
