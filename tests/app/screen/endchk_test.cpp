@@ -13,17 +13,7 @@
 
 namespace {
 
-class EndChkTest : public MicTest {
- protected:
-  void SetUp() override {
-    MicTest::SetUp();
-    fakeGim.reset();
-  }
-  void TearDown() override {
-    fakeGim.release();
-    MicTest::TearDown();
-  }
-};
+using EndChkTest = ModelSlotTest;
 
 TEST_F(EndChkTest, ModelMotionEndsOneFrameStepBeforeItsLength) {
   ObjCb* o = gimcgInitAdd(nullptr, 0, 7, 1);

@@ -8,6 +8,7 @@
 #include "common/types.h"
 #include "srcSys/syssub/gimcg.h"
 #include "srcSys/syssub/objcb.h"
+#include "tests/app/mic/fake_cell.h"
 
 struct FakeGimSlot {
   s32 model = 0, motion = 0, texanm = 0;
@@ -22,3 +23,16 @@ struct FakeGim {
 };
 extern FakeGim fakeGim;
 FakeGimSlot* fakeGimSlot(ObjCb* cbp);
+
+// The fake cell layer of MicTest with the recording model slots beside it.
+class ModelSlotTest : public MicTest {
+ protected:
+  void SetUp() override {
+    MicTest::SetUp();
+    fakeGim.reset();
+  }
+  void TearDown() override {
+    fakeGim.release();
+    MicTest::TearDown();
+  }
+};

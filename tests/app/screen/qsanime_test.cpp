@@ -153,17 +153,7 @@ TEST(QsAnimeTables, SpotRows) {
 
 namespace {
 
-class QsAnime3dTest : public MicTest {
- protected:
-  void SetUp() override {
-    MicTest::SetUp();
-    fakeGim.reset();
-  }
-  void TearDown() override {
-    fakeGim.release();
-    MicTest::TearDown();
-  }
-};
+using QsAnime3dTest = ModelSlotTest;
 
 TEST_F(QsAnime3dTest, DefSetLoadsModelAndMotionHidden) {
   ObjCb* o = nullptr;
