@@ -297,20 +297,7 @@ void QuestReadProcSeq02() {
   } else {
     QuestWork& w = slotWork();
     w.no = q.reqNo;
-    w.lev = bes32(rec + 0x00);
-    w.genre = bes32(rec + 0x04);
-    w.param1 = bes32(rec + 0x08);
-    w.param2 = bes32(rec + 0x0C);
-    w.bnfbingocount = bes32(rec + 0x10);
-    w.bingocount = bes32(rec + 0x14);
-    w.addbnfcount = bes32(rec + 0x18);
-    charDataGet(w.quizBuf, sizeof(w.quizBuf), rec + kRecQuestion, 0);
-    charDataGet(w.hintBuf, sizeof(w.hintBuf), rec + kRecHint, 1);
-    charDataGet(w.bingoBuf, sizeof(w.bingoBuf), rec + kRecBingo, 0);
-    charDataGet(w.ans01Buf, sizeof(w.ans01Buf), rec + kRecAns01, 0);
-    charDataGet(w.ans02Buf, sizeof(w.ans02Buf), rec + kRecAns02, 0);
-    charDataGet(w.ans03Buf, sizeof(w.ans03Buf), rec + kRecAns03, 0);
-    charDataGet(w.ans04Buf, sizeof(w.ans04Buf), rec + kRecAns04, 0);
+    questRecordGet(&w, rec);
   }
   quizDvdAccessFreeAddData(q.grpNum, q.datNum, 0);
   q.evno = -1;
@@ -345,6 +332,23 @@ void QuestReadProcSeq05() {
 }
 
 void QuestReadProcSeq06() {}
+
+void questRecordGet(QuestWork* w, const u8* rec) {
+  w->lev = bes32(rec + 0x00);
+  w->genre = bes32(rec + 0x04);
+  w->param1 = bes32(rec + 0x08);
+  w->param2 = bes32(rec + 0x0C);
+  w->bnfbingocount = bes32(rec + 0x10);
+  w->bingocount = bes32(rec + 0x14);
+  w->addbnfcount = bes32(rec + 0x18);
+  charDataGet(w->quizBuf, sizeof(w->quizBuf), rec + kRecQuestion, 0);
+  charDataGet(w->hintBuf, sizeof(w->hintBuf), rec + kRecHint, 1);
+  charDataGet(w->bingoBuf, sizeof(w->bingoBuf), rec + kRecBingo, 0);
+  charDataGet(w->ans01Buf, sizeof(w->ans01Buf), rec + kRecAns01, 0);
+  charDataGet(w->ans02Buf, sizeof(w->ans02Buf), rec + kRecAns02, 0);
+  charDataGet(w->ans03Buf, sizeof(w->ans03Buf), rec + kRecAns03, 0);
+  charDataGet(w->ans04Buf, sizeof(w->ans04Buf), rec + kRecAns04, 0);
+}
 
 // Source bytes are read only inside the field, a character cut by its end is not copied,
 // and a text without an end code gets one inside the field, so that neither this copy nor

@@ -74,6 +74,8 @@ void questReadFree(s32 no);
 
 void QuestReadInit();
 void QuestReadCont();
+// The fields and texts of a question record (QUEST_RECORD_SIZE bytes at rec) into w.
+void questRecordGet(QuestWork* w, const u8* rec);
 // Converts a record text for the message windows; writes at most len bytes to data.
 void charDataGet(u8* data, s32 len, const u8* readp, s32 param);
 // Task steps, t_QuestReadProcSeq[seq].

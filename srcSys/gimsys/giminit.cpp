@@ -177,6 +177,16 @@ void freePartialTree(GimEntryPrm* e) {
   e->bp = nullptr;
 }
 
+bool skinBonesLinked(const GimEntryPrm* e) {
+  for (s32 v = 0; v < e->vertexPosNum; ++v) {
+    const u8* w = e->skinweightp + GIM_SKINWEIGHT_SIZE * static_cast<u32>(v);
+    for (u32 k = 0; k < 4 && bef32(w + 16 + 4 * k) != 0.0f; ++k) {
+      if (!e->bpIndexp[be32(w + 4 * k)]) return false;
+    }
+  }
+  return true;
+}
+
 const u8* skeltonRec(const GimEntryPrm* e, s32 index) {
   return e->skeltonp + GIM_SKELTON_SIZE * static_cast<u32>(index);
 }
@@ -268,6 +278,8 @@ GimEntryPrm* gimInitObjectEntry(const void* headp, u32 size) {
       ok = false;
     }
   }
+  // Skin weights name bones by index: each one weighted must be linked into the tree.
+  if (ok && e->skinweightp && !skinBonesLinked(e)) ok = refuse("object", "skin weight names a bone outside the tree");
   if (ok && e->vertexPosNum > 0) {
     e->modPosNum = e->vertexPosNum;
     ok = (e->modPosp = gimAlloc<GimModPos>(static_cast<u32>(e->modPosNum))) != nullptr;

@@ -42,3 +42,62 @@ inline Bytes texItem(s8 kind, s32 count, s32 w, s32 h, size_t dataBytes) {
   putBe32(&b[12], static_cast<u32>(h));
   return b;
 }
+
+// Cell animation items: patterns of parts and time tables of modes.
+namespace cellitems {
+inline void put32(Bytes& b, u32 v) {
+  b.resize(b.size() + 4);
+  putBe32(&b[b.size() - 4], v);
+}
+inline void putF(Bytes& b, f32 v) {
+  b.resize(b.size() + 4);
+  putBef32(&b[b.size() - 4], v);
+}
+
+struct Part {
+  u32 w0, w1;
+  f32 ox = 0, oy = 0, sx = 1, sy = 1, a = 0;
+};
+// Pattern item: 8 bytes, the offset table, then each pattern's part count and parts.
+inline Bytes patItem(const std::vector<std::vector<Part>>& pats) {
+  Bytes b(8 + 4 * pats.size(), 0);
+  for (size_t p = 0; p < pats.size(); ++p) {
+    putBe32(&b[8 + 4 * p], static_cast<u32>(b.size()));
+    put32(b, static_cast<u32>(pats[p].size()));
+    for (const Part& q : pats[p]) {
+      put32(b, q.w0);
+      if (q.w0 & 1u << 29) putF(b, q.ox), putF(b, q.oy);
+      put32(b, q.w1);
+      if (q.w0 & 1u << 30) putF(b, q.sx), putF(b, q.sy);
+      if (q.w0 & 1u << 31) putF(b, q.a);
+    }
+  }
+  return b;
+}
+
+struct Key {
+  s32 pat, frames;
+  f32 ox = 0, oy = 0;
+};
+struct Mode {
+  u32 flags, loop;
+  std::vector<Key> keys;
+};
+// Time item: 8 bytes, the offset table, then each mode's header and keys.
+inline Bytes timItem(const std::vector<Mode>& modes) {
+  Bytes b(8 + 4 * modes.size(), 0);
+  for (size_t m = 0; m < modes.size(); ++m) {
+    putBe32(&b[8 + 4 * m], static_cast<u32>(b.size()));
+    put32(b, static_cast<u32>(modes[m].keys.size()));
+    put32(b, modes[m].flags);
+    put32(b, modes[m].loop);
+    for (const Key& k : modes[m].keys) {
+      put32(b, static_cast<u32>(k.pat));
+      put32(b, static_cast<u32>(k.frames));
+      if (modes[m].flags & 1) putF(b, k.ox), putF(b, k.oy);
+    }
+  }
+  return b;
+}
+
+}  // namespace cellitems

@@ -10,6 +10,7 @@
 #include "srcSys/syssub/gpsys.h"
 #include "srcSys/works0/works0.h"
 #include "tests/support/sys_fixture.h"
+#include "tests/support/video_start.h"
 #include "vi.h"
 
 namespace {
@@ -21,17 +22,9 @@ class GpSys : public ::testing::Test {
     gpFirstFrame = 1;  // the start-up black-out as a fresh program has it
   }
   void TearDown() override { hostReset(); }
-  // The start-up part of the video set-up, as main runs it.
   void startVideo() {
     OSInit();
-    VIInit();
-    gpSysRenderModeInit(nullptr);
-    gpSysFrameBufferMemSet();
-    VIConfigure(gpRenderMode);
-    gpDefaultFifoObj = GXInit(gpDefaultFifo, 0x40000);
-    gpSysGXInit();
-    gpSysVIInit();
-    gpInfop = &gpInfo[gpActivePage];
+    ::startVideo();
   }
   // One frame as the loop frames it, with nothing drawn.
   u32 retracesOfOneFrame() {

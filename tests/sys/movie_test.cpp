@@ -21,6 +21,7 @@
 #include "srcSys/syssub/gpsys.h"
 #include "srcSys/syssub/mvvek.h"
 #include "tests/support/sys_fixture.h"
+#include "tests/support/video_start.h"
 #include "tools/vekmake/vekwrite.h"
 #include "vek.h"
 #include "vi.h"
@@ -38,14 +39,7 @@ class MovieTest : public SysTest {
           ::testing::UnitTest::GetInstance()->current_test_info()->name();
     std::filesystem::create_directories(dir);
     ASSERT_TRUE(hostDiscSetRoot(dir.c_str()));
-    VIInit();
-    gpSysRenderModeInit(nullptr);
-    gpSysFrameBufferMemSet();
-    VIConfigure(gpRenderMode);
-    gpDefaultFifoObj = GXInit(gpDefaultFifo, 0x40000);
-    gpSysGXInit();
-    gpSysVIInit();
-    gpInfop = &gpInfo[gpActivePage];
+    startVideo();
     dvdromSysInit();
     mvVekSysInit();
   }

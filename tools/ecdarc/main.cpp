@@ -21,12 +21,12 @@
 #include <vector>
 
 #include "common/byteorder.h"
+#include "tools/ecdarc/parse.h"
 
 namespace {
 
 using Bytes = std::vector<u8>;
-constexpr u32 kAlign = 32;
-constexpr u8 kEndMarker[4] = {'e', 'n', 'd', 0x1A};
+constexpr u32 kAlign = ECDARC_ALIGN;
 
 u32 roundUp(u64 v) { return static_cast<u32>((v + kAlign - 1) / kAlign * kAlign); }
 
@@ -90,42 +90,14 @@ Bytes build(const std::vector<std::string>& paths) {
   putBe32(&out[4 * paths.size()], static_cast<u32>(out.size()));
   const size_t marker = out.size();
   out.resize(marker + kAlign, 0);
-  std::memcpy(&out[marker], kEndMarker, sizeof kEndMarker);
+  std::memcpy(&out[marker], ECDARC_END_MARKER, sizeof ECDARC_END_MARKER);
   return out;
-}
-
-// Item offsets of a well-formed archive (n + 1 entries, the last the end marker's), or a
-// message saying what is wrong with it.
-bool parse(const Bytes& a, std::vector<u32>* offsets, std::string* why) {
-  if (a.size() < 4) return *why = "shorter than its offset table", false;
-  const u32 tableSize = be32(a.data());
-  if (tableSize < 4 || tableSize % kAlign != 0) return *why = "offset table size " + std::to_string(tableSize) + " is not a nonzero multiple of 32", false;
-  if (tableSize > a.size()) return *why = "offset table (" + std::to_string(tableSize) + " bytes) runs past the end of the file", false;
-  const u32 slots = tableSize / 4;
-  u32 count = 1;  // entries up to the last nonzero one
-  for (u32 i = 0; i < slots; ++i) {
-    if (be32(&a[4 * i]) != 0) count = i + 1;
-  }
-  offsets->clear();
-  for (u32 i = 0; i < count; ++i) {
-    const u32 off = be32(&a[4 * i]);
-    if (off < tableSize) return *why = "entry " + std::to_string(i) + " points into the offset table", false;
-    if (off % kAlign != 0) return *why = "entry " + std::to_string(i) + " is not on a 32-byte boundary", false;
-    if (!offsets->empty() && off < offsets->back()) return *why = "entry " + std::to_string(i) + " is below entry " + std::to_string(i - 1), false;
-    if (off > a.size()) return *why = "entry " + std::to_string(i) + " points past the end of the file", false;
-    offsets->push_back(off);
-  }
-  const u32 marker = offsets->back();
-  if (static_cast<u64>(marker) + kAlign > a.size() || std::memcmp(&a[marker], kEndMarker, sizeof kEndMarker) != 0) {
-    return *why = "no end marker at offset " + std::to_string(marker), false;
-  }
-  return true;
 }
 
 std::vector<u32> parseOrDie(const Bytes& a, const std::string& path) {
   std::vector<u32> offsets;
   std::string why;
-  if (!parse(a, &offsets, &why)) die("'" + path + "' is not a data-group archive: " + why);
+  if (!ecdarcParse(a, &offsets, &why)) die("'" + path + "' is not a data-group archive: " + why);
   return offsets;
 }
 

@@ -1,0 +1,140 @@
+// Target registry and the shared host set-ups of the fuzz targets.
+#include "fuzz/fuzz.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "host.h"
+#include "os.h"
+#include "speech/heapspi/heapspi.h"
+#include "srcSys/syssub/dtscg.h"
+#include "srcSys/syssub/ecd.h"
+#include "srcSys/syssub/font.h"
+#include "srcSys/syssub/gpview.h"
+#include "srcSys/syssub/mem.h"
+#include "srcSys/syssub/objcb.h"
+#include "srcSys/syssub/spcg.h"
+#include "srcSys/syssub/task.h"
+
+namespace fuzz {
+namespace {
+std::vector<Target>& registry() {
+  static std::vector<Target> r;
+  return r;
+}
+void quiet(const char*) {}
+constexpr char kSeparator[] = "\n--\n";
+}  // namespace
+
+std::string tempDir() {
+  // Memory-backed when the host has it: the file readers run thousands of times a second.
+  if (const char* dir = std::getenv("TMPDIR"); dir && *dir) return dir;
+  return access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
+}
+
+Registration::Registration(const Target& t) { registry().push_back(t); }
+const std::vector<Target>& targets() { return registry(); }
+
+void hostStart() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  hostReset();
+  OSInit();
+  hostOsSetReportSink(quiet);
+}
+
+void hostGame() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  hostStart();
+  memHeapAlloc();
+  taskcbInit();
+}
+
+void hostDrawing() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  hostGame();
+  objcbSysInit();
+  objcbAlloc(1, 320);
+  objcbAllInit();
+  fntcgSysInit(320);
+  spcgSysInit(4);
+  dtscgSysInit(2, 2);
+  gpView2DInit();
+}
+
+void* hostSpeechHeap() {
+  static void* heap = nullptr;
+  if (heap) return heap;
+  hostReset();
+  OSInit();
+  hostOsSetReportSink(quiet);
+  u8* lo = static_cast<u8*>(OSInitAlloc(OSGetArenaLo(), OSGetArenaHi(), 4));
+  OSSetCurrentHeap(OSCreateHeap(lo, lo + 8u * 1024u * 1024u));
+  if (heap_Open(&heap, 0) != 0) std::abort();
+  return heap;
+}
+
+Exact::Exact(const u8* data, size_t size) : p_(nullptr), size_(static_cast<u32>(size)) {
+  void* p = nullptr;
+  if (posix_memalign(&p, 32, size ? size : 1) != 0) std::abort();
+  p_ = static_cast<u8*>(p);
+  if (size) std::memcpy(p_, data, size);
+}
+Exact::~Exact() { std::free(p_); }
+
+EnteredArchive::EnteredArchive(const u8* data, size_t size) : bytes_(data, size) {
+  if (!ecdMemArchiveEntry(bytes_.data(), bytes_.size())) std::abort();
+}
+EnteredArchive::~EnteredArchive() { ecdMemArchiveRelease(bytes_.data()); }
+
+const char* asFile(const u8* data, size_t size) {
+  static std::string path;
+  if (path.empty()) {
+    path = tempDir() + "/quizfuzz-" + std::to_string(getpid());
+  }
+  FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f) std::abort();
+  if (size) std::fwrite(data, 1, size, f);
+  std::fclose(f);
+  return path.c_str();
+}
+
+std::vector<Bytes> split(const u8* data, size_t size, size_t parts) {
+  std::vector<Bytes> out(parts);
+  const u8* end = data + size;
+  const size_t sep = sizeof kSeparator - 1;
+  for (size_t i = 0; i < parts; ++i) {
+    const u8* at = end;
+    if (i + 1 < parts) {
+      for (const u8* p = data; p + sep <= end; ++p) {
+        if (std::memcmp(p, kSeparator, sep) == 0) {
+          at = p;
+          break;
+        }
+      }
+    }
+    out[i].assign(data, at);
+    data = at == end ? end : at + sep;
+  }
+  return out;
+}
+
+Bytes join(const std::vector<Bytes>& parts) {
+  Bytes out;
+  for (size_t i = 0; i < parts.size(); ++i) {
+    if (i) out.insert(out.end(), kSeparator, kSeparator + sizeof kSeparator - 1);
+    out.insert(out.end(), parts[i].begin(), parts[i].end());
+  }
+  return out;
+}
+
+}  // namespace fuzz

@@ -1,0 +1,77 @@
+// Movie files: opened from the disc, their memory carved, preloaded and decoded frame by
+// frame with the sound mixed.
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "fuzz/fuzz.h"
+#include "gx.h"
+#include "host.h"
+#include "os.h"
+#include "srcSys/VEKSimple/VEKSimple.h"
+#include "srcSys/syssub/dvdrom.h"
+#include "srcSys/syssub/gpsys.h"
+#include "srcSys/syssub/gpview.h"
+#include "srcSys/syssub/mvvek.h"
+#include "tests/support/video_start.h"
+#include "tools/vekmake/vekwrite.h"
+#include "vi.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+const fs::path& disc() {
+  static const fs::path d = fs::path(fuzz::tempDir()) / ("quizfuzz-movie-" + std::to_string(getpid()));
+  return d;
+}
+
+void ready() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  fuzz::hostGame();
+  fs::create_directories(disc());
+  if (!hostDiscSetRoot(disc().c_str())) std::abort();
+  startVideo();
+  dvdromSysInit();
+  mvVekSysInit();
+}
+
+void run(const u8* data, size_t size) {
+  ready();
+  std::ofstream(disc() / "m.vek", std::ios::binary).write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+  if (!VEKSimpleInit(0)) return;
+  if (VEKSimpleOpen("m.vek")) {
+    const u32 need = VEKSimpleCalcNeedMemory();
+    // The game carves the player's memory from its heaps: a movie asking for more than
+    // main memory cannot be played there.
+    if (need > 0 && need <= 16u * 1024u * 1024u) {
+      std::vector<u8> memory(need + 32);
+      VEKSimpleSetBuffer(reinterpret_cast<u8*>((reinterpret_cast<uintptr_t>(memory.data()) + 31) & ~uintptr_t{31}));
+      if (VEKSimplePreLoad(0)) {
+        VEKSimpleAudioStart();
+        for (int i = 0; i < 6; ++i) {
+          VEKSimpleDecode(0);
+          VIWaitForRetrace();
+        }
+        VEKSimpleAudioStop();
+      }
+      VEKSimpleLoadStop();
+      for (int i = 0; i < 4 && !VEKSimpleClose(); ++i) VIWaitForRetrace();
+    } else {
+      VEKSimpleClose();
+    }
+  }
+  VEKSimpleQuit();
+}
+
+std::vector<fuzz::Bytes> seeds() {
+  return {vekwrite::write(vekwrite::pattern(32, 16, 4, 1, 534)), vekwrite::write(vekwrite::pattern(16, 8, 2, 0, 100))};
+}
+}  // namespace
+
+FUZZ_TARGET(movie_file, run, seeds);
