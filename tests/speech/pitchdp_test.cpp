@@ -145,7 +145,7 @@ TEST_F(PitchDpTest, StepsBeyondTheNeighboursOrTwentyHertzNeverJoin) {
     tick();
     tick();
     out();
-    const float sum = p->ppMeas[s.to][1].AmplSum;
+    const float sum = p->pAmplSum[1 * p->Maxk + s.to];
     if (s.joins)
       EXPECT_FLOAT_EQ(sum, 100.0f + p->ppJumpFactor[s.from][s.to] * 100.0f) << s.from << ">" << s.to;
     else

@@ -42,7 +42,7 @@ void PitchDPReset(_PITCHDP* p) {
     p->FirstDP = 1;
     p->FlushCounter = 0;
     // Sums only: amplitudes and back pointers stay.
-    for (u32 c = 0; c < u32(p->Maxk) * p->LineLength; c++) p->pAllMeas[c].AmplSum = 0.0f;
+    std::memset(p->pAmplSum, 0, sizeof(float) * p->Maxk * p->LineLength);
 }
 
 void PreDP(_PITCHDP* p, const float* shs) {
@@ -52,15 +52,55 @@ void PreDP(_PITCHDP* p, const float* shs) {
         p->NbrOfOldFrames_AllreadyFilledIn = u8(2 * p->BufferOverlap);
     }
     const u32 col = u32(p->NbrOfFreshFrames_AllreadyFilledIn) + p->NbrOfOldFrames_AllreadyFilledIn;
-    for (u32 k = 0; k < p->Maxk; k++) p->ppMeas[k][col].Ampl = shs[k];
+    std::memcpy(p->pAmpl + col * p->Maxk, shs, sizeof(float) * p->Maxk);
 }
 
 // 90 % (with a beam of 10) of the best score in column t, at least 0.
 float ThresholdDetermination(const _PITCHDP* p, u32 t) {
+    const float* sum = p->pAmplSum + t * p->Maxk;
     float m = 0.0f;
     for (u32 k = 0; k < p->Maxk; k++)
-        if (p->ppMeas[k][t].AmplSum > m) m = p->ppMeas[k][t].AmplSum;
+        if (sum[k] > m) m = sum[k];
     return m - m / float(p->Beam);
+}
+
+typedef float F32x4 __attribute__((vector_size(16)));
+typedef s32 S32x4 __attribute__((vector_size(16)));
+
+template <typename V>
+inline V load4(const void* p) {
+    V v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+// Paths from candidate k of the previous column (score `from`) into cells [lo, hi) of
+// column t. Each cell is independent of the others, so four go at once; each takes the
+// same single-precision sum and the same strict comparison as one at a time.
+inline void relax(const float* J, const float* ampl, float* sum, s32* back, s32 k, float from, s32 lo,
+                  s32 hi) {
+    s32 j = lo;
+    const F32x4 from4 = {from, from, from, from};
+    const S32x4 k4 = {k, k, k, k};
+    const F32x4 zero = {0.0f, 0.0f, 0.0f, 0.0f};
+    for (; j + 4 <= hi; j += 4) {
+        const F32x4 Jv = load4<F32x4>(J + j);
+        const F32x4 s = load4<F32x4>(sum + j);
+        const F32x4 v = from4 + Jv * load4<F32x4>(ampl + j);
+        const S32x4 take = (Jv > zero) & (v > s);
+        const S32x4 newSum = (take & S32x4(v)) | (~take & S32x4(s));
+        const S32x4 newBack = (take & k4) | (~take & load4<S32x4>(back + j));
+        std::memcpy(sum + j, &newSum, sizeof newSum);
+        std::memcpy(back + j, &newBack, sizeof newBack);
+    }
+    for (; j < hi; j++) {
+        if (!(J[j] > 0.0f)) continue;
+        const float v = from + J[j] * ampl[j];
+        if (v > sum[j]) {
+            sum[j] = v;
+            back[j] = k;
+        }
+    }
 }
 
 void Actual_DP(_PITCHDP* p, u32 T) {
@@ -68,21 +108,16 @@ void Actual_DP(_PITCHDP* p, u32 T) {
     const s32 nb = p->Neighbours;
     for (u32 t = 1; t < T; t++) {
         const float thr = ThresholdDetermination(p, t - 1);
+        const float* prev = p->pAmplSum + (t - 1) * maxk;
+        const float* ampl = p->pAmpl + t * maxk;
+        float* sum = p->pAmplSum + t * maxk;
+        s32* back = p->pBackTrack + t * maxk;
         for (s32 k = 0; k < maxk; k++) {
-            const float from = p->ppMeas[k][t - 1].AmplSum;
+            const float from = prev[k];
             if (!(from > thr)) continue;
             const s32 lo = k - nb > 0 ? k - nb : 0;
             const s32 hi = maxk - k < nb ? maxk - 1 : k + nb;
-            const float* J = p->ppJumpFactor[k];
-            for (s32 j = lo; j < hi; j++) {
-                if (!(J[j] > 0.0f)) continue;
-                _PITCHMEAS& c = p->ppMeas[j][t];
-                const float v = from + J[j] * c.Ampl;
-                if (v > c.AmplSum) {
-                    c.AmplSum = v;
-                    c.BackTrack = k;
-                }
-            }
+            relax(p->ppJumpFactor[k], ampl, sum, back, k, from, lo, hi);
         }
     }
 }
@@ -92,15 +127,16 @@ void BackTracking(_PITCHDP* p, u32 T) {
     u32 best = 0;
     if (T == 1) {
         for (u32 k = 1; k < p->Maxk; k++)
-            if (p->ppMeas[k][0].Ampl > p->ppMeas[best][0].Ampl) best = k;
+            if (p->pAmpl[k] > p->pAmpl[best]) best = k;
         p->pOutDummy[0] = p->pIndexPitch[best];
         return;
     }
+    const float* last = p->pAmplSum + (T - 1) * p->Maxk;
     for (u32 k = 1; k < p->Maxk; k++)
-        if (p->ppMeas[k][T - 1].AmplSum > p->ppMeas[best][T - 1].AmplSum) best = k;
+        if (last[k] > last[best]) best = k;
     p->pOutDummy[T - 1] = p->pIndexPitch[best];
     for (u32 t = T - 1; t-- > 0;) {
-        best = u32(p->ppMeas[best][t + 1].BackTrack);
+        best = u32(p->pBackTrack[(t + 1) * p->Maxk + best]);
         p->pOutDummy[t] = p->pIndexPitch[best];
     }
 }
@@ -113,18 +149,15 @@ void Output(_PITCHDP* p) {
 void PostDP(_PITCHDP* p) {
     const u32 shift =
         p->BufferID == 1.0f ? u32(p->BufferLength - p->BufferOverlap) : p->BufferLength;
-    for (u32 k = 0; k < p->Maxk; k++) {
-        _PITCHMEAS* row = p->ppMeas[k];
-        for (u32 t = 0; t < 2u * p->BufferOverlap; t++) row[t] = row[t + shift];
-    }
+    const u32 cells = 2u * p->BufferOverlap * p->Maxk, from = shift * p->Maxk;
+    std::memmove(p->pAmpl, p->pAmpl + from, sizeof(float) * cells);
+    std::memmove(p->pAmplSum, p->pAmplSum + from, sizeof(float) * cells);
+    std::memmove(p->pBackTrack, p->pBackTrack + from, sizeof(s32) * cells);
 }
 
 void startColumn0(_PITCHDP* p, bool sums) {
-    for (u32 k = 0; k < p->Maxk; k++) {
-        _PITCHMEAS& c = p->ppMeas[k][0];
-        if (sums) c.AmplSum = c.Ampl;
-        c.BackTrack = 0;
-    }
+    if (sums) std::memcpy(p->pAmplSum, p->pAmpl, sizeof(float) * p->Maxk);
+    std::memset(p->pBackTrack, 0, sizeof(s32) * p->Maxk);
 }
 
 // One flush tick; 1 while more flush output follows.
@@ -161,13 +194,14 @@ void freeArrays(_PITCHDP* p) {
     if (p->ppJumpFactor)
         for (u32 k = 0; k < p->Maxk; k++) blockFree(b, p->ppJumpFactor[k]);
     blockFree(b, p->ppJumpFactor);
-    blockFree(b, p->pAllMeas);
-    blockFree(b, p->ppMeas);
+    blockFree(b, p->pAmpl);
+    blockFree(b, p->pAmplSum);
+    blockFree(b, p->pBackTrack);
     blockFree(b, p->pIndexPitch);
     blockFree(b, p->pOutDummy);
     p->ppJumpFactor = nullptr;
-    p->pAllMeas = nullptr;
-    p->ppMeas = nullptr;
+    p->pAmpl = p->pAmplSum = nullptr;
+    p->pBackTrack = nullptr;
     p->pIndexPitch = p->pOutDummy = nullptr;
 }
 
@@ -202,14 +236,15 @@ u8 InitPitchDP(_BLOCK* pBlock) {
 
     const u32 rows = p->Maxk;
     void* h = o->pTos->hHeap;
-    p->pAllMeas = static_cast<_PITCHMEAS*>(heap_Calloc(h, rows * p->LineLength, sizeof(_PITCHMEAS)));
-    p->ppMeas = static_cast<_PITCHMEAS**>(heap_Calloc(h, rows, sizeof(_PITCHMEAS*)));
+    const u32 cells = rows * p->LineLength;
+    p->pAmpl = static_cast<float*>(heap_Calloc(h, cells, sizeof(float)));
+    p->pAmplSum = static_cast<float*>(heap_Calloc(h, cells, sizeof(float)));
+    p->pBackTrack = static_cast<s32*>(heap_Calloc(h, cells, sizeof(s32)));
     p->pIndexPitch = blockCallocFloats(pBlock, rows);
     p->ppJumpFactor = static_cast<float**>(heap_Calloc(h, rows, sizeof(float*)));
     p->pOutDummy = blockCallocFloats(pBlock, p->LineLength);
-    bool ok = p->pAllMeas && p->ppMeas && p->pIndexPitch && p->ppJumpFactor && p->pOutDummy;
+    bool ok = p->pAmpl && p->pAmplSum && p->pBackTrack && p->pIndexPitch && p->ppJumpFactor && p->pOutDummy;
     for (u32 k = 0; ok && k < rows; k++) {
-        p->ppMeas[k] = p->pAllMeas + k * p->LineLength;
         p->pIndexPitch[k] = float(minPitch) * powf(2.0f, float(k) / float(ppo));
         ok = (p->ppJumpFactor[k] = blockCallocFloats(pBlock, rows)) != nullptr;
     }

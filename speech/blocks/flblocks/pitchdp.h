@@ -6,12 +6,6 @@
 #include "common/types.h"
 #include "speech/tos/tos.h"
 
-struct _PITCHMEAS {
-    float Ampl;     // the candidate's summation value in this frame
-    float AmplSum;  // score of the best path ending here
-    s32 BackTrack;  // that path's candidate in the previous column
-};
-
 struct _PITCHDP {
     _BLOCK BaseBlock;
     u16 Maxk;                    // pitch candidates
@@ -32,8 +26,11 @@ struct _PITCHDP {
     u8 FlushFlag;
     u8 FirstFlush;
     u8 FirstDP;
-    _PITCHMEAS* pAllMeas;        // Maxk rows of LineLength cells
-    _PITCHMEAS** ppMeas;         // row of each candidate
+    // The measurement table, column by column (LineLength columns of Maxk cells, cell k of
+    // column t at t x Maxk + k) so that the search runs along contiguous candidates:
+    float* pAmpl;                // the candidate's summation value in this frame
+    float* pAmplSum;             // score of the best path ending in the cell
+    s32* pBackTrack;             // that path's candidate in the previous column
     float* pIndexPitch;          // frequency of each candidate
     float** ppJumpFactor;        // Maxk rows of Maxk transition weights
     float* pOutDummy;            // traced track, LineLength values

@@ -45,19 +45,74 @@ inline u32 stateSum(const DISTSIL* d, const u16* cols, u32 nCdb) {
   return sum;
 }
 
+// The filler pass: each ergodic state's distance is the smallest over its members, read
+// from the members' column rows laid out at language load. Specialised for the code-book
+// count so that each member costs nCdb loads and adds with no inner loop.
+template <bool FourBit, u32 N>
+u32 bestMember(const DISTSIL* d, const u16* cols, const u16* end, u32 best) {
+  const u8* P[N];
+  for (u32 c = 0; c < N; ++c) P[c] = d->Ptrs[c];
+  for (; cols < end; cols += N) {
+    u32 sum = colValue<FourBit>(P[0], cols[0]);
+#pragma GCC unroll 10
+    for (u32 c = 1; c < N; ++c) sum += colValue<FourBit>(P[c], cols[c]);
+    best = sum < best ? sum : best;
+  }
+  return best;
+}
+
+template <bool FourBit>
+u32 bestMemberAnyCount(const DISTSIL* d, const u16* cols, const u16* end, u32 nCdb, u32 best) {
+  for (; cols < end; cols += nCdb) {
+    const u32 sum = stateSum<FourBit>(d, cols, nCdb);
+    best = sum < best ? sum : best;
+  }
+  return best;
+}
+
 template <bool FourBit>
 void ergodicStates(DISTSIL* d, u32 nCdb, u32 adaptSilDist) {
-  const u16* es = d->pErgodicStates;
-  const u16* ven = d->SIVennoxMatrix.Matrix;
   for (u32 s = 0; s < d->NbrErgodicStates; ++s) {
     u32 best = nCdb * 255;
-    for (u32 j = es[s]; j < es[s + 1]; ++j) {
-      const u16 m = es[j];
-      const u32 dm = m == d->AdaptSilState ? adaptSilDist : stateSum<FourBit>(d, ven + u32(m) * nCdb, nCdb);
-      if (dm < best) best = dm;
+    if (d->pErgodicHasAdaptSil[s] && adaptSilDist < best) best = adaptSilDist;
+    const u16* cols = d->pErgodicCols + d->pErgodicColsBegin[s] * nCdb;
+    const u16* end = d->pErgodicCols + d->pErgodicColsBegin[s + 1] * nCdb;
+    switch (nCdb) {
+      case 2: best = bestMember<FourBit, 2>(d, cols, end, best); break;
+      case 3: best = bestMember<FourBit, 3>(d, cols, end, best); break;
+      case 4: best = bestMember<FourBit, 4>(d, cols, end, best); break;
+      case 5: best = bestMember<FourBit, 5>(d, cols, end, best); break;
+      default: best = bestMemberAnyCount<FourBit>(d, cols, end, nCdb, best); break;
     }
     d->pErgodicDist[s] = u16(best);
   }
+}
+
+// Lays the ergodic states' members out for the filler pass; false when out of memory.
+bool layOutErgodicMembers(DISTSIL* d) {
+  const u16* es = d->pErgodicStates;
+  const u16* ven = d->SIVennoxMatrix.Matrix;
+  const u32 nCdb = d->NbrCodeBooks, nStates = d->NbrErgodicStates;
+  const u32 nMembers = nStates ? u32(es[nStates] - es[0]) : 0;
+  d->pErgodicCols = static_cast<u16*>(dcAlloc(d, nMembers * nCdb + 1, sizeof(u16)));
+  d->pErgodicColsBegin = static_cast<u32*>(dcAlloc(d, nStates + 1, sizeof(u32)));
+  d->pErgodicHasAdaptSil = static_cast<u8*>(dcAlloc(d, nStates + 1, 1));
+  if (!d->pErgodicCols || !d->pErgodicColsBegin || !d->pErgodicHasAdaptSil) return false;
+  u32 n = 0;
+  for (u32 s = 0; s < nStates; ++s) {
+    d->pErgodicColsBegin[s] = n;
+    for (u32 j = es[s]; j < es[s + 1]; ++j) {
+      const u16 m = es[j];
+      if (m == d->AdaptSilState) {
+        d->pErgodicHasAdaptSil[s] = 1;
+        continue;
+      }
+      std::memcpy(d->pErgodicCols + n * nCdb, ven + u32(m) * nCdb, nCdb * sizeof(u16));
+      ++n;
+    }
+  }
+  d->pErgodicColsBegin[nStates] = n;
+  return true;
 }
 
 // Best penalty plus state distance of ergodic phenom e. A phenom without members scores as
@@ -170,6 +225,12 @@ void FreeLanguage(DISTSIL* d) {
   dcFree(d, d->pLocalErgodicPenalty);
   dcFree(d, d->pCachedDistances);
   dcFree(d, d->pNoLabelRow);
+  dcFree(d, d->pErgodicCols);
+  dcFree(d, d->pErgodicColsBegin);
+  dcFree(d, d->pErgodicHasAdaptSil);
+  d->pErgodicCols = nullptr;
+  d->pErgodicColsBegin = nullptr;
+  d->pErgodicHasAdaptSil = nullptr;
   d->pErgodicDist = nullptr;
   d->pLocalErgodicPenalty = nullptr;
   d->pCachedDistances = nullptr;
@@ -244,6 +305,10 @@ u8 loadLanguageModels(DISTSIL* d, const _LANGUAGE* L) {
   d->SIVennoxMatrix = {L->langGetpVennox(L), u16(L->langGetNbrState(L)), u16(nCdb)};
   d->ActiveVennoxMatrix = &d->SIVennoxMatrix;
   d->NbrCodeBooks = u16(nCdb);
+  if (!layOutErgodicMembers(d)) {
+    _tosErrorLog(o, ERR_ALLOC, "ERR_ALLOC");
+    return 1;
+  }
 
   d->SIMatrices = static_cast<_PROBMATRIX*>(dcAlloc(d, nCdb, sizeof(_PROBMATRIX)));
   if (!d->SIMatrices) return 1;

@@ -105,6 +105,12 @@ struct DISTSIL {
   u16 MaxNbrCodeBooks;  // bytes of a label element on the label input
   u8 FourBit;           // the loaded models hold 4-bit entries
   u8* pNoLabelRow;      // a zero row read for a label that names no code word
+  // The ergodic states' members laid out for the per-frame pass: per member its NbrCodeBooks
+  // columns in a row; state s holds members [pErgodicColsBegin[s], pErgodicColsBegin[s + 1]),
+  // the adapted silence state left out and flagged in pErgodicHasAdaptSil[s] instead.
+  u16* pErgodicCols;
+  u32* pErgodicColsBegin;
+  u8* pErgodicHasAdaptSil;
 };
 
 _BLOCK* ConstructDistCalc(_TOS* pTos, u8 BlockID);
