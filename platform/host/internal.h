@@ -1,6 +1,7 @@
 // Host layer internals shared between the interfaces (not for game code or tests).
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 #include "common/types.h"
@@ -24,6 +25,26 @@ bool hostReadWholeFile(const char* path, const char* what, std::string* out, cha
 
 // Virtual time: retraces advance it (see VIWaitForRetrace).
 void hostOsAdvanceRetrace(u32 ticksPerField);
+
+// Address-sanitizer builds: main memory that no heap block holds is marked unaddressable, so
+// that a read or write past a block is reported even though the arena is one mapping.
+#if defined(__SANITIZE_ADDRESS__)
+#define HOST_HEAP_POISON 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define HOST_HEAP_POISON 1
+#endif
+#endif
+#ifdef HOST_HEAP_POISON
+#include <sanitizer/asan_interface.h>
+inline void hostPoison(const void* p, size_t n) { ASAN_POISON_MEMORY_REGION(p, n); }
+inline void hostUnpoison(const void* p, size_t n) { ASAN_UNPOISON_MEMORY_REGION(p, n); }
+#else
+inline void hostPoison(const void*, size_t) {}
+inline void hostUnpoison(const void*, size_t) {}
+#endif
+// The heap's own code reads and writes block headers and free space.
+#define HOST_HEAP_INTERNAL __attribute__((no_sanitize_address))
 
 // Main memory and arena (platform/os/arena.cpp).
 void hostOsArenaReset();

@@ -53,7 +53,10 @@ void hostOsArenaReset() {
   nextArenaLo = kDefaultArenaLo;
   nextArenaHi = kDefaultArenaHi;
   arenaLo = arenaHi = nullptr;
-  if (memory) std::memset(memory, 0, OS_MEMORY_SIZE);
+  if (memory) {
+    hostUnpoison(memory, OS_MEMORY_SIZE);  // the heaps are gone with it
+    std::memset(memory, 0, OS_MEMORY_SIZE);
+  }
 }
 
 void OSInitArena() {

@@ -1,7 +1,10 @@
 // Platform heaps: each heap is a first-fit free list sorted by address with coalescing on
 // free, and an allocated list. Every block has a 32-byte header and 32-byte aligned data.
-// The heap descriptors live at the start of the arena, as OSInitAlloc places them.
+// The heap descriptors live at the start of the arena, as OSInitAlloc places them. In
+// address-sanitizer builds only the data of allocated blocks is addressable: headers and
+// free space are poisoned, and the functions that walk them are not instrumented.
 #include <cstdint>
+#include <initializer_list>
 
 #include "../host/internal.h"
 #include "host.h"
@@ -39,13 +42,13 @@ HeapDesc* lookup(OSHeapHandle heap) {
   return &heaps[heap];
 }
 
-void unlink(Cell** list, Cell* c) {
+HOST_HEAP_INTERNAL void unlink(Cell** list, Cell* c) {
   if (c->prev) c->prev->next = c->next;
   else *list = c->next;
   if (c->next) c->next->prev = c->prev;
 }
 
-void pushFront(Cell** list, Cell* c) {
+HOST_HEAP_INTERNAL void pushFront(Cell** list, Cell* c) {
   c->prev = nullptr;
   c->next = *list;
   if (*list) (*list)->prev = c;
@@ -53,7 +56,7 @@ void pushFront(Cell** list, Cell* c) {
 }
 
 // Inserts c into the address-sorted free list and merges it with touching neighbours.
-void insertFree(Cell** list, Cell* c) {
+HOST_HEAP_INTERNAL void insertFree(Cell** list, Cell* c) {
   Cell* before = nullptr;
   Cell* after = *list;
   while (after && after < c) {
@@ -82,6 +85,7 @@ void insertFree(Cell** list, Cell* c) {
 volatile OSHeapHandle __OSCurrHeap = -1;
 
 void hostOsHeapReset() {
+  if (heapArenaStart) hostUnpoison(heapArenaStart, static_cast<size_t>(heapArenaEnd - heapArenaStart));
   heaps = nullptr;
   maxHeaps = 0;
   heapArenaStart = heapArenaEnd = nullptr;
@@ -99,10 +103,11 @@ void* OSInitAlloc(void* arenaStart, void* arenaEnd, int heapCount) {
   __OSCurrHeap = -1;
   heapArenaStart = reinterpret_cast<u8*>(tableEnd);
   heapArenaEnd = static_cast<u8*>(arenaEnd);
+  hostUnpoison(heapArenaStart, static_cast<size_t>(heapArenaEnd - heapArenaStart));  // earlier heaps are gone
   return heapArenaStart;
 }
 
-OSHeapHandle OSCreateHeap(void* start, void* end) {
+HOST_HEAP_INTERNAL OSHeapHandle OSCreateHeap(void* start, void* end) {
   if (!heaps) hostFatal("OSCreateHeap before OSInitAlloc");
   const uintptr_t lo = roundUp(reinterpret_cast<uintptr_t>(start));
   const uintptr_t hi = roundDown(reinterpret_cast<uintptr_t>(end));
@@ -113,6 +118,7 @@ OSHeapHandle OSCreateHeap(void* start, void* end) {
   for (int h = 0; h < maxHeaps; ++h) {
     if (heaps[h].size >= 0) continue;
     Cell* c = reinterpret_cast<Cell*>(lo);
+    hostPoison(c, hi - lo);
     c->prev = c->next = nullptr;
     c->size = static_cast<u32>(hi - lo);
     heaps[h] = {static_cast<s32>(hi - lo), c, nullptr};
@@ -121,9 +127,17 @@ OSHeapHandle OSCreateHeap(void* start, void* end) {
   return -1;
 }
 
-void OSDestroyHeap(OSHeapHandle heap) {
+HOST_HEAP_INTERNAL void OSDestroyHeap(OSHeapHandle heap) {
   HeapDesc* d = lookup(heap);
   if (!d) hostFatal("OSDestroyHeap: invalid heap handle %d", heap);
+  // Its blocks, free and allocated, make up the whole heap: the memory is plain arena again.
+  for (Cell* list : {d->free, d->allocated}) {
+    for (Cell* c = list; c;) {
+      Cell* next = c->next;
+      hostUnpoison(c, c->size);
+      c = next;
+    }
+  }
   *d = {-1, nullptr, nullptr};
 }
 
@@ -137,7 +151,7 @@ int hostOsHeapFailAfter(int count) {
   return left;
 }
 
-void* OSAllocFromHeap(OSHeapHandle heap, u32 size) {
+HOST_HEAP_INTERNAL void* OSAllocFromHeap(OSHeapHandle heap, u32 size) {
   HeapDesc* d = lookup(heap);
   if (!d) hostFatal("OSAllocFromHeap: invalid heap handle %d", heap);
   if (g_failAfter >= 0 && g_failAfter-- == 0) return nullptr;
@@ -159,25 +173,27 @@ void* OSAllocFromHeap(OSHeapHandle heap, u32 size) {
       unlink(&d->free, c);
     }
     pushFront(&d->allocated, c);
+    hostUnpoison(reinterpret_cast<u8*>(c) + kHeader, c->size - kHeader);
     return reinterpret_cast<u8*>(c) + kHeader;
   }
   return nullptr;
 }
 
-void OSFreeToHeap(OSHeapHandle heap, void* ptr) {
+HOST_HEAP_INTERNAL void OSFreeToHeap(OSHeapHandle heap, void* ptr) {
   HeapDesc* d = lookup(heap);
   if (!d) hostFatal("OSFreeToHeap: invalid heap handle %d", heap);
   Cell* target = reinterpret_cast<Cell*>(static_cast<u8*>(ptr) - kHeader);
   for (Cell* c = d->allocated; c; c = c->next) {
     if (c != target) continue;
     unlink(&d->allocated, c);
+    hostPoison(reinterpret_cast<u8*>(c) + kHeader, c->size - kHeader);
     insertFree(&d->free, c);
     return;
   }
   hostFatal("OSFreeToHeap: %p is not an allocated block of heap %d", ptr, heap);
 }
 
-s32 OSReferentSize(void* ptr) {
+HOST_HEAP_INTERNAL s32 OSReferentSize(void* ptr) {
   const Cell* c = reinterpret_cast<const Cell*>(static_cast<u8*>(ptr) - kHeader);
   return static_cast<s32>(c->size - kHeader);
 }
@@ -194,7 +210,7 @@ s32 OSCheckHeap(OSHeapHandle heap) {
   return static_cast<s32>(u.freeBytes);
 }
 
-BOOL hostOsHeapUsage(int heap, HostHeapUsage* usage) {
+HOST_HEAP_INTERNAL BOOL hostOsHeapUsage(int heap, HostHeapUsage* usage) {
   const HeapDesc* d = lookup(heap);
   if (!d) return FALSE;
   *usage = {};

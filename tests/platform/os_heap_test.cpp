@@ -7,6 +7,10 @@
 #include "host.h"
 #include "os.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#endif
+
 namespace {
 
 class OsHeap : public ::testing::Test {
@@ -88,3 +92,29 @@ TEST_F(OsHeap, ConsoleAddressesMapIntoTheArena) {
 }
 
 }  // namespace
+
+// Sanitizer builds: only the data of allocated blocks is addressable, so a read past a
+// block (into the next header or free space) is reported; a destroyed heap is plain memory.
+TEST_F(OsHeap, OnlyAllocatedDataIsAddressableUnderTheSanitizer) {
+#if defined(__SANITIZE_ADDRESS__)
+  OSHeapHandle h = OSCreateHeap(lo, lo + 4096);
+  ASSERT_GE(h, 0);
+  u8* a = static_cast<u8*>(OSAllocFromHeap(h, 40));
+  u8* b = static_cast<u8*>(OSAllocFromHeap(h, 32));
+  ASSERT_TRUE(a && b);
+  const s32 size = OSReferentSize(a);
+  EXPECT_EQ(__asan_region_is_poisoned(a, static_cast<size_t>(size)), nullptr);
+  EXPECT_TRUE(__asan_address_is_poisoned(a + size));  // b's header
+  EXPECT_TRUE(__asan_address_is_poisoned(a - 1));     // a's own header
+  EXPECT_TRUE(__asan_address_is_poisoned(b + 32));    // free space after the last block
+  OSFreeToHeap(h, a);
+  EXPECT_TRUE(__asan_address_is_poisoned(a));  // freed: a use after free is reported
+  u8* again = static_cast<u8*>(OSAllocFromHeap(h, 40));
+  EXPECT_EQ(again, a);
+  EXPECT_FALSE(__asan_address_is_poisoned(again));
+  OSDestroyHeap(h);
+  EXPECT_EQ(__asan_region_is_poisoned(lo, 4096), nullptr);
+#else
+  GTEST_SKIP() << "not a sanitizer build";
+#endif
+}

@@ -164,9 +164,9 @@ TEST_F(TosQueueTest, SmallElementsComeFromFreeListsLargeOnesFromTheKitHeap) {
 }
 
 TEST_F(TosQueueTest, OutOfMemoryRefusesTheWrite) {
-  _QUEUE* q = privateQueue(1, 64, 0);
-  useHeapOfSize(512);  // the kit heap is now a fresh tiny one
+  useHeapOfSize(512);  // the kit heap is now a fresh tiny one, the queue made in it
   tos.hHeap = hHeap;
+  _QUEUE* q = privateQueue(1, 64, 0);
   while (heap_Alloc(hHeap, 32) != nullptr) {
   }
   tos.NbrOfEnqueues = 0;
