@@ -7,7 +7,6 @@
 #include "srcApp/apgsub2/quizdvd.h"
 #include "srcApp/apgsub/playerbuf.h"
 #include "srcApp/apgsub4/pause.h"
-#include "srcCom/bootapli/bootapli.h"
 #include "srcCom/worku0/worku0.h"
 #include "srcSys/audsys/audsys.h"
 #include "srcSys/syssub/fade.h"

@@ -13,7 +13,6 @@
 #include "srcApp/apgsub2/quizdvd.h"
 #include "srcApp/apgsub4/gs4sub.h"
 #include "srcApp/apqsub/qsinput.h"
-#include "srcCom/bootapli/bootapli.h"
 #include "srcCom/worku0/worku0.h"
 #include "srcSys/syssub/boxf.h"
 #include "srcSys/syssub/dtscg.h"

@@ -4,7 +4,7 @@
 
 #include "srcApp/apgsub/ufade.h"
 #include "srcApp/apgsub4/pause.h"
-#include "srcCom/bootapli/bootapli.h"
+#include "srcCom/worku0/worku0.h"
 
 inline bool qsPlayFadedInChk() {
   return ufadeChk() == 0 && ufadeBuf.type == 0 && mainLoopBreak == 0 && uPauseEndStateGet() == 0;

@@ -36,7 +36,6 @@ BootCb* bootcb = nullptr;
 MsgCb* progMsgCb00 = nullptr;
 s32 progTime = 0;
 s32 progCk = 0;
-s32 mainLoopBreak = 0;
 
 namespace {
 

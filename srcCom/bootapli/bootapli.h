@@ -3,6 +3,7 @@
 #pragma once
 
 #include "common/types.h"
+#include "srcCom/worku0/worku0.h"  // mainLoopBreak
 
 struct ObjCb;
 struct MsgCb;
@@ -21,7 +22,6 @@ extern BootCb* bootcb;
 extern MsgCb* progMsgCb00;
 extern s32 progTime;
 extern s32 progCk;
-extern s32 mainLoopBreak;  // scene-leave countdown shared with the quiz services
 
 void bootMainEntry();
 void bootMainInit();

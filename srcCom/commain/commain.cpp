@@ -7,8 +7,10 @@
 #include "srcApp/apgsub/gameprm.h"
 #include "srcApp/apgsub/playerbuf.h"
 #include "srcApp/apgsub/myinfo.h"
+#include "srcApp/apgsub/padrep.h"
 #include "srcApp/apgsub/ufade.h"
 #include "srcApp/apgsub4/pause.h"
+#include "srcApp/apqsub/chairmouth.h"
 #include "srcCom/bootapli/bootapli.h"
 #include "srcCom/worku0/worku0.h"
 #include "srcSys/main/main.h"
@@ -125,4 +127,8 @@ void comMainBootInit() {
   uMyInfoAllInit();
   uMyModelcbAllInit();
   uPauseFirstClear();
+}
+
+void comMainHooksInstall() {
+  mainUpperHooks = {comMainCtrl, uPadRepeatInit, uPadRepeatSet, qsChairMouthClear, qsChairMouthCheck};
 }

@@ -7,6 +7,9 @@
 extern const s32 comMainVsModelInitTbl[4];
 
 void comMainCtrl();
+// Plugs the mode controller and the quiz services into the system library (task 0's
+// function, key repeat, mouth sync); called before mainSysInit.
+void comMainHooksInstall();
 void comMainBootInit();
 // Scene module of a mode (NULL for a mode without one); sets xQuizNo where the mode says.
 const char* comMainModuleNameGet(u32 mode);

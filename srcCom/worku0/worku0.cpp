@@ -3,3 +3,4 @@
 
 GamePrm gamePrm;
 PlayerBuf playerBuf[PB_PLAYER_NUM];
+s32 mainLoopBreak = 0;

@@ -96,3 +96,7 @@ struct PlayerBuf {
 };
 
 extern PlayerBuf playerBuf[PB_PLAYER_NUM];
+
+// The scene-leave countdown that the boot sequence and the quiz services share: set to 32
+// when a scene asks to leave, counted down to 1; 0 while a scene runs.
+extern s32 mainLoopBreak;

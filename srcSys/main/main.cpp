@@ -112,6 +112,7 @@ int main(int argc, char** argv) {
   }
   hostSetFrameLimit(opts.frames, printSummary);
 
+  comMainHooksInstall();
   mainSysInit();
   hostFrameLimitCheck();  // --frames 0: started, no frame run
   for (;;) {

@@ -2,8 +2,21 @@
 #pragma once
 
 #include "common/types.h"
+#include "srcSys/syssub/task.h"
 
 struct DVDFileInfo;
+
+// What the layers above the system library plug into it, installed before mainSysInit:
+// task 0's function at start-up (the mode controller), the key repeat that runs with every
+// pad read, and the mouth sync that the stream manager feeds. An unset entry does nothing.
+struct MainUpperHooks {
+  TaskFunc topTask;
+  void (*padRepeatInit)();
+  void (*padRepeatSet)();
+  void (*streamMouthClear)();
+  void (*streamMouthCheck)(u32 len1, u32 len2, u32 sample, u32 total);
+};
+extern MainUpperHooks mainUpperHooks;
 
 typedef void (*SoftResetFunc)();
 

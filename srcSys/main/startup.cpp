@@ -3,7 +3,6 @@
 #include "gx.h"
 #include "lyx.h"
 #include "os.h"
-#include "srcCom/commain/commain.h"
 #include "srcSys/syssub/mvvek.h"
 #include "srcSys/audsys/audsys.h"
 #include "srcSys/backmem/backmem.h"
@@ -25,6 +24,8 @@
 #include "srcSys/vrssys/vrssys.h"
 #include "srcSys/works0/works0.h"
 #include "vi.h"
+
+MainUpperHooks mainUpperHooks{};
 
 namespace {
 constexpr const char* kPlatformBuild = "host build";
@@ -85,7 +86,7 @@ void mainSysInit() {
   dbgPauseKeySet();
 
   taskcbInit();
-  taskcbExec(0, taskFuncPtr(comMainCtrl), 0);
+  if (mainUpperHooks.topTask) taskcbExec(0, taskFuncPtr(mainUpperHooks.topTask), 0);
   comMainMode = 0;
   mainResetFlag = 0;
 }

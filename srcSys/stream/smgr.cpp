@@ -7,7 +7,7 @@
 #include <initializer_list>
 
 #include "os.h"
-#include "srcApp/apqsub/chairmouth.h"
+#include "srcSys/main/main.h"
 #include "srcSys/syssub/mem.h"
 
 STREAM_MGR streamMgr;
@@ -234,7 +234,7 @@ u32 smgrAllocateStereo(STREAMINFO* infoLeft, STREAMINFO* infoRight, u8 vol) {
   const u32 handle = left->handle;
   firstRead(left);
   firstRead(right);
-  qsChairMouthClear();
+  if (mainUpperHooks.streamMouthClear) mainUpperHooks.streamMouthClear();
   return handle;
 }
 
@@ -247,7 +247,7 @@ void smgrFree(u32 sth) {
       c->startShutdown = 1;
     }
   }
-  qsChairMouthClear();
+  if (mainUpperHooks.streamMouthClear) mainUpperHooks.streamMouthClear();
   unlock();
 }
 
@@ -269,7 +269,7 @@ u32 smgrStreamUpdateHandler(void*, u32 len1, void*, u32 len2, uintptr_t user) {
     slotEnd(s);
     return 0;
   }
-  qsChairMouthCheck(len1, len2, SMGR_HALF_SAMPLES, s->totalLength);
+  if (mainUpperHooks.streamMouthCheck) mainUpperHooks.streamMouthCheck(len1, len2, SMGR_HALF_SAMPLES, s->totalLength);
   if (len1 + len2 < SMGR_HALF_SAMPLES) return 0;
   refill(s);
   return SMGR_HALF_SAMPLES;

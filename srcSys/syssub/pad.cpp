@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "srcApp/apgsub/padrep.h"
+#include "srcSys/main/main.h"
 #include "srcSys/works0/works0.h"
 
 PADStatus mainPadBuf[MAIN_PAD_MAX];
@@ -141,7 +141,7 @@ void mainPadInit(s32 recalibrate) {
   }
   mainPadConnectedBits = kAllPorts;
   padStateClear();
-  uPadRepeatInit();
+  if (mainUpperHooks.padRepeatInit) mainUpperHooks.padRepeatInit();
 }
 
 void mainPadRead() {
@@ -188,7 +188,7 @@ void mainPadRead() {
   padrsnml = pad_rsnml[0];
   padrspls = pad_rspls[0];
 
-  uPadRepeatSet();
+  if (mainUpperHooks.padRepeatSet) mainUpperHooks.padRepeatSet();
 }
 
 s32 mainPadControllerChk(s32 pnum) { return mainPadBuf[pnum].err == PAD_ERR_NO_CONTROLLER ? 0 : 1; }

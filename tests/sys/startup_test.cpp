@@ -7,7 +7,10 @@
 #include "host.h"
 #include "os.h"
 #include "srcCom/commain/commain.h"
+#include "pad.h"
+#include "srcApp/apgsub/padrep.h"
 #include "srcSys/main/main.h"
+#include "srcSys/syssub/pad.h"
 #include "srcSys/syssub/mem.h"
 #include "srcSys/syssub/mode.h"
 #include "srcSys/syssub/task.h"
@@ -19,10 +22,24 @@ class Startup : public ::testing::Test {
  protected:
   void SetUp() override {
     hostReset();
+    comMainHooksInstall();
     mainSysInit();
   }
   void TearDown() override { hostReset(); }
 };
+
+TEST_F(Startup, ThePadReadRunsTheKeyRepeatTheUpperLayerInstalled) {
+  hostPadSetButtons(0, PAD_BUTTON_A);
+  mainPadRead();
+  EXPECT_EQ(pad_rep[0], PAD_BUTTON_A);
+  mainUpperHooks = {};  // the system library alone: no repeat, no task 0
+  hostPadSetButtons(0, 0);
+  mainPadRead();
+  EXPECT_EQ(pad_rep[0], PAD_BUTTON_A);
+  hostReset();
+  mainSysInit();
+  EXPECT_EQ(taskcbCheck(0), 0);
+}
 
 TEST_F(Startup, LeavesTheModeControllerAsTaskZero) {
   EXPECT_EQ(taskcbCheck(0), 1);

@@ -31,6 +31,7 @@ class BootTest : public ::testing::Test {
   // Power-on (or restart) on the demo disc, then frames until a scene module has task 0.
   static int bootToScene(int limit = 2000, void (*eachFrame)(int) = nullptr) {
     EXPECT_TRUE(hostDiscSetRoot(DEMO_DISC_DIR));
+    comMainHooksInstall();
     mainSysInit();
     for (int n = 1; n <= limit; ++n) {
       if (eachFrame) eachFrame(n);

@@ -12,6 +12,7 @@
 #include "host.h"
 #include "os.h"
 #include "pad.h"
+#include "srcCom/commain/commain.h"
 #include "srcSys/main/main.h"
 #include "srcSys/syssub/gpsys.h"
 #include "srcSys/syssub/mem.h"
@@ -106,6 +107,7 @@ class Frame : public ::testing::Test {
     discError = driveFatal = 0;
     resetButton = 0;
     commandFramesLeft = 0;
+    comMainHooksInstall();
     mainSysInit();
     gpFirstFrame = 0;  // the start-up black-out has tests of its own
     calls.clear();
