@@ -6,7 +6,5 @@ target_link_libraries(test_app_dvderr PRIVATE test_support GTest::gtest_main)
 set(dvderr_wrapped
   _Z13dbgFontPrintfiiiPKcz _Z17dbgFontStrSizeGetPKcz _Z14dbgFontSizeSeti
   _Z15dbgFontViewInitv _Z15dbgFontViewExitv _Z18dbgFontDispTypeSeti)
-foreach(sym IN LISTS dvderr_wrapped)
-  target_link_options(test_app_dvderr PRIVATE -Wl,--wrap=${sym})
-endforeach()
+quiz_wrap(test_app_dvderr ${dvderr_wrapped})
 gtest_discover_tests(test_app_dvderr DISCOVERY_TIMEOUT 60)

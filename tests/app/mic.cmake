@@ -11,7 +11,5 @@ set(mic_wrapped
   _Z14dtsAnmcgXluGetP5ObjCbi _Z18dtsAnmcgTimeEndChkP5ObjCbi _Z18dtsAnmcgPatternSetP5ObjCbii
   _Z18dtsAnmcgDatacntSetP5ObjCbis _Z16dtsAnmcgSpeedSetP5ObjCbif _Z16dtsAnmcgSpeedGetP5ObjCbi
   _Z18dtscgImgBankSetAddili _Z18dtscgColBankSetAddili _Z15apAudStreamStopv _Z17uPauseEndStateGetv)
-foreach(sym IN LISTS mic_wrapped)
-  target_link_options(test_app_mic PRIVATE -Wl,--wrap=${sym})
-endforeach()
+quiz_wrap(test_app_mic ${mic_wrapped})
 gtest_discover_tests(test_app_mic DISCOVERY_TIMEOUT 60)

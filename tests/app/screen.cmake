@@ -8,7 +8,5 @@ set(screen_gim_wrapped _Z12gimcgDispGetP5ObjCbi _Z12gimcgDispSetP5ObjCbii _Z12gi
   _Z13gimcgZModeSetP5ObjCbiii _Z15gimcgAnimateSetP5ObjCbii _Z15gimcgMotTimeGetP5ObjCbi
   _Z17gimcgTexanmSetAddP5ObjCbili _Z18gimcgMotMaxTimeGetP5ObjCbi _Z20gimcgMotDirectSetAddP5ObjCbili
   _Z8gimcgChgP5ObjCbi)
-foreach(sym IN LISTS mic_wrapped screen_gim_wrapped)
-  target_link_options(test_app_screen PRIVATE -Wl,--wrap=${sym})
-endforeach()
+quiz_wrap(test_app_screen ${mic_wrapped} ${screen_gim_wrapped})
 gtest_discover_tests(test_app_screen DISCOVERY_TIMEOUT 60)

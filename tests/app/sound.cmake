@@ -10,7 +10,5 @@ set(sound_wrapped
   _Z16apAudStreamStartiiii _Z15apAudStreamStopv _Z16apAudStreamCheckv
   _Z17uPauseEndStateGetv _Z14uWarningDispCkv
   _Z20quizDvdAccessBusyChkv _Z16qsModelReadCheckv _Z23qsContextGenrePullCheckv _Z16questReadPoolChkv)
-foreach(sym IN LISTS sound_wrapped)
-  target_link_options(test_app_sound PRIVATE -Wl,--wrap=${sym})
-endforeach()
+quiz_wrap(test_app_sound ${sound_wrapped})
 gtest_discover_tests(test_app_sound DISCOVERY_TIMEOUT 60)

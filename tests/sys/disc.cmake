@@ -31,9 +31,7 @@ set(disc_wrapped
   _Z11vibrateStopi _Z16apAudStreamCheckv _Z18apAudMusicPauseSetii _Z16apAudSeVolumeSetii
   _Z15apAudStreamStopv _Z18gpView2DScreenFillhhhh _Z13dbgFontPrintfiiiPKcz _Z17dbgFontStrSizeGetPKcz
   _Z14gpSysViProgChki _Z14gpSysViProgSeti _Z17msgCtrlSetDataNumifff)
-foreach(sym IN LISTS disc_wrapped)
-  target_link_options(test_sys_disc PRIVATE -Wl,--wrap=${sym})
-endforeach()
+quiz_wrap(test_sys_disc ${disc_wrapped})
 add_dependencies(test_sys_disc fixture_disc_add01 fixture_disc_add05 demodisc)
 target_compile_definitions(test_sys_disc PRIVATE DEMO_DISC_DIR="${CMAKE_BINARY_DIR}/disc"
   SCENE_DISC_DIR="${CMAKE_BINARY_DIR}/fixtures/sys/scene")

@@ -8,7 +8,5 @@ set(drawlist_wrapped
   _Z12gimDispEntryP11GimEntryPrm _Z14gimMatrixEntryP11GimEntryPrm _Z14gimMotionEntryP11GimEntryPrm
   _Z14gimTexanmEntryP11GimEntryPrm _Z15gimDispOnOffGetP11GimEntryPrm _Z18gimInitObjectClearP11GimEntryPrm
   _Z22gimGlobalDispOpaXluSeti _Z12gpView2DExitv _Z12gpView2DInitv)
-foreach(sym IN LISTS drawlist_wrapped)
-  target_link_options(test_sys_drawlist PRIVATE -Wl,--wrap=${sym})
-endforeach()
+quiz_wrap(test_sys_drawlist ${drawlist_wrapped})
 gtest_discover_tests(test_sys_drawlist DISCOVERY_TIMEOUT 60)

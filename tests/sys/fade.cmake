@@ -2,5 +2,5 @@
 # time (--wrap) by a recorder in the test.
 add_executable(test_sys_fade ${CMAKE_CURRENT_LIST_DIR}/fade/fade_test.cpp)
 target_link_libraries(test_sys_fade PRIVATE test_support GTest::gtest_main)
-target_link_options(test_sys_fade PRIVATE -Wl,--wrap=_Z18gpView2DScreenFillhhhh)
+quiz_wrap(test_sys_fade _Z18gpView2DScreenFillhhhh)
 gtest_discover_tests(test_sys_fade DISCOVERY_TIMEOUT 60)

@@ -11,7 +11,5 @@ set(frame_wrapped
   _Z11vibrateExitv _Z11vrsSysResetv _Z13OSResetSystemiji)
 add_executable(test_frame ${CMAKE_CURRENT_LIST_DIR}/frame/frame_test.cpp)
 target_link_libraries(test_frame PRIVATE test_support GTest::gtest_main)
-foreach(sym IN LISTS frame_wrapped)
-  target_link_options(test_frame PRIVATE -Wl,--wrap=${sym})
-endforeach()
+quiz_wrap(test_frame ${frame_wrapped})
 gtest_discover_tests(test_frame DISCOVERY_TIMEOUT 60)
