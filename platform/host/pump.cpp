@@ -1,4 +1,5 @@
 // Pump points: deferred interrupt-time callbacks and per-pump hooks, run in order.
+#include <cstdio>
 #include <cstdlib>
 #include <vector>
 
@@ -28,6 +29,7 @@ bool pumping = false;
 
 s64 frameLimit = -1;
 s64 framesRun = 0;
+char summaryNote[128];
 int (*stopHook)(s64) = nullptr;
 
 }  // namespace
@@ -39,6 +41,7 @@ void hostPumpResetState() {
   pumping = false;
   frameLimit = -1;
   framesRun = 0;
+  summaryNote[0] = 0;
   stopHook = nullptr;
 }
 
@@ -91,3 +94,8 @@ void hostFrameEnd() {
 }
 
 s64 hostFramesRun() { return framesRun; }
+
+void hostSummaryNoteSet(const char* note) {
+  std::snprintf(summaryNote, sizeof summaryNote, "%s", note ? note : "");
+}
+const char* hostSummaryNote() { return summaryNote; }

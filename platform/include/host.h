@@ -57,6 +57,9 @@ void hostSetFrameLimit(s64 frames, int (*onStop)(s64 framesRun));
 void hostFrameLimitCheck();
 void hostFrameEnd();
 s64 hostFramesRun();
+// A short note that a scene module leaves for the runner's summary line ("" for none).
+void hostSummaryNoteSet(const char* note);
+const char* hostSummaryNote();
 
 // ---- OS -------------------------------------------------------------------------------
 // Arena bounds (console addresses) that the next OSInit hands out.

@@ -101,7 +101,7 @@ void uVrsCont() {
       u.phase = 10;
       u.flg |= UVRS_FLG_PAUSECUT;
     }
-  } else if ((u.flg & UVRS_FLG_PAUSECUT) && micnml) {
+  } else if ((u.flg & UVRS_FLG_PAUSECUT) && (micnml || u.recogMode == 3)) {  // mode 3 has no button to wait for
     vrsRecogStart();
     u.phase = 0;
     u.flg &= ~UVRS_FLG_PAUSECUT;
@@ -124,6 +124,10 @@ void uVrsCont() {
       if (pushToTalk && !micnml) {
         vrsRecogStop();  // the utterance's results arrive inside this call
         u.phase = 0;
+      } else if (!pushToTalk && !vrsRecogChk()) {
+        // Mode 3 has no button to start listening again: an engine re-created under the
+        // request (the context that uVrsReq hands over) is listened to at once.
+        vrsRecogStart();
       }
       break;
     case 11:

@@ -73,10 +73,10 @@ int printSummary(s64 framesRun) {
   }
   const char* boot = bootStage();
   std::printf("frames %lld (full %u), tasks alive %d, heap 1 %u/%u bytes, heap 2 %u/%u bytes, mode %u, modules %s, "
-              "task 0 %s, boot %s, drive error %d\n",
+              "task 0 %s, boot %s, drive error %d%s%s\n",
               static_cast<long long>(framesRun), taskframecount, tasks, h1.usedBytes, memMallocLength1,
               h2.usedBytes, memMallocLength2, comMainModeRead(), modules, taskZeroOwner(), boot ? boot : "done",
-              dvdromLoadErrorStatus);
+              dvdromLoadErrorStatus, hostSummaryNote()[0] ? ", " : "", hostSummaryNote());
   std::fflush(stdout);
   return boot ? HOST_EXIT_BOOT_STUCK : HOST_EXIT_OK;
 }

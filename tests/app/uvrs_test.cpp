@@ -100,6 +100,31 @@ TEST_F(UVrsTest, PushToTalkRequestEndsWithTheRankedResults) {
   EXPECT_EQ(uVrsBuf.phase, 10);
 }
 
+// Listening mode 3 starts at once, and without a button to wait for it listens again on
+// the request's engine (re-created in the next frame) and after a pause.
+TEST_F(UVrsTest, ButtonFreeModeListensOnTheEngineItsRequestCreates) {
+  uVrsBuf.recogMode = 3;
+  vrsRecogSetRecogMode(3);
+  uVrsReq();  // as a scene asks, after this frame's engine set-up
+  taskcbCont();
+  EXPECT_EQ(uVrsBuf.phase, 1);
+  EXPECT_EQ(vrsRecogChk(), 1);
+  frame();  // the engine is re-created with the request's context
+  EXPECT_EQ(vrsRecogChk(), 1);
+  EXPECT_EQ(uVrsBuf.phase, 1);
+  uVrsPauseSet();  // the pause cuts listening and its end resumes it
+  frame();
+  EXPECT_EQ(vrsRecogChk(), 0);
+  uVrsPauseClear();
+  frame();
+  EXPECT_EQ(vrsRecogChk(), 1);
+  deliver({{2, 8000}});
+  EXPECT_NE(uVrsResultCk(), 0u);
+  frame();
+  EXPECT_EQ(vrsRecogChk(), 0);
+  EXPECT_EQ(uVrsBuf.phase, 10);
+}
+
 TEST_F(UVrsTest, MoreThanThreeResultsKeepTheThreeBest) {
   vrsRecogSetRecogNum(5);
   button(true);

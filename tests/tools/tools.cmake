@@ -1,4 +1,6 @@
-# The tool tests run the tools the build makes.
+# The tool tests run the tools the build makes; the demo round runs quizmain on the demo disc.
 if(TARGET test_tools)
-  add_dependencies(test_tools ecdarc)
+  add_dependencies(test_tools ecdarc quizmain demodisc)
+  target_compile_definitions(test_tools PRIVATE QUIZMAIN_PATH="$<TARGET_FILE:quizmain>"
+    DEMO_ROUND_PADS="${CMAKE_SOURCE_DIR}/tools/demodisc/demo_round.pads")
 endif()

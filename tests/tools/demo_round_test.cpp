@@ -1,0 +1,146 @@
+// The demo disc's round, played by quizmain itself through a pad script, and by voice on a
+// microphone recording: the questions come from the disc in the loader's order (the two
+// damaged records refused), their texts reach the glyph objects, the verdicts and timers
+// follow the script, and after the round nothing is left behind and the scene module is
+// unloaded.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Question {
+  std::string text;
+  int glyphs;
+};
+struct Verdict {
+  char verdict;
+  int frames, used, left;
+};
+struct Round {
+  int status = -1;
+  std::string summary, trace;
+  std::vector<Question> questions;
+  std::vector<Verdict> verdicts;
+};
+
+Round play(const std::string& args) {
+  const std::string out = std::string(TEST_BINARY_DIR) + "/demo_round.out";
+  const std::string err = std::string(TEST_BINARY_DIR) + "/demo_round.err";
+  const std::string cmd = "QUIZ_SCENE_TRACE=1 " + std::string(QUIZMAIN_PATH) + " " + args + " >" + out + " 2>" + err;
+  Round r;
+  r.status = std::system(cmd.c_str());
+  std::ifstream o(out), e(err);
+  for (std::string line; std::getline(o, line);) {
+    if (line.rfind("frames ", 0) == 0) r.summary = line;  // the speech engine prints a line of its own
+  }
+  std::stringstream all;
+  all << e.rdbuf();
+  r.trace = all.str();
+  const std::regex q(R"(question \d+ genre \d+ right answer at -?\d glyphs (\d+) text '(.*)')");
+  const std::regex v(R"(verdict \d+ (.) frames (\d+) timer used (\d+) left (\d+))");
+  std::istringstream lines(r.trace);
+  for (std::string line; std::getline(lines, line);) {
+    std::smatch m;
+    if (std::regex_search(line, m, q)) r.questions.push_back({m[2], std::stoi(m[1])});
+    if (std::regex_search(line, m, v)) {
+      r.verdicts.push_back({m[1].str()[0], std::stoi(m[2]), std::stoi(m[3]), std::stoi(m[4])});
+    }
+  }
+  return r;
+}
+
+const std::string kPads = DEMO_ROUND_PADS;
+
+// What every round shows and leaves behind, whoever answers; `verdicts` as the summary
+// line gives them.
+void expectRound(const Round& r, const std::string& verdicts) {
+  ASSERT_EQ(r.status, 0) << r.trace;
+  // Slot 0 is refilled first, so after the first question the pool's newest record comes.
+  const std::vector<std::string> texts = {
+      R"(\x96\xE2 1: Which planet is red?)", R"(\x96\xE2 6: What colour is the sky?)",
+      R"(\x96\xE2 7: What is two plus two?)", R"(\x96\xE2 8: Which metal is liquid?)"};
+  ASSERT_EQ(r.questions.size(), texts.size()) << r.trace;
+  for (size_t i = 0; i < texts.size(); ++i) {
+    EXPECT_EQ(r.questions[i].text, texts[i]);
+    EXPECT_EQ(r.questions[i].glyphs, static_cast<int>(texts[i].size()) - 7) << i;  // \x96\xE2 is one glyph
+  }
+  EXPECT_EQ(r.trace.find("cut short"), std::string::npos);
+  EXPECT_EQ(r.trace.find("past its field"), std::string::npos);
+
+  ASSERT_EQ(r.verdicts.size(), verdicts.size()) << r.trace;
+  for (size_t i = 0; i < verdicts.size(); ++i) {
+    const Verdict& v = r.verdicts[i];
+    EXPECT_EQ(v.verdict, verdicts[i]) << i;
+    EXPECT_EQ(v.used + v.left, 480) << i;
+    EXPECT_EQ(v.left == 0, v.verdict == 'T') << i;
+  }
+  EXPECT_NE(r.trace.find("round over: read queue idle, disc ranges held +0, heap 1 +0 bytes, heap 2 +0 bytes"),
+            std::string::npos)
+      << r.trace;
+  EXPECT_GT(r.trace.find("epilog", r.trace.find("round over")), r.trace.find("round over"));
+  EXPECT_NE(r.summary.find("mode 21, modules menu.rel*, task 0 in a scene module"), std::string::npos) << r.summary;
+  EXPECT_NE(r.summary.find(", questions shown 4, verdicts " + verdicts), std::string::npos) << r.summary;
+}
+
+// The fourth question is paused for a while: its answer time stands still meanwhile.
+void expectPausedFourth(const Round& r) {
+  ASSERT_EQ(r.verdicts.size(), 4u);
+  for (size_t i = 0; i < 3; ++i) EXPECT_EQ(r.verdicts[i].frames, r.verdicts[i].used) << i;
+  EXPECT_GT(r.verdicts[3].frames - r.verdicts[3].used, 60);
+}
+
+TEST(DemoRound, PadAnswersRightWrongTimeOutAndPause) {
+  const Round r = play("--frames 2200 --pads " + kPads);
+  expectRound(r, "RWTR");
+  expectPausedFourth(r);
+}
+
+// 11 kHz mono: silence, or a 150 Hz buzz with its harmonics (the fixture language hears any
+// such sound as word 1).
+void silence(std::vector<int16_t>& s, double seconds) { s.insert(s.end(), static_cast<size_t>(11000 * seconds), 0); }
+void buzz(std::vector<int16_t>& s, double seconds) {
+  const int n = static_cast<int>(11000 * seconds);
+  for (int i = 0; i < n; ++i) {
+    const double env = std::min({1.0, i / 300.0, (n - i) / 300.0});
+    double v = 0;
+    for (int k = 1; k < 20; ++k) v += std::sin(2 * M_PI * 150 * k * i / 11000.0) / k;
+    s.push_back(static_cast<int16_t>(2000 * env * v));
+  }
+}
+void writeWav(const std::string& path, const std::vector<int16_t>& s) {
+  std::ofstream f(path, std::ios::binary);
+  auto u32 = [&](uint32_t v) { f.write(reinterpret_cast<const char*>(&v), 4); };
+  auto u16 = [&](uint16_t v) { f.write(reinterpret_cast<const char*>(&v), 2); };
+  const uint32_t bytes = static_cast<uint32_t>(s.size() * 2);
+  f.write("RIFF", 4), u32(36 + bytes), f.write("WAVEfmt ", 8), u32(16), u16(1), u16(1), u32(11000), u32(22000),
+      u16(2), u16(16), f.write("data", 4), u32(bytes);
+  f.write(reinterpret_cast<const char*>(s.data()), bytes);
+}
+
+// The microphone hears (while it listens): an answer for question 1 (right: word 1 is its
+// answer word), one for question 2 (wrong: its answer word is another), nothing through
+// question 3's time, and an answer for question 4 after the pause menu was opened and
+// closed.
+TEST(DemoRound, VoiceAnswersThroughTheSpeechEngine) {
+  std::vector<int16_t> s;
+  silence(s, 1.0), buzz(s, 0.7), silence(s, 1.0), buzz(s, 0.7), silence(s, 10.0), buzz(s, 0.7), silence(s, 3.0);
+  const std::string wav = std::string(TEST_BINARY_DIR) + "/demo_round_voice.wav";
+  const std::string pads = std::string(TEST_BINARY_DIR) + "/demo_round_voice.pads";
+  writeWav(wav, s);
+  std::ofstream(pads) << "1770 0 START\n1772 0 -\n1870 0 A\n1872 0 -\n";
+  const Round r = play("--frames 2600 --mic " + wav + " --pads " + pads);
+  EXPECT_NE(r.trace.find("round starts, voice answers"), std::string::npos) << r.trace;
+  expectRound(r, "RWTR");
+  expectPausedFourth(r);
+}
+
+}  // namespace

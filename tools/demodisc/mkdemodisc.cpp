@@ -1,0 +1,349 @@
+// mkdemodisc QUESTIONS OUTDIR: writes the items of the demo disc's data groups into OUTDIR
+// (OUTDIR/gN/ITEM.bin) with one item list per group (OUTDIR/gN.list, for ecdarc @LIST):
+//   group 1: placeholders, and at 57 to 64 the message-window, warning and pause cells;
+//   group 2: the host's line (stream 1) and at 646 to 649 the sound data of the audio start-up;
+//   group 4: the question records of QUESTIONS at the special sequence's items (8011 on);
+//   group 5: a fixture language and default context (0 to 3), and each question's
+//            context, action table and word list (24037 + 3n on);
+//   group 7: small cell pictures for every picture set and picture row of the quiz tables.
+// Items a disc does not hold are empty (size 0), which the game reads as absent.
+//
+// QUESTIONS: one line per question, '#' starts a comment:
+//   q LEVEL GENRE PARAM1 | question | hint | right answer | wrong 1 | wrong 2 | wrong 3
+// Texts are Shift-JIS: plain ASCII, \xNN for any byte, \n for the line-break code.
+// A damage line spoils the question that follows it (for the refusal tests):
+//   short N      its record is cut to N bytes
+//   longwords    its word list is longer than the question slot's field
+// and a words line sets its word ranges (default 1 1: word 0 passes on, word 1 answers):
+//   words PASS ANSWERS   the pass-on words come first, the answer words follow them
+#include <cstdio>
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "common/byteorder.h"
+#include "srcApp/apqsub/qsanime.h"
+#include "tools/speechdata/speechdata.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace sd = speechdata;
+using Bytes = std::vector<u8>;
+
+[[noreturn]] void die(const std::string& msg) {
+  std::fprintf(stderr, "mkdemodisc: %s\n", msg.c_str());
+  std::exit(1);
+}
+
+// ---- Items of one group -----------------------------------------------------------------
+class Group {
+ public:
+  Group(fs::path dir, int num) : dir_(std::move(dir)), num_(num) {}
+  void put(int item, Bytes bytes) {
+    if (items_.count(item)) die("group " + std::to_string(num_) + " item " + std::to_string(item) + " written twice");
+    items_[item] = std::move(bytes);
+  }
+  bool has(int item) const { return items_.count(item) != 0; }
+  // Writes the items and the list of items 0 .. last (missing ones empty).
+  void write(int last) const {
+    const fs::path g = dir_ / ("g" + std::to_string(num_));
+    fs::create_directories(g);
+    std::ofstream list(dir_ / ("g" + std::to_string(num_) + ".list"));
+    for (int i = 0; i <= last; ++i) {
+      auto it = items_.find(i);
+      if (it == items_.end()) {
+        list << "empty.bin\n";
+        continue;
+      }
+      const std::string name = "g" + std::to_string(num_) + "/" + std::to_string(i) + ".bin";
+      writeFile(dir_ / name, it->second);
+      list << name << "\n";
+    }
+    if (!list) die("cannot write the list of group " + std::to_string(num_));
+  }
+  static void writeFile(const fs::path& p, const Bytes& b) {
+    std::ofstream f(p, std::ios::binary);
+    f.write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
+    if (!f) die("cannot write " + p.string());
+  }
+
+ private:
+  fs::path dir_;
+  int num_;
+  std::map<int, Bytes> items_;
+};
+
+Bytes text(const std::string& s) { return Bytes(s.begin(), s.end()); }
+
+// ---- Cell pictures ------------------------------------------------------------------------
+void put32(Bytes& b, u32 v) {
+  b.resize(b.size() + 4);
+  putBe32(&b[b.size() - 4], v);
+}
+
+// A 4-bit cell image of 64 x 16 texels (two rows of eight cells), every texel colour 1.
+Bytes cellImage() {
+  Bytes b(32 + 512, 0x11);
+  std::fill(b.begin(), b.begin() + 32, 0);
+  b[3] = 7;
+  putBe32(&b[4], 4);
+  putBe32(&b[8], 64);
+  putBe32(&b[12], 16);
+  return b;
+}
+
+// Two 16-entry RGB5A3 palettes: entry 0 clear, the others opaque white.
+Bytes cellPalette() {
+  Bytes b(32 + 64, 0);
+  putBe32(&b[4], 32);
+  for (int e = 0; e < 32; ++e) {
+    if (e % 16) putBe16(&b[32 + 2 * e], 0xFFFF);
+  }
+  return b;
+}
+
+// `count` patterns, pattern p one 16 x 16 part showing cell p mod 8.
+Bytes cellPatterns(int count) {
+  Bytes b(8 + 4 * count, 0);
+  for (int p = 0; p < count; ++p) {
+    putBe32(&b[8 + 4 * p], static_cast<u32>(b.size()));
+    put32(b, 1);
+    put32(b, 16u | 16u << 8);
+    put32(b, static_cast<u32>(p % 8));
+  }
+  return b;
+}
+
+// `count` modes of two keys each (patterns 0 and 1, four frames each), looping to key 0.
+Bytes cellTimes(int count) {
+  Bytes b(8 + 4 * count, 0);
+  for (int m = 0; m < count; ++m) {
+    putBe32(&b[8 + 4 * m], static_cast<u32>(b.size()));
+    put32(b, 2);
+    put32(b, 0);
+    put32(b, 0);
+    for (u32 k = 0; k < 2; ++k) {
+      put32(b, k);
+      put32(b, 4);
+    }
+  }
+  return b;
+}
+
+// The pattern and time items the picture rows name, with as many patterns or modes as the
+// rows use (at least 32 patterns and 4 modes, so that every row finds its own).
+struct CellNeeds {
+  std::map<int, int> patterns, modes;  // item -> count needed
+  void row(const QsAnime2dData& r) {
+    if (r.grpNum != 7 || r.datNum <= 0) return;
+    int& p = patterns[r.datNum];
+    p = std::max({p, 32, r.timNum ? 0 : static_cast<int>(r.patNum) + 1});
+    if (r.timNum > 0) {
+      int& m = modes[r.timNum];
+      m = std::max({m, 4, static_cast<int>(r.patNum) + 1});
+    }
+  }
+  template <size_t N>
+  void table(const QsAnime2dData (&t)[N]) {
+    for (const QsAnime2dData& r : t) row(r);
+  }
+};
+
+void cellGroup(Group& g7) {
+  CellNeeds need;
+  need.table(qsAnimeTelop2dDat);
+  need.table(qsAnimeBingo2dDat);
+  need.table(qsAnimeBase2dDat);
+  need.table(qsAnimeName2dDat);
+  need.table(qsAnimeVoldane2dDat);
+  need.table(qsAnimeRoulette2dDat);
+  need.table(qsAnimeItem2dDat);
+  std::set<int> images, palettes;
+  for (const QsDvdMap& m : qsDvdMapDat) {
+    if (m.imgGrp == 7) images.insert(m.imgDat);
+    if (m.colGrp == 7) palettes.insert(m.colDat);
+  }
+  for (int i : images) g7.put(i, cellImage());
+  for (int i : palettes) g7.put(i, cellPalette());
+  for (auto [item, n] : need.patterns) {
+    if (!g7.has(item)) g7.put(item, cellPatterns(n));
+  }
+  for (auto [item, n] : need.modes) {
+    if (!g7.has(item)) g7.put(item, cellTimes(n));
+  }
+}
+
+// Group 1's cells: image 57, palette 58, patterns 59, time items 60 to 64.
+void systemCells(Group& g1) {
+  g1.put(57, cellImage());
+  g1.put(58, cellPalette());
+  g1.put(59, cellPatterns(32));
+  for (int i = 60; i <= 64; ++i) g1.put(i, cellTimes(4));
+}
+
+// A stereo host line for the stream requests: two seconds of DSP-ADPCM at 16000 Hz whose
+// frames step between two levels, so that the mouth sync has something to follow.
+Bytes hostLine() {
+  constexpr u32 frames = 16000 * 2 / 14, nibbles = frames * 16;
+  Bytes b(96, 0);
+  putBe32(&b[0], nibbles / 16 * 14);
+  putBe32(&b[4], nibbles);
+  putBe32(&b[8], 16000);
+  for (u32 f = 0; f < frames; ++f) {
+    b.push_back(0x0B);  // predictor 0, scale 2^11
+    for (int i = 0; i < 7; ++i) b.push_back((f / 200) % 2 ? 0x77 : 0x00);
+  }
+  return b;
+}
+
+// ---- Questions ----------------------------------------------------------------------------
+struct Question {
+  s32 level = 0, genre = 1, param1 = 0;
+  std::string texts[7];  // question, hint, right, wrong 1 to 3, fourth answer
+  s32 passWords = 1, answerWords = 1;
+  int cutTo = -1;        // record bytes kept, -1 all
+  bool longWords = false;
+};
+
+std::string unescape(const std::string& s, int line) {
+  std::string out;
+  for (size_t i = 0; i < s.size(); ++i) {
+    if (s[i] != '\\' || i + 1 >= s.size()) {
+      out += s[i];
+    } else if (s[i + 1] == 'n') {
+      out += '\x05';
+      ++i;
+    } else if (s[i + 1] == 'x' && i + 3 < s.size() + 0 && std::isxdigit(static_cast<unsigned char>(s[i + 2])) &&
+               std::isxdigit(static_cast<unsigned char>(s[i + 3]))) {
+      out += static_cast<char>(std::stoi(s.substr(i + 2, 2), nullptr, 16));
+      i += 3;
+    } else {
+      die("line " + std::to_string(line) + ": bad escape in '" + s + "'");
+    }
+  }
+  return out;
+}
+
+std::string trim(const std::string& s) {
+  const size_t a = s.find_first_not_of(" \t");
+  if (a == std::string::npos) return "";
+  return s.substr(a, s.find_last_not_of(" \t") - a + 1);
+}
+
+std::vector<Question> readQuestions(const char* path) {
+  std::ifstream in(path);
+  if (!in) die(std::string("cannot read ") + path);
+  std::vector<Question> qs;
+  Question next;
+  int lineNo = 0;
+  for (std::string line; std::getline(in, line);) {
+    ++lineNo;
+    if (const size_t h = line.find('#'); h != std::string::npos) line.erase(h);
+    std::istringstream words(line);
+    std::string key;
+    if (!(words >> key)) continue;
+    if (key == "short") {
+      if (!(words >> next.cutTo) || next.cutTo < 0) die("line " + std::to_string(lineNo) + ": short N");
+    } else if (key == "words") {
+      if (!(words >> next.passWords >> next.answerWords)) die("line " + std::to_string(lineNo) + ": words PASS ANSWERS");
+    } else if (key == "longwords") {
+      next.longWords = true;
+    } else if (key == "q") {
+      if (!(words >> next.level >> next.genre >> next.param1)) die("line " + std::to_string(lineNo) + ": q LEVEL GENRE PARAM1");
+      std::string rest;
+      std::getline(words, rest);
+      std::istringstream parts(rest);
+      std::string part;
+      std::getline(parts, part, '|');  // before the first bar: nothing
+      int n = 0;
+      for (; n < 7 && std::getline(parts, part, '|'); ++n) next.texts[n] = unescape(trim(part), lineNo);
+      if (n < 6) die("line " + std::to_string(lineNo) + ": a question needs six texts");
+      qs.push_back(next);
+      next = Question{};
+    } else {
+      die("line " + std::to_string(lineNo) + ": unknown '" + key + "'");
+    }
+  }
+  return qs;
+}
+
+Bytes record(const Question& q) {
+  Bytes r(928, 0);
+  const s32 words[7] = {q.level, q.genre, q.param1, 0, q.answerWords, 0, q.passWords};
+  for (int i = 0; i < 7; ++i) putBe32(&r[4 * i], static_cast<u32>(words[i]));
+  const struct {
+    size_t at, size;
+  } fields[7] = {{0x01C, 400}, {0x1AC, 200}, {0x274, 60}, {0x2B0, 60}, {0x2EC, 60}, {0x328, 60}, {0x364, 60}};
+  for (int i = 0; i < 7; ++i) {
+    if (q.texts[i].size() >= fields[i].size) die("text too long: " + q.texts[i]);
+    std::memcpy(&r[fields[i].at], q.texts[i].data(), q.texts[i].size());
+  }
+  if (q.cutTo >= 0 && static_cast<size_t>(q.cutTo) < r.size()) r.resize(static_cast<size_t>(q.cutTo));
+  return r;
+}
+
+// A question's speech blocks: a context of a pass-on word and the answer word between the
+// start and stop silences, their actions, and the word list (pass-on word, then the answer).
+void speechBlocks(const Question& q, Bytes* ctx, Bytes* gcd, Bytes* wrd) {
+  sd::Context c = sd::smallContext();
+  c.Words.insert(c.Words.begin() + 1, sd::ContextWord{0x80, {{1, {1}}}, {3}});
+  c.Words[0].Followers = {1, 2};
+  c.Words[2].Followers = {3};
+  c.GarbageWordID = 3;
+  *ctx = sd::writeContext(c);
+  *gcd = sd::writeGcd({sd::gcdActionArray({0, 910, 900, 0})});
+  std::vector<std::string> list = {"pass", q.texts[2]};
+  if (q.longWords) list.push_back(std::string(1100, 'x'));
+  *wrd = sd::writeWrd(list);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 3) {
+    std::fprintf(stderr, "usage: mkdemodisc QUESTIONS OUTDIR\n");
+    return 2;
+  }
+  const fs::path out = argv[2];
+  fs::create_directories(out);
+  Group::writeFile(out / "empty.bin", {});
+  const std::vector<Question> qs = readQuestions(argv[1]);
+
+  Group g1(out, 1), g2(out, 2), g4(out, 4), g5(out, 5), g7(out, 7);
+  for (int i = 0; i < 57; ++i) g1.put(i, text("demo group 1 item " + std::to_string(i) + "\n"));
+  systemCells(g1);
+  g2.put(1, hostLine());
+  for (int i = 646; i <= 649; ++i) g2.put(i, text("demo sound data " + std::to_string(i) + "\n"));
+  cellGroup(g7);
+
+  g5.put(0, sd::writeLanguage(sd::minimalLanguage()));
+  g5.put(1, sd::writeContext(sd::smallContext()));
+  g5.put(2, sd::writeGcd({sd::gcdActionArray({0, 900, 0})}));
+  g5.put(3, sd::writeWrd({"", "demo", ""}));
+  constexpr int kFirstText = 8011, kFirstSpeech = 24037;  // the special sequence's items
+  for (size_t n = 0; n < qs.size(); ++n) {
+    g4.put(kFirstText + static_cast<int>(n), record(qs[n]));
+    Bytes ctx, gcd, wrd;
+    speechBlocks(qs[n], &ctx, &gcd, &wrd);
+    const int v = kFirstSpeech + 3 * static_cast<int>(n);
+    g5.put(v, ctx);
+    g5.put(v + 1, gcd);
+    g5.put(v + 2, wrd);
+  }
+  g1.write(64);
+  g2.write(649);
+  g4.write(kFirstText + static_cast<int>(qs.size()) - 1);
+  g5.write(kFirstSpeech + 3 * static_cast<int>(qs.size()) - 1);
+  int last7 = 0;
+  for (const QsDvdMap& m : qsDvdMapDat) last7 = std::max(last7, m.datEnd);
+  g7.write(last7);
+  return 0;
+}

@@ -1,0 +1,376 @@
+// The demo round: the quiz services started together and stepped as a show steps them.
+// Per question: read it from the pool, slide the window in with the genre plate, type the
+// question out (and the answers in pad mode), count the answer time down while the host's
+// line plays, take the answer (pad cursor or voice), show the right answer, slide out and
+// give the question back. At the end every service is ended, the disc and heaps are checked
+// and the game goes back to the menu.
+#include <cstdio>
+#include <cstring>
+
+#include "os.h"
+#include "vi.h"
+#include "srcApp/apgsub/ufade.h"
+#include "srcApp/apgsub/uvrs.h"
+#include "srcApp/apgsub2/msgctrl.h"
+#include "srcApp/apgsub2/questread.h"
+#include "srcApp/apgsub2/quizdvd.h"
+#include "srcApp/apgsub4/pause.h"
+#include "srcApp/apqsub/chairmouth.h"
+#include "srcApp/apqsub/qsanime.h"
+#include "srcApp/apqsub/qscontext.h"
+#include "srcApp/apqsub/qsdvd.h"
+#include "srcApp/apqsub/qsmic.h"
+#include "srcApp/apqsub/qsmsg.h"
+#include "srcApp/apqsub/qsparam.h"
+#include "srcApp/apqsub/qsse.h"
+#include "srcApp/apqsub/qsstream.h"
+#include "srcApp/apqsub/qstime.h"
+#include "srcApp/apqsub/qsvoice.h"
+#include "srcApp/apqsub/qswin.h"
+#include "srcCom/commain/commain.h"
+#include "srcCom/worku0/worku0.h"
+#include "srcSys/syssub/boxf.h"
+#include "srcSys/syssub/drawscr.h"
+#include "srcSys/syssub/dtscg.h"
+#include "srcSys/syssub/ecd.h"
+#include "srcSys/syssub/fade.h"
+#include "srcSys/syssub/font.h"
+#include "srcSys/syssub/mem.h"
+#include "srcSys/syssub/mode.h"
+#include "srcSys/syssub/objcb.h"
+#include "srcSys/syssub/pad.h"
+#include "srcSys/syssub/task.h"
+#include "srcSys/vrssys/vrssys.h"
+#include "tools/demodisc/scene/scene.h"
+
+namespace {
+
+constexpr s32 kQuestions = 4;      // questions of the round
+constexpr s32 kAnswerSeconds = 8;  // answer time
+constexpr f32 kWinSpeed = 16.0f;
+constexpr s32 kHostLine = 1;       // the host's line: stream item 1
+constexpr s32 kSeRight = 17, kSeWrong = 18;
+constexpr u32 kMenuMode = 21;
+
+// The picture sets the round shows: quiz disc data set, picture table rows, cell bank.
+struct PictureSet {
+  s32 map;
+  QsAnime2dData* rows;
+  s32 first, count, bank;
+};
+const PictureSet kSets[] = {
+    {4, qsAnimeVoldane2dDat, 0, 11, 1},   // question window and timer digits, voice mode
+    {5, qsAnimeVoldane2dDat, 11, 13, 2},  // the same, pad mode, with the answer plate
+    {26, qsAnimeBase2dDat, 34, 11, 3},    // genre plates
+    {3, qsAnimeBase2dDat, 12, 7, 4},      // microphone indicator
+};
+constexpr s32 kSetNum = sizeof kSets / sizeof kSets[0];
+
+struct Round {
+  bool started;
+  void (*step)();
+  s32 frames;  // frames in the current step
+  s32 question;
+  bool reading;  // a question read is under way
+  QuestWork* q;
+  s32 sel;          // pad cursor position 0..3
+  u32 answerStart;  // retrace count when the answers opened
+  bool voice;
+  s32 heap1Free, heap2Free, ranges;  // at the round's start
+};
+Round r;
+
+s32 rangesHeld() {
+  s32 n = 0;
+  for (s32 i = 0; ecdExLoadBufp && i < ecdExLoadBufSize; ++i) n += ecdExLoadBufp[i].grpNum != -1 ? 1 : 0;
+  return n;
+}
+
+void go(void (*step)()) {
+  r.step = step;
+  r.frames = 0;
+}
+
+// The managers a show steps every frame.
+void serviceCtrl() {
+  qsDvdCtrl();
+  qsContextCtrl();
+  qsSeCtrl();
+  qsStreamCtrl();
+  qsChairMouthStateCtrl();
+  qsWinQuizCtrl();
+  qsQuizTimeCtrl();
+  qsQuizGenreCtrl();
+  qsQuizGenrePosUpdate();
+  qsMsgCtrl();
+  if (r.voice) {
+    qsMicInputCtrl();
+    qsMicVoiceCtrl();
+  }
+}
+
+// The question as its glyph objects hold it (control codes are not glyphs); non-ASCII
+// bytes as \xNN.
+void glyphText(const MsgCb* m, char* out, size_t size, s32* glyphs) {
+  size_t at = 0;
+  *glyphs = 0;
+  out[0] = 0;
+  for (s32 i = 0; m && i < m->cbcnt && i < MSG_GLYPH_NUM; ++i) {
+    if (m->mojiCbKnd[i] != 0 || !m->cbp[i]) continue;
+    const auto* f = static_cast<const FntCb*>(objcbSlotRecord(m->cbp[i], 0, OBJCB_TYPE_FNT));
+    if (!f || !f->strbufp) continue;
+    ++*glyphs;
+    for (const u8* c = reinterpret_cast<const u8*>(f->strbufp); *c && at + 5 < size; ++c) {
+      at += static_cast<size_t>(*c >= 0x20 && *c < 0x7F ? std::snprintf(out + at, size - at, "%c", *c)
+                                                         : std::snprintf(out + at, size - at, "\\x%02X", *c));
+    }
+  }
+}
+
+void stepFadeIn();
+void stepRead();
+void stepShow();
+void stepAnswer();
+void stepDecided();
+void stepSlideOut();
+void stepFree();
+void stepFadeOut();
+void stepEnd();
+
+// Waits for the voice front end's first run and the picture sets, then sets the screen up.
+void stepBoot() {
+  if (r.frames < 2) return;
+  for (const PictureSet& s : kSets) {
+    if (qsDvdDatCheck(s.map) == 0) return;
+  }
+  r.voice = uVrsMicSetProbeCk() != 0;
+  gamePrm.xQuizMode = r.voice ? 0 : 1;
+  qsWinQuizInit();
+  qsWinQuizReset();
+  qsQuizTimeInit(kAnswerSeconds);
+  qsQuizGenreInit();
+  qsMsgInit();
+  if (r.voice) {
+    qsMicVoiceInit(2, 32, 560, 300);
+    qsMicInputReset();
+    // Without a push button to press the front end listens at once (listening mode 3).
+    uVrsBuf.recogMode = 3;
+    vrsRecogSetRecogMode(3);
+  }
+  qsContextGenreSet(QUEST_GENRE_SPECIAL);
+  fadeScrColSet(0, 0, 0);
+  fadeScrTimeSet(30);
+  ufadeSet(0);  // the services start no sound while the screen is faded out
+  sceneTrace("round starts, %s answers", r.voice ? "voice" : "pad");
+  go(stepFadeIn);
+}
+
+void stepFadeIn() {
+  if (ufadeChk() == 0) go(stepRead);
+}
+
+void stepRead() {
+  if (!r.reading) {
+    if (qsContextGenrePullCheck() == 0) {
+      qsContextGenreSet(QUEST_GENRE_SPECIAL);  // refused while the disc is busy: again
+      return;
+    }
+    qsContextDifficultySet(0);
+    qsContextRead();
+    r.reading = true;
+    return;
+  }
+  if (qsContextCheck() != 0) return;
+  r.reading = false;
+  r.q = qsContextGet();
+  qsMsgQuizSet(r.q);
+  qsWinQuizSet(QS_WIN_IN, kWinSpeed);
+  qsQuizGenreSet(QS_WIN_IN, r.q->genre);
+  qsQuizTimeReset();
+  qsQuizTimeDisp();
+  qsStreamStart(kHostLine);
+  qsSeStart(1);
+  ++sceneRound.shown;
+  go(stepShow);
+}
+
+// The question types out while the window rises; then the answers open and time runs.
+void stepShow() {
+  if (qsWinQuizCheck() != 0 || qsMsgQuizCheck() != 0) return;
+  char text[512];
+  s32 glyphs = 0;
+  glyphText(qsMsgDef.quiz, text, sizeof text, &glyphs);
+  sceneTrace("question %d genre %d right answer at %d glyphs %d text '%s'", r.question + 1, r.q->genre,
+             r.voice ? -1 : qsMsgCorrectNumGet(), glyphs, text);
+  qsMsgAnswerRun();
+  qsQuizTimeDec();
+  uPauseEnable(0);
+  r.sel = 0;
+  r.answerStart = VIGetRetraceCount();
+  if (r.voice) {
+    uVrsReq();
+    qsMicVoiceSet(10);
+  }
+  go(stepAnswer);
+}
+
+void decide(char verdict) {
+  const s32 n = static_cast<s32>(std::strlen(sceneRound.verdicts));
+  if (n + 1 < static_cast<s32>(sizeof sceneRound.verdicts)) sceneRound.verdicts[n] = verdict;
+  const s32 left = qsQuizTimeGet();
+  sceneReport();
+  sceneTrace("verdict %d %c frames %u timer used %d left %d", r.question + 1, verdict,
+             VIGetRetraceCount() - r.answerStart, qsQuizTimeDef.timeMax - left, left);
+  uPauseEnable(1);
+  qsQuizTimeStop();
+  if (r.voice) {
+    uVrsStop();
+    qsMicVoiceSet(20);
+  }
+  qsMsgCorrectSet();
+  qsQuizGenreSet(QS_WIN_OUT, r.q->genre);
+  qsSeStart(verdict == 'R' ? kSeRight : kSeWrong);
+  go(stepDecided);
+}
+
+// Pad mode: the cursor walks the two-by-two answer grid (the chosen answer shown yellow),
+// A decides. Voice mode: the judge decides on each recognition result.
+void stepAnswer() {
+  if (!r.voice) {
+    const s32 old = r.sel;
+    if (padpls & (PAD_BUTTON_LEFT | PAD_BUTTON_RIGHT)) r.sel ^= 1;
+    if (padpls & (PAD_BUTTON_UP | PAD_BUTTON_DOWN)) r.sel ^= 2;
+    if (r.frames == 0 || old != r.sel) {
+      for (s32 i = 0; i < 4; ++i) {
+        if (msgCtrlIsBlock(qsMsgDef.answer[i])) {
+          const u8 b = i == r.sel ? 0 : 255;
+          msgCtrlSetColor(255, 255, b, qsMsgDef.answer[i]);
+        }
+      }
+    }
+    if (padpls & PAD_BUTTON_A) {
+      decide(r.sel == qsMsgCorrectNumGet() ? 'R' : 'W');
+      return;
+    }
+  } else if (uVrsResultCk() != 0) {
+    const s32 v = qsVoiceAnswerCheck(r.q, QS_VOICE_ANSWER);
+    const UVrsResult* best = uVrsResultGet(0);
+    sceneTrace("judge %d: 0x%X, best word %d confidence %d", r.question + 1, v, best ? best->wordID : -1,
+               best ? best->conf : 0);
+    if (v == QS_VOICE_RIGHT || v == QS_VOICE_WRONG || v == QS_VOICE_PASS) {
+      decide(v == QS_VOICE_RIGHT ? 'R' : v == QS_VOICE_WRONG ? 'W' : 'P');
+      return;
+    }
+    uVrsReq();  // not clear enough: listen again while time is left
+  }
+  if (qsQuizTimeGet() == 0) decide('T');
+}
+
+void stepDecided() {
+  if (qsMsgCorrectCheck() != 0 || qsQuizGenreCheck() != 0) return;
+  qsWinQuizSet(QS_WIN_OUT, kWinSpeed);
+  go(stepSlideOut);
+}
+
+void stepSlideOut() {
+  if (qsWinQuizCheck() != 0) return;
+  qsQuizTimeReset();
+  if (++r.question >= kQuestions) {
+    go(stepFadeOut);
+    return;
+  }
+  qsContextFree();
+  go(stepFree);
+}
+
+void stepFree() {
+  if (qsContextCheck() == 0) go(stepRead);
+}
+
+void stepFadeOut() {
+  if (r.frames == 0) ufadeSet(1);
+  if (ufadeChk() == 0) go(stepEnd);
+}
+
+// Everything ended: wait for the read queue to settle, check what the round left behind and
+// go back to the menu.
+void stepEnd() {
+  if (r.frames == 0) sceneRoundExit();
+  if (quizDvdAccessBusyChk() != 0 && r.frames < 600) return;
+  sceneTrace("round over: read queue %s, disc ranges held %+d, heap 1 %+d bytes, heap 2 %+d bytes",
+             quizDvdAccessBusyChk() != 0 ? "busy" : "idle", rangesHeld() - r.ranges,
+             r.heap1Free - OSCheckHeap(memHeapHandle1), r.heap2Free - OSCheckHeap(memHeapHandle2));
+  sceneReport();
+  comMainModeChg(kMenuMode, 0);
+  taskcbSysFuncSet(taskFuncPtr(comMainCtrl));
+}
+
+// Quit from the pause menu: the round ends where it is.
+void roundQuit() { go(stepEnd); }
+
+}  // namespace
+
+void sceneRoundStart() {
+  r = Round{};
+  sceneRound = SceneRound{};
+  r.heap1Free = OSCheckHeap(memHeapHandle1);
+  r.heap2Free = OSCheckHeap(memHeapHandle2);
+  r.ranges = rangesHeld();
+  r.started = true;
+  sceneReport();
+
+  // Display pools in heap 1 and the message window engine (task 14).
+  objcbAlloc(1, 640);
+  objcbAllInit();
+  fntcgSysInit(512);
+  dtscgSysInit(4, 96);
+  boxfcgSysInit(8);
+  msgCtrlEntry();  // binds bank 0 to the message cells of the resident group 1
+  for (s32 s = 0; s < 6; ++s) gpDrawscrActiveSet(s, 1);
+
+  gamePrm.xGameMode = 0;
+  qsGameInit(0);
+  uVrsEntry();
+  QuestReadEntry();
+  qsContextInit();
+  qsDvdInit();
+  for (const PictureSet& s : kSets) qsDvdQueue(qsDvdMapDat, s.map, s.rows, s.first, s.count, s.bank, s.map);
+  qsSeInit();
+  qsMusicInit();
+  qsStreamInit();
+  qsChairMouthStateInit();
+  uPauseEntry(0, 90, 32, reinterpret_cast<void*>(roundQuit), nullptr);
+  go(stepBoot);
+}
+
+void sceneRoundCtrl() {
+  serviceCtrl();
+  void (*const step)() = r.step;
+  step();
+  if (r.step == step) ++r.frames;
+}
+
+void sceneRoundExit() {
+  if (!r.started) return;
+  r.started = false;
+  uPauseExit();
+  qsMsgExit();
+  qsWinQuizExit();
+  qsQuizTimeExit();
+  qsQuizGenreExit();
+  if (r.voice) qsMicVoiceExit();
+  qsChairMouthStateExit();
+  qsStreamExit();
+  qsSeExit();
+  qsMusicExit();
+  qsContextExit();
+  QuestReadExit();
+  uVrsExit();
+  qsDvdExit();
+  msgCtrlExit();
+  objcbAllClear();
+  boxfcgSysExit();
+  dtscgSysExit();
+  fntcgSysExit();
+  objcbFree();
+}
