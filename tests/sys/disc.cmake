@@ -33,6 +33,9 @@ set(disc_wrapped
   _Z14gpSysViProgChki _Z14gpSysViProgSeti _Z17msgCtrlSetDataNumifff)
 quiz_wrap(test_sys_disc ${disc_wrapped})
 add_dependencies(test_sys_disc fixture_disc_add01 fixture_disc_add05 demodisc)
+# The boot tests start the demo disc's scene module, which calls the quiz services: keep
+# every object of the game libraries, as quizmain does.
+target_link_libraries(test_sys_disc PRIVATE -Wl,--whole-archive sys app speech platform -Wl,--no-whole-archive)
 target_compile_definitions(test_sys_disc PRIVATE DEMO_DISC_DIR="${CMAKE_BINARY_DIR}/disc"
   SCENE_DISC_DIR="${CMAKE_BINARY_DIR}/fixtures/sys/scene")
 

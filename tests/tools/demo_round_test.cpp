@@ -32,9 +32,12 @@ struct Round {
   std::vector<Verdict> verdicts;
 };
 
+// Runs quizmain with args; its output goes to files named after the test (tests run in
+// parallel).
 Round play(const std::string& args) {
-  const std::string out = std::string(TEST_BINARY_DIR) + "/demo_round.out";
-  const std::string err = std::string(TEST_BINARY_DIR) + "/demo_round.err";
+  const std::string base = std::string(TEST_BINARY_DIR) + "/" +
+                           ::testing::UnitTest::GetInstance()->current_test_info()->name();
+  const std::string out = base + ".out", err = base + ".err";
   const std::string cmd = "QUIZ_SCENE_TRACE=1 " + std::string(QUIZMAIN_PATH) + " " + args + " >" + out + " 2>" + err;
   Round r;
   r.status = std::system(cmd.c_str());
@@ -133,8 +136,8 @@ void writeWav(const std::string& path, const std::vector<int16_t>& s) {
 TEST(DemoRound, VoiceAnswersThroughTheSpeechEngine) {
   std::vector<int16_t> s;
   silence(s, 1.0), buzz(s, 0.7), silence(s, 1.0), buzz(s, 0.7), silence(s, 10.0), buzz(s, 0.7), silence(s, 3.0);
-  const std::string wav = std::string(TEST_BINARY_DIR) + "/demo_round_voice.wav";
-  const std::string pads = std::string(TEST_BINARY_DIR) + "/demo_round_voice.pads";
+  const std::string wav = std::string(TEST_BINARY_DIR) + "/VoiceAnswers.wav";
+  const std::string pads = std::string(TEST_BINARY_DIR) + "/VoiceAnswers.pads";
   writeWav(wav, s);
   std::ofstream(pads) << "1770 0 START\n1772 0 -\n1870 0 A\n1872 0 -\n";
   const Round r = play("--frames 2600 --mic " + wav + " --pads " + pads);

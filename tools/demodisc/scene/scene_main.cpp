@@ -21,10 +21,16 @@ constexpr s32 kAudioTask = 20;  // the audio start-up task while the menu waits 
 constexpr u32 kShowMode = 2;    // quiz programme 0
 constexpr s32 kRoundPlayed = 1; // gamePrm.xVsStepNo once the show has been asked for
 
-// The menu sends the game to the show once the sound system is up; after the show it
-// stays here.
+// The menu starts the sound system and sends the game to the show once it is up; after the
+// show it stays here.
 void menuCtrl() {
-  if (gamePrm.xVsStepNo == kRoundPlayed || apAudInitTaskChk() == 0) return;
+  if (gamePrm.xVsStepNo == kRoundPlayed) return;
+  if (taskcbPhaseGet(0) == 0) {
+    taskcbPhaseSet(0, 1);
+    apAudInitTaskEntry(kAudioTask, 0x100);
+    return;
+  }
+  if (apAudInitTaskChk() == 0) return;
   gamePrm.xVsStepNo = kRoundPlayed;
   comMainModeChg(kShowMode, 0);
   taskcbSysFuncSet(taskFuncPtr(comMainCtrl));
@@ -57,7 +63,6 @@ void sceneReport() {
 extern "C" void _prolog() {
   mainLoopBreak = 0;
   if (inMenuMode()) {
-    if (gamePrm.xVsStepNo != kRoundPlayed) apAudInitTaskEntry(kAudioTask, 0x100);
     taskcbSysFuncSet(taskFuncPtr(menuCtrl));
     return;
   }
