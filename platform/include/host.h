@@ -126,6 +126,7 @@ HostPadMotorCall hostPadMotorCallGet(u32 index);
 //   # comment
 //   FRAME PORT BUTTONS [STICKX STICKY [SUBSTICKX SUBSTICKY [TRIGGERL TRIGGERR]]]
 //   FRAME PORT unplug | plug
+//   FRAME mic | -mic          (the push button of the microphone in memory-card slot 1)
 //   restart
 // BUTTONS: "-" for none, a number (0x1600) or names joined with "+": LEFT RIGHT DOWN UP Z R L
 // A B X Y START. Missing sticks and triggers are 0. Frames do not go down within a part.

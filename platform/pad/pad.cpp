@@ -48,6 +48,8 @@ void scriptApply() {
       case PadScriptEntry::kInput: hostPadSet(e.port, e.input); break;
       case PadScriptEntry::kUnplug: hostPadSetConnected(e.port, FALSE); break;
       case PadScriptEntry::kPlug: hostPadSetConnected(e.port, TRUE); break;
+      case PadScriptEntry::kMicPress: hostMicSetButton(e.port, TRUE); break;
+      case PadScriptEntry::kMicRelease: hostMicSetButton(e.port, FALSE); break;
     }
   }
 }

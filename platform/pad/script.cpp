@@ -98,12 +98,12 @@ class Parser {
       lastFrame_ = 0;
       return true;
     }
-    if (words.size() < 3) return fail("expected FRAME PORT BUTTONS [sticks] [triggers], or 'restart'");
+    const bool press = strcasecmp(words.back().c_str(), "mic") == 0;
+    if (press || strcasecmp(words.back().c_str(), "-mic") == 0) return micLine(words, press, part, entries);
+    if (words.size() < 3) return fail("expected FRAME PORT BUTTONS [sticks] [triggers], FRAME mic, FRAME -mic or 'restart'");
     if (words.size() > 9) return fail("too many fields (at most FRAME PORT BUTTONS and six values)");
     long frame = 0, port = 0;
-    if (!number(words[0], "frame", 0, 0xFFFFFFFFL, &frame) || !number(words[1], "port", 0, 3, &port)) return false;
-    if (frame < lastFrame_) return fail("frame %ld comes after frame %ld", frame, lastFrame_);
-    lastFrame_ = frame;
+    if (!frameOf(words[0], &frame) || !number(words[1], "port", 0, 3, &port)) return false;
     PadScriptEntry e{static_cast<u32>(frame), static_cast<int>(port), PadScriptEntry::kInput, {}};
     if (strcasecmp(words[2].c_str(), "unplug") == 0 || strcasecmp(words[2].c_str(), "plug") == 0) {
       if (words.size() != 3) return fail("nothing may follow '%s'", words[2].c_str());
@@ -130,6 +130,24 @@ class Parser {
   }
 
  private:
+  // The frame of a line: a number, never below the line before it in this part.
+  bool frameOf(const std::string& word, long* frame) {
+    if (!number(word, "frame", 0, 0xFFFFFFFFL, frame)) return false;
+    if (*frame < lastFrame_) return fail("frame %ld comes after frame %ld", *frame, lastFrame_);
+    lastFrame_ = *frame;
+    return true;
+  }
+
+  // FRAME mic / FRAME -mic: the microphone's push button goes down / up.
+  bool micLine(const std::vector<std::string>& words, bool press, int part, std::vector<PadScriptEntry>* entries) {
+    if (words.size() != 2) return fail("expected FRAME mic or FRAME -mic");
+    long frame = 0;
+    if (!frameOf(words[0], &frame)) return false;
+    const auto kind = press ? PadScriptEntry::kMicPress : PadScriptEntry::kMicRelease;
+    if (part_ == part) entries->push_back(PadScriptEntry{static_cast<u32>(frame), kPadScriptMicSlot, kind, {}});
+    return true;
+  }
+
   const char* name_;
   char* err_;
   int errLen_;

@@ -6,10 +6,13 @@
 #include "common/types.h"
 #include "host.h"
 
+// The microphone whose push button the script presses: the one in memory-card slot 1.
+constexpr int kPadScriptMicSlot = 1;
+
 struct PadScriptEntry {
   u32 frame;
-  int port;
-  enum Kind { kInput, kUnplug, kPlug } kind;
+  int port;  // the microphone's slot for the button kinds
+  enum Kind { kInput, kUnplug, kPlug, kMicPress, kMicRelease } kind;
   HostPadInput input;
 };
 

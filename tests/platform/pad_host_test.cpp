@@ -1,5 +1,5 @@
-// Host controllers: pad scripts (parts, errors with line numbers), clamping, per-port
-// errors and recorded motors.
+// Host controllers: pad scripts (parts, errors with line numbers, the microphone button),
+// clamping, per-port errors and recorded motors.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -7,6 +7,8 @@
 #include <string>
 
 #include "host.h"
+#include "mic.h"
+#include "os.h"
 #include "pad.h"
 #include "vi.h"
 
@@ -49,6 +51,27 @@ TEST_F(PadHostTest, ScriptChangesHoldUntilTheNextChange) {
   EXPECT_EQ(readAt(6)[0].err, PAD_ERR_NO_CONTROLLER);
 }
 
+TEST_F(PadHostTest, ScriptPressesAndReleasesTheMicrophoneButton) {
+  OSInit();
+  MICInit();
+  hostMicSetDevice(1, HOST_MIC_PRESENT);
+  s16 ring[256];
+  ASSERT_EQ(MICMount(1, ring, sizeof ring, nullptr), MIC_RESULT_READY);
+  char err[128] = "";
+  ASSERT_TRUE(hostPadScriptParse("3 MIC\n3 0 A\n5 -mic\n", "t", 0, err, sizeof err)) << err;
+  auto button = [this](u32 retrace) {
+    readAt(retrace);
+    u32 b = 0;
+    EXPECT_EQ(MICGetButton(1, &b), MIC_RESULT_READY);
+    return b;
+  };
+  EXPECT_EQ(button(2), 0u);
+  EXPECT_EQ(button(3), static_cast<u32>(MIC_BUTTON_0));
+  EXPECT_EQ(st[0].button, PAD_BUTTON_A);
+  EXPECT_EQ(button(4), static_cast<u32>(MIC_BUTTON_0));  // held until released
+  EXPECT_EQ(button(5), 0u);
+}
+
 TEST_F(PadHostTest, ScriptPartsFollowRestarts) {
   const char* text = "5 0 A\nrestart\n1 0 B\nrestart\n";
   char err[128];
@@ -72,6 +95,8 @@ TEST_F(PadHostTest, BadLinesNameTheirLine) {
       {"x 0 A\n", "t:1: frame 'x' is not a number"},
       {"1 0 A 0 0 0 0 0 256\n", "t:1: right trigger 256 is outside 0 to 255"},
       {"1 0 unplug 5\n", "t:1: nothing may follow 'unplug'"},
+      {"1 0 mic\n", "t:1: expected FRAME mic or FRAME -mic"},
+      {"4 0 A\n2 mic\n", "t:2: frame 2 comes after frame 4"},
   };
   ASSERT_TRUE(hostPadScriptParse("1 0 START\n", "t", 0, nullptr, 0));
   for (const Case& c : cases) {
