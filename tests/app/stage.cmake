@@ -15,7 +15,5 @@ set(stage_wrapped
   _Z14uMyInfoKindGeti _Z17uMyInfoPbPartsSeti _Z13qsStreamCheckv _Z20quizDvdAccessBusyChkv
   _Z14uWarningDispCkv _Z21qsChairMouthStateCtrlv _Z15gimcgAnimateGetP5ObjCbi
   _Z22dtsAnmcgDatacntKosuGetP5ObjCbi)
-foreach(sym IN LISTS mic_wrapped screen_gim_wrapped stage_wrapped)
-  target_link_options(test_app_stage PRIVATE -Wl,--wrap=${sym})
-endforeach()
+quiz_wrap(test_app_stage ${mic_wrapped} ${screen_gim_wrapped} ${stage_wrapped})
 gtest_discover_tests(test_app_stage DISCOVERY_TIMEOUT 60)
