@@ -596,7 +596,10 @@ u8 ControlIsoWordTokenDp(_BLOCK* pBlock, u8 ControlID, TOSPARAM CParam1, TOSPARA
       const auto* p = reinterpret_cast<const _DYNPROG_PARAM*>(CParam1);
       if (p == nullptr) return FALSE;
       This->s32Accuracy = (s32)p->Accuracy;
-      // The target follows at once, not only from the next utterance on.
+      // The target follows at once, not only from the next utterance on: the recognizer sends
+      // its accuracy after the context has set the search up (and its first utterance with
+      // the key's target), so waiting for the next utterance start would prune the first
+      // utterance of every context differently from the rest.
       This->s32MaxNrActPho = This->s32Accuracy;
       if (!SetMaxNBest(This, p->MaxNBest)) return FALSE;
       This->TSEnable = p->TSEnable ? 1 : 0;

@@ -319,4 +319,15 @@ TEST_F(IsoWordTest, ControlsAndRefusedContexts) {
   EXPECT_EQ(raised[0].ControlID, DYNPROG_NOWORDRECOGNISED);
 }
 
+// The recognizer's accuracy arrives after the context has set the search up for its first
+// utterance: the target follows at once, so the first utterance is pruned like the others.
+TEST_F(IsoWordTest, AccuracyTakesEffectInTheFirstUtterance) {
+  start(threeWords());
+  EXPECT_EQ(s->s32MaxNrActPho, 3000);
+  _DYNPROG_PARAM p{500, 2, 0, 300, 0};
+  ASSERT_EQ(control(DYNPROG_SET_PARAM_LIST, (TOSPARAM)&p), 1);
+  EXPECT_EQ(s->s32Accuracy, 500);
+  EXPECT_EQ(s->s32MaxNrActPho, 500);
+}
+
 }  // namespace

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "speech/asrspi93/rec9300/engine.h"
+#include "speech/blocks/flfxblks/dist93.h"
 #include "speech/blocks/isoword.h"
 #include "speech/heapspi/heapspi.h"
 #include "tests/speech/tree_support.h"
@@ -159,6 +160,35 @@ TEST_F(ListenTest, LabelFramesDropTheirSilenceBit) {
   EXPECT_EQ(e->UtteranceLabels[0][0], 0x05);
   EXPECT_EQ(e->UtteranceLabels[0][5], 0x05);
   EXPECT_EQ(casrAcquisition(e, PCM_16_11KHZ, frames, 4), ERR_BADSAMFORMAT);
+}
+
+// A label frame marked silence reaches the blocks behind the silence-flag queue as silence:
+// the search hands the distance block the silence byte, whose silence adaptation counts
+// exactly the marked frames; the other frames are speech.
+TEST_F(ListenTest, SilenceMarkedLabelFramesAreSilenceBehindTheFlagQueue) {
+  for (bool tree : {true, false}) {
+    if (!tree) {
+      ASSERT_EQ(casrSetParam(e, 16, 0), 0);
+      ASSERT_EQ(casrActivateContext(e, nullptr, 0), 0);
+      speechdata::Context c = treeContext({{{1, {1}}}, {{1, {2}}}});
+      c.ContextType = 0;
+      ctxBlob = speechdata::writeContext(c);
+      casrCloseContext(ctx);
+      ctx = casrImportContext(hHeap, ctxBlob.data());
+      ASSERT_EQ(casrActivateContext(e, ctx, 0), 0);
+      ASSERT_EQ(casrSetParam(e, 15, 0), 0);
+    }
+    ASSERT_EQ(casrStart(e), 0);
+    auto* d = reinterpret_cast<DISTSIL*>(tosGetBlockPtr(&e->Tos, 31));
+    ASSERT_NE(d, nullptr);
+    ASSERT_TRUE(d->SilAdaptOn);
+    const u32 before = d->Frame;
+    // Two code books: labels 0 and 1; frames 0, 1, 2 and 5 marked silence.
+    const u8 frames[] = {0x80, 1, 0, 0, 0x80, 1, 0, 0, 0x80, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0x80, 1, 0, 0};
+    ASSERT_EQ(casrAcquisition(e, UTTFORMAT_LABELS, frames, sizeof frames), 0);
+    EXPECT_EQ(d->Frame - before, 4u) << (tree ? "tree search" : "n-best search");
+    ASSERT_EQ(casrStop(e), 0);
+  }
 }
 
 TEST_F(ListenTest, StoredLabelsAreReplayedThroughTheLabelQueue) {

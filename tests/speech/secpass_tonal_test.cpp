@@ -1,6 +1,8 @@
 // Tonal second-pass contexts: one item word per speech unit, finals swapped through the tone
 // conversion matrix by the tones of their neighbouring finals, silences the first pass took,
 // finals split where their right neighbour branches, and the tree-search form.
+#include <algorithm>
+
 #include "tests/speech/secpass_support.h"
 
 using namespace speechdata;
@@ -211,6 +213,29 @@ TEST_F(TonalTreeSecondPass, UserWordPhonemesAreNotReadAsSpeechUnits) {
   ASSERT_EQ(CreateSecondPassTreeContext_ForChinese(&eng), 0);
   EXPECT_EQ(dict(sp()), "e2 #0 e3 #1 " + swapped(4, 0, 2) + " #2 e84 #3 e3 #4 e2 #5");
   EXPECT_EQ(map(), (Pairs{{0, 0}, {kInner, kInner}, {1, 1}, {kInner, kInner}, {2, 2}, {3, 3}}));
+}
+
+// A start word that is a final before two different words is split in the tree form too,
+// one copy per word, each converted by its own right neighbour. The start word's own
+// pronunciation decides, not the pronunciation that has the start word's number (here
+// word 0's second, which holds no final).
+TEST_F(TonalTreeSecondPass, StartFinalBeforeTwoWordsIsSplit) {
+  Context c;
+  c.ContextType = 2;
+  c.Words = {{0x80, {units({1}), units({1})}, {4}},
+             {0x01, {units({2})}, {2, 3}},
+             {0x80, {units({4})}, {4}},
+             {0x80, {units({1, 2})}, {4}},
+             {0x02, {units({0})}, {}}};
+  activateTree(c);
+  treeResult({2, 3});
+  ASSERT_EQ(CreateSecondPassTreeContext_ForChinese(&eng), 0);
+  // Newest entry first: the copy before word 3 (its final of tone 3 after an initial), then
+  // the copy before word 2 (a final of tone 1).
+  EXPECT_EQ(dict(sp()), swapped(3, 0, 2) + " #0 e3 #1 " + swapped(0, 3, 2) + " #2 e2 #3 " + swapped(1, 0, 2) +
+                            " #4 " + swapped(0, 3, 4) + " #5 e2 #6");
+  const std::vector<u16> p = props();
+  EXPECT_EQ(std::count(p.begin(), p.end(), u16(1)), 2);
 }
 
 }  // namespace

@@ -13,7 +13,12 @@ namespace {
 
 constexpr u32 kLabelGrowth = 2000;
 constexpr u8 kSilenceBit = 0x80;
-// The silence-flag queue carries 1 for a speech frame and 0 for a silence frame.
+// The silence-flag queue (48) carries 1 for a speech frame and 0 for a silence frame. That
+// is the meaning of the blocks on both sides of it: LookAhead writes 0 for silence, and
+// spectral subtraction (noise update), the distance block (silence adaptation) and both
+// searches read 0 as silence. Label input follows the blocks: a frame whose first byte
+// carries the silence bit gives 0, every other label frame gives 1. Writing 0 for frames
+// without the mark, or for the formats that carry none, would make every frame silence.
 constexpr u8 kSpeechFrame = 1, kSilenceFrame = 0;
 
 const u8 kNBestBlocks[] = {31, 32, 0};

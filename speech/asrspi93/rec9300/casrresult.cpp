@@ -189,42 +189,42 @@ class WordWalk {
       if (!wordAt(ci_, n->StateNbr, &w)) {
         if (map_ == nullptr && endBacktraceWordAt(ci_, n->StateNbr, &w)) {
           // The word ends at its last phoneme; its optional silence belongs to no word.
-          out->begin = next_;
-          next_ = at;
+          out->begin = NextBegin_;
+          NextBegin_ = at;
           n_ = n->pNext;
           if (n_ != nullptr && n_->StateNbr == n->StateNbr + 1) {
-            next_ = {n_->ExitTime, n_->Score};
+            NextBegin_ = {n_->ExitTime, n_->Score};
             n_ = n_->pNext;
           }
           return emit(out, w, w, n, at);
         }
-        next_ = at;  // a node that ends no word moves the stretch on
+        NextBegin_ = at;  // a node that ends no word moves the stretch on
         n_ = n->pNext;
         continue;
       }
       if (!reportedWord(map_, w, &id)) {
-        if (id != SECPASS_INNERITEM) next_ = at;
+        if (id != SECPASS_INNERITEM) NextBegin_ = at;
         n_ = n->pNext;
         continue;
       }
-      out->begin = next_;
+      out->begin = NextBegin_;
       const ResultNode* m = n->pNext;
       u32 mw, mid;
       if (map_ == nullptr || tonal_ || m == nullptr) {
-        next_ = at;
+        NextBegin_ = at;
         n_ = m;
         return emit(out, w, id, n, at);
       }
       const TimeScore atM{m->ExitTime, m->Score};
       if (wordAt(ci_, m->StateNbr, &mw)) {
         if (reportedWord(map_, mw, &mid) || mid != SECPASS_TRANSWORD) {  // a direct link
-          next_ = at;
+          NextBegin_ = at;
           n_ = m;
           return emit(out, w, id, n, at);
         }
         const ResultNode* x = m->pNext;
         const TimeScore exit = junctionGoesBefore(n, w, m, x) ? atM : at;
-        next_ = junctionSplit_ ? atM : exit;
+        NextBegin_ = junctionSplit_ ? atM : exit;
         n_ = x;
         return emit(out, w, id, n, exit);
       }
@@ -232,10 +232,10 @@ class WordWalk {
       const ResultNode* k = m->pNext;
       u32 kw;
       if (k == nullptr || wordAt(ci_, k->StateNbr, &kw)) {
-        next_ = atM;
+        NextBegin_ = atM;
         n_ = k != nullptr ? k->pNext : nullptr;
       } else {
-        next_ = {k->ExitTime, k->Score};
+        NextBegin_ = {k->ExitTime, k->Score};
         n_ = k->pNext != nullptr ? k->pNext->pNext : nullptr;
       }
       return emit(out, w, id, n, atM);
@@ -244,7 +244,7 @@ class WordWalk {
   }
 
   // The stretch the walk has reached: the end of the last word, or of its trailing marker.
-  TimeScore reached() const { return next_; }
+  TimeScore reached() const { return NextBegin_; }
 
  private:
   bool emit(WalkedWord* out, u32 w, u32 id, const ResultNode* n, TimeScore exit) {
@@ -279,7 +279,7 @@ class WordWalk {
   const _NEWID2OLDID* map_;
   bool tonal_;
   const ResultNode* n_;
-  TimeScore next_{0, 0};
+  TimeScore NextBegin_{0, 0};
   bool junctionSplit_ = false;
 };
 
@@ -349,8 +349,8 @@ s32 casrCreateResult(_ENGINE* pEngine, _CASRRESULT** ppResult, _DYNPROG_RESULT* 
   r->iNbr = (s32)nHyp;
   const u32 penalty = (u32)(s32)e->WordPenalty;
   const u32* sg = pRes->pSentenceGarbage;
-  u32 minTimeLS = kNoScore, minScoreLS = kNoScore, minTimeTS = kNoScore, minScoreTS = kNoScore;
-  u32 nbrWordsFirst = 0;
+  u32 MinTimeLS = kNoScore, MinScoreLS = kNoScore, MinTimeTS = kNoScore, MinScoreTS = kNoScore;
+  u32 NbrWordsFirst = 0;
   bool complete = true;
   u32 hi = 0;
   for (const ResultNode* h = first; h != nullptr && complete; h = h->pNext, ++hi) {
@@ -361,7 +361,7 @@ s32 casrCreateResult(_ENGINE* pEngine, _CASRRESULT** ppResult, _DYNPROG_RESULT* 
       ++count;
       pen += penalised(ci, ww.w) ? 1 : 0;
     }
-    if (nbrWordsFirst == 0) nbrWordsFirst = pen;
+    if (NbrWordsFirst == 0) NbrWordsFirst = pen;
     s.pWords = allocZeroed<_RECWORD>(e, count);
     if (count != 0 && s.pWords == nullptr) {
       DBG_TRACEARG(DBG_LEVEL_FAIL, e, "Memory Allocation Failure !\n");
@@ -369,19 +369,19 @@ s32 casrCreateResult(_ENGINE* pEngine, _CASRRESULT** ppResult, _DYNPROG_RESULT* 
       break;
     }
     s.iNbrWords = (s32)count;
-    s.lScore = (s32)(h->Score - nbrWordsFirst * penalty);
+    s.lScore = (s32)(h->Score - NbrWordsFirst * penalty);
     s.TimeInfo.TimeBegin = kNoScore;
     u32 anyTime = 0, anyScore = 0, anyGarbage = 0, k = 0;
     WordWalk walk(e, ci, map, tonal, h->pInfo);
     while (walk.next(&ww)) {
       const TimeScore begin = ww.begin, exit = ww.exit;
-      if (ww.last && exit.Time - begin.Time < minTimeTS) {
-        minTimeTS = exit.Time - begin.Time;
-        minScoreTS = exit.Score - begin.Score;
+      if (ww.last && exit.Time - begin.Time < MinTimeTS) {
+        MinTimeTS = exit.Time - begin.Time;
+        MinScoreTS = exit.Score - begin.Score;
       }
-      if (k == 0 && exit.Time < minTimeLS) {
-        minTimeLS = exit.Time;
-        minScoreLS = exit.Score;
+      if (k == 0 && exit.Time < MinTimeLS) {
+        MinTimeLS = exit.Time;
+        MinScoreLS = exit.Score;
       }
       if (phonemeOf(ci, ww.n->StateNbr) == e->AnySpeechPhenom) {
         anyTime += exit.Time - begin.Time;
@@ -399,7 +399,7 @@ s32 casrCreateResult(_ENGINE* pEngine, _CASRRESULT** ppResult, _DYNPROG_RESULT* 
     }
     const TimeScore next = walk.reached();
     s.TimeInfo.TimeEnd = next.Time;
-    work[3 * hi] = next.Score - anyScore - nbrWordsFirst * penalty;
+    work[3 * hi] = next.Score - anyScore - NbrWordsFirst * penalty;
     work[3 * hi + 1] = next.Time - anyTime;
     work[3 * hi + 2] = garbageAt(pRes, sg, next.Time) - anyGarbage;
   }
@@ -416,15 +416,15 @@ s32 casrCreateResult(_ENGINE* pEngine, _CASRRESULT** ppResult, _DYNPROG_RESULT* 
     return 0;
   }
   // The shortest leading and trailing silences over all hypotheses do not count.
-  if (minTimeLS == kNoScore) minTimeLS = minScoreLS = 0;
-  if (minTimeTS == kNoScore) minTimeTS = minScoreTS = 0;
+  if (MinTimeLS == kNoScore) MinTimeLS = MinScoreLS = 0;
+  if (MinTimeTS == kNoScore) MinTimeTS = MinScoreTS = 0;
   for (u32 i = 0; i < nHyp; ++i) {
     const _SENTENCE& s = r->pSentences[i];
     const u32 end = s.TimeInfo.TimeEnd;
-    const u32 score = work[3 * i] - (minScoreLS + minScoreTS);
-    const u32 time = work[3 * i + 1] - (minTimeTS + minTimeLS);
-    const u32 garbage = work[3 * i + 2] - (garbageAt(pRes, sg, minTimeLS) + garbageAt(pRes, sg, end) -
-                                            garbageAt(pRes, sg, end - minTimeTS));
+    const u32 score = work[3 * i] - (MinScoreLS + MinScoreTS);
+    const u32 time = work[3 * i + 1] - (MinTimeTS + MinTimeLS);
+    const u32 garbage = work[3 * i + 2] - (garbageAt(pRes, sg, MinTimeLS) + garbageAt(pRes, sg, end) -
+                                            garbageAt(pRes, sg, end - MinTimeTS));
     r->pSentences[i].iConf = CalcSentenceConfidence(time, score, garbage);
   }
   heap_Free(e->hHeap, work);

@@ -137,6 +137,14 @@ u8 letterAlternatives(_ENGINE* e, _RECWORD* w, f32** ppProb, u32* pProbSize) {
   return 0;
 }
 
+// Marks the second pass due: it runs over the kept first-pass result when the input call
+// that ended the utterance returns to the engine.
+void cbDoSecondPass(_ENGINE* e, _DYNPROG_RESULT* pRes, u32 NBest) {
+  e->DoSecondPass = 1;
+  e->pRes = pRes;
+  e->NBest = NBest;
+}
+
 }  // namespace
 
 s32 SpellingConfidence(f32 p, f32 Sum) {
@@ -150,9 +158,7 @@ u8 cbDoSecondPassIfEnabled(_TOS* pTos, u8 BlockID, u8 ControlID, TOSPARAM CParam
   if (casrGetParam(e, kParamSecondPass, &enabled) != 0) return 1;
   if (enabled) {
     if (casrRaise(e, ARCHI_GOTONEXTSTATE, "ARCHI_GOTONEXTSTATE") != 0) return 1;
-    e->DoSecondPass = 1;
-    e->pRes = reinterpret_cast<_DYNPROG_RESULT*>(CParam1);
-    e->NBest = u32(CParam2);
+    cbDoSecondPass(e, reinterpret_cast<_DYNPROG_RESULT*>(CParam1), u32(CParam2));
     return 0;
   }
   if (casrRaise(e, ARCHI_GOTOIDLE, "ARCHI_GOTOIDLE") != 0) return 1;

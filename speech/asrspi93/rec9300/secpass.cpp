@@ -323,6 +323,9 @@ u8 insertSequence(Tree& t, const SeqWord* seq, u32 n) {
     groupFirst = first;
     groupSize = np;
   }
+  // The last word's nodes end a sentence. They are marked rather than given an empty link
+  // list: a hypothesis that is a prefix of an earlier one would otherwise cut the earlier
+  // one's continuation off, and one that extends an earlier one would lose the earlier end.
   for (u32 p = 0; p < groupSize; ++p) nodes[groupFirst + p].bEnd = 1;
   return 0;
 }

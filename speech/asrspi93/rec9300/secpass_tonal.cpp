@@ -14,6 +14,8 @@
 namespace {
 
 using secpass::kNone;
+// The pronunciation tree's links: the shared builders' links, their junction field unused.
+using _CHINESE_VERTEX = secpass::_VERTEX;
 using secpass::SeqWord;
 using secpass::Tree;
 
@@ -37,17 +39,18 @@ struct _TRANSLATED_VERTEX {
   u32 iVertex;
 };
 
+// An item tree (translated or split) with its fill counters.
 struct ItemTree {
-  _TRANSLATED_NODE* pNodes;
-  _TRANSLATED_VERTEX* pLinks;
+  _TRANSLATED_NODE* pNodeTable;
+  _TRANSLATED_VERTEX* pVertexTable;
   u32 NodeCap, LinkCap, NextNode, NextLink;
 };
 
 struct _GROUPED_ARGUMENTS_FOR_RECURSIVE_FUNCTIONS {
   _ENGINE* pEngine;
-  Tree Prons;
-  ItemTree Items;
-  ItemTree Split;
+  Tree Prons;                        // pNodeTable, pVertexTable: the pronunciation tree
+  ItemTree Translated;               // pTranslated_NodeTable, pTranslated_VertexTable
+  ItemTree FinalSwapped_Translated;  // pFinalSwapped_Translated_NodeTable, _VertexTable
   const u16* pCtxLexicon;
   const u32* pCtxPronBegin;
   const u32* pSpeechUnitLex;
@@ -67,47 +70,48 @@ u8 allocItems(_ENGINE* e, ItemTree& t, u64 nodes, u64 links) {
     return 1;
   t.NodeCap = u32(nodes);
   t.LinkCap = u32(links);
-  t.pNodes = static_cast<_TRANSLATED_NODE*>(heap_Alloc(e->hHeap, u32(nodes * sizeof(_TRANSLATED_NODE))));
-  t.pLinks = static_cast<_TRANSLATED_VERTEX*>(heap_Alloc(e->hHeap, u32((links + 1) * sizeof(_TRANSLATED_VERTEX))));
+  t.pNodeTable = static_cast<_TRANSLATED_NODE*>(heap_Alloc(e->hHeap, u32(nodes * sizeof(_TRANSLATED_NODE))));
+  t.pVertexTable = static_cast<_TRANSLATED_VERTEX*>(heap_Alloc(e->hHeap, u32((links + 1) * sizeof(_TRANSLATED_VERTEX))));
   t.NextNode = t.NextLink = 0;
-  return t.pNodes && t.pLinks ? 0 : 1;
+  return t.pNodeTable && t.pVertexTable ? 0 : 1;
 }
 
 void freeItems(_ENGINE* e, ItemTree& t) {
-  if (t.pNodes) heap_Free(e->hHeap, t.pNodes);
-  if (t.pLinks) heap_Free(e->hHeap, t.pLinks);
-  t.pNodes = nullptr;
-  t.pLinks = nullptr;
+  if (t.pNodeTable) heap_Free(e->hHeap, t.pNodeTable);
+  if (t.pVertexTable) heap_Free(e->hHeap, t.pVertexTable);
+  t.pNodeTable = nullptr;
+  t.pVertexTable = nullptr;
 }
 
 u32 newItem(ItemTree& t, const _TRANSLATED_NODE& fields) {
   const u32 i = t.NextNode++;
-  t.pNodes[i] = fields;
-  t.pNodes[i].iVertex = t.pNodes[i].iTail = kNoLink;
+  t.pNodeTable[i] = fields;
+  t.pNodeTable[i].iVertex = t.pNodeTable[i].iTail = kNoLink;
   return i;
 }
 
 // Appends a link from -> to at the end of from's list.
 void addLink(ItemTree& t, u32 from, u32 to) {
   const u32 l = t.NextLink++;
-  t.pLinks[l] = {to, kNoLink};
-  _TRANSLATED_NODE& n = t.pNodes[from];
+  t.pVertexTable[l] = {to, kNoLink};
+  _TRANSLATED_NODE& n = t.pNodeTable[from];
   if (n.iTail == kNoLink) n.iVertex = l;
-  else t.pLinks[n.iTail].iVertex = l;
+  else t.pVertexTable[n.iTail].iVertex = l;
   n.iTail = l;
 }
 
 u32 linkCount(const ItemTree& t, u32 n) {
   u32 k = 0;
-  for (u32 l = t.pNodes[n].iVertex; l != kNoLink; l = t.pLinks[l].iVertex) ++k;
+  for (u32 l = t.pNodeTable[n].iVertex; l != kNoLink; l = t.pVertexTable[l].iVertex) ++k;
   return k;
 }
 
 // Merges one sequence into the pronunciation tree, every pronunciation path with nodes of its
-// own. 0, or 1 when the tables would overflow.
-u8 insertPaths(Tree& t, const SeqWord* seq, u32 n) {
+// own (called per hypothesis, in list order; the tree form's sequences are framed by the
+// start and stop word). 0, or 1 when the tables would overflow.
+u8 Build_Tree_ForChinese(Tree& t, const SeqWord* seq, u32 n) {
   secpass::_NODE* nodes = t.pNodeTable;
-  secpass::_VERTEX* links = t.pVertexTable;
+  _CHINESE_VERTEX* links = t.pVertexTable;
   u32 cur;
   const u32 i = secpass::descend(t, seq, n, &cur);
   // The receiving group: the matched node and its pronunciation siblings.
@@ -130,6 +134,8 @@ u8 insertPaths(Tree& t, const SeqWord* seq, u32 n) {
     groupFirst = first;
     groupSize = u32(added);
   }
+  // Marked, not emptied: a prefix of an earlier hypothesis keeps the earlier continuation
+  // (as in the plain builder).
   for (u32 p = 0; p < groupSize; ++p) nodes[groupFirst + p].bEnd = 1;
   return 0;
 }
@@ -146,7 +152,7 @@ u16 unitTone(const Args& a, u16 unit) { return unitRecord(a.pSpeechUnitLex, unit
 // to the first item of each child.
 void Translate_Prons_Into_Items_And_Tones(Args& a, u32 pronNode, u32 lastOfParent) {
   const secpass::_NODE& pn = a.Prons.pNodeTable[pronNode];
-  ItemTree& it = a.Items;
+  ItemTree& it = a.Translated;
   u32 last = 0;
   if (pronNode != 0) {
     if (pn.OldPronID == SECPASS_SILENCE) {
@@ -169,7 +175,7 @@ void Translate_Prons_Into_Items_And_Tones(Args& a, u32 pronNode, u32 lastOfParen
         prev = last;
       }
     }
-    it.pNodes[last].bEnd = pn.bEnd;
+    it.pNodeTable[last].bEnd = pn.bEnd;
   }
   for (u16 v = pn.iVertex; v != kNone; v = a.Prons.pVertexTable[v].iVertex)
     Translate_Prons_Into_Items_And_Tones(a, a.Prons.pVertexTable[v].iNode, last);
@@ -189,21 +195,21 @@ void Copy_All_Fields_Except_iVertex(_TRANSLATED_NODE* dst, const _TRANSLATED_NOD
 // Copies the item tree below src under dstParent; a final with a known tone and k >= 2 links
 // becomes k copies, one per link.
 void SplitUp_Finals(Args& a, u32 src, u32 dstParent) {
-  const ItemTree& in = a.Items;
-  ItemTree& out = a.Split;
-  const _TRANSLATED_NODE& s = in.pNodes[src];
+  const ItemTree& in = a.Translated;
+  ItemTree& out = a.FinalSwapped_Translated;
+  const _TRANSLATED_NODE& s = in.pNodeTable[src];
   auto copy = [&]() {
     const u32 c = newItem(out, {});
-    Copy_All_Fields_Except_iVertex(&out.pNodes[c], s);
+    Copy_All_Fields_Except_iVertex(&out.pNodeTable[c], s);
     if (src != 0) addLink(out, dstParent, c);
     return c;
   };
   if (src != 0 && Tone_Of_Final_(a, s) && linkCount(in, src) >= 2) {
-    for (u32 l = s.iVertex; l != kNoLink; l = in.pLinks[l].iVertex) SplitUp_Finals(a, in.pLinks[l].iNode, copy());
+    for (u32 l = s.iVertex; l != kNoLink; l = in.pVertexTable[l].iVertex) SplitUp_Finals(a, in.pVertexTable[l].iNode, copy());
     return;
   }
   const u32 c = copy();
-  for (u32 l = s.iVertex; l != kNoLink; l = in.pLinks[l].iVertex) SplitUp_Finals(a, in.pLinks[l].iNode, c);
+  for (u32 l = s.iVertex; l != kNoLink; l = in.pVertexTable[l].iVertex) SplitUp_Finals(a, in.pVertexTable[l].iNode, c);
 }
 
 u16 tcm(const Args& a, u16 right, u16 left, u16 final_) {
@@ -213,7 +219,7 @@ u16 tcm(const Args& a, u16 right, u16 left, u16 final_) {
 constexpr u32 kNoPending = kNoLink;
 
 u8 Swap_Finals(Args& a, ItemTree& t, u16 L, u32 P, u16 SU, u32 N) {
-  _TRANSLATED_NODE* nd = t.pNodes;
+  _TRANSLATED_NODE* nd = t.pNodeTable;
   u32 X = N;
   for (;;) {
     _TRANSLATED_NODE& x = nd[X];
@@ -239,17 +245,17 @@ u8 Swap_Finals(Args& a, ItemTree& t, u16 L, u32 P, u16 SU, u32 N) {
     }
     if (k >= 2) {
       bool firstBranch = true;
-      for (u32 l = x.iVertex; l != kNoLink; l = t.pLinks[l].iVertex) {
+      for (u32 l = x.iVertex; l != kNoLink; l = t.pVertexTable[l].iVertex) {
         if (!firstBranch && P != kNoPending) {
           L = nd[P].Tone;
           P = kNoPending;
         }
         firstBranch = false;
-        Swap_Finals(a, t, L, P, SU, t.pLinks[l].iNode);
+        Swap_Finals(a, t, L, P, SU, t.pVertexTable[l].iNode);
       }
       return 0;
     }
-    X = t.pLinks[x.iVertex].iNode;
+    X = t.pVertexTable[x.iVertex].iNode;
   }
   _TRANSLATED_NODE& y = nd[X];
   if (!Tone_Of_Final_(a, y)) {
@@ -284,12 +290,18 @@ void putWordInDict_ForChinese(const Args& a, const _TRANSLATED_NODE& n, u32* pDi
   *pDictIndex += count + 2;
 }
 
+// Dictionary entries of the flat context: each item's phonemes and its two word-id entries.
+u64 Calculate_NbrOfStatesInDict_ForChinese(const Args& a, const ItemTree& t) {
+  u64 dictSize = 0;
+  for (u32 i = 1; i < t.NextNode; ++i) dictSize += itemStates(a, t.pNodeTable[i]) + 2;
+  return dictSize;
+}
+
 u8 FillOut_Syntax_Statedict_And_Wordprops_ForChinese(Args& a, const ItemTree& t) {
   _ENGINE* e = a.pEngine;
   _DYNPROG_CTXINFO* ci = e->CtxInfo.pSecondPassDynProgCtxInfo;
   const u32 N = t.NextNode - 1;
-  u64 dictSize = 0;
-  for (u32 i = 1; i <= N; ++i) dictSize += itemStates(a, t.pNodes[i]) + 2;
+  const u64 dictSize = Calculate_NbrOfStatesInDict_ForChinese(a, t);
   const u32 followers = t.NextLink - linkCount(t, 0);
   if (dictSize > 0x3FFFFFFF || N == 0) return 1;
   if (CreateMenuMasks(e, ci, N)) return 1;
@@ -307,12 +319,12 @@ u8 FillOut_Syntax_Statedict_And_Wordprops_ForChinese(Args& a, const ItemTree& t)
   ci->pStateInDict = dict;
   if (!props || !pen || !map || !syn || !bw || !dict) return 1;
 
-  for (u32 l = t.pNodes[0].iVertex; l != kNoLink; l = t.pLinks[l].iVertex) props[t.pLinks[l].iNode - 1] = CONTEXT_PROP_START;
+  for (u32 l = t.pNodeTable[0].iVertex; l != kNoLink; l = t.pVertexTable[l].iVertex) props[t.pVertexTable[l].iNode - 1] = CONTEXT_PROP_START;
   u32 synPos = N + 1, bwPos = N + 1, dictIndex = 0;
   _DICTSTATE* st = dict;
   for (u32 i = 1; i <= N; ++i) {
     const u32 w = i - 1;
-    const _TRANSLATED_NODE& n = t.pNodes[i];
+    const _TRANSLATED_NODE& n = t.pNodeTable[i];
     map[w] = {n.OldWordID, n.OldPronID};
     syn[w] = synPos;
     bw[w] = bwPos;
@@ -326,7 +338,7 @@ u8 FillOut_Syntax_Statedict_And_Wordprops_ForChinese(Args& a, const ItemTree& t)
       if (n.bEnd) props[w] |= CONTEXT_PROP_STOP;
     }
     pen[w] = (props[w] & CONTEXT_PROP_MENU) ? e->WordPenalty : s16(0);
-    for (u32 l = n.iVertex; l != kNoLink; l = t.pLinks[l].iVertex) syn[synPos++] = t.pLinks[l].iNode - 1;
+    for (u32 l = n.iVertex; l != kNoLink; l = t.pVertexTable[l].iVertex) syn[synPos++] = t.pVertexTable[l].iNode - 1;
   }
   syn[N] = synPos;
   bw[N] = bwPos;
@@ -337,9 +349,9 @@ u8 FillOut_Syntax_Statedict_And_Wordprops_ForChinese(Args& a, const ItemTree& t)
   return 0;
 }
 
-// Stages 2 to 4 over a built pronunciation tree.
-u8 itemsAndFlatten(Args& a) {
-  _ENGINE* e = a.pEngine;
+// Items the pronunciation tree expands into (one per unit, one per silence) and the most
+// links any of its nodes has, the root's included.
+void Calculate_NbrOfItems_In_Words_Of_SecPass(const Args& a, u64* pNbrOfItems, u64* pMaxNbr_Of_OutputVertices) {
   const Tree& pt = a.Prons;
   u64 nItems = 0, maxOut = pronLinks(pt, 0);
   for (u32 n = 1; n < pt.NextNode; ++n) {
@@ -347,23 +359,45 @@ u8 itemsAndFlatten(Args& a) {
     nItems += pn.OldPronID == SECPASS_SILENCE ? 1 : a.pCtxPronBegin[pn.OldPronID + 1] - a.pCtxPronBegin[pn.OldPronID] - 1;
     if (pronLinks(pt, n) > maxOut) maxOut = pronLinks(pt, n);
   }
+  *pNbrOfItems = nItems;
+  *pMaxNbr_Of_OutputVertices = maxOut;
+}
+
+// The copies the split adds: k - 1 for every final of known tone with k >= 2 links.
+u64 Calculate_NbrOfItemNodes_In_FinalSwappedTranslatedTree(const Args& a) {
+  u64 extra = 0;
+  for (u32 n = 1; n < a.Translated.NextNode; ++n) {
+    const u32 k = linkCount(a.Translated, n);
+    if (k >= 2 && Tone_Of_Final_(a, a.Translated.pNodeTable[n])) extra += k - 1;
+  }
+  return extra;
+}
+
+// Stages 2 to 4 over a built pronunciation tree.
+//
+// Both forms split every final of known tone that has several successors. The tree form's
+// own rule splits only when StartWordsContainFinals finds a final with known tone among the
+// pronunciations numbered like the start words (pronunciation number w, not word w's), so it
+// looks at the wrong pronunciations and never at the stop word's branches; without the split
+// a final before two different words gets the tone context of one of them only.
+u8 itemsAndFlatten(Args& a) {
+  _ENGINE* e = a.pEngine;
+  const Tree& pt = a.Prons;
+  u64 nItems = 0, maxOut = 0;
+  Calculate_NbrOfItems_In_Words_Of_SecPass(a, &nItems, &maxOut);
   // Chain links inside the pronunciations plus one per link of the pronunciation tree.
-  if (allocItems(e, a.Items, nItems + 1, nItems - (pt.NextNode - 1) + pt.NextVertex)) return 1;
-  newItem(a.Items, {0, 0, 0, 0, kNoTone, 0, 0, 0});
+  if (allocItems(e, a.Translated, nItems + 1, nItems - (pt.NextNode - 1) + pt.NextVertex)) return 1;
+  newItem(a.Translated, {0, 0, 0, 0, kNoTone, 0, 0, 0});
   Translate_Prons_Into_Items_And_Tones(a, 0, 0);
   secpass::freeTree(e, a.Prons);
 
-  u64 extra = 0;
-  for (u32 n = 1; n < a.Items.NextNode; ++n) {
-    const u32 k = linkCount(a.Items, n);
-    if (k >= 2 && Tone_Of_Final_(a, a.Items.pNodes[n])) extra += k - 1;
-  }
-  ItemTree* t = &a.Items;
+  const u64 extra = Calculate_NbrOfItemNodes_In_FinalSwappedTranslatedTree(a);
+  ItemTree* t = &a.Translated;
   if (extra) {
-    if (allocItems(e, a.Split, a.Items.NextNode + extra, a.Items.NextLink + extra)) return 1;
+    if (allocItems(e, a.FinalSwapped_Translated, a.Translated.NextNode + extra, a.Translated.NextLink + extra)) return 1;
     SplitUp_Finals(a, 0, 0);
-    freeItems(e, a.Items);
-    t = &a.Split;
+    freeItems(e, a.Translated);
+    t = &a.FinalSwapped_Translated;
   }
   Swap_Finals(a, *t, kNoTone, kNoPending, 0, 0);
   return FillOut_Syntax_Statedict_And_Wordprops_ForChinese(a, *t);
@@ -388,16 +422,16 @@ u8 prepare(_ENGINE* e, Args& a) {
   return 0;
 }
 
-u8 fromNBest(_ENGINE* e, Args& a, SeqWord*& seq) {
+// An upper bound of the pronunciation-tree nodes of the n-best result, the most
+// pronunciations of one of its words and its longest hypothesis. 0, or 1 for a node outside
+// the first-pass dictionary.
+u8 CountNbrOfPronsInResult_ForChinese(const _ENGINE* e, u64* pCount, u32* pHiPron, u32* pLongest) {
   const _DYNPROG_CTXINFO* fp = e->CtxInfo.pDynProgCtxInfo;
-  if (!fp) return 1;
   const u32* bw = fp->pBeginOfWords;
   const _DICTSTATE* d = fp->pStateInDict;
-  const auto* first = static_cast<const _DYNPROG_RESULT_NODE*>(e->pRes->pResult);
-  // CountNbrOfPronsInResult_ForChinese: an upper bound of the pronunciation-tree nodes.
   u64 count = 0;
   u32 hiPron = 1, longest = 0;
-  for (const _DYNPROG_RESULT_NODE* h = first; h; h = h->pNext) {
+  for (auto* h = static_cast<const _DYNPROG_RESULT_NODE*>(e->pRes->pResult); h; h = h->pNext) {
     u64 m = 1;
     u32 n = 1, len = 0;
     for (const _DYNPROG_RESULT_NODE* w = h->pInfo; w; w = w->pNext, ++len) {
@@ -416,6 +450,21 @@ u8 fromNBest(_ENGINE* e, Args& a, SeqWord*& seq) {
     }
     if (len > longest) longest = len;
   }
+  *pCount = count;
+  *pHiPron = hiPron;
+  *pLongest = longest;
+  return 0;
+}
+
+u8 fromNBest(_ENGINE* e, Args& a, SeqWord*& seq) {
+  const _DYNPROG_CTXINFO* fp = e->CtxInfo.pDynProgCtxInfo;
+  if (!fp) return 1;
+  const u32* bw = fp->pBeginOfWords;
+  const _DICTSTATE* d = fp->pStateInDict;
+  const auto* first = static_cast<const _DYNPROG_RESULT_NODE*>(e->pRes->pResult);
+  u64 count = 0;
+  u32 hiPron = 1, longest = 0;
+  if (CountNbrOfPronsInResult_ForChinese(e, &count, &hiPron, &longest)) return 1;
   if (secpass::allocTree(e, a.Prons, count, hiPron)) return 1;
   seq = static_cast<SeqWord*>(heap_Alloc(e->hHeap, (longest + 1) * u32(sizeof(SeqWord))));
   if (!seq) return 1;
@@ -436,7 +485,7 @@ u8 fromNBest(_ENGINE* e, Args& a, SeqWord*& seq) {
         continue;
       seq[len++] = {SECPASS_SILENCE, SECPASS_SILENCE, 1};
     }
-    if (len && insertPaths(a.Prons, seq, len)) return 1;
+    if (len && Build_Tree_ForChinese(a.Prons, seq, len)) return 1;
   }
   return itemsAndFlatten(a);
 }
@@ -474,7 +523,7 @@ u8 fromTree(_ENGINE* e, Args& a, SeqWord*& seq) {
   seq = static_cast<SeqWord*>(heap_Alloc(e->hHeap, (longest + 2) * u32(sizeof(SeqWord))));
   if (!seq) return 1;
   for (u32 k = 0; k < e->NBest; ++k)
-    if (insertPaths(a.Prons, seq, secpass::framedSequence(e, bw, ends, res[k].WordID, seq))) return 1;
+    if (Build_Tree_ForChinese(a.Prons, seq, secpass::framedSequence(e, bw, ends, res[k].WordID, seq))) return 1;
   return itemsAndFlatten(a);
 }
 
@@ -488,8 +537,8 @@ u8 build(_ENGINE* e, Build b) {
     if (r == 0) r = b(e, *a, seq);
     if (seq) heap_Free(e->hHeap, seq);
     secpass::freeTree(e, a->Prons);
-    freeItems(e, a->Items);
-    freeItems(e, a->Split);
+    freeItems(e, a->Translated);
+    freeItems(e, a->FinalSwapped_Translated);
     heap_Free(e->hHeap, a);
   }
   if (r) FreeSecondPassContext(e);
