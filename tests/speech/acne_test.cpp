@@ -2,6 +2,7 @@
 // floors and the energy mask, flushes, and session data.
 #include "speech/blocks/flblocks/acne.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -117,6 +118,89 @@ TEST_F(AcneTest, SessionRoundTripAndRefusedState) {
   off = 0;
   EXPECT_EQ(a.control(ACNE_PUT_SESSION, 0, TOSPARAM(&off)), 1);
   EXPECT_EQ(acne(a)->NbrSpeechFrames, 5.0f);
+}
+
+// An independent model of the channel normalisation's steps, frame by frame: the speech mean
+// tracked up fast and down slowly (the imbalance 4), each step limited from below, the level
+// correction of the whole mean, the weights capped, the smoothing taken exactly when enough
+// adaptation has gathered, and each output band the soft maximum of the channel-free value
+// and its floor, the energy relative to the peak above the mask.
+TEST_F(AcneTest, StepsFollowAModelOfTheChannelNormalisation) {
+  SpeechBlockHarness h(ConstructAcne, 4, 1, "mAcne", 13);
+  configure(h);
+  ASSERT_EQ(h.init(hHeap), 0);
+  _ACNE* a = acne(h);
+  const u32 n = 21;
+  const double preNoise = 6.0 * 0.11513, prePeak = -15.0 * 0.11513, mask = -30.0 * 0.23026;
+  std::vector<double> mean(g_SpeechMeanInit11kHz, g_SpeechMeanInit11kHz + n);
+  std::vector<float> channel(a->pChannelCompensation, a->pChannelCompensation + n);
+  double frames = 5.0, forLevel = 0.5, update = 0.0;
+  u32 seed = 11;
+  auto rnd = [&] {
+    seed = seed * 1103515245u + 12345u;
+    return double(seed >> 8) / double(1u << 24);
+  };
+  for (u32 t = 0; t < 120; ++t) {
+    // Speech frames and pauses; some bands jump far below the mean, some lie under the noise.
+    const double w = t % 9 == 8 ? 0.0 : (t % 7 == 3 ? 0.0005 : 0.3 + 0.7 * rnd());
+    std::vector<float> spec(n), noise(n);
+    for (u32 i = 0; i < n; ++i) {
+      spec[i] = float(9.0 + 2.0 * std::sin(0.3 * t + i) + (rnd() < 0.1 ? -6.0 : 0.0));
+      noise[i] = float(7.0 + rnd());
+    }
+    const float e = float(18.0 + 4.0 * rnd()), peak = float(21.0 + rnd());
+    const float levels[6] = {e, peak, 0, 0, 0, 0};
+    const size_t outsBefore = h.outputs(0).size();
+    const bool stable = a->CmsState == StableCMS;
+    h.feed(0, spec);
+    h.feed(1, noise);
+    const float wf = float(w);
+    h.feed(2, &wf);
+    h.feed(3, levels);
+    h.run();
+    if (w > 0.001) {
+      frames = std::min(frames + w, 50.0);
+      const double alpha = w / frames;
+      update += alpha;
+      const double up = std::min(alpha * 4.0, 1.0), down = std::min(alpha / 4.0, 1.0);
+      double sum = 0.0;
+      for (u32 i = 0; i < n; ++i) {
+        const double x = std::max(double(spec[i]), noise[i] + preNoise);
+        const double d = std::max(x - mean[i], prePeak);
+        mean[i] += d * (d > 0 ? up : down);
+        const double r = x - mean[i];
+        sum += r > 0 ? r * 4.0 : r / 4.0;
+      }
+      forLevel = std::min(forLevel + w, 200.0);
+      const double beta = w / forLevel;
+      update += beta;
+      const double delta = std::clamp(sum * beta / n, -0.7, 0.7);
+      for (double& m : mean) m += delta;
+    }
+    for (u32 i = 0; i < n; ++i) ASSERT_NEAR(a->pSpeechMean[i], mean[i], 2e-3) << t << " band " << i;
+    ASSERT_NEAR(a->NbrSpeechFrames, frames, 1e-3) << t;
+    if (!stable) {
+      // The model's smoothing follows the block's output from the frame it becomes stable.
+      update = a->TotUpdate;
+      channel.assign(a->pChannelCompensation, a->pChannelCompensation + n);
+      continue;
+    }
+    ASSERT_EQ(h.outputs(0).size(), outsBefore + 1) << t;  // no delay once stable
+    if (update > 10.0 / 50.0) {
+      update = 0.0;
+      std::vector<float> m(mean.begin(), mean.end());
+      ASSERT_EQ(Smoothing(a->pSmoother, m.data()), 0u);
+      channel = m;
+    }
+    ASSERT_NEAR(a->TotUpdate, update, 1e-4) << t;
+    const std::vector<float> out = h.outputsAs<float>(0).back();
+    for (u32 i = 0; i < n; ++i) {
+      const double x = spec[i] - channel[i], f = g_NoiseFloors11kHz[i];
+      EXPECT_NEAR(out[1 + i], 0.5 * std::log(std::exp(2 * x) + std::exp(2 * f)), 1e-2) << t << " band " << i;
+    }
+    EXPECT_NEAR(out[0], std::log(std::exp(double(e) - peak) + std::exp(mask)), 2e-2) << t;
+  }
+  EXPECT_EQ(a->CmsState, StableCMS);
 }
 
 }  // namespace
