@@ -3,6 +3,8 @@
 // and the word the labels spell out must come back with a real confidence.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "speech/asrspi93/asrspiint.h"
@@ -46,6 +48,8 @@ struct Got {
   s32 type = -1;
   std::vector<std::vector<u32>> words;
   std::vector<s32> conf;
+  std::vector<_ASRBASE_RECWORD> first;  // the first sentence's words
+  std::vector<std::vector<_ASRBASE_ALTERNATIVE>> alternatives;  // of each of those words
 };
 Got* g_got = nullptr;
 s32 onResult(_ASRBASE_RESULT* r, uintptr_t) {
@@ -55,6 +59,11 @@ s32 onResult(_ASRBASE_RESULT* r, uintptr_t) {
     for (s32 k = 0; k < r->pSentences[i].iNbrWords; ++k) w.push_back(r->pSentences[i].pWords[k].pAlternatives[0].idWord);
     g_got->words.push_back(w);
     g_got->conf.push_back(r->pSentences[i].iConf);
+  }
+  for (s32 k = 0; r->iNbr > 0 && k < r->pSentences[0].iNbrWords; ++k) {
+    const _ASRBASE_RECWORD& w = r->pSentences[0].pWords[k];
+    g_got->first.push_back(w);
+    g_got->alternatives.emplace_back(w.pAlternatives, w.pAlternatives + w.iNbrAlternatives);
   }
   return 0;
 }
@@ -126,8 +135,52 @@ TEST_F(EndToEndLabels, SpokenWordWinsAndGarbageIsNotTrusted) {
       ASSERT_FALSE(got.words.empty());
       EXPECT_EQ(got.words[0], k.words);
       EXPECT_GT(got.conf[0], 9000);
+      // After rescoring the spoken word spans its 30 frames (20 to 50, in samples) and is
+      // trusted on its own.
+      ASSERT_EQ(got.first.size(), 3u);
+      if (k.contextType == 0) {
+        EXPECT_NEAR(double(got.first[1].TimeInfo.TimeBegin), 20.0 * 110, 110.0);
+        EXPECT_NEAR(double(got.first[1].TimeInfo.TimeEnd), 50.0 * 110, 110.0);
+        EXPECT_GT(got.alternatives[1][0].iConf, 9000);
+      }
     } else {
       EXPECT_TRUE(got.type == ASRBASE_RESULTTYPE_REJECTED || got.words.empty() || got.conf[0] < 1000);
+    }
+  }
+}
+
+// A spelling context rescores the letter against every letter: the spoken one is certain
+// (confidence 0 from its share of 1); any other hypothesis the search keeps is impossible
+// (6000).
+TEST_F(EndToEndLabels, SpelledLetterConfidencesComeFromTheRescoringScores) {
+  const std::vector<u8> lang = speechdata::writeLanguage(labelLanguage());
+  ASSERT_EQ(asrspi_ActivateLng(h, lang.data()), 0);
+  for (u8 label : {1, 2}) {
+    got = {};
+    speechdata::Context c = treeContext({{{1, {7}}}, {{1, {8}}}});
+    c.ContextType = 1;
+    const std::vector<u8> ctx = speechdata::writeContext(c);
+    ASSERT_EQ(asrspi_ActivateCtx(h, ctx.data(), 0), 0);
+    _ASRBASE_SIGNALCALLBACKS sig{};
+    _ASRSPI_RECOGCALLBACKS cbs{onResult, &sig};
+    ASSERT_EQ(asrspi_Start(h, 0, &cbs, 0), 0);
+    say(label, 30);
+    _ASRSPI_STATE s{};
+    ASSERT_EQ(asrspi_GetState(h, &s), 0);
+    if (s == ASRBASE_RECOGNIZING) ASSERT_EQ(asrspi_Stop(h), 0);
+    ASSERT_EQ(got.alternatives.size(), 3u) << int(label);
+    const std::vector<_ASRBASE_ALTERNATIVE>& letter = got.alternatives[1];
+    ASSERT_FALSE(letter.empty()) << int(label);
+    EXPECT_EQ(letter[0].idWord, label);
+    EXPECT_EQ(letter[0].iConf, 0);
+    // Every alternative's confidence is its share of the rescoring scores.
+    s32 best = letter[0].lScore;
+    for (const auto& a : letter) best = std::min(best, a.lScore);
+    float sum = 0.0f;
+    for (const auto& a : letter) sum += std::exp(float(best - a.lScore) / 1000.0f);
+    for (const auto& a : letter) {
+      const float q = std::exp(float(best - a.lScore) / 1000.0f) / sum;
+      EXPECT_EQ(a.iConf, q <= 0.001f ? 6000 : s32(-868.5889892578125f * std::log(q) + 0.5f)) << a.idWord;
     }
   }
 }
