@@ -167,7 +167,9 @@ TEST_F(EndToEndLabels, SpelledLetterConfidencesComeFromTheRescoringScores) {
     say(label, 30);
     _ASRSPI_STATE s{};
     ASSERT_EQ(asrspi_GetState(h, &s), 0);
-    if (s == ASRBASE_RECOGNIZING) ASSERT_EQ(asrspi_Stop(h), 0);
+    if (s == ASRBASE_RECOGNIZING) {
+      ASSERT_EQ(asrspi_Stop(h), 0);
+    }
     ASSERT_EQ(got.alternatives.size(), 3u) << int(label);
     const std::vector<_ASRBASE_ALTERNATIVE>& letter = got.alternatives[1];
     ASSERT_FALSE(letter.empty()) << int(label);

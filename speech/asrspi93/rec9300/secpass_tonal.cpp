@@ -490,15 +490,11 @@ u8 fromNBest(_ENGINE* e, Args& a, SeqWord*& seq) {
   return itemsAndFlatten(a);
 }
 
-u8 fromTree(_ENGINE* e, Args& a, SeqWord*& seq) {
-  if (!e->ActivatedContext) return 1;
-  _ASRSPI_CONTEXT ctx;
-  FillContextV2VirtualTable(&ctx);
-  ctx.pCtx = e->ActivatedContext->pCtx;
-  const u32 nWord = ctx.contextGetNbrWord(&ctx);
-  const u32* bw = ctx.contextGetpBeginOfWords(&ctx);
-  secpass::StartStop ends;
-  if (secpass::findStartStop(&ctx, &ends)) return 1;
+// The tree form's count: every entry framed by the start and stop word, each pronunciation
+// path counted. 0, or 1 for a word outside the context or a broken chain.
+u8 CountNbrOfPronsInResult_ForChinese_TreeCtx(const _ENGINE* e, const u32* bw, u32 nWord,
+                                             const secpass::StartStop& ends, u64* pCount, u32* pHiPron,
+                                             u32* pLongest) {
   auto prons = [&](u32 w) { return bw[w + 1] - bw[w]; };
   const auto* res = static_cast<const _WORDRESULT*>(e->pRes->pResult);
   const u64 s = prons(ends.Start), t = prons(ends.Stop);
@@ -519,11 +515,37 @@ u8 fromTree(_ENGINE* e, Args& a, SeqWord*& seq) {
     if (count > 0x10000) count = 0x10000;
     if (len > longest) longest = len;
   }
-  if (secpass::allocTree(e, a.Prons, count, hiPron)) return 1;
-  seq = static_cast<SeqWord*>(heap_Alloc(e->hHeap, (longest + 2) * u32(sizeof(SeqWord))));
-  if (!seq) return 1;
+  *pCount = count;
+  *pHiPron = hiPron;
+  *pLongest = longest;
+  return 0;
+}
+
+// Every result entry as start word, its words, stop word, merged into the pronunciation tree.
+u8 Build_Tree_ForChinese_TreeCtx(const _ENGINE* e, Args& a, const u32* bw, const secpass::StartStop& ends,
+                                 SeqWord* seq) {
+  const auto* res = static_cast<const _WORDRESULT*>(e->pRes->pResult);
   for (u32 k = 0; k < e->NBest; ++k)
     if (Build_Tree_ForChinese(a.Prons, seq, secpass::framedSequence(e, bw, ends, res[k].WordID, seq))) return 1;
+  return 0;
+}
+
+u8 fromTree(_ENGINE* e, Args& a, SeqWord*& seq) {
+  if (!e->ActivatedContext) return 1;
+  _ASRSPI_CONTEXT ctx;
+  FillContextV2VirtualTable(&ctx);
+  ctx.pCtx = e->ActivatedContext->pCtx;
+  const u32 nWord = ctx.contextGetNbrWord(&ctx);
+  const u32* bw = ctx.contextGetpBeginOfWords(&ctx);
+  secpass::StartStop ends;
+  if (secpass::findStartStop(&ctx, &ends)) return 1;
+  u64 count = 0;
+  u32 hiPron = 1, longest = 0;
+  if (CountNbrOfPronsInResult_ForChinese_TreeCtx(e, bw, nWord, ends, &count, &hiPron, &longest)) return 1;
+  if (secpass::allocTree(e, a.Prons, count, hiPron)) return 1;
+  seq = static_cast<SeqWord*>(heap_Alloc(e->hHeap, (longest + 2) * u32(sizeof(SeqWord))));
+  if (!seq || Build_Tree_ForChinese_TreeCtx(e, a, bw, ends, seq)) return 1;
+  // The item, split, tone and flat stages are the same for both forms.
   return itemsAndFlatten(a);
 }
 
