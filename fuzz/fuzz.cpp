@@ -3,6 +3,17 @@
 
 #include <unistd.h>
 
+#if defined(__SANITIZE_ADDRESS__)
+#define FUZZ_POISON 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define FUZZ_POISON 1
+#endif
+#endif
+#ifdef FUZZ_POISON
+#include <sanitizer/asan_interface.h>
+#endif
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -83,13 +94,63 @@ void* hostSpeechHeap() {
   return heap;
 }
 
+// Inputs live in a few fixed blocks whose bytes past the input are poisoned in sanitizer
+// builds: no allocation (and no fresh pages) per run, reads past the input still reported.
+namespace {
+constexpr size_t kSlotBytes = 1u << 20;
+constexpr int kSlots = 4;
+struct Slot {
+  u8* mem = nullptr;
+  bool used = false;
+};
+Slot slots[kSlots];
+}  // namespace
+
 Exact::Exact(const u8* data, size_t size) : p_(nullptr), size_(static_cast<u32>(size)) {
-  void* p = nullptr;
-  if (posix_memalign(&p, 32, size ? size : 1) != 0) std::abort();
-  p_ = static_cast<u8*>(p);
+  for (Slot& s : slots) {
+    if (s.used || size > kSlotBytes) continue;
+    if (!s.mem) {
+      void* p = nullptr;
+      if (posix_memalign(&p, 32, kSlotBytes) != 0) std::abort();
+      s.mem = static_cast<u8*>(p);
+    }
+    s.used = true;
+    p_ = s.mem;
+    break;
+  }
+  if (!p_) {
+    void* p = nullptr;
+    if (posix_memalign(&p, 32, size ? size : 1) != 0) std::abort();
+    p_ = static_cast<u8*>(p);
+  }
   if (size) std::memcpy(p_, data, size);
+  if (inSlot()) poisonTail();
 }
-Exact::~Exact() { std::free(p_); }
+
+Exact::~Exact() {
+  for (Slot& s : slots) {
+    if (s.mem != p_) continue;
+#ifdef FUZZ_POISON
+    ASAN_UNPOISON_MEMORY_REGION(s.mem, kSlotBytes);
+#endif
+    s.used = false;
+    return;
+  }
+  std::free(p_);
+}
+
+bool Exact::inSlot() const {
+  for (const Slot& s : slots) {
+    if (s.mem == p_) return true;
+  }
+  return false;
+}
+
+void Exact::poisonTail() {
+#ifdef FUZZ_POISON
+  ASAN_POISON_MEMORY_REGION(p_ + size_, kSlotBytes - size_);
+#endif
+}
 
 EnteredArchive::EnteredArchive(const u8* data, size_t size) : bytes_(data, size) {
   if (!ecdMemArchiveEntry(bytes_.data(), bytes_.size())) std::abort();

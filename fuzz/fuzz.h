@@ -49,6 +49,8 @@ class Exact {
   u32 size() const { return size_; }
 
  private:
+  bool inSlot() const;
+  void poisonTail();
   u8* p_;
   u32 size_;
 };

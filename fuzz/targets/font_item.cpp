@@ -18,10 +18,11 @@ constexpr u32 kTable = 32;
 void run(const u8* data, size_t size) {
   fuzz::hostDrawing();
   // The item inside an archive of one item, the archive exactly as long as its table says.
-  fuzz::Bytes archive(kTable + size, 0);
+  static fuzz::Bytes archive;
+  archive.assign(kTable, 0);
   putBe32(&archive[0], kTable);
   putBe32(&archive[4], static_cast<u32>(kTable + size));
-  if (size) std::memcpy(&archive[kTable], data, size);
+  archive.insert(archive.end(), data, data + size);
   const fuzz::EnteredArchive in(archive.data(), archive.size());
   dbgFontInit(1, in.group(), 0);
   static const char kText[] = "AZ az 09 \x82\xA0\x83\x41\x88\x9F\x98\x72\x81\x40\xB1\n\x81";

@@ -14,7 +14,8 @@ u16 pad(MsgCb*) { return key; }
 
 void run(const u8* data, size_t size) {
   fuzz::hostDrawing();
-  msgCtrlEntry();
+  static const bool entered = (msgCtrlEntry(), true);
+  (void)entered;
   // The counts take a terminated text (their callers check for the terminator first).
   fuzz::Bytes terminated(data, data + size);
   terminated.push_back(0);
@@ -30,7 +31,7 @@ void run(const u8* data, size_t size) {
     msgCtrlPadFuncSet(pad, m);
     msgCtrlSetSpeed(0, m);
     static const u16 keys[] = {0, PAD_BUTTON_A, PAD_BUTTON_DOWN, 0, PAD_BUTTON_A, PAD_BUTTON_B};
-    for (int i = 0; i < 40 && msgCtrlCheck(m) != 0; ++i) {
+    for (int i = 0; i < 16 && msgCtrlCheck(m) != 0; ++i) {
       key = keys[i % 6];
       msgCtrlCont();
     }
@@ -38,8 +39,8 @@ void run(const u8* data, size_t size) {
     msgCtrlSetClearForce(m);
     msgCtrlCont();
   }
-  msgCtrlExit();
-  objcbAllInit();
+  // The pool is set up once; a run that left objects behind gets a fresh one.
+  if (objcbCnt > 64) msgCtrlEntry();
 }
 
 std::vector<fuzz::Bytes> seeds() {

@@ -16,7 +16,8 @@ void run(const u8* data, size_t size) {
   const fuzz::Exact in(data, QUEST_RECORD_SIZE);
   static QuestWork w;
   questRecordGet(&w, in.data());
-  msgCtrlEntry();
+  static const bool entered = (msgCtrlEntry(), true);
+  (void)entered;
   for (u8* text : {w.quizBuf, w.hintBuf, w.bingoBuf, w.ans01Buf, w.ans04Buf}) {
     MsgCb* m = msgCtrlSetDataPtr(text, 0, 0, 0);
     if (!msgCtrlIsBlock(m)) continue;
@@ -25,8 +26,8 @@ void run(const u8* data, size_t size) {
     msgCtrlSetClearForce(m);
     msgCtrlCont();
   }
-  msgCtrlExit();
-  objcbAllInit();
+  // The pool is set up once; a run that left objects behind gets a fresh one.
+  if (objcbCnt > 64) msgCtrlEntry();
 }
 
 std::vector<fuzz::Bytes> seeds() {
