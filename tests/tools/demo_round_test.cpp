@@ -24,6 +24,7 @@ struct Question {
 struct Verdict {
   char verdict;
   int frames, used, left;
+  int mouthOpen;  // frames of the question with the host's mouth open (its line plays)
 };
 struct Round {
   int status = -1;
@@ -49,13 +50,13 @@ Round play(const std::string& args) {
   all << e.rdbuf();
   r.trace = all.str();
   const std::regex q(R"(question \d+ genre \d+ right answer at -?\d glyphs (\d+) text '(.*)')");
-  const std::regex v(R"(verdict \d+ (.) frames (\d+) timer used (\d+) left (\d+))");
+  const std::regex v(R"(verdict \d+ (.) frames (\d+) timer used (\d+) left (\d+) host mouth open (\d+) frames)");
   std::istringstream lines(r.trace);
   for (std::string line; std::getline(lines, line);) {
     std::smatch m;
     if (std::regex_search(line, m, q)) r.questions.push_back({m[2], std::stoi(m[1])});
     if (std::regex_search(line, m, v)) {
-      r.verdicts.push_back({m[1].str()[0], std::stoi(m[2]), std::stoi(m[3]), std::stoi(m[4])});
+      r.verdicts.push_back({m[1].str()[0], std::stoi(m[2]), std::stoi(m[3]), std::stoi(m[4]), std::stoi(m[5])});
     }
   }
   return r;
@@ -85,6 +86,7 @@ void expectRound(const Round& r, const std::string& verdicts) {
     EXPECT_EQ(v.verdict, verdicts[i]) << i;
     EXPECT_EQ(v.used + v.left, 480) << i;
     EXPECT_EQ(v.left == 0, v.verdict == 'T') << i;
+    EXPECT_GT(v.mouthOpen, 0) << i;
   }
   EXPECT_NE(r.trace.find("round over: read queue idle, disc ranges held +0, heap 1 +0 bytes, heap 2 +0 bytes"),
             std::string::npos)
@@ -139,7 +141,7 @@ TEST(DemoRound, VoiceAnswersThroughTheSpeechEngine) {
   const std::string wav = std::string(TEST_BINARY_DIR) + "/VoiceAnswers.wav";
   const std::string pads = std::string(TEST_BINARY_DIR) + "/VoiceAnswers.pads";
   writeWav(wav, s);
-  std::ofstream(pads) << "1770 0 START\n1772 0 -\n1870 0 A\n1872 0 -\n";
+  std::ofstream(pads) << "1790 0 START\n1792 0 -\n1890 0 A\n1892 0 -\n";
   const Round r = play("--frames 2600 --mic " + wav + " --pads " + pads);
   EXPECT_NE(r.trace.find("round starts, voice answers"), std::string::npos) << r.trace;
   expectRound(r, "RWTR");

@@ -5,7 +5,8 @@
 //   group 4: the question records of QUESTIONS at the special sequence's items (8011 on);
 //   group 5: a fixture language and default context (0 to 3), and each question's
 //            context, action table and word list (24037 + 3n on);
-//   group 7: small cell pictures for every picture set and picture row of the quiz tables.
+//   group 7: small cell pictures for every picture set and picture row of the quiz tables;
+//   group 9: a small host figure.
 // Items a disc does not hold are empty (size 0), which the game reads as absent.
 //
 // QUESTIONS: one line per question, '#' starts a comment:
@@ -30,6 +31,7 @@
 
 #include "common/byteorder.h"
 #include "srcApp/apqsub/qsanime.h"
+#include "tools/gimfix/gimwriter.h"
 #include "tools/speechdata/speechdata.h"
 
 namespace {
@@ -204,6 +206,35 @@ Bytes hostLine() {
   return b;
 }
 
+// ---- The host figure ---------------------------------------------------------------------
+// Group 9: every part of the host (items 1170 to 1205: head, bodies, legs, feet, hand and face items,
+// face effect, faces) is one small figure: a root bone with a chain of bones under it and a
+// triangle on the first; every motion of it (1206 to 1244) nods the root for 30 frames; the
+// faces' picture (1245) is a cell image.
+Bytes hostPart() {
+  gimfix::Object o;
+  o.bones = {gimfix::Bone{}};
+  for (s32 b = 1; b < 24; ++b) o.bones.push_back(gimfix::Bone{.parent = b - 1, .model = b == 1 ? 0 : -1, .t = {0, 4, 0}});
+  o.pos = {{0, 0, 0}, {8, 0, 0}, {0, 8, 0}};
+  o.nml = {{0, 0, 1}};
+  o.col = {{255, 200, 160, 255}};
+  o.models = {gimfix::Model{.groups = {gimfix::FaceGroup{.verts = {{0, 0, 0, 0}, {1, 0, 0, 0}, {2, 0, 0, 0}}}}}};
+  return gimfix::writeObject(o);
+}
+
+Bytes hostMotion() {
+  gimfix::Motion m;
+  m.channels = {gimfix::Channel{.type = 6, .axis = 0, .total = 30, .keys = {{0, 0}, {15, 10}, {30, 0}}}};
+  return gimfix::writeMotion(m);
+}
+
+void hostFigure(Group& g9) {
+  const Bytes part = hostPart(), motion = hostMotion();
+  for (int i = 1170; i <= 1205; ++i) g9.put(i, part);
+  for (int i = 1206; i <= 1244; ++i) g9.put(i, motion);
+  g9.put(1245, cellImage());
+}
+
 // ---- Questions ----------------------------------------------------------------------------
 struct Question {
   s32 level = 0, genre = 1, param1 = 0;
@@ -317,12 +348,13 @@ int main(int argc, char** argv) {
   Group::writeFile(out / "empty.bin", {});
   const std::vector<Question> qs = readQuestions(argv[1]);
 
-  Group g1(out, 1), g2(out, 2), g4(out, 4), g5(out, 5), g7(out, 7);
+  Group g1(out, 1), g2(out, 2), g4(out, 4), g5(out, 5), g7(out, 7), g9(out, 9);
   for (int i = 0; i < 57; ++i) g1.put(i, text("demo group 1 item " + std::to_string(i) + "\n"));
   systemCells(g1);
   g2.put(1, hostLine());
   for (int i = 646; i <= 649; ++i) g2.put(i, text("demo sound data " + std::to_string(i) + "\n"));
   cellGroup(g7);
+  hostFigure(g9);
 
   g5.put(0, sd::writeLanguage(sd::minimalLanguage()));
   g5.put(1, sd::writeContext(sd::smallContext()));
@@ -345,5 +377,6 @@ int main(int argc, char** argv) {
   int last7 = 0;
   for (const QsDvdMap& m : qsDvdMapDat) last7 = std::max(last7, m.datEnd);
   g7.write(last7);
+  g9.write(1245);
   return 0;
 }

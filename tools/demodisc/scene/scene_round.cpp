@@ -17,9 +17,11 @@
 #include "srcApp/apgsub4/pause.h"
 #include "srcApp/apqsub/chairmouth.h"
 #include "srcApp/apqsub/qsanime.h"
+#include "srcApp/apqsub/qscommand.h"
 #include "srcApp/apqsub/qscontext.h"
 #include "srcApp/apqsub/qsdvd.h"
 #include "srcApp/apqsub/qsmic.h"
+#include "srcApp/apqsub/qsmodel.h"
 #include "srcApp/apqsub/qsmsg.h"
 #include "srcApp/apqsub/qsparam.h"
 #include "srcApp/apqsub/qsse.h"
@@ -38,7 +40,6 @@
 #include "srcSys/syssub/mem.h"
 #include "srcSys/syssub/mode.h"
 #include "srcSys/syssub/objcb.h"
-#include "srcSys/syssub/pad.h"
 #include "srcSys/syssub/task.h"
 #include "srcSys/vrssys/vrssys.h"
 #include "tools/demodisc/scene/scene.h"
@@ -51,6 +52,9 @@ constexpr f32 kWinSpeed = 16.0f;
 constexpr s32 kHostLine = 1;       // the host's line: stream item 1
 constexpr s32 kSeRight = 17, kSeWrong = 18;
 constexpr u32 kMenuMode = 21;
+constexpr s32 kHost = 4, kHostTask = 30;  // the host figure and its avatar's task
+// Host motion codes: standing, talking, saluting a right answer, missing a wrong one.
+constexpr s32 kHostStand = 200, kHostTalk = 1200, kHostSalute = 700, kHostMiss = 900;
 
 // The picture sets the round shows: quiz disc data set, picture table rows, cell bank.
 struct PictureSet {
@@ -73,9 +77,9 @@ struct Round {
   s32 question;
   bool reading;  // a question read is under way
   QuestWork* q;
-  s32 sel;          // pad cursor position 0..3
   u32 answerStart;  // retrace count when the answers opened
   bool voice;
+  s32 mouthOpen;  // frames of the question with the host's mouth open
   s32 heap1Free, heap2Free, ranges;  // at the round's start
 };
 Round r;
@@ -84,6 +88,11 @@ s32 rangesHeld() {
   s32 n = 0;
   for (s32 i = 0; ecdExLoadBufp && i < ecdExLoadBufSize; ++i) n += ecdExLoadBufp[i].grpNum != -1 ? 1 : 0;
   return n;
+}
+
+void hostMotion(s32 code) {
+  qsModelOldMotClear(kHost);
+  qsModelMotSet(kHost, code);
 }
 
 void go(void (*step)()) {
@@ -97,12 +106,13 @@ void serviceCtrl() {
   qsContextCtrl();
   qsSeCtrl();
   qsStreamCtrl();
-  qsChairMouthStateCtrl();
+  qsModelCtrl();  // with the host's mouth sync
   qsWinQuizCtrl();
   qsQuizTimeCtrl();
   qsQuizGenreCtrl();
   qsQuizGenrePosUpdate();
   qsMsgCtrl();
+  qsCommandCtrl();
   if (r.voice) {
     qsMicInputCtrl();
     qsMicVoiceCtrl();
@@ -143,6 +153,8 @@ void stepBoot() {
   for (const PictureSet& s : kSets) {
     if (qsDvdDatCheck(s.map) == 0) return;
   }
+  if (qsModelDataCheck(kHost) == 0 || qsModelReadCheck() != 0) return;
+  qsModelDisp(kHost, 0);
   r.voice = uVrsMicSetProbeCk() != 0;
   gamePrm.xQuizMode = r.voice ? 0 : 1;
   qsWinQuizInit();
@@ -150,6 +162,11 @@ void stepBoot() {
   qsQuizTimeInit(kAnswerSeconds);
   qsQuizGenreInit();
   qsMsgInit();
+  qsCommandInit(1);  // pad mode only: the cursor of pad 0 over the answer grid
+  qsCommandPos(0, QS_COMMAND_GRID);
+  qsCommandScreen(0, 2, 32);
+  qsCommandReset(0);
+  hostMotion(kHostStand);
   if (r.voice) {
     qsMicVoiceInit(2, 32, 560, 300);
     qsMicInputReset();
@@ -189,6 +206,8 @@ void stepRead() {
   qsQuizTimeReset();
   qsQuizTimeDisp();
   qsStreamStart(kHostLine);
+  hostMotion(kHostTalk);
+  r.mouthOpen = 0;
   qsSeStart(1);
   ++sceneRound.shown;
   go(stepShow);
@@ -205,7 +224,7 @@ void stepShow() {
   qsMsgAnswerRun();
   qsQuizTimeDec();
   uPauseEnable(0);
-  r.sel = 0;
+  if (!r.voice) qsCommandStart(0);
   r.answerStart = VIGetRetraceCount();
   if (r.voice) {
     uVrsReq();
@@ -219,8 +238,9 @@ void decide(char verdict) {
   if (n + 1 < static_cast<s32>(sizeof sceneRound.verdicts)) sceneRound.verdicts[n] = verdict;
   const s32 left = qsQuizTimeGet();
   sceneReport();
-  sceneTrace("verdict %d %c frames %u timer used %d left %d", r.question + 1, verdict,
-             VIGetRetraceCount() - r.answerStart, qsQuizTimeDef.timeMax - left, left);
+  sceneTrace("verdict %d %c frames %u timer used %d left %d host mouth open %d frames", r.question + 1, verdict,
+             VIGetRetraceCount() - r.answerStart, qsQuizTimeDef.timeMax - left, left, r.mouthOpen);
+  hostMotion(verdict == 'R' ? kHostSalute : kHostMiss);
   uPauseEnable(1);
   qsQuizTimeStop();
   if (r.voice) {
@@ -233,23 +253,14 @@ void decide(char verdict) {
   go(stepDecided);
 }
 
-// Pad mode: the cursor walks the two-by-two answer grid (the chosen answer shown yellow),
-// A decides. Voice mode: the judge decides on each recognition result.
+// Pad mode: the answer cursor of pad 0 decides. Voice mode: the judge decides on each
+// recognition result.
 void stepAnswer() {
   if (!r.voice) {
-    const s32 old = r.sel;
-    if (padpls & (PAD_BUTTON_LEFT | PAD_BUTTON_RIGHT)) r.sel ^= 1;
-    if (padpls & (PAD_BUTTON_UP | PAD_BUTTON_DOWN)) r.sel ^= 2;
-    if (r.frames == 0 || old != r.sel) {
-      for (s32 i = 0; i < 4; ++i) {
-        if (msgCtrlIsBlock(qsMsgDef.answer[i])) {
-          const u8 b = i == r.sel ? 0 : 255;
-          msgCtrlSetColor(255, 255, b, qsMsgDef.answer[i]);
-        }
-      }
-    }
-    if (padpls & PAD_BUTTON_A) {
-      decide(r.sel == qsMsgCorrectNumGet() ? 'R' : 'W');
+    const s32 chosen = qsCommandResultGet(0);
+    if (chosen >= 0) {
+      qsCommandWait(0);
+      decide(chosen == qsMsgCorrectNumGet() ? 'R' : 'W');
       return;
     }
   } else if (uVrsResultCk() != 0) {
@@ -275,6 +286,8 @@ void stepDecided() {
 void stepSlideOut() {
   if (qsWinQuizCheck() != 0) return;
   qsQuizTimeReset();
+  qsCommandReset(0);
+  hostMotion(kHostStand);
   if (++r.question >= kQuestions) {
     go(stepFadeOut);
     return;
@@ -338,13 +351,17 @@ void sceneRoundStart() {
   qsSeInit();
   qsMusicInit();
   qsStreamInit();
-  qsChairMouthStateInit();
+  qsModelInit();
+  qsModelScreen(kHost, 1, 1);
+  qsModelTask(kHost, kHostTask, 0x200);
+  qsModelRead(kHost, 0);
   uPauseEntry(0, 90, 32, reinterpret_cast<void*>(roundQuit), nullptr);
   go(stepBoot);
 }
 
 void sceneRoundCtrl() {
   serviceCtrl();
+  if (qsChairMouthStateGet() == QS_CHAIR_MOUTH_OPEN) ++r.mouthOpen;
   void (*const step)() = r.step;
   step();
   if (r.step == step) ++r.frames;
@@ -355,11 +372,12 @@ void sceneRoundExit() {
   r.started = false;
   uPauseExit();
   qsMsgExit();
+  qsCommandExit();
   qsWinQuizExit();
   qsQuizTimeExit();
   qsQuizGenreExit();
   if (r.voice) qsMicVoiceExit();
-  qsChairMouthStateExit();
+  qsModelExit();
   qsStreamExit();
   qsSeExit();
   qsMusicExit();
