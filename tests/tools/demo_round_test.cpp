@@ -131,17 +131,20 @@ void writeWav(const std::string& path, const std::vector<int16_t>& s) {
   f.write(reinterpret_cast<const char*>(s.data()), bytes);
 }
 
-// The microphone hears (while it listens): an answer for question 1 (right: word 1 is its
-// answer word), one for question 2 (wrong: its answer word is another), nothing through
-// question 3's time, and an answer for question 4 after the pause menu was opened and
-// closed.
+// Push to talk: the button is held while the microphone hears an answer for question 1
+// (right: word 1 is its answer word) and one for question 2 (wrong: its answer word is
+// another); question 3 gets no answer in its time; question 4 is answered after the pause
+// menu was opened and closed. The microphone is heard only while the recognizer listens.
 TEST(DemoRound, VoiceAnswersThroughTheSpeechEngine) {
   std::vector<int16_t> s;
-  silence(s, 1.0), buzz(s, 0.7), silence(s, 1.0), buzz(s, 0.7), silence(s, 10.0), buzz(s, 0.7), silence(s, 3.0);
+  for (int answer = 0; answer < 3; ++answer) silence(s, 1.0), buzz(s, 0.7);
+  silence(s, 3.0);
   const std::string wav = std::string(TEST_BINARY_DIR) + "/VoiceAnswers.wav";
   const std::string pads = std::string(TEST_BINARY_DIR) + "/VoiceAnswers.pads";
   writeWav(wav, s);
-  std::ofstream(pads) << "1790 0 START\n1792 0 -\n1890 0 A\n1892 0 -\n";
+  std::ofstream(pads) << "230 mic\n400 -mic\n690 mic\n860 -mic\n"          // questions 1 and 2
+                          "1920 0 START\n1922 0 -\n2020 0 A\n2022 0 -\n"  // question 4: pause,
+                          "2060 mic\n2230 -mic\n";                          // then the answer
   const Round r = play("--frames 2600 --mic " + wav + " --pads " + pads);
   EXPECT_NE(r.trace.find("round starts, voice answers"), std::string::npos) << r.trace;
   expectRound(r, "RWTR");

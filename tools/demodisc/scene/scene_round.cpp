@@ -41,7 +41,6 @@
 #include "srcSys/syssub/mode.h"
 #include "srcSys/syssub/objcb.h"
 #include "srcSys/syssub/task.h"
-#include "srcSys/vrssys/vrssys.h"
 #include "tools/demodisc/scene/scene.h"
 
 namespace {
@@ -170,9 +169,6 @@ void stepBoot() {
   if (r.voice) {
     qsMicVoiceInit(2, 32, 560, 300);
     qsMicInputReset();
-    // Without a push button to press the front end listens at once (listening mode 3).
-    uVrsBuf.recogMode = 3;
-    vrsRecogSetRecogMode(3);
   }
   qsContextGenreSet(QUEST_GENRE_SPECIAL);
   fadeScrColSet(0, 0, 0);
