@@ -77,6 +77,10 @@ void expectRound(const Round& r, const std::string& verdicts) {
     EXPECT_EQ(r.questions[i].text, texts[i]);
     EXPECT_EQ(r.questions[i].glyphs, static_cast<int>(texts[i].size()) - 7) << i;  // \x96\xE2 is one glyph
   }
+  // The genre plates' picture item is not on the disc: their bank is empty, the round goes on.
+  for (const char* set : {"set 4 bank 1: image", "set 5 bank 2: image", "set 26 bank 3: no image", "set 3 bank 4: image"}) {
+    EXPECT_NE(r.trace.find(std::string("picture ") + set), std::string::npos) << set;
+  }
   EXPECT_EQ(r.trace.find("cut short"), std::string::npos);
   EXPECT_EQ(r.trace.find("past its field"), std::string::npos);
 

@@ -15,7 +15,8 @@
 // A damage line spoils the question that follows it (for the refusal tests):
 //   short N      its record is cut to N bytes
 //   longwords    its word list is longer than the question slot's field
-// and a words line sets its word ranges (default 1 1: word 0 passes on, word 1 answers):
+// A nopicture line leaves a picture item of group 7 off the disc: nopicture ITEM.
+// A words line sets the next question's word ranges (default 1 1: word 0 passes on, word 1 answers):
 //   words PASS ANSWERS   the pass-on words come first, the answer words follow them
 #include <cstdio>
 #include <algorithm>
@@ -54,6 +55,7 @@ class Group {
     items_[item] = std::move(bytes);
   }
   bool has(int item) const { return items_.count(item) != 0; }
+  void drop(int item) { items_.erase(item); }
   // Writes the items and the list of items 0 .. last (missing ones empty).
   void write(int last) const {
     const fs::path g = dir_ / ("g" + std::to_string(num_));
@@ -269,7 +271,7 @@ std::string trim(const std::string& s) {
   return s.substr(a, s.find_last_not_of(" \t") - a + 1);
 }
 
-std::vector<Question> readQuestions(const char* path) {
+std::vector<Question> readQuestions(const char* path, std::vector<int>* noPictures) {
   std::ifstream in(path);
   if (!in) die(std::string("cannot read ") + path);
   std::vector<Question> qs;
@@ -285,6 +287,10 @@ std::vector<Question> readQuestions(const char* path) {
       if (!(words >> next.cutTo) || next.cutTo < 0) die("line " + std::to_string(lineNo) + ": short N");
     } else if (key == "words") {
       if (!(words >> next.passWords >> next.answerWords)) die("line " + std::to_string(lineNo) + ": words PASS ANSWERS");
+    } else if (key == "nopicture") {
+      int item = -1;
+      if (!(words >> item) || item < 0) die("line " + std::to_string(lineNo) + ": nopicture ITEM");
+      noPictures->push_back(item);
     } else if (key == "longwords") {
       next.longWords = true;
     } else if (key == "q") {
@@ -346,7 +352,8 @@ int main(int argc, char** argv) {
   const fs::path out = argv[2];
   fs::create_directories(out);
   Group::writeFile(out / "empty.bin", {});
-  const std::vector<Question> qs = readQuestions(argv[1]);
+  std::vector<int> noPictures;
+  const std::vector<Question> qs = readQuestions(argv[1], &noPictures);
 
   Group g1(out, 1), g2(out, 2), g4(out, 4), g5(out, 5), g7(out, 7), g9(out, 9);
   for (int i = 0; i < 57; ++i) g1.put(i, text("demo group 1 item " + std::to_string(i) + "\n"));
@@ -354,6 +361,7 @@ int main(int argc, char** argv) {
   g2.put(1, hostLine());
   for (int i = 646; i <= 649; ++i) g2.put(i, text("demo sound data " + std::to_string(i) + "\n"));
   cellGroup(g7);
+  for (int i : noPictures) g7.drop(i);
   hostFigure(g9);
 
   g5.put(0, sd::writeLanguage(sd::minimalLanguage()));

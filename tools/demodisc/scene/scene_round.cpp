@@ -153,6 +153,9 @@ void stepBoot() {
     if (qsDvdDatCheck(s.map) == 0) return;
   }
   if (qsModelDataCheck(kHost) == 0 || qsModelReadCheck() != 0) return;
+  for (const PictureSet& s : kSets) {
+    sceneTrace("picture set %d bank %d: %s", s.map, s.bank, dtscb.bank[s.bank].imgp ? "image" : "no image");
+  }
   qsModelDisp(kHost, 0);
   r.voice = uVrsMicSetProbeCk() != 0;
   gamePrm.xQuizMode = r.voice ? 0 : 1;
