@@ -84,9 +84,9 @@ bool readWav(const char* path, std::vector<s16>* out, char* err, int errLen) {
   for (size_t i = 0; i < outLen; ++i) {
     const double at = static_cast<double>(i) * rate / static_cast<double>(MIC_SAMPLE_RATE);
     const size_t k = static_cast<size_t>(at);
-    const double frac = at - k;
+    const double frac = at - static_cast<double>(k);
     const float a = mono[k], b = k + 1 < frames ? mono[k + 1] : mono[k];
-    const double v = std::lround((a + (b - a) * frac) * 32768.0);
+    const long v = std::lround((a + (b - a) * frac) * 32768.0);
     (*out)[i] = static_cast<s16>(v > 32767 ? 32767 : v < -32768 ? -32768 : v);
   }
   return true;

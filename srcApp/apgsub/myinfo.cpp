@@ -476,7 +476,10 @@ void uMyModelContSub(UMyModelCb* usr, UMyInfo* umip) {
       gimcgChg(o, 0);
       if (!advanced) {
         advanced = true;
-        if (gimcgMotTimeGet(o, 0) == 0.0f) m.timer = m.seind = 0;
+        if (gimcgMotTimeGet(o, 0) == 0.0f) {
+          m.timer = 0;
+          m.seind = 0;
+        }
         const s16* se = m.motse;
         if (!(m.flg & UMY_FLG_NOSE) && se && se[m.seind] != 0 && se[m.seind + 1] == m.timer) {
           if (seAllowed()) apAudSeStart(se[m.seind]);

@@ -95,7 +95,7 @@ TEST_F(AcneTest, SessionRoundTripAndRefusedState) {
   configure(b);
   ASSERT_EQ(a.init(hHeap), 0);
   ASSERT_EQ(b.init(hHeap), 0);
-  for (int f = 0; f < 30; f++) feed(a, 8.0f + 0.1f * f, f % 4 ? 1.0f : 0.0f);
+  for (int f = 0; f < 30; f++) feed(a, 8.0f + 0.1f * static_cast<f32>(f), f % 4 ? 1.0f : 0.0f);
   u32 off = 0;
   EXPECT_EQ(a.control(ACNE_GET_SESSION, 0, TOSPARAM(&off)), 1);
   EXPECT_EQ(off, 292u);

@@ -64,7 +64,7 @@ _BLOCK* BlockRig::makeBlock(u8 id, u8 nIn, u8 nOut, TOSPROCESSFUNC p, TOSINITFUN
   if (!block) {
     // Same layout as the base construction: state record, input slots, output slots.
     const u32 head = (size + 7) & ~7u;
-    const u32 bytes = head + nIn * sizeof(_INPUTQUEUE) + nOut * sizeof(_OUTPUTQUEUE);
+    const u32 bytes = static_cast<u32>(head + nIn * sizeof(_INPUTQUEUE) + nOut * sizeof(_OUTPUTQUEUE));
     u8* mem = static_cast<u8*>(heap_Calloc(hHeap, 1, bytes));
     block = reinterpret_cast<_BLOCK*>(mem);
     block->Object.pTos = &tos;

@@ -159,7 +159,7 @@ class DistCalcTest : public SpeechTest {
 
 // Session layout: Frame, Frame2, then (adapted value, counter) per code book and label value.
 struct SessionView {
-  explicit SessionView(const std::vector<u8>& s) : s(s) {}
+  explicit SessionView(const std::vector<u8>& bytes) : s(bytes) {}
   u32 frame() const { return word(0); }
   u32 frame2() const { return word(4); }
   u8 value(u32 c, u32 i) const { return s[8 + 2 * (8 * c + i)]; }

@@ -232,7 +232,7 @@ TEST_F(IsoWordTest, HistogramPruningHoldsTheTarget) {
   start(treeContext(menu));
   _DYNPROG_PARAM p{40, 10, 0, 300, 0};  // the target applies from this utterance on
   ASSERT_EQ(control(DYNPROG_SET_PARAM_LIST, (TOSPARAM)&p), 1);
-  dist.d = [](u32 f, u32 p) { return s16(p == 2 ? 3 : (p * 7 + f * 3) % 23); };
+  dist.d = [](u32 f, u32 unit) { return s16(unit == 2 ? 3 : (unit * 7 + f * 3) % 23); };
   for (u32 i = 0; i < 15; ++i) {
     frame();
     const size_t n = activeSet().size();

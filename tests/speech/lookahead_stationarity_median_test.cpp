@@ -23,7 +23,7 @@ TEST_F(LookAheadTest, DelayedByteStreamAndFlush) {
   build(5);
   ASSERT_EQ(initResult, 0);
   std::vector<float> types;
-  for (int i = 0; i < 40; i++) types.push_back(i >= 12 && i < 22 ? 0.9f : (i % 3) * 0.1f);
+  for (int i = 0; i < 40; i++) types.push_back(i >= 12 && i < 22 ? 0.9f : static_cast<f32>(i % 3) * 0.1f);
   std::vector<u8> want;
   for (size_t t = 5; t < types.size(); t++) {
     // The byte that answers frame t - 5: the sum of the last 15 types at frame t (zeros

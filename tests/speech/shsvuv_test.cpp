@@ -143,7 +143,7 @@ TEST_F(ShsVuvTest, HarmonicToneDrawsTheMaximumToItsPitch) {
     u8 voiced = 0;
     const std::vector<float> H = run(A, 1.0f, &voiced);
     const long best = std::max_element(H.begin(), H.end()) - H.begin();
-    EXPECT_NEAR(best, 50.0 * std::log2(f0 / 65.0), 2.0) << f0;
+    EXPECT_NEAR(static_cast<double>(best), 50.0 * std::log2(f0 / 65.0), 2.0) << f0;
     EXPECT_EQ(voiced, 1) << f0;
     const std::vector<double> want = referenceShs(A);
     EXPECT_NEAR(H[best], want[best], 1e-4 * want[best]);

@@ -88,7 +88,7 @@ class SpecSubTest : public SpeechTest {
   std::vector<float> noisy(std::mt19937& rng, float level) {
     std::uniform_real_distribution<float> d(0.5f, 1.5f);
     std::vector<float> x(kBands);
-    for (u32 i = 0; i < kBands; i++) x[i] = level * d(rng) * (1.0f + 0.1f * i);
+    for (u32 i = 0; i < kBands; i++) x[i] = level * d(rng) * (1.0f + 0.1f * static_cast<f32>(i));
     return x;
   }
 };

@@ -283,7 +283,7 @@ TEST_F(VadTest, AveragesThePresentInputs) {
 
 TEST_F(VadTest, SessionRoundTripResetAndRejection) {
   _VAD* v = build();
-  for (int i = 0; i < 60; i++) feed(12.0f + (i % 7) * 0.3f + (i > 30 && i < 45 ? 7.0f : 0.0f));
+  for (int i = 0; i < 60; i++) feed(12.0f + static_cast<f32>(i % 7) * 0.3f + (i > 30 && i < 45 ? 7.0f : 0.0f));
 
   std::vector<u8> session(8 + 512, 0xEE);
   u32 offset = 0;
@@ -295,7 +295,7 @@ TEST_F(VadTest, SessionRoundTripResetAndRejection) {
 
   // Continue on the original, then import into the original after a reset: both runs match.
   std::vector<float> first;
-  for (int i = 0; i < 30; i++) first.push_back(feed(13.0f + (i % 5) * 0.5f));
+  for (int i = 0; i < 30; i++) first.push_back(feed(13.0f + static_cast<f32>(i % 5) * 0.5f));
   offset = 0;
   EXPECT_EQ(control(VAD_PUT_SESSION, 0, TOSPARAM(&offset)), 1);  // reset
   EXPECT_EQ(offset, 0u);
@@ -304,7 +304,7 @@ TEST_F(VadTest, SessionRoundTripResetAndRejection) {
   offset = 8;
   EXPECT_EQ(control(VAD_PUT_SESSION, TOSPARAM(session.data()), TOSPARAM(&offset)), 1);
   EXPECT_EQ(offset, 520u);
-  for (int i = 0; i < 30; i++) EXPECT_EQ(feed(13.0f + (i % 5) * 0.5f), first[i]) << i;
+  for (int i = 0; i < 30; i++) EXPECT_EQ(feed(13.0f + static_cast<f32>(i % 5) * 0.5f), first[i]) << i;
 
   // Ring positions and bins outside their arrays are rejected and the block starts afresh.
   struct Bad {

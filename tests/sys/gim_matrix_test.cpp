@@ -183,7 +183,7 @@ TEST_F(GimMatrixTest, TreeDeeperThanTheStackStaysInside) {
   Mtx id;
   PSMTXIdentity(id);
   walk(e, id);
-  for (s32 i = 0; i < GIM_MTX_STACK - 1; ++i) EXPECT_FLOAT_EQ(e->bpIndexp[i]->mtx[0][3], i + 1.0f) << i;
+  for (s32 i = 0; i < GIM_MTX_STACK - 1; ++i) EXPECT_FLOAT_EQ(e->bpIndexp[i]->mtx[0][3], static_cast<f32>(i) + 1.0f) << i;
   // Past the stack each bone still moves by its own step from the last level.
   EXPECT_FLOAT_EQ(e->bpIndexp[24]->mtx[0][3], GIM_MTX_STACK * 1.0f);
   EXPECT_EQ(gimMtxCnt, 0);

@@ -144,8 +144,8 @@ TEST_F(GimMotionTest, ChannelOnABoneOutsideTheTreeIsRefused) {
   GimEntryPrm* m = gimInitObjectEntry(f.data(), static_cast<u32>(f.size()));
   ASSERT_NE(m, nullptr);
   for (s32 type : {5, 8, 9}) {
-    std::vector<u8> mot = writeMotion(Motion{.channels = {Channel{.type = type, .bone = 1, .keys = {{0, 1}}}}});
-    EXPECT_EQ(gimInitMotionEntry(m, mot.data(), static_cast<u32>(mot.size()), 0), -1) << type;
+    std::vector<u8> bad = writeMotion(Motion{.channels = {Channel{.type = type, .bone = 1, .keys = {{0, 1}}}}});
+    EXPECT_EQ(gimInitMotionEntry(m, bad.data(), static_cast<u32>(bad.size()), 0), -1) << type;
   }
   gimInitObjectClear(m);
 }
@@ -170,14 +170,14 @@ TEST_F(GimMotionTest, MorphChannelSetsTheBoneSlot) {
   GimEntryPrm* m = gimInitObjectEntry(f.data(), static_cast<u32>(f.size()));
   ASSERT_NE(m, nullptr);
   Channel c{.type = 8, .bone = 1, .boneIndex = 2, .weightNum = 1, .keys = {{0, 0.25f}}};
-  std::vector<u8> mot = writeMotion(Motion{.channels = {c}});
-  ASSERT_EQ(gimInitMotionEntry(m, mot.data(), static_cast<u32>(mot.size()), 0), 0);
+  std::vector<u8> morph = writeMotion(Motion{.channels = {c}});
+  ASSERT_EQ(gimInitMotionEntry(m, morph.data(), static_cast<u32>(morph.size()), 0), 0);
   gimMotionEntry(m);
   EXPECT_EQ(m->bpIndexp[1]->morphValue[2], 0.25f);
   EXPECT_EQ(m->bpIndexp[1]->morphWeight[2], 1);
   c.weightNum = 1000;  // the table has no count: an entry past the file is refused
-  mot = writeMotion(Motion{.channels = {c}});
-  EXPECT_EQ(gimInitMotionEntry(m, mot.data(), static_cast<u32>(mot.size()), 0), -1);
+  morph = writeMotion(Motion{.channels = {c}});
+  EXPECT_EQ(gimInitMotionEntry(m, morph.data(), static_cast<u32>(morph.size()), 0), -1);
   gimInitObjectClear(m);
 }
 

@@ -93,7 +93,7 @@ TEST_F(FreeMicDiscTest, InterviewListensWithTheScenesBlocksAndFreesThem) {
 }
 
 TEST_F(FreeMicDiscTest, InterviewNeverHandsOnBlocksThatOverrunTheirItems) {
-  for (u16 scene : {1, 2}) {
+  for (u16 scene : {u16{1}, u16{2}}) {
     const u16 c = interview(scene);
     EXPECT_EQ(uVrsReqCk(), 0u) << scene;
     EXPECT_TRUE(scene == 1 ? c >= 16 && c <= 18 : c >= 19 && c <= 21) << scene << " " << c;

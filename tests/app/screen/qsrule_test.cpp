@@ -38,7 +38,7 @@ TEST_F(QsRuleTest, ZoomInGrowsSlowingNearFull) {
   qsRuleZoom(10);
   for (s32 n = 1; n <= 24; ++n) {
     qsRuleCtrl();
-    ASSERT_NEAR(d().cbPic[0]->sx, 0.03f * n, 1e-5f);
+    ASSERT_NEAR(d().cbPic[0]->sx, 0.03f * static_cast<f32>(n), 1e-5f);
   }
   f32 last = d().cbPic[0]->sx;
   qsRuleCtrl();
