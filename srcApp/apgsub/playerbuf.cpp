@@ -53,7 +53,7 @@ u16* clothWord(PlayerBuf& r, s32 parts) {
 }
 
 // Part numbers of 16 or more have no bit in a 16-bit owned-clothes word.
-u16 clothBit(s32 n) { return inRange(n, 16) ? static_cast<u16>(1u << n) : 0; }
+u16 clothBit(s32 n) { return inRange(n, 16) ? static_cast<u16>(1u << n) : u16{0}; }
 
 // 32-bit clamp: a decrease stops at 0, an increase (or its overflow) at the top.
 s32 clamp32Add(s32 old, s32 cnt) {

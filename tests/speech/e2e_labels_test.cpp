@@ -155,7 +155,7 @@ TEST_F(EndToEndLabels, SpokenWordWinsAndGarbageIsNotTrusted) {
 TEST_F(EndToEndLabels, SpelledLetterConfidencesComeFromTheRescoringScores) {
   const std::vector<u8> lang = speechdata::writeLanguage(labelLanguage());
   ASSERT_EQ(asrspi_ActivateLng(h, lang.data()), 0);
-  for (u8 label : {1, 2}) {
+  for (u8 label : {u8{1}, u8{2}}) {
     got = {};
     speechdata::Context c = treeContext({{{1, {7}}}, {{1, {8}}}});
     c.ContextType = 1;

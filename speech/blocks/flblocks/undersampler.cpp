@@ -15,7 +15,7 @@ u8 InitUndersampler(_BLOCK* pBlock) {
     const u16 inFreq = u16(_tosGetProfileU32(o, 2, "INPUT_SAMPLE_FREQUENCY", 11000));
     const u16 outFreq = u16(_tosGetProfileU32(o, 3, "UNDERSAMPLER_FREQUENCY", 2000));
     // The ratio is an integer: 11000 / 2000 sums 5 samples, a rate of 2200 Hz.
-    u->DownSampleRate = outFreq != 0 ? u8(u16(inFreq / outFreq)) : 0;
+    u->DownSampleRate = outFreq != 0 ? u8(u16(inFreq / outFreq)) : u8(0);
     // A rate of 0 (output rate above the input's, or 0) cannot divide a frame either.
     if (u->DownSampleRate == 0 || u->InputFrameSampleLength % u->DownSampleRate != 0) {
         _tosErrorLog(o, UNDERSAMPLER_FRAMELENGTH_ERROR, "UNDERSAMPLER_FRAMELENGTH_ERROR");

@@ -37,7 +37,7 @@ u8 LoadCodeBooks(_VQ9100* This, const _LANGUAGE* pLang) {
         return 1;
     }
     const u32 n = pLang->langGetNbrCodeBook(pLang);
-    const u32 inFloats = b->InputQueues[0].Size / sizeof(float);
+    const u32 inFloats = static_cast<u32>(b->InputQueues[0].Size / sizeof(float));
     if (n > b->OutputQueues[0].Size) {
         _tosErrorLog(o, ERR_WRONG_DATA, "ERR_WRONG_DATA");
         return 1;
