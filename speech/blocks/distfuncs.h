@@ -4,9 +4,23 @@
 // that frame then reads the cache and computes a missing entry with CalculateDistance.
 #pragma once
 
+#include <cstring>
+
 #include "common/types.h"
 
 constexpr s16 DISTFUNCS_NOT_COMPUTED = 32767;  // cache entry not computed in this frame
+
+// Marks the first n cache entries not computed: the marked part is copied onto the rest,
+// doubling each time, instead of one entry after another.
+inline void DistCacheClear(s16* cache, u32 n) {
+  if (n == 0) return;
+  cache[0] = DISTFUNCS_NOT_COMPUTED;
+  for (u32 done = 1; done < n;) {
+    const u32 step = done < n - done ? done : n - done;
+    std::memcpy(cache + done, cache, step * sizeof(s16));
+    done += step;
+  }
+}
 
 struct _DISTCALCFUNCS {
   void* pThis;  // the distance block

@@ -545,7 +545,7 @@ void IsoWordTokenDpProcess(_BLOCK* pBlock, void* pInputs[], int /*NbrInputs*/) {
   This->FrameCounter++;
   This->s32AccumulatedScore += offset;
   s16* cache = This->pCachedDistances_DISTBLK;
-  for (u32 p = 0; p < This->NbrPhenomes; ++p) cache[p] = DISTFUNCS_NOT_COMPUTED;
+  DistCacheClear(cache, This->NbrPhenomes);
   This->InitCalculateDistances(This->pDistCalc, cache, labels, speech, offset);
 
   if (speech == 0 && This->pBestNode == This->pNodeHead) {

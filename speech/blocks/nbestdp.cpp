@@ -229,7 +229,7 @@ void NBestDynProgProcess(_BLOCK* pBlock, void* pInputs[], int /*NbrInputs*/) {
   const u8 speech = pInputs[0] ? *static_cast<const u8*>(pInputs[0]) : 1;
   const s32 old = This->sMin;
   This->AccumulatedScore += u32(old);
-  for (u32 p = 0; p < This->NbrPhenomes; ++p) This->pCachedDistances_DISTBLK[p] = DISTFUNCS_NOT_COMPUTED;
+  DistCacheClear(This->pCachedDistances_DISTBLK, This->NbrPhenomes);
   This->InitCalculateDistances(This->pDistCalc, This->pCachedDistances_DISTBLK, labels, speech, old);
   ++This->u16FrameCounter;
   if (This->DynamicProgramming(This) != 0) {

@@ -71,10 +71,9 @@ u32 bestMemberAnyCount(const DISTSIL* d, const u16* cols, const u16* end, u32 nC
 }
 
 template <bool FourBit>
-void ergodicStates(DISTSIL* d, u32 nCdb, u32 adaptSilDist) {
+void sumErgodicStates(DISTSIL* d, u32 nCdb, u16* out) {
   for (u32 s = 0; s < d->NbrErgodicStates; ++s) {
     u32 best = nCdb * 255;
-    if (d->pErgodicHasAdaptSil[s] && adaptSilDist < best) best = adaptSilDist;
     const u16* cols = d->pErgodicCols + d->pErgodicColsBegin[s] * nCdb;
     const u16* end = d->pErgodicCols + d->pErgodicColsBegin[s + 1] * nCdb;
     switch (nCdb) {
@@ -84,6 +83,60 @@ void ergodicStates(DISTSIL* d, u32 nCdb, u32 adaptSilDist) {
       case 5: best = bestMember<FourBit, 5>(d, cols, end, best); break;
       default: best = bestMemberAnyCount<FourBit>(d, cols, end, nCdb, best); break;
     }
+    out[s] = u16(best);
+  }
+}
+
+u32 memoHash(const u8* labels, u32 nCdb) {
+  u32 h = 2166136261u;
+  for (u32 c = 0; c < nCdb; ++c) h = (h ^ labels[c]) * 16777619u;
+  return h ^ (h >> 15);
+}
+
+// The frame's filler distances without the adapted silence state: from the memo when these
+// labels were seen before, else summed and remembered in place of the oldest of the slots
+// tried. The distances depend on the labels alone (the matrices change only with the
+// language, which empties the memo).
+template <bool FourBit>
+const u16* ergodicStatesOfLabels(DISTSIL* d, const u8* labels, u32 nCdb) {
+  u8* memo = d->pErgodicMemo;
+  const u32 bytes = d->MemoEntryBytes;
+  const u32 home = memoHash(labels, nCdb);
+  u8* victim = nullptr;
+  u32 oldest = 0xFFFFFFFFu;
+  for (u32 i = 0; i < DISTCALC_MEMO_PROBES; ++i) {
+    u8* e = memo + ((home + i) & (DISTCALC_MEMO_SLOTS - 1)) * bytes;
+    u32 stamp;
+    std::memcpy(&stamp, e, 4);
+    if (stamp != 0 && std::memcmp(e + 4, labels, nCdb) == 0) return reinterpret_cast<const u16*>(e + bytes - 2u * d->NbrErgodicStates);
+    if (stamp < oldest) {
+      oldest = stamp;
+      victim = e;
+    }
+  }
+  if (++d->MemoStamp == 0) {  // the stamps wrapped: start over
+    std::memset(memo, 0, DISTCALC_MEMO_SLOTS * bytes);
+    d->MemoStamp = 1;
+  }
+  std::memcpy(victim, &d->MemoStamp, 4);
+  std::memcpy(victim + 4, labels, nCdb);
+  u16* dist = reinterpret_cast<u16*>(victim + bytes - 2u * d->NbrErgodicStates);
+  sumErgodicStates<FourBit>(d, nCdb, dist);
+  return dist;
+}
+
+// The ergodic states' distances of the frame into pErgodicDist; labels null: summed without
+// the memo.
+template <bool FourBit>
+void ergodicStates(DISTSIL* d, const u8* labels, u32 nCdb, u32 adaptSilDist) {
+  const u16* dist = d->pErgodicDist;
+  if (labels)
+    dist = ergodicStatesOfLabels<FourBit>(d, labels, nCdb);
+  else
+    sumErgodicStates<FourBit>(d, nCdb, d->pErgodicDist);
+  for (u32 s = 0; s < d->NbrErgodicStates; ++s) {
+    u32 best = dist[s];
+    if (d->pErgodicHasAdaptSil[s] && adaptSilDist < best) best = adaptSilDist;
     d->pErgodicDist[s] = u16(best);
   }
 }
@@ -97,7 +150,11 @@ bool layOutErgodicMembers(DISTSIL* d) {
   d->pErgodicCols = static_cast<u16*>(dcAlloc(d, nMembers * nCdb + 1, sizeof(u16)));
   d->pErgodicColsBegin = static_cast<u32*>(dcAlloc(d, nStates + 1, sizeof(u32)));
   d->pErgodicHasAdaptSil = static_cast<u8*>(dcAlloc(d, nStates + 1, 1));
-  if (!d->pErgodicCols || !d->pErgodicColsBegin || !d->pErgodicHasAdaptSil) return false;
+  // Memo entries: stamp, labels, distances on a 2-byte boundary.
+  d->MemoEntryBytes = (4 + nCdb + 1) / 2 * 2 + 2 * nStates;
+  d->MemoStamp = 0;
+  d->pErgodicMemo = static_cast<u8*>(dcAlloc(d, DISTCALC_MEMO_SLOTS, d->MemoEntryBytes));
+  if (!d->pErgodicCols || !d->pErgodicColsBegin || !d->pErgodicHasAdaptSil || !d->pErgodicMemo) return false;
   u32 n = 0;
   for (u32 s = 0; s < nStates; ++s) {
     d->pErgodicColsBegin[s] = n;
@@ -151,7 +208,7 @@ template <bool FourBit>
 void initCalculate(DISTSIL* d, s16* pDistances, const u8* pLabels, u8 Speech, s32 sOffset) {
   const u32 nCdb = d->NbrCodeBooks;
   const u32 adaptSilDist = frameLabels(d, pLabels, Speech);
-  ergodicStates<FourBit>(d, nCdb, adaptSilDist);
+  ergodicStates<FourBit>(d, pLabels, nCdb, adaptSilDist);
   for (u32 e = 0; e < d->NbrErgodicPhenoms; ++e) pDistances[e] = s16(ergodicPhenom(d, e, nCdb) - sOffset);
   d->sOffset = sOffset;
 }
@@ -182,7 +239,7 @@ void distCalcRoutine(DISTSIL* d, u16* pDistances, u16 nLabels, u32 adaptSilDist)
       d->ActiveBoolDist[p] = 0;
     }
   }
-  ergodicStates<FourBit>(d, nLabels, adaptSilDist);
+  ergodicStates<FourBit>(d, nullptr, nLabels, adaptSilDist);
   for (u32 e = 0; e < nErg; ++e) {
     const s32 D = ergodicPhenom(d, e, nLabels);
     pDistances[e] = u16(D >= 1 ? D : 0);
@@ -228,6 +285,8 @@ void FreeLanguage(DISTSIL* d) {
   dcFree(d, d->pErgodicCols);
   dcFree(d, d->pErgodicColsBegin);
   dcFree(d, d->pErgodicHasAdaptSil);
+  dcFree(d, d->pErgodicMemo);
+  d->pErgodicMemo = nullptr;
   d->pErgodicCols = nullptr;
   d->pErgodicColsBegin = nullptr;
   d->pErgodicHasAdaptSil = nullptr;

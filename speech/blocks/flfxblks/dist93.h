@@ -111,7 +111,18 @@ struct DISTSIL {
   u16* pErgodicCols;
   u32* pErgodicColsBegin;
   u8* pErgodicHasAdaptSil;
+  // The ergodic states' distances without the adapted silence state, by the labels of the
+  // frame: the second pass replays the labels of the utterance, whose filler distances are
+  // then looked up instead of summed again. DISTCALC_MEMO_SLOTS entries of MemoEntryBytes:
+  // a stamp (u32, 0 = empty), the labels, then NbrErgodicStates u16 distances.
+  u8* pErgodicMemo;
+  u32 MemoEntryBytes;
+  u32 MemoStamp;
 };
+
+// Entries of the filler-distance memo and how many neighbours a lookup tries.
+constexpr u32 DISTCALC_MEMO_SLOTS = 2048;
+constexpr u32 DISTCALC_MEMO_PROBES = 4;
 
 _BLOCK* ConstructDistCalc(_TOS* pTos, u8 BlockID);
 u8 InitDistSilProcess(_BLOCK* pBlock);
