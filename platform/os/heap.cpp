@@ -1,5 +1,7 @@
 // Platform heaps: each heap is a first-fit free list sorted by address with coalescing on
-// free, and an allocated list. Every block has a 32-byte header and 32-byte aligned data.
+// free, and an allocated list. Every block has a 32-byte header and 32-byte aligned data;
+// an allocated block's header carries the stamp of the heap it came from, so that a free
+// checks the block without searching the allocated list.
 // The heap descriptors live at the start of the arena, as OSInitAlloc places them. In
 // address-sanitizer builds only the data of allocated blocks is addressable: headers and
 // free space are poisoned, and the functions that walk them are not instrumented.
@@ -19,7 +21,8 @@ constexpr u32 kMinSplit = kHeader + kAlign;  // a remainder smaller than this st
 struct Cell {
   Cell* prev;
   Cell* next;
-  u32 size;  // whole block, header included
+  u32 size;   // whole block, header included
+  u32 owner;  // allocated: the stamp of its heap; free: 0
 };
 static_assert(sizeof(Cell) <= kHeader);
 
@@ -27,12 +30,14 @@ struct HeapDesc {
   s32 size;  // -1 when the slot is free
   Cell* free;
   Cell* allocated;
+  u32 stamp;  // different for every heap created, never 0
 };
 
 HeapDesc* heaps = nullptr;
 int maxHeaps = 0;
 u8* heapArenaStart = nullptr;
 u8* heapArenaEnd = nullptr;
+u32 lastStamp = 0;
 
 uintptr_t roundUp(uintptr_t v) { return (v + kAlign - 1) & ~(kAlign - 1); }
 uintptr_t roundDown(uintptr_t v) { return v & ~(kAlign - 1); }
@@ -87,6 +92,7 @@ volatile OSHeapHandle __OSCurrHeap = -1;
 void hostOsHeapReset() {
   if (heapArenaStart) hostUnpoison(heapArenaStart, static_cast<size_t>(heapArenaEnd - heapArenaStart));
   heaps = nullptr;
+  lastStamp = 0;
   maxHeaps = 0;
   heapArenaStart = heapArenaEnd = nullptr;
   __OSCurrHeap = -1;
@@ -99,7 +105,7 @@ void* OSInitAlloc(void* arenaStart, void* arenaEnd, int heapCount) {
   if (tableEnd > reinterpret_cast<uintptr_t>(arenaEnd)) hostFatal("OSInitAlloc: arena too small");
   heaps = reinterpret_cast<HeapDesc*>(roundUp(reinterpret_cast<uintptr_t>(start)));
   maxHeaps = heapCount;
-  for (int i = 0; i < heapCount; ++i) heaps[i] = {-1, nullptr, nullptr};
+  for (int i = 0; i < heapCount; ++i) heaps[i] = {-1, nullptr, nullptr, 0};
   __OSCurrHeap = -1;
   heapArenaStart = reinterpret_cast<u8*>(tableEnd);
   heapArenaEnd = static_cast<u8*>(arenaEnd);
@@ -121,7 +127,9 @@ HOST_HEAP_INTERNAL OSHeapHandle OSCreateHeap(void* start, void* end) {
     hostPoison(c, hi - lo);
     c->prev = c->next = nullptr;
     c->size = static_cast<u32>(hi - lo);
-    heaps[h] = {static_cast<s32>(hi - lo), c, nullptr};
+    c->owner = 0;
+    if (++lastStamp == 0) lastStamp = 1;
+    heaps[h] = {static_cast<s32>(hi - lo), c, nullptr, lastStamp};
     return h;
   }
   return -1;
@@ -138,7 +146,7 @@ HOST_HEAP_INTERNAL void OSDestroyHeap(OSHeapHandle heap) {
       c = next;
     }
   }
-  *d = {-1, nullptr, nullptr};
+  *d = {-1, nullptr, nullptr, 0};
 }
 
 namespace {
@@ -163,6 +171,7 @@ HOST_HEAP_INTERNAL void* OSAllocFromHeap(OSHeapHandle heap, u32 size) {
       // Split: the tail stays free in c's place in the sorted list.
       Cell* tail = reinterpret_cast<Cell*>(reinterpret_cast<u8*>(c) + need);
       tail->size = rest;
+      tail->owner = 0;
       tail->prev = c->prev;
       tail->next = c->next;
       if (c->prev) c->prev->next = tail;
@@ -173,6 +182,7 @@ HOST_HEAP_INTERNAL void* OSAllocFromHeap(OSHeapHandle heap, u32 size) {
       unlink(&d->free, c);
     }
     pushFront(&d->allocated, c);
+    c->owner = d->stamp;
     hostUnpoison(reinterpret_cast<u8*>(c) + kHeader, c->size - kHeader);
     return reinterpret_cast<u8*>(c) + kHeader;
   }
@@ -182,9 +192,12 @@ HOST_HEAP_INTERNAL void* OSAllocFromHeap(OSHeapHandle heap, u32 size) {
 HOST_HEAP_INTERNAL void OSFreeToHeap(OSHeapHandle heap, void* ptr) {
   HeapDesc* d = lookup(heap);
   if (!d) hostFatal("OSFreeToHeap: invalid heap handle %d", heap);
-  Cell* target = reinterpret_cast<Cell*>(static_cast<u8*>(ptr) - kHeader);
-  for (Cell* c = d->allocated; c; c = c->next) {
-    if (c != target) continue;
+  const uintptr_t at = reinterpret_cast<uintptr_t>(ptr);
+  const bool inArena = at % kAlign == 0 && at >= reinterpret_cast<uintptr_t>(heapArenaStart) + kHeader &&
+                       at < reinterpret_cast<uintptr_t>(heapArenaEnd);
+  Cell* c = reinterpret_cast<Cell*>(static_cast<u8*>(ptr) - kHeader);
+  if (inArena && c->owner == d->stamp) {
+    c->owner = 0;
     unlink(&d->allocated, c);
     hostPoison(reinterpret_cast<u8*>(c) + kHeader, c->size - kHeader);
     insertFree(&d->free, c);

@@ -34,16 +34,30 @@ _QUEUEELEM* allocElem(_QUEUE* Q) {
   _TOS* t = Q->Object.pTos;
   if (Q->Size < TOS_SMALL_ELEMENT_LIMIT)
     return static_cast<_QUEUEELEM*>(fastallo_Get(&t->FastAllocHeap, fastallo_Words(elemBytes(Q->Size))));
+  if (_QUEUEELEM* e = Q->pSpare) {
+    Q->pSpare = e->pNext;
+    return e;
+  }
   return static_cast<_QUEUEELEM*>(heap_Alloc(t->hHeap, elemBytes(Q->Size)));
 }
 
-// Elements go back where they came from, by the element size they were taken with.
+// Elements go back where they came from, by the element size they were taken with; a kit
+// heap element waits in the queue's spares for the next enqueue.
 void freeElem(_QUEUE* Q, _QUEUEELEM* e) {
   _TOS* t = Q->Object.pTos;
-  if (Q->Size < TOS_SMALL_ELEMENT_LIMIT)
+  if (Q->Size < TOS_SMALL_ELEMENT_LIMIT) {
     fastallo_Put(&t->FastAllocHeap, e, fastallo_Words(elemBytes(Q->Size)));
-  else
-    heap_Free(t->hHeap, e);
+  } else {
+    e->pNext = Q->pSpare;
+    Q->pSpare = e;
+  }
+}
+
+void releaseSpares(_QUEUE* Q) {
+  while (_QUEUEELEM* e = Q->pSpare) {
+    Q->pSpare = e->pNext;
+    heap_Free(Q->Object.pTos->hHeap, e);
+  }
 }
 
 // Frees every element; positions that pointed at one become caught up.
@@ -137,6 +151,7 @@ void destructQueue(_QUEUE* Q) {
   }
   if (architecture && tosGetQueuePtr(t, Q->Object.BlockID) == Q)
     t->AllQueues[Q->Object.BlockID - t->QueueOffset] = nullptr;
+  releaseSpares(Q);
   heap_Free(t->hHeap, Q);
 }
 
@@ -184,6 +199,7 @@ _QUEUE* qQueueInitEx(_QUEUE* Q, u16 NewSize, u8 PassThrough, u16 NumberToJumpBac
 
 _QUEUE* qQueueReDimension(_QUEUE* Q, u16 NewSize) {
   freeAllElements(Q);
+  releaseSpares(Q);
   if (NewSize == 0) NewSize = (u16)_tosGetProfileU32(&Q->Object, 2, "QUEUESIZE", 0xFFFFFFFFu);
   Q->Size = NewSize;
   return Q;

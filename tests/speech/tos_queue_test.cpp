@@ -151,12 +151,20 @@ TEST_F(TosQueueTest, SmallElementsComeFromFreeListsLargeOnesFromTheKitHeap) {
   ASSERT_EQ(qEnQueueOne(small), first);
   hostOsHeapUsage(osHeap, &u1);
   EXPECT_EQ(u1.blocks, u0.blocks);
-  // A large element is a kit heap block of its own, returned when freed.
-  ASSERT_NE(qEnQueueOne(large), nullptr);
+  // A large element is a kit heap block of its own; freed, it waits in the queue for the
+  // next enqueue, and goes back to the heap when the element size changes.
+  void* big = qEnQueueOne(large);
+  ASSERT_NE(big, nullptr);
   hostOsHeapUsage(osHeap, &u1);
   EXPECT_EQ(u1.blocks, u0.blocks + 1);
   qDeQueueOne(large, 0);
   qFreeUnusedElemements(large);
+  ASSERT_EQ(qEnQueueOne(large), big);
+  hostOsHeapUsage(osHeap, &u1);
+  EXPECT_EQ(u1.blocks, u0.blocks + 1);
+  qDeQueueOne(large, 0);
+  qFreeUnusedElemements(large);
+  qQueueReDimension(large, TOS_SMALL_ELEMENT_LIMIT + 4);
   hostOsHeapUsage(osHeap, &u1);
   EXPECT_EQ(u1.blocks, u0.blocks);
   qQueueControl(small, CTRL_DESTRUCT, 0, 0);

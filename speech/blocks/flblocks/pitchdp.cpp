@@ -28,6 +28,18 @@ void InitJumpFactors(_PITCHDP* p) {
         jumpWalk(p, k, -1, maxJump);
         jumpWalk(p, k, +1, maxJump);
     }
+    // The search from k looks at cells [k - Neighbours, k + Neighbours) (less at the ends)
+    // and passes over those with no positive weight: keep the span of those it can reach.
+    const s32 maxk = p->Maxk, nb = p->Neighbours;
+    for (s32 k = 0; k < maxk; k++) {
+        s32 lo = k - nb > 0 ? k - nb : 0;
+        s32 hi = maxk - k < nb ? maxk - 1 : k + nb;
+        const float* J = p->ppJumpFactor[k];
+        while (lo < hi && !(J[lo] > 0.0f)) lo++;
+        while (hi > lo && !(J[hi - 1] > 0.0f)) hi--;
+        p->pJumpRange[2 * k] = lo;
+        p->pJumpRange[2 * k + 1] = hi;
+    }
 }
 
 void PitchDPReset(_PITCHDP* p) {
@@ -105,7 +117,6 @@ inline void relax(const float* J, const float* ampl, float* sum, s32* back, s32 
 
 void Actual_DP(_PITCHDP* p, u32 T) {
     const s32 maxk = p->Maxk;
-    const s32 nb = p->Neighbours;
     for (u32 t = 1; t < T; t++) {
         const float thr = ThresholdDetermination(p, t - 1);
         const float* prev = p->pAmplSum + (t - 1) * maxk;
@@ -115,9 +126,7 @@ void Actual_DP(_PITCHDP* p, u32 T) {
         for (s32 k = 0; k < maxk; k++) {
             const float from = prev[k];
             if (!(from > thr)) continue;
-            const s32 lo = k - nb > 0 ? k - nb : 0;
-            const s32 hi = maxk - k < nb ? maxk - 1 : k + nb;
-            relax(p->ppJumpFactor[k], ampl, sum, back, k, from, lo, hi);
+            relax(p->ppJumpFactor[k], ampl, sum, back, k, from, p->pJumpRange[2 * k], p->pJumpRange[2 * k + 1]);
         }
     }
 }
@@ -194,12 +203,14 @@ void freeArrays(_PITCHDP* p) {
     if (p->ppJumpFactor)
         for (u32 k = 0; k < p->Maxk; k++) blockFree(b, p->ppJumpFactor[k]);
     blockFree(b, p->ppJumpFactor);
+    blockFree(b, p->pJumpRange);
     blockFree(b, p->pAmpl);
     blockFree(b, p->pAmplSum);
     blockFree(b, p->pBackTrack);
     blockFree(b, p->pIndexPitch);
     blockFree(b, p->pOutDummy);
     p->ppJumpFactor = nullptr;
+    p->pJumpRange = nullptr;
     p->pAmpl = p->pAmplSum = nullptr;
     p->pBackTrack = nullptr;
     p->pIndexPitch = p->pOutDummy = nullptr;
@@ -242,8 +253,9 @@ u8 InitPitchDP(_BLOCK* pBlock) {
     p->pBackTrack = static_cast<s32*>(heap_Calloc(h, cells, sizeof(s32)));
     p->pIndexPitch = blockCallocFloats(pBlock, rows);
     p->ppJumpFactor = static_cast<float**>(heap_Calloc(h, rows, sizeof(float*)));
+    p->pJumpRange = static_cast<s32*>(heap_Calloc(h, 2 * rows, sizeof(s32)));
     p->pOutDummy = blockCallocFloats(pBlock, p->LineLength);
-    bool ok = p->pAmpl && p->pAmplSum && p->pBackTrack && p->pIndexPitch && p->ppJumpFactor && p->pOutDummy;
+    bool ok = p->pAmpl && p->pAmplSum && p->pBackTrack && p->pJumpRange && p->pIndexPitch && p->ppJumpFactor && p->pOutDummy;
     for (u32 k = 0; ok && k < rows; k++) {
         p->pIndexPitch[k] = float(minPitch) * powf(2.0f, float(k) / float(ppo));
         ok = (p->ppJumpFactor[k] = blockCallocFloats(pBlock, rows)) != nullptr;

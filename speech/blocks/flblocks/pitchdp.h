@@ -33,6 +33,7 @@ struct _PITCHDP {
     s32* pBackTrack;             // that path's candidate in the previous column
     float* pIndexPitch;          // frequency of each candidate
     float** ppJumpFactor;        // Maxk rows of Maxk transition weights
+    s32* pJumpRange;             // per candidate, the first and past-the-last cell it can reach
     float* pOutDummy;            // traced track, LineLength values
 };
 

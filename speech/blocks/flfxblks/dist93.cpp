@@ -126,9 +126,10 @@ const u16* ergodicStatesOfLabels(DISTSIL* d, const u8* labels, u32 nCdb) {
 }
 
 // The ergodic states' distances of the frame into pErgodicDist; labels null: summed without
-// the memo.
+// the memo. Without a language there are none.
 template <bool FourBit>
 void ergodicStates(DISTSIL* d, const u8* labels, u32 nCdb, u32 adaptSilDist) {
+  if (d->NbrErgodicStates == 0 || !d->pErgodicMemo) return;
   const u16* dist = d->pErgodicDist;
   if (labels)
     dist = ergodicStatesOfLabels<FourBit>(d, labels, nCdb);
