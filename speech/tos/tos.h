@@ -154,9 +154,13 @@ struct _QUEUE {
   _QUEUEELEM* pElements;   // oldest element held, chained oldest first
   _QUEUEELEM** pReadPtrs;  // NbrReaders positions, in the same allocation after the record
   // Freed elements of the kit heap's size class kept for the next enqueue (chained through
-  // pNext); released when the element size changes and with the queue.
+  // pNext), at most TOS_QUEUE_SPARES; released when the element size changes and with the
+  // queue.
   _QUEUEELEM* pSpare;
+  u8 NbrSpares;
 };
+
+constexpr u8 TOS_QUEUE_SPARES = 2;
 
 enum _QUEUEREPORT { CHECK_EMPTINESS = 0, NBR_WRITES = 1, FULL_QUEUES = 2 };
 

@@ -36,6 +36,7 @@ _QUEUEELEM* allocElem(_QUEUE* Q) {
     return static_cast<_QUEUEELEM*>(fastallo_Get(&t->FastAllocHeap, fastallo_Words(elemBytes(Q->Size))));
   if (_QUEUEELEM* e = Q->pSpare) {
     Q->pSpare = e->pNext;
+    --Q->NbrSpares;
     return e;
   }
   return static_cast<_QUEUEELEM*>(heap_Alloc(t->hHeap, elemBytes(Q->Size)));
@@ -47,9 +48,12 @@ void freeElem(_QUEUE* Q, _QUEUEELEM* e) {
   _TOS* t = Q->Object.pTos;
   if (Q->Size < TOS_SMALL_ELEMENT_LIMIT) {
     fastallo_Put(&t->FastAllocHeap, e, fastallo_Words(elemBytes(Q->Size)));
-  } else {
+  } else if (Q->NbrSpares < TOS_QUEUE_SPARES) {
     e->pNext = Q->pSpare;
     Q->pSpare = e;
+    ++Q->NbrSpares;
+  } else {
+    heap_Free(t->hHeap, e);
   }
 }
 
@@ -58,6 +62,7 @@ void releaseSpares(_QUEUE* Q) {
     Q->pSpare = e->pNext;
     heap_Free(Q->Object.pTos->hHeap, e);
   }
+  Q->NbrSpares = 0;
 }
 
 // Frees every element; positions that pointed at one become caught up.

@@ -121,7 +121,7 @@ struct DISTSIL {
 };
 
 // Entries of the filler-distance memo and how many neighbours a lookup tries.
-constexpr u32 DISTCALC_MEMO_SLOTS = 2048;
+constexpr u32 DISTCALC_MEMO_SLOTS = 1024;
 constexpr u32 DISTCALC_MEMO_PROBES = 4;
 
 _BLOCK* ConstructDistCalc(_TOS* pTos, u8 BlockID);
