@@ -2,6 +2,8 @@
 // that stands in for the console's libraries. Game code never includes this header.
 #pragma once
 
+#include <vector>
+
 #include "common/types.h"
 
 // ---- Whole host -----------------------------------------------------------------------
@@ -219,6 +221,8 @@ void hostMicSetSilenceWhenDry(BOOL on);
 // Reads a WAV file, converted to 11000 Hz mono 16-bit, and queues it (only checks it with
 // checkOnly). FALSE with "PATH: message" in err for a file that cannot be used.
 BOOL hostMicLoadWav(const char* path, BOOL checkOnly, char* err, int errLen);
+// The same reader without queueing: the converted samples (host tools).
+BOOL hostWavRead(const char* path, std::vector<s16>* samples, char* err, int errLen);
 
 // ---- SI / LYX: a simulated hand-held ---------------------------------------------------
 // A hand-held on a port answers SIProbe as SI_TYPE_HANDHELD (a port without one answers

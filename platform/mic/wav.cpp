@@ -94,6 +94,10 @@ bool readWav(const char* path, std::vector<s16>* out, char* err, int errLen) {
 
 }  // namespace
 
+BOOL hostWavRead(const char* path, std::vector<s16>* samples, char* err, int errLen) {
+  return readWav(path, samples, err, errLen) ? TRUE : FALSE;
+}
+
 BOOL hostMicLoadWav(const char* path, BOOL checkOnly, char* err, int errLen) {
   std::vector<s16> samples;
   if (!readWav(path, &samples, err, errLen)) return FALSE;

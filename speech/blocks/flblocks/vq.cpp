@@ -63,6 +63,8 @@ u8 LoadCodeBooks(_VQ9100* This, const _LANGUAGE* pLang) {
 
 }  // namespace
 
+VqInputTap g_vqInputTap = nullptr;
+
 void cdbFillCodeBook(const _LANGUAGE* pLang, const void* pBook, _CODEBOOK* pCdb) {
     pCdb->CodeBookDim = static_cast<u8>(pLang->cdbGetCodeBookDim(pBook));
     pCdb->FirstCdbSize = static_cast<u8>(pLang->cdbGetFirstCdbSize(pBook));
@@ -118,6 +120,7 @@ void Vq9100Process(_BLOCK* pBlock, void* pInputs[], int) {
     _VQ9100* This = reinterpret_cast<_VQ9100*>(pBlock);
     const auto* v = static_cast<const float*>(pInputs[0]);
     if (!v) return;
+    if (g_vqInputTap) g_vqInputTap(v, pBlock->InputQueues[0].Size / sizeof(float));
     auto* labels = static_cast<u8*>(blockOutElem(pBlock, 0));
     if (!labels) return;
     for (u32 i = 0; i < This->NbrOfCodeBooks; ++i) {

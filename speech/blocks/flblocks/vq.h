@@ -27,6 +27,12 @@ struct _VQ9100 {
 
 enum : u8 { VQ_LOADCODEBOOKS = 1 };
 
+// Observer of the quantiser's input: when set, it sees every stacked feature vector (the
+// input element's floats) before it is quantised. Host tools set it (the language trainer
+// takes its features from here); the game leaves it null.
+typedef void (*VqInputTap)(const float* pVector, u32 NbrFloats);
+extern VqInputTap g_vqInputTap;
+
 _BLOCK* ConstructVq(_TOS* pTos, u8 BlockID);
 u8 InitVq9100Process(_BLOCK* pBlock);
 void IdleVq9100Process(_BLOCK* pBlock, void* pInputs[], int NbrInputs);

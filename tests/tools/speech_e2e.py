@@ -1,0 +1,102 @@
+#!/usr/bin/env python3
+"""Trained speech end to end, through the built commands.
+
+  speech_e2e.py shipped --speechrec BIN --speechtrain BIN --data DIR --fixtures DIR
+      The shipped languages pass the language check; held-out Japanese utterances win among
+      four answers at or above the game's threshold; an out-of-list word is rejected; a bad
+      file and a word without pronunciation fail with a one-line error, the other files
+      still reported.
+  speech_e2e.py trainer --speechrec BIN --speechtrain BIN --mkspeech PY --work DIR
+      A tiny training run (espeak-ng and sox data): the blob passes the language check and
+      recognises its own training words.
+"""
+import argparse
+import os
+import shutil
+import subprocess
+import sys
+
+THRESHOLD = 3600
+failures = []
+
+
+def check(ok, what):
+    print(("ok   " if ok else "FAIL ") + what)
+    if not ok:
+        failures.append(what)
+
+
+def speechrec(a, lang, answers, files, threshold=THRESHOLD):
+    p = subprocess.run([a.speechrec, "--language", lang, "--threshold", str(threshold), "--answers", ",".join(answers)] + files,
+                       capture_output=True, text=True)
+    lines = {}
+    for line in p.stdout.splitlines():
+        parts = line.split(" ")
+        lines[parts[0]] = parts[1:]
+    return p.returncode, lines, p.stderr
+
+
+def shipped(a):
+    for lang in ("ja", "en"):
+        path = os.path.join(a.data, lang + ".lng")
+        p = subprocess.run([a.speechtrain, "check", path], capture_output=True, text=True)
+        check(p.returncode == 0 and "accepted" in p.stdout, f"{lang}.lng passes the language check")
+    ja = os.path.join(a.data, "ja.lng")
+    rows = [l.rstrip("\n").split("\t") for l in open(os.path.join(a.fixtures, "utterances.tsv"), encoding="utf-8")
+            if l.strip() and not l.startswith("#")]
+    others = ["やま", "かわ", "うみ", "ほん", "くるま"]
+    for i, (name, word) in enumerate(rows):
+        wav = os.path.join(a.fixtures, name)
+        answers = [w for w in others if w != word][:3]
+        answers.insert(i % 4, word)
+        rc, lines, _ = speechrec(a, ja, answers, [wav])
+        got = lines.get(wav, ["?", "0"])
+        check(rc == 0 and got[0] == word and int(got[1]) >= THRESHOLD, f"{name}: {word} wins ({' '.join(got)})")
+    wav = os.path.join(a.fixtures, rows[0][0])
+    rc, lines, _ = speechrec(a, ja, others[1:5], [wav])
+    got = lines.get(wav, ["?", "0"])
+    check(rc == 0 and got[0] == "-", f"{rows[0][0]} against four other words is rejected ({' '.join(got)})")
+    rc, lines, err = speechrec(a, ja, others[:4], ["/nonexistent.wav", wav])
+    check(rc != 0 and lines.get("/nonexistent.wav") == ["error"] and wav in lines and len(err.splitlines()) == 1,
+          "a missing file is an error line and the next file is still reported")
+    rc, lines, err = speechrec(a, ja, ["やま", "ぱそこん"], [wav])
+    check(rc != 0 and "no pronunciation for ぱそこん" in err and len(err.splitlines()) == 1,
+          "a word without pronunciation is a one-line error")
+
+
+def trainer(a):
+    shutil.rmtree(a.work, ignore_errors=True)
+    subprocess.run([sys.executable, a.mkspeech, "ja", a.work, "--small"], check=True, capture_output=True)
+    lang = os.path.join(a.work, "tiny.lng")
+    p = subprocess.run([a.speechtrain, "train", "--manifest", os.path.join(a.work, "manifest.tsv"), "--lexicon",
+                        os.path.join(a.work, "lexicon.tsv"), "--version", "tiny test language", "--out", lang],
+                       capture_output=True, text=True)
+    check(p.returncode == 0, "the trainer runs: " + (p.stderr.strip().splitlines() or [""])[-1])
+    p = subprocess.run([a.speechtrain, "check", lang], capture_output=True, text=True)
+    check(p.returncode == 0, "the trained blob passes the language check")
+    rows = [l.rstrip("\n").split("\t") for l in open(os.path.join(a.work, "manifest.tsv"), encoding="utf-8")]
+    train = [(r[1], r[2]) for r in rows if r[0] == "train"]
+    vocab = sorted({w for _, w in train})
+    right = 0
+    for wav, word in train:
+        _, lines, _ = speechrec(a, lang, vocab, [wav], threshold=0)
+        right += lines.get(wav, ["-"])[0] == word
+    check(right >= 0.9 * len(train), f"its own training words recognised: {right} of {len(train)}")
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("what", choices=["shipped", "trainer"])
+    ap.add_argument("--speechrec", required=True)
+    ap.add_argument("--speechtrain", required=True)
+    ap.add_argument("--data")
+    ap.add_argument("--fixtures")
+    ap.add_argument("--mkspeech")
+    ap.add_argument("--work")
+    a = ap.parse_args()
+    shipped(a) if a.what == "shipped" else trainer(a)
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

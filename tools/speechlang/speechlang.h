@@ -1,0 +1,73 @@
+// Trained speech languages on the host: the lexicon that goes with a language blob, contexts
+// compiled from a list of answer words, and one utterance run through the voice system glue
+// and the game speech API the way the game runs it (microphone input, engine set-up on a
+// context change, button-free listening with start and end of speech found by the engine).
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "common/types.h"
+
+namespace speechlang {
+
+// ---- Lexicon ----
+// Text file beside a language blob (LANG.lng -> LANG.lex):
+//   units NAME NAME ...          speech-unit names in unit order (unit 0 is silence)
+//   WORD<TAB>NAME NAME ...       one pronunciation; a word may have several lines
+// '#' starts a comment line.
+struct Lexicon {
+  std::vector<std::string> Units;
+  struct Entry {
+    std::string Word;
+    std::vector<u16> Units;
+  };
+  std::vector<Entry> Entries;
+
+  // Pronunciations of a word (empty when it has none).
+  std::vector<std::vector<u16>> prons(const std::string& word) const;
+  // Unit number of a name, or -1.
+  int unit(const std::string& name) const;
+};
+
+// Reads a lexicon; false with a one-line message in *err.
+bool readLexicon(const std::string& path, Lexicon* lex, std::string* err);
+bool writeLexicon(const std::string& path, const Lexicon& lex, std::string* err);
+// LANG.lex for LANG.lng (the extension replaced, or appended when there is none).
+std::string lexiconPathFor(const std::string& languagePath);
+
+// ---- Contexts ----
+// Version text of a language blob (empty when the blob is too short to hold one).
+std::string languageVersion(const std::vector<u8>& blob);
+
+// An isolated-word context: word 0 the leading silence, words 1..n the answers in the given
+// order (every pronunciation the lexicon has), word n + 1 the trailing silence. False with
+// "no pronunciation for WORD" when an answer has none.
+bool buildAnswerContext(const Lexicon& lex, const std::string& version, const std::vector<std::string>& answers,
+                        std::vector<u8>* blob, std::string* err);
+
+// ---- One utterance through the game's speech path ----
+struct Recognition {
+  int Answer = -1;   // index into the answers, -1 when nothing (or no answer word) came back
+  int Conf = 0;      // confidence of the best result, 0 to 10000
+  bool TimedOut = false;
+};
+
+// A block as the game hands it to the glue: 4-byte aligned words.
+std::vector<u32> aligned(const std::vector<u8>& bytes);
+
+// Runs one utterance: the host is reset, the glue started with the language and the context,
+// the microphone plugged in and listening started as soon as the engine is set up; the
+// microphone then hears `samples` (11000 Hz) between short stretches of quiet room noise.
+// Returns false with a message in *err when the glue refuses the language or the context.
+bool recognise(const std::vector<u8>& language, const std::vector<u8>& context, const std::vector<s16>& samples,
+               u32 nbrAnswers, Recognition* out, std::string* err);
+
+// Reads a WAV file converted to 11000 Hz mono (the host microphone's reader); false with
+// "PATH: message" in *err.
+bool readWav(const std::string& path, std::vector<s16>* samples, std::string* err);
+
+bool readFile(const std::string& path, std::vector<u8>* bytes, std::string* err);
+bool writeFile(const std::string& path, const std::vector<u8>& bytes, std::string* err);
+
+}  // namespace speechlang

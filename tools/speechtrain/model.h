@@ -1,0 +1,83 @@
+// Language trainer: discrete-density phone models over the engine's own feature stream.
+// Four label streams (deltas, statics, delta-deltas, energy slopes) quantised by two-stage
+// code books; a phone is three left-to-right states (self-loop and next, no transition
+// costs, as the engine's searches run them); one silence state; a garbage model: one broad
+// state over all speech, or silence, plus a penalty per frame.
+#pragma once
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "common/types.h"
+#include "tools/speechdata/speechdata.h"
+
+namespace speechtrain {
+
+constexpr u32 kBooks = 4;
+constexpr u32 kStatesPerPhone = 3;
+constexpr u32 kSecondSize = 128;  // labels per book
+constexpr u32 kFirstSize = 16;
+constexpr u32 kCandidates = 40;   // second-stage words searched per first-stage winner
+constexpr u32 kFeatureFloats = 38;
+
+struct Stream {
+  u32 CompStart, Dim;
+};
+// Book 1 holds the statics: the gender selection measures the branches against it.
+constexpr std::array<Stream, kBooks> kStreams = {{{14, 12}, {2, 12}, {26, 12}, {0, 2}}};
+
+using Frame = std::array<float, kFeatureFloats>;
+using Labels = std::array<u8, kBooks>;
+
+// A two-stage code book: second-stage words and, per first-stage word, its candidates.
+struct Book {
+  Stream S{};
+  std::vector<float> First;   // kFirstSize x Dim
+  std::vector<float> Second;  // kSecondSize x Dim
+  std::vector<u32> Index;     // kFirstSize x kCandidates second-stage word numbers
+  // The engine's layout of the search: each second-stage word followed by its label word,
+  // candidates as float offsets.
+  std::vector<float> Packed;
+  std::vector<u32> Offsets;
+};
+
+// Trains the code book of one stream on the frames (k-means, fixed seed).
+Book trainBook(const std::vector<const Frame*>& frames, Stream s);
+// Labels of a frame as the engine's quantiser computes them.
+Labels label(const std::array<Book, kBooks>& books, const Frame& f);
+
+struct Model {
+  std::string Version;
+  std::vector<std::string> Phones;  // unit k + 1 is phone k; unit 0 is silence
+  std::array<Book, kBooks> Books;
+  // Per state row (0 silence, then kStatesPerPhone per phone), per book, the byte costs of
+  // every label (quantised minus-log probabilities).
+  std::vector<std::array<std::array<u8, kSecondSize>, kBooks>> Cost;
+  std::array<float, 3> Warps = {1.0f, 1.0f, 1.0f};  // male, female, child
+  s16 GarbagePenalty = 0;  // per frame, on top of the best speech state
+};
+
+u32 nbrStates(const Model& m);
+u16 stateRow(u32 phone, u32 state);  // phone from 0
+u16 garbageRow(const Model& m);      // the broad speech model of the garbage path (last row)
+
+// Uniform models: every label equally likely (the bootstrap language for the first tap).
+void uniformModels(Model* m);
+
+// The language blob's description.
+speechdata::Language describe(const Model& m);
+
+// One training utterance: its frames, the unit sequence of its word, its labels.
+struct Utterance {
+  std::vector<Frame> Frames;
+  std::vector<u16> Units;  // phone units of the word (no silences)
+  std::vector<Labels> Lab;
+};
+
+// Viterbi training of the state models from a flat start; returns the mean frame cost.
+double trainStates(Model* m, std::vector<Utterance>& data, u32 iterations, bool flatStart);
+// Sets the garbage penalty from the gap between the aligned path and the best state.
+void calibrateGarbage(Model* m, const std::vector<Utterance>& data);
+
+}  // namespace speechtrain
