@@ -16,9 +16,9 @@ namespace speechtrain {
 
 constexpr u32 kBooks = 4;
 constexpr u32 kStatesPerPhone = 3;
-constexpr u32 kSecondSize = 128;  // labels per book
+constexpr u32 kSecondSize = 255;  // labels per book (a label is a byte)
 constexpr u32 kFirstSize = 16;
-constexpr u32 kCandidates = 40;   // second-stage words searched per first-stage winner
+constexpr u32 kCandidates = 64;   // second-stage words searched per first-stage winner
 constexpr u32 kFeatureFloats = 38;
 
 struct Stream {

@@ -297,6 +297,9 @@ int main(int argc, char** argv) {
   for (int i = 2; i + 1 < argc; i += 2) o[argv[i]] = argv[i + 1];
   if ((argc - 2) % 2 != 0) return usage();
   const std::string cmd = argv[1];
+  // The engine prints trace lines of its own on stdout; these commands print none.
+  std::fflush(stdout);
+  if (!std::freopen("/dev/null", "w", stdout)) return fail("cannot set up the output");
   if (cmd == "train") return train(o);
   if (cmd == "context") return context(o);
   return usage();
