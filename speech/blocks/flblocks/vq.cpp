@@ -120,7 +120,7 @@ void Vq9100Process(_BLOCK* pBlock, void* pInputs[], int) {
     _VQ9100* This = reinterpret_cast<_VQ9100*>(pBlock);
     const auto* v = static_cast<const float*>(pInputs[0]);
     if (!v) return;
-    if (g_vqInputTap) g_vqInputTap(v, pBlock->InputQueues[0].Size / sizeof(float));
+    if (g_vqInputTap) g_vqInputTap(v, static_cast<u32>(pBlock->InputQueues[0].Size / sizeof(float)));
     auto* labels = static_cast<u8*>(blockOutElem(pBlock, 0));
     if (!labels) return;
     for (u32 i = 0; i < This->NbrOfCodeBooks; ++i) {
