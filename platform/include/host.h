@@ -261,6 +261,7 @@ u32 hostLinkResetCount(s32 chan);                    // LYXReset calls that it a
 u32 hostLinkProbeCount(s32 chan);                    // SIProbe calls on the port
 
 // ---- GX -------------------------------------------------------------------------------
+#include <memory>
 #include <vector>
 
 #include "gx.h"
@@ -293,13 +294,29 @@ struct HostGxState {
   f32 posMtx[10][3][4];
   f32 nrmMtx[10][3][3];
   u32 currentMtx;
-  GXVtxAttrFmt vtxAttrFmt[8][GX_VA_TEX0 + 1];  // per vertex format and attribute
+  GXVtxAttrFmt vtxAttrFmt[8][GX_VA_COUNT];  // per vertex format and attribute
   u8 numTexGens;
   u8 numChans;
   GXChanCtrl chanCtrl[6];  // by channel id
   GXColor chanMatColor[2];  // material colours of channels 0 and 1
+  GXColor chanAmbColor[2];  // ambient colours of channels 0 and 1
   u8 numTevStages;
   GXTevStage tev[16];
+  GXColorS10 tevReg[4];  // GX_TEVPREV, GX_TEVREG0 .. 2 as loaded
+  GXColor kcolor[4];
+  u8 swapTable[4][4];  // per table the source component of r, g, b, a
+  GXCullMode cullMode;
+  u8 dstAlphaEnable, dstAlpha;
+  GXFogType fogType;
+  f32 fogStart, fogEnd, fogNear, fogFar;
+  GXColor fogColor;
+  u8 fogRangeAdj;
+  u16 fogRangeCenter;
+  GXFogAdjTable fogAdjTable;
+  u16 texCopySrc[4];  // left, top, width, height
+  u16 texCopyDst[2];
+  u32 texCopyFmt;
+  u8 texCopyMipmap;
   GXBlendMode blendType;
   GXBlendFactor blendSrc;
   GXBlendFactor blendDst;
@@ -316,19 +333,30 @@ struct HostGxState {
   GXTlutObj tlut[16];    // palettes as last loaded
   GXTexCoordGen texGen[8];
   f32 texMtx[10][3][4];  // GX_TEXMTX0 + 3 i
+  f32 ptTexMtx[20][3][4];  // GX_PTTEXMTX0 + 3 i
 };
 
 struct HostGxVertex {
   f32 pos[3];
   u8 color[4];
-  f32 tex[2];
+  f32 tex[2];  // texture coordinate 0
   f32 nrm[3];
+  u8 color1[4];
+  f32 texN[7][2];  // texture coordinates 1 .. 7
+  u8 mtxIdx;       // GX_VA_PNMTXIDX, or the current matrix when not sent
 };
 
+// A recorded primitive shares the state it was drawn with with the primitives before it
+// that had the same state: a copy is taken only when a call changed the state.
 struct HostGxPrimitive {
   GXPrimitive type;
   std::vector<HostGxVertex> vertices;
-  HostGxState state;  // the state the primitive was drawn with
+  std::shared_ptr<const HostGxState> snapshot;
+  const HostGxState& state;  // *snapshot
+  HostGxPrimitive(GXPrimitive t, std::shared_ptr<const HostGxState> s) : type(t), snapshot(std::move(s)), state(*snapshot) {}
+  HostGxPrimitive(const HostGxPrimitive& o) : type(o.type), vertices(o.vertices), snapshot(o.snapshot), state(*snapshot) {}
+  HostGxPrimitive(HostGxPrimitive&& o) noexcept
+      : type(o.type), vertices(std::move(o.vertices)), snapshot(o.snapshot), state(*snapshot) {}
 };
 
 struct HostGxCounters {
@@ -337,6 +365,9 @@ struct HostGxCounters {
   u32 invalidateVtx;
   u32 invalidateTex;
   u32 lightLoads;
+  u32 copyTex;
+  u32 displayLists;  // GXCallDisplayList calls
+  u32 badData;       // primitives, lists and textures refused for bad data
 };
 
 const HostGxState& hostGxState();

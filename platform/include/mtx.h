@@ -31,6 +31,11 @@ void C_MTXLookAt(MtxPtr m, const Vec* camPos, const Vec* camUp, const Vec* targe
 void C_MTXFrustum(f32 m[4][4], f32 t, f32 b, f32 l, f32 r, f32 n, f32 f);
 void C_MTXPerspective(f32 m[4][4], f32 fovYDeg, f32 aspect, f32 n, f32 f);
 void C_MTXOrtho(f32 m[4][4], f32 t, f32 b, f32 l, f32 r, f32 n, f32 f);
+// Texture projection matrices: a view-space point maps to (s, t, q) whose s/q and t/q are
+// its position on the frustum's (or box's) near plane, -1..1 scaled by scaleS/scaleT and
+// moved by transS/transT (0.5, -0.5, 0.5, 0.5 give texture space 0..1, t down).
+void C_MTXLightFrustum(MtxPtr m, f32 t, f32 b, f32 l, f32 r, f32 n, f32 scaleS, f32 scaleT, f32 transS, f32 transT);
+void C_MTXLightOrtho(MtxPtr m, f32 t, f32 b, f32 l, f32 r, f32 scaleS, f32 scaleT, f32 transS, f32 transT);
 
 void PSVECAdd(const Vec* a, const Vec* b, Vec* ab);
 void PSVECSubtract(const Vec* a, const Vec* b, Vec* ab);
@@ -39,3 +44,6 @@ void PSVECNormalize(const Vec* src, Vec* unit);
 f32 PSVECMag(const Vec* v);
 f32 PSVECDotProduct(const Vec* a, const Vec* b);
 void PSVECCrossProduct(const Vec* a, const Vec* b, Vec* axb);
+// The unit vector halfway between -a and -b (both taken as unit vectors): the half-angle
+// of a light direction and a view direction; zero when they are opposite.
+void C_VECHalfAngle(const Vec* a, const Vec* b, Vec* half);

@@ -45,6 +45,20 @@ BOOL OSEnableInterrupts();
 BOOL OSRestoreInterrupts(BOOL level);
 
 OSTime OSGetTime();
+// A time as a calendar date: ticks since 2000-01-01 00:00:00 (the console's epoch).
+struct OSCalendarTime {
+  s32 sec;   // 0 .. 59
+  s32 min;   // 0 .. 59
+  s32 hour;  // 0 .. 23
+  s32 mday;  // 1 .. 31
+  s32 mon;   // 0 .. 11
+  s32 year;
+  s32 wday;  // 0 .. 6, Sunday first
+  s32 yday;  // 0 .. 365
+  s32 msec;  // 0 .. 999
+  s32 usec;  // 0 .. 999
+};
+void OSTicksToCalendarTime(OSTime ticks, OSCalendarTime* td);
 OSTick OSGetTick();
 
 // Threads. Cooperative on this host: a thread runs until it blocks (an empty or full

@@ -12,3 +12,7 @@ constexpr u32 SI_TYPE_PAD = 0x09000000;     // a standard controller
 constexpr s32 SI_MAX_CHAN = 4;
 
 u32 SIProbe(s32 chan);
+
+// A name for a SIProbe result: "No response", "Busy", "GameBoy Advance", "Standard
+// controller" or "Unknown".
+const char* SIGetTypeString(u32 type);

@@ -279,3 +279,11 @@ void hostLinkPeerContext(s32 chan, u8* context) {
 u32 hostLinkResetCount(s32 chan) { return port(chan) ? port(chan)->resets : 0; }
 
 u32 hostLinkProbeCount(s32 chan) { return port(chan) ? port(chan)->probes : 0; }
+
+const char* SIGetTypeString(u32 type) {
+  if (type & SI_ERROR_BUSY) return "Busy";
+  if (type & SI_ERROR_NO_RESPONSE) return "No response";
+  if (type == SI_TYPE_HANDHELD) return "GameBoy Advance";
+  if (type == SI_TYPE_PAD) return "Standard controller";
+  return "Unknown";
+}

@@ -190,3 +190,36 @@ void PSVECNormalize(const Vec* src, Vec* unit) {
 void PSVECCrossProduct(const Vec* a, const Vec* b, Vec* axb) {
   *axb = {a->y * b->z - a->z * b->y, a->z * b->x - a->x * b->z, a->x * b->y - a->y * b->x};
 }
+
+void C_MTXLightFrustum(MtxPtr m, f32 t, f32 b, f32 l, f32 r, f32 n, f32 scaleS, f32 scaleT, f32 transS, f32 transT) {
+  for (int i = 0; i < 3; ++i) {
+    for (int j = 0; j < 4; ++j) m[i][j] = 0.0f;
+  }
+  // q = -z; s/q = (2n x/q - (r + l)) / (r - l) scaled and moved.
+  m[0][0] = 2.0f * n / (r - l) * scaleS;
+  m[0][2] = (r + l) / (r - l) * scaleS - transS;
+  m[1][1] = 2.0f * n / (t - b) * scaleT;
+  m[1][2] = (t + b) / (t - b) * scaleT - transT;
+  m[2][2] = -1.0f;
+}
+
+void C_MTXLightOrtho(MtxPtr m, f32 t, f32 b, f32 l, f32 r, f32 scaleS, f32 scaleT, f32 transS, f32 transT) {
+  for (int i = 0; i < 3; ++i) {
+    for (int j = 0; j < 4; ++j) m[i][j] = 0.0f;
+  }
+  m[0][0] = 2.0f / (r - l) * scaleS;
+  m[0][3] = -(r + l) / (r - l) * scaleS + transS;
+  m[1][1] = 2.0f / (t - b) * scaleT;
+  m[1][3] = -(t + b) / (t - b) * scaleT + transT;
+  m[2][3] = 1.0f;
+}
+
+void C_VECHalfAngle(const Vec* a, const Vec* b, Vec* half) {
+  Vec na{-a->x, -a->y, -a->z}, nb{-b->x, -b->y, -b->z};
+  PSVECNormalize(&na, &na);
+  PSVECNormalize(&nb, &nb);
+  Vec h;
+  PSVECAdd(&na, &nb, &h);
+  if (PSVECDotProduct(&h, &h) > 0.0f) PSVECNormalize(&h, half);
+  else *half = {0.0f, 0.0f, 0.0f};
+}

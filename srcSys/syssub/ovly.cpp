@@ -8,6 +8,7 @@
 #include "os.h"
 #include "srcSys/audsys/audsys.h"
 #include "srcSys/syssub/mem.h"
+#include "srcSys/syssub/ovlyexports.h"
 
 OvlyModuleInfo* ovlyInfo = nullptr;
 s32 ovlyInfoNum = 0;
@@ -126,8 +127,13 @@ void ovlyModuleFuncCall(const char* moduleName, s32 type) {
   if (f) f();
 }
 
-// Keeps platform operations that only the scene modules call in the program. This host
-// build exports every function of the program to the modules, so nothing more is needed.
+// Refers to the operations that only the scene modules call, so that the program keeps
+// them for the modules to link against. Called with 0 only: it returns at once.
 void ovlyDummyFuncCall(s32 flag) {
   if (flag == 0) return;
+#define OVLY_KEEP(f) reinterpret_cast<void (*)()>(&f),
+  static void (*const volatile kKeep[])() = {OVLY_MODULE_FUNCS(OVLY_KEEP)};
+#undef OVLY_KEEP
+  static_assert(sizeof kKeep / sizeof kKeep[0] == OVLY_MODULE_FUNC_COUNT);
+  for (auto f : kKeep) (void)f;
 }

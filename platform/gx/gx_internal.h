@@ -1,0 +1,90 @@
+// The graphics processor's host-side state shared by the GX sources: the register state,
+// the vertex being assembled, the display-list writer and the primitive record.
+#pragma once
+
+#include <cstdarg>
+#include <memory>
+#include <vector>
+
+#include "gx.h"
+#include "host.h"
+
+struct GxRecorder {
+  HostGxState state;
+  bool stateChanged;  // since the last snapshot taken for a primitive
+  std::shared_ptr<const HostGxState> snapshot;
+  HostGxCounters counters;
+  std::vector<HostGxPrimitive> pending;
+  std::vector<HostGxPrimitive> frame;
+  void* lastCopyDest;
+  GXAttrType desc[GX_VA_COUNT];
+  GXAttr lastAttr;  // the attribute that completes a vertex, in descriptor order
+  bool inPrimitive;
+  bool dropPrimitive;  // bad vertex data: the primitive is not drawn
+  u16 expected;
+  GXPrimitive primType;
+  std::vector<HostGxVertex> building;
+  HostGxVertex vertex;
+  bool lastColorWasClr0;  // of the vertex being assembled
+  u32 nextTex = GX_VA_TEX0;
+  GXDrawDoneCallback drawDone;
+  GXFifoObj fifo;
+  u32 vtxFmt;  // format of the primitive being sent
+  const u8* array[GX_ARRAY_COUNT];  // attribute and matrix arrays (console memory)
+  u8 arrayStride[GX_ARRAY_COUNT];
+  // Display-list writer.
+  u8* dlBase;
+  u32 dlSize, dlUsed;
+  bool dlOverflow;
+  u32 reported;  // kinds of bad data already reported
+};
+
+extern GxRecorder gx;
+
+// The state for writing: marks it changed so that the next primitive takes a new snapshot.
+inline HostGxState& gxState() {
+  gx.stateChanged = true;
+  return gx.state;
+}
+
+inline bool gxRecordingList() { return gx.dlBase != nullptr; }
+
+// Bad data from the disc (lists, indices, textures): reported once per kind.
+enum GxBadData : u32 {
+  GX_BAD_LIST = 1,
+  GX_BAD_INDEX = 2,
+  GX_BAD_TEXTURE = 4,
+  GX_BAD_PALETTE = 8,
+};
+void gxReportBad(GxBadData kind, const char* fmt, ...) __attribute__((format(printf, 2, 3)));
+
+// True when [p, p + n) is inside main memory or not in it at all (host buffers of tests).
+bool gxInsideMemory(const void* p, size_t n);
+
+// Vertex assembly shared by the immediate calls and the display-list player.
+void gxAttrDone(GXAttr attr);
+void gxFreshVertex();  // white colours, zeros, the current matrix
+// Reads one attribute in its vertex format from p (array entry or list data) into the
+// vertex; returns the bytes it took, or 0 for a format it does not know.
+u32 gxDecodeAttr(GXAttr attr, const u8* p, const u8* end);
+void gxIndexedAttr(GXAttr attr, u32 index);
+u32 gxAttrSize(GXAttr attr);  // bytes of a direct attribute in the current vertex format
+void gxListPut(const void* bytes, u32 n);  // raw bytes into the display list being written
+template <class T>
+void gxListPutBE(T v) {
+  u8 b[sizeof(T)];
+  u32 raw = 0;
+  static_assert(sizeof(T) <= 4);
+  __builtin_memcpy(&raw, &v, sizeof(T));
+  for (u32 i = 0; i < sizeof(T); ++i) b[i] = static_cast<u8>(raw >> (8 * (sizeof(T) - 1 - i)));
+  gxListPut(b, sizeof(T));
+}
+
+void gxIdentity34(f32 m[3][4]);
+// The primitive is complete: draw it and record it.
+void gxSubmit(GXPrimitive type, std::vector<HostGxVertex>&& vertices);
+// The software rasterizer (raster/): power-on, drawing, frame copies.
+void hostGxRasterReset();
+void hostGxDraw(GXPrimitive type, const HostGxVertex* v, u32 n, const HostGxState& s);
+void hostGxCopyTexture(void* dest, bool clear, const HostGxState& s);
+void hostGxCopyDisplay(void* dest, bool clear, const HostGxState& s);

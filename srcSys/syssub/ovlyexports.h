@@ -1,0 +1,28 @@
+// The platform and engine operations that only scene modules call: the executable keeps
+// them for the modules (ovlyDummyFuncCall refers to each). X(name) per operation.
+#pragma once
+
+#include "ai.h"
+#include "ar.h"
+#include "arq.h"
+#include "ax.h"
+#include "gx.h"
+#include "lyx.h"
+#include "mtx.h"
+#include "os.h"
+#include "si.h"
+#include "srcSys/g2d/g2d.h"
+#include "tex.h"
+#include "vi.h"
+
+#define OVLY_MODULE_FUNCS(X)                                                                                         \
+  X(OSTicksToCalendarTime) X(AIStopDMA) X(AIReset) X(ARReset) X(ARQReset) X(AXQuit) X(VIGetRetraceCount)             \
+  X(GXGetTexBufferSize) X(GXSetTevClampMode) X(GXSetTevColor) X(GXInitLightPos) X(GXInitLightColor)                  \
+  X(GXLoadLightObjImm) X(GXLoadTlut) X(GXCallDisplayList) X(GXBeginDisplayList) X(GXEndDisplayList) X(GXDrawCube)    \
+  X(GXDrawCylinder) X(GXDrawSphere) X(GXDrawTorus) X(GXSetTexCopySrc) X(GXSetTexCopyDst) X(GXCopyTex)                \
+  X(GXPixModeSync) X(GXLoadPosMtxIndx) X(C_MTXLightFrustum) X(C_MTXFrustum) X(C_MTXLightOrtho) X(PSMTXTransApply)    \
+  X(PSMTXInvXpose) X(PSMTXMultVec) X(PSMTXMultVecSR) X(C_VECHalfAngle) X(TEXGetPalette) X(TEXGet)                    \
+  X(TEXReleasePalette) X(TEXGetGXTexObjFromPalette) X(TEXGetGXTexObjFromPaletteCI) X(LYXInit) X(SIGetTypeString)     \
+  X(G2DInitWorld) X(G2DSetViewport) X(G2DSetCamera) X(G2DDrawLayer) X(G2DInitSprite) X(G2DDrawSprite)
+
+constexpr int OVLY_MODULE_FUNC_COUNT = 47;
