@@ -38,9 +38,6 @@ u32 GXEndDisplayList() {
 
 namespace {
 
-constexpr GXAttr kOrder[] = {GX_VA_PNMTXIDX, GX_VA_POS,  GX_VA_NRM,  GX_VA_CLR0, GX_VA_CLR1, GX_VA_TEX0, GX_VA_TEX1,
-                             GX_VA_TEX2,     GX_VA_TEX3, GX_VA_TEX4, GX_VA_TEX5, GX_VA_TEX6, GX_VA_TEX7};
-
 bool isPrimitive(u8 op) {
   switch (op) {
     case GX_QUADS:
@@ -61,7 +58,7 @@ u32 runPrimitive(u8 cmd, const u8* p, const u8* end) {
   const u8* q = p + 3;
   GXBegin(static_cast<GXPrimitive>(cmd & 0xF8), cmd & 7u, count);
   for (u32 v = 0; v < count; ++v) {
-    for (GXAttr a : kOrder) {
+    for (GXAttr a : kGxAttrOrder) {
       const GXAttrType type = gx.desc[a];
       if (type == GX_NONE) continue;
       u32 took = 0;

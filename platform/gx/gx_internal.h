@@ -41,6 +41,11 @@ struct GxRecorder {
 
 extern GxRecorder gx;
 
+// The attributes of a vertex in the order they are sent.
+inline constexpr GXAttr kGxAttrOrder[] = {GX_VA_PNMTXIDX, GX_VA_POS,  GX_VA_NRM,  GX_VA_CLR0, GX_VA_CLR1,
+                                          GX_VA_TEX0,     GX_VA_TEX1, GX_VA_TEX2, GX_VA_TEX3, GX_VA_TEX4,
+                                          GX_VA_TEX5,     GX_VA_TEX6, GX_VA_TEX7};
+
 // The state for writing: marks it changed so that the next primitive takes a new snapshot.
 inline HostGxState& gxState() {
   gx.stateChanged = true;

@@ -9,12 +9,9 @@
 
 namespace {
 
-constexpr GXAttr kOrder[] = {GX_VA_PNMTXIDX, GX_VA_POS,  GX_VA_NRM,  GX_VA_CLR0, GX_VA_CLR1, GX_VA_TEX0, GX_VA_TEX1,
-                             GX_VA_TEX2,     GX_VA_TEX3, GX_VA_TEX4, GX_VA_TEX5, GX_VA_TEX6, GX_VA_TEX7};
-
 void updateLastAttr() {
   gx.lastAttr = GX_VA_POS;
-  for (GXAttr a : kOrder) {
+  for (GXAttr a : kGxAttrOrder) {
     if (gx.desc[a] != GX_NONE) gx.lastAttr = a;
   }
 }
