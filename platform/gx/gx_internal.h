@@ -86,6 +86,9 @@ void gxListPutBE(T v) {
 }
 
 void gxIdentity34(f32 m[3][4]);
+// Texture copies: the tiled layout a copy format is stored in, and one texel written.
+u32 gxCopyLayout(u32 fmt);
+void gxPutTexel(void* image, u16 width, u32 fmt, u32 s, u32 t, const u8 c[4]);
 // The primitive is complete: draw it and record it.
 void gxSubmit(GXPrimitive type, std::vector<HostGxVertex>&& vertices);
 // The software rasterizer (raster/): power-on, drawing, frame copies.

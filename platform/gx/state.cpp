@@ -56,7 +56,7 @@ void hostGxResetState() {
   s.clearZ = 0xFFFFFF;
   s.alphaComp0 = s.alphaComp1 = GX_ALWAYS;
   s.zCompBeforeTex = 1;
-  s.cullMode = GX_CULL_BACK;
+  s.cullMode = GX_CULL_NONE;
   s.numChans = 0;
   s.numTexGens = 1;
   s.numTevStages = 1;

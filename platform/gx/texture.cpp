@@ -157,3 +157,47 @@ GXColor hostGxTexel(const GXTexObj& tex, u32 s, u32 t) {
   }
 }
 
+
+u32 gxCopyLayout(u32 fmt) {
+  switch (fmt) {
+    case GX_CTF_R8:
+    case GX_CTF_G8:
+    case GX_CTF_B8:
+    case GX_CTF_A8: return GX_TF_I8;
+    default: return fmt;
+  }
+}
+
+void gxPutTexel(void* image, u16 width, u32 fmt, u32 s, u32 t, const u8 c[4]) {
+  const u32 layout = gxCopyLayout(fmt);
+  const Tiling k = tilingOf(layout);
+  const u32 blocksAcross = (width + k.bw - 1) / k.bw;
+  u8* block = static_cast<u8*>(image) + ((t / k.bh) * blocksAcross + s / k.bw) * k.bytes;
+  const u32 i = (t % k.bh) * k.bw + s % k.bw;
+  // Intensity of a colour: full-range luma.
+  const u8 y = static_cast<u8>((77 * c[0] + 150 * c[1] + 29 * c[2] + 128) >> 8);
+  auto put16 = [&](u32 at, u16 v) { block[at] = static_cast<u8>(v >> 8), block[at + 1] = static_cast<u8>(v); };
+  switch (fmt) {
+    case GX_TF_I4: {
+      u8& b = block[i / 2];
+      b = (i & 1) ? static_cast<u8>((b & 0xF0) | (y >> 4)) : static_cast<u8>((b & 0x0F) | (y & 0xF0));
+      break;
+    }
+    case GX_TF_I8: block[i] = y; break;
+    case GX_CTF_R8: block[i] = c[0]; break;
+    case GX_CTF_G8: block[i] = c[1]; break;
+    case GX_CTF_B8: block[i] = c[2]; break;
+    case GX_CTF_A8: block[i] = c[3]; break;
+    case GX_TF_IA4: block[i] = static_cast<u8>((c[3] & 0xF0) | (y >> 4)); break;
+    case GX_TF_IA8: block[2 * i] = c[3], block[2 * i + 1] = y; break;
+    case GX_TF_RGB565: put16(2 * i, static_cast<u16>(((c[0] >> 3) << 11) | ((c[1] >> 2) << 5) | (c[2] >> 3))); break;
+    case GX_TF_RGB5A3:
+      if (c[3] >= 0xE0) put16(2 * i, static_cast<u16>(0x8000 | ((c[0] >> 3) << 10) | ((c[1] >> 3) << 5) | (c[2] >> 3)));
+      else put16(2 * i, static_cast<u16>(((c[3] >> 5) << 12) | ((c[0] >> 4) << 8) | ((c[1] >> 4) << 4) | (c[2] >> 4)));
+      break;
+    case GX_TF_RGBA8:
+      block[2 * i] = c[3], block[2 * i + 1] = c[0], block[32 + 2 * i] = c[1], block[32 + 2 * i + 1] = c[2];
+      break;
+    default: break;
+  }
+}

@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <sys/stat.h>
+
 #include "host.h"
 #include "internal.h"
 
@@ -23,6 +25,8 @@ constexpr const char* kUsage =
     "  --mic FILE.wav      microphone input (any PCM WAV; heard from the first frame)\n"
     "  --settings FILE     console settings: lines 'sound N' and 'progressive N'\n"
     "  --audio-out FILE.wav  write the mixed stream audio as 16-bit stereo WAV\n"
+    "  --frames-out DIR    write each frame shown as DIR/frameNNNNNN.png\n"
+    "  --frames-every N    with --frames-out: only every N-th frame\n"
     "  --help              this text\n"
     "\n"
     "Pad script: one change per line, held until that port's next change:\n"
@@ -50,6 +54,14 @@ BOOL hostSetOptions(const HostOptions& opts, char* err, int errLen) {
   // Restarts run this program again: the count of runs travels in the environment.
   const char* run = std::getenv(kPadsRunEnv);
   const int part = run ? std::atoi(run) : 0;
+  if (opts.framesOut) {
+    if (mkdir(opts.framesOut, 0777) != 0 && errno != EEXIST) {
+      std::snprintf(err, errLen, "%s: cannot make the frames folder: %s", opts.framesOut, std::strerror(errno));
+      return FALSE;
+    }
+    hostFramesOutSet(opts.framesOut, static_cast<u32>(opts.framesEvery));
+    hostGxSetDrawing(TRUE);
+  }
   if (opts.audioOut && !hostSndWavOpen(opts.audioOut, part > 0)) {
     std::snprintf(err, errLen, "%s: cannot write the audio file: %s", opts.audioOut, std::strerror(errno));
     return FALSE;
@@ -73,6 +85,7 @@ int hostParseOptions(int argc, char** argv, HostOptions* opts, char* err, int er
   const PathOption paths[] = {
       {"--disc", &o.disc},         {"--card", &o.card}, {"--pads", &o.pads},
       {"--mic", &o.mic},           {"--settings", &o.settings}, {"--audio-out", &o.audioOut},
+      {"--frames-out", &o.framesOut},
   };
   for (int i = 1; i < argc; ++i) {
     const char* arg = argv[i];
@@ -93,19 +106,21 @@ int hostParseOptions(int argc, char** argv, HostOptions* opts, char* err, int er
         matched = true;
       }
     }
-    if (!matched && std::strcmp(arg, "--frames") == 0) {
+    const bool every = std::strcmp(arg, "--frames-every") == 0;
+    if (!matched && (every || std::strcmp(arg, "--frames") == 0)) {
       if (!value) {
-        std::snprintf(err, errLen, "option --frames needs a value");
+        std::snprintf(err, errLen, "option %s needs a value", arg);
         return -1;
       }
       char* end = nullptr;
       errno = 0;
       long long n = std::strtoll(value, &end, 10);
-      if (errno != 0 || end == value || *end != '\0' || n < 0) {
-        std::snprintf(err, errLen, "option --frames needs a frame count, not '%s'", value);
+      if (errno != 0 || end == value || *end != '\0' || n < (every ? 1 : 0) || (every && n > 0x7FFFFFFF)) {
+        std::snprintf(err, errLen, "option %s needs a frame count, not '%s'", arg, value);
         return -1;
       }
-      o.frames = n;
+      if (every) o.framesEvery = n;
+      else o.frames = n;
       matched = true;
     }
     if (!matched) {

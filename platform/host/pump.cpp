@@ -90,6 +90,7 @@ void hostFrameLimitCheck() {
 
 void hostFrameEnd() {
   ++framesRun;
+  hostFramesOutFrame(framesRun);
   hostFrameLimitCheck();
 }
 

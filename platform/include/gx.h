@@ -171,7 +171,7 @@ void GXLoadTlut(const GXTlutObj* obj, u32 tlutName);  // slots GX_TLUT0 .. 15
 u32 GXGetTexBufferSize(u16 width, u16 height, u32 format, u8 mipmap, u8 max_lod);
 
 // Texture coordinate generation and texture matrices.
-// A coordinate is the source (position or normal in view space, a vertex texture
+// A coordinate is the source (the position or normal as sent, a vertex texture
 // coordinate, or colour channel 0/1 as (r, g)) times its matrix, then, when normalize is
 // set, scaled to unit length, then times its post-transform matrix; 3x4 results are
 // divided by their third component when drawn.

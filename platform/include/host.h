@@ -19,6 +19,8 @@ struct HostOptions {
   const char* mic = nullptr;        // --mic FILE.wav
   const char* settings = nullptr;   // --settings FILE
   const char* audioOut = nullptr;   // --audio-out FILE.wav
+  const char* framesOut = nullptr;  // --frames-out DIR
+  s64 framesEvery = 1;              // --frames-every N
   bool help = false;                // --help
 };
 // quizmain's exit statuses.
@@ -380,6 +382,24 @@ void* hostGxLastCopyDest();
 // texels through the palette loaded in the texture's palette slot. Intensity formats give
 // the intensity in r, g and b.
 GXColor hostGxTexel(const GXTexObj& tex, u32 s, u32 t);
+// The software rasterizer draws every primitive into the embedded frame buffer as it is
+// sent, and display copies fill the external frame buffers, while drawing is on (frames
+// out and the pixel tests switch it on; it stays on over hostReset). Off, only the record
+// is kept, which keeps runs and tests that look at no pixels fast.
+void hostGxSetDrawing(BOOL on);
+BOOL hostGxDrawing();
+// A pixel of the embedded frame buffer (formats without alpha read 255) and its depth.
+GXColor hostGxEfbColor(u32 x, u32 y);
+u32 hostGxEfbDepth(u32 x, u32 y);
+// An external frame buffer as GXCopyDisp writes it (two-pixel Y Cb Y Cr groups, width
+// pixels a line) converted to RGB bytes.
+void hostGxXfbToRgb(const void* xfb, u32 width, u32 height, u8* rgb);
+const GXRenderModeObj& hostViMode();  // the render mode VI was last configured with
+// Frames out: from now on every frame shown whose number is a multiple of `every` is
+// written as DIR/frameNNNNNN.png (dir nullptr: none).
+void hostFramesOutSet(const char* dir, u32 every);
+void hostFramesOutFrame(s64 frame);
+BOOL hostWritePng(const char* path, const u8* rgb, u32 width, u32 height);
 // ---- Audio: AI, AR, ARQ, AX and SND --------------------------------------------------
 // Auxiliary memory as bytes (FALSE when the range leaves it).
 BOOL hostArRead(u32 addr, void* dst, u32 length);

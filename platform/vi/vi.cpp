@@ -59,3 +59,4 @@ void hostViSetTvFormat(u32 format) { tvFormat = format; }
 void hostViSetProgressiveCable(BOOL attached) { progressiveCable = attached; }
 BOOL hostViIsBlack() { return black; }
 u32 hostViConfigureCount() { return configureCount; }
+const GXRenderModeObj& hostViMode() { return mode; }

@@ -1,0 +1,85 @@
+// Primitive assembly: vertices transformed once, then points, lines, strips, fans and
+// quads broken into triangles, clipped at the near and far planes and culled by their
+// winding on the screen (clockwise faces are front faces).
+#include <vector>
+
+#include "raster.h"
+
+namespace gxr {
+
+namespace {
+
+bool culled(const HostGxState& s, const RVertex& a, const RVertex& b, const RVertex& c) {
+  if (s.cullMode == GX_CULL_NONE) return false;
+  if (s.cullMode == GX_CULL_ALL) return true;
+  const f32 area = (b.sx - a.sx) * (c.sy - a.sy) - (c.sx - a.sx) * (b.sy - a.sy);
+  const bool front = area > 0.0f;  // clockwise with y down
+  return s.cullMode == GX_CULL_BACK ? !front : front;
+}
+
+bool insideDepthRange(const RVertex& v) { return v.clip[2] >= -v.clip[3] && v.clip[2] <= 0.0f && v.clip[3] > 0.0f; }
+
+void triangle(const HostGxState& s, const RVertex& a, const RVertex& b, const RVertex& c) {
+  if (insideDepthRange(a) && insideDepthRange(b) && insideDepthRange(c)) {
+    if (!culled(s, a, b, c)) drawTriangle(s, a, b, c, true);
+    return;
+  }
+  const RVertex tri[3] = {a, b, c};
+  RVertex poly[9];
+  const u32 n = clipTriangle(tri, poly);
+  for (u32 i = 0; i < n; ++i) toScreen(s, poly[i]);
+  for (u32 i = 1; i + 1 < n; ++i) {
+    if (!culled(s, poly[0], poly[i], poly[i + 1])) drawTriangle(s, poly[0], poly[i], poly[i + 1], true);
+  }
+}
+
+void line(const HostGxState& s, const RVertex& a, const RVertex& b) {
+  if (!insideDepthRange(a) || !insideDepthRange(b)) return;  // lines leaving the depth range are dropped
+  drawLine(s, a, b);
+}
+
+}  // namespace
+
+}  // namespace gxr
+
+void hostGxDraw(GXPrimitive type, const HostGxVertex* in, u32 n, const HostGxState& s) {
+  if (!hostGxDrawing() || n == 0) return;
+  static std::vector<gxr::RVertex> v;
+  v.resize(n);
+  for (u32 i = 0; i < n; ++i) {
+    gxr::transformVertex(s, in[i], v[i]);
+    gxr::toScreen(s, v[i]);
+  }
+  switch (type) {
+    case GX_TRIANGLES:
+      for (u32 i = 0; i + 2 < n; i += 3) gxr::triangle(s, v[i], v[i + 1], v[i + 2]);
+      break;
+    case GX_TRIANGLESTRIP:
+      for (u32 i = 0; i + 2 < n; ++i) {
+        if (i & 1) gxr::triangle(s, v[i + 1], v[i], v[i + 2]);
+        else gxr::triangle(s, v[i], v[i + 1], v[i + 2]);
+      }
+      break;
+    case GX_TRIANGLEFAN:
+      for (u32 i = 1; i + 1 < n; ++i) gxr::triangle(s, v[0], v[i], v[i + 1]);
+      break;
+    case GX_QUADS:
+      for (u32 i = 0; i + 3 < n; i += 4) {
+        gxr::triangle(s, v[i], v[i + 1], v[i + 2]);
+        gxr::triangle(s, v[i], v[i + 2], v[i + 3]);
+      }
+      break;
+    case GX_LINES:
+      for (u32 i = 0; i + 1 < n; i += 2) gxr::line(s, v[i], v[i + 1]);
+      break;
+    case GX_LINESTRIP:
+      for (u32 i = 0; i + 1 < n; ++i) gxr::line(s, v[i], v[i + 1]);
+      break;
+    case GX_POINTS:
+      for (u32 i = 0; i < n; ++i) {
+        if (gxr::insideDepthRange(v[i])) gxr::drawPoint(s, v[i]);
+      }
+      break;
+    default: break;
+  }
+}

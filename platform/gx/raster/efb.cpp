@@ -1,0 +1,142 @@
+// The embedded frame buffer: power-on contents, the display copy into an external frame
+// buffer (two-pixel Y Cb Y Cr groups, as VI scans them out) and the texture copy.
+#include <cmath>
+#include <cstring>
+
+#include "raster.h"
+
+namespace gxr {
+
+Efb& efb() {
+  static Efb buffer;
+  return buffer;
+}
+
+namespace {
+
+bool drawing = false;  // switched on by frames out and the pixel tests
+
+struct Rect {
+  u32 left, top, width, height;
+};
+
+Rect clampRect(const u16 src[4]) {
+  Rect r{src[0], src[1], src[2], src[3]};
+  if (r.left > kEfbWidth) r.left = kEfbWidth;
+  if (r.top > kEfbHeight) r.top = kEfbHeight;
+  if (r.width > kEfbWidth - r.left) r.width = kEfbWidth - r.left;
+  if (r.height > kEfbHeight - r.top) r.height = kEfbHeight - r.top;
+  return r;
+}
+
+void clearRect(const HostGxState& s, const Rect& r) {
+  Efb& e = efb();
+  for (u32 y = r.top; y < r.top + r.height; ++y) {
+    for (u32 x = r.left; x < r.left + r.width; ++x) {
+      u8* c = e.color[y * kEfbWidth + x];
+      c[0] = s.clearColor.r, c[1] = s.clearColor.g, c[2] = s.clearColor.b, c[3] = s.clearColor.a;
+      e.depth[y * kEfbWidth + x] = s.clearZ & 0xFFFFFF;
+    }
+  }
+}
+
+u8 clamp8(f32 v) { return static_cast<u8>(v < 0.0f ? 0 : v > 255.0f ? 255 : std::lround(v)); }
+
+}  // namespace
+
+}  // namespace gxr
+
+using namespace gxr;
+
+void hostGxSetDrawing(BOOL on) { drawing = on != 0; }
+BOOL hostGxDrawing() { return drawing; }
+
+void hostGxRasterReset() {
+  Efb& e = efb();
+  std::memset(e.color, 0, sizeof e.color);
+  for (u32& d : e.depth) d = 0xFFFFFF;
+}
+
+GXColor hostGxEfbColor(u32 x, u32 y) {
+  if (x >= kEfbWidth || y >= kEfbHeight) return {0, 0, 0, 0};
+  const u8* c = efb().color[y * kEfbWidth + x];
+  return {c[0], c[1], c[2], c[3]};
+}
+
+u32 hostGxEfbDepth(u32 x, u32 y) { return x < kEfbWidth && y < kEfbHeight ? efb().depth[y * kEfbWidth + x] : 0; }
+
+void hostGxCopyDisplay(void* dest, bool clear, const HostGxState& s) {
+  const Rect r = clampRect(s.copySrc);
+  const u32 stride = s.copyDst[0] ? s.copyDst[0] : r.width;
+  const f32 scale = s.copyYScale > 0.0f ? s.copyYScale : 1.0f;
+  const u32 lines = std::min<u32>(static_cast<u32>(r.height * scale + 0.5f), s.copyDst[1] ? s.copyDst[1] : 0xFFFF);
+  const size_t bytes = static_cast<size_t>(stride) * lines * 2;
+  if (drawing && dest && gxInsideMemory(dest, bytes)) {
+    u8* out = static_cast<u8*>(dest);
+    for (u32 j = 0; j < lines; ++j) {
+      const u32 y = r.top + std::min<u32>(static_cast<u32>(j / scale), r.height ? r.height - 1 : 0);
+      for (u32 x = 0; x < stride; x += 2) {
+        u8 px[2][4] = {};
+        for (u32 k = 0; k < 2; ++k) {
+          const u32 sx = r.left + std::min(x + k, r.width ? r.width - 1 : 0);
+          std::memcpy(px[k], efb().color[y * kEfbWidth + sx], 4);
+        }
+        f32 yv[2], u = 0, v = 0;
+        for (u32 k = 0; k < 2; ++k) {
+          const f32 R = px[k][0], G = px[k][1], B = px[k][2];
+          yv[k] = 0.257f * R + 0.504f * G + 0.098f * B + 16.0f;
+          u += (-0.148f * R - 0.291f * G + 0.439f * B + 128.0f) * 0.5f;
+          v += (0.439f * R - 0.368f * G - 0.071f * B + 128.0f) * 0.5f;
+        }
+        u8* o = out + (static_cast<size_t>(j) * stride + x) * 2;
+        o[0] = clamp8(yv[0]), o[1] = clamp8(u), o[2] = clamp8(yv[1]), o[3] = clamp8(v);
+      }
+    }
+  } else if (drawing && dest) {
+    gxReportBad(GX_BAD_TEXTURE, "display copy of %zu bytes runs past main memory", bytes);
+  }
+  if (clear) clearRect(s, r);
+}
+
+void hostGxXfbToRgb(const void* xfb, u32 width, u32 height, u8* rgb) {
+  const u8* in = static_cast<const u8*>(xfb);
+  for (u32 y = 0; y < height; ++y) {
+    for (u32 x = 0; x < width; x += 2) {
+      const u8* g = in + (static_cast<size_t>(y) * width + x) * 2;
+      const f32 u = g[1] - 128.0f, v = g[3] - 128.0f;
+      for (u32 k = 0; k < 2 && x + k < width; ++k) {
+        const f32 Y = 1.164f * (g[2 * k] - 16.0f);
+        u8* o = rgb + (static_cast<size_t>(y) * width + x + k) * 3;
+        o[0] = clamp8(Y + 1.596f * v), o[1] = clamp8(Y - 0.813f * v - 0.391f * u), o[2] = clamp8(Y + 2.018f * u);
+      }
+    }
+  }
+}
+
+void hostGxCopyTexture(void* dest, bool clear, const HostGxState& s) {
+  const Rect r = clampRect(s.texCopySrc);
+  const bool half = s.texCopyMipmap != 0;
+  const u32 w = half ? r.width / 2 : r.width, h = half ? r.height / 2 : r.height;
+  const u32 fmt = s.texCopyFmt;
+  const size_t bytes = GXGetTexBufferSize(static_cast<u16>(w), static_cast<u16>(h), gxCopyLayout(fmt), 0, 0);
+  if (drawing && dest && w && h && gxInsideMemory(dest, bytes)) {
+    for (u32 t = 0; t < h; ++t) {
+      for (u32 si = 0; si < w; ++si) {
+        u32 sum[4] = {0, 0, 0, 0};
+        const u32 n = half ? 2 : 1;
+        for (u32 dy = 0; dy < n; ++dy) {
+          for (u32 dx = 0; dx < n; ++dx) {
+            const u8* c = efb().color[(r.top + t * n + dy) * kEfbWidth + r.left + si * n + dx];
+            for (int i = 0; i < 4; ++i) sum[i] += c[i];
+          }
+        }
+        const u8 px[4] = {static_cast<u8>(sum[0] / (n * n)), static_cast<u8>(sum[1] / (n * n)),
+                          static_cast<u8>(sum[2] / (n * n)), static_cast<u8>(sum[3] / (n * n))};
+        gxPutTexel(dest, static_cast<u16>(w), fmt, si, t, px);
+      }
+    }
+  } else if (drawing && dest) {
+    gxReportBad(GX_BAD_TEXTURE, "texture copy of %ux%u runs past main memory", w, h);
+  }
+  if (clear) clearRect(s, r);
+}

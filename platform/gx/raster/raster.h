@@ -1,0 +1,57 @@
+// The software rasterizer's pieces: the embedded frame buffer, vertices after transform,
+// lighting and coordinate generation, texture sampling, the combiner and the pixel tests.
+#pragma once
+
+#include "../gx_internal.h"
+
+namespace gxr {
+
+constexpr u32 kEfbWidth = 640;
+constexpr u32 kEfbHeight = 528;
+
+// Colour as 8-bit channels, depth as 24 bits.
+struct Efb {
+  u8 color[kEfbWidth * kEfbHeight][4];
+  u32 depth[kEfbWidth * kEfbHeight];
+};
+Efb& efb();
+
+// A vertex ready for rasterising: clip-space position, then screen position, the colour
+// channels (0..255) and the texture coordinates (s, t, q).
+struct RVertex {
+  f32 clip[4];
+  f32 sx, sy, sz, invW;  // screen x, y, depth 0..1, 1 / w
+  f32 eyeZ;              // view-space depth (positive ahead) for fog
+  f32 col[2][4];
+  f32 tex[8][3];
+};
+
+void transformVertex(const HostGxState& s, const HostGxVertex& in, RVertex& out);
+void toScreen(const HostGxState& s, RVertex& v);
+// Clips a triangle against the near and far planes; writes up to 9 vertices, returns the count.
+u32 clipTriangle(const RVertex tri[3], RVertex out[9]);
+RVertex lerp(const RVertex& a, const RVertex& b, f32 t);
+
+// Texel colour of slot map at (s, t) in texture units (0..1 across), filtered.
+struct Sampler {
+  const GXTexObj* tex;
+  bool linear;
+  bool valid;
+};
+void sample(const HostGxState& s, const Sampler& sm, f32 u, f32 v, u8 out[4]);
+Sampler samplerFor(const HostGxState& s, u32 map, f32 lod);
+
+// The combiner over all stages: ras[2] the channel colours, tex[stage] the texels.
+void combine(const HostGxState& s, const u8 ras[2][4], const u8 tex[16][4], u8 out[4]);
+
+// Pixel stage: alpha compare, fog, depth, blending and write masks.
+bool alphaPasses(const HostGxState& s, u8 alpha);
+bool depthPasses(const HostGxState& s, u32 z, u32 stored);
+void applyFog(const HostGxState& s, f32 eyeZ, f32 screenX, u8 c[4]);
+void writePixel(const HostGxState& s, u32 x, u32 y, const u8 src[4]);
+
+void drawTriangle(const HostGxState& s, const RVertex& a, const RVertex& b, const RVertex& c, bool cullChecked);
+void drawLine(const HostGxState& s, const RVertex& a, const RVertex& b);
+void drawPoint(const HostGxState& s, const RVertex& a);
+
+}  // namespace gxr

@@ -1,0 +1,63 @@
+// Frames out: each frame VI shows written as a PNG file (libpng), every N-th one when asked.
+#include <png.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "host.h"
+#include "vi.h"
+
+namespace {
+
+std::string outDir;
+u32 every = 1;
+
+}  // namespace
+
+void hostFramesOutSet(const char* dir, u32 keepEvery) {
+  outDir = dir ? dir : "";
+  every = keepEvery ? keepEvery : 1;
+}
+
+BOOL hostWritePng(const char* path, const u8* rgb, u32 width, u32 height) {
+  FILE* f = std::fopen(path, "wb");
+  if (!f) return FALSE;
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png ? png_create_info_struct(png) : nullptr;
+  if (!png || !info || setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, &info);
+    std::fclose(f);
+    return FALSE;
+  }
+  png_init_io(png, f);
+  png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+               PNG_FILTER_TYPE_DEFAULT);
+  png_set_compression_level(png, 3);
+  png_write_info(png, info);
+  for (u32 y = 0; y < height; ++y) png_write_row(png, const_cast<u8*>(rgb + static_cast<size_t>(y) * width * 3));
+  png_write_end(png, info);
+  png_destroy_write_struct(&png, &info);
+  return std::fclose(f) == 0;
+}
+
+// The picture VI shows now: the frame buffer it scans out, black while blanked.
+void hostShownFrameRgb(std::vector<u8>& rgb, u32* width, u32* height) {
+  const GXRenderModeObj& m = hostViMode();
+  *width = m.fbWidth ? m.fbWidth : 640;
+  *height = m.xfbHeight ? m.xfbHeight : 480;
+  rgb.assign(static_cast<size_t>(*width) * *height * 3, 0);
+  const void* fb = VIGetNextFrameBuffer();
+  if (!hostViIsBlack() && fb) hostGxXfbToRgb(fb, *width, *height, rgb.data());
+}
+
+void hostFramesOutFrame(s64 frame) {
+  if (outDir.empty() || frame % every != 0) return;
+  std::vector<u8> rgb;
+  u32 w, h;
+  hostShownFrameRgb(rgb, &w, &h);
+  char name[32];
+  std::snprintf(name, sizeof name, "/frame%06lld.png", static_cast<long long>(frame));
+  const std::string path = outDir + name;
+  if (!hostWritePng(path.c_str(), rgb.data(), w, h)) std::fprintf(stderr, "host: cannot write %s\n", path.c_str());
+}

@@ -1,0 +1,392 @@
+// The rasterizer's pixels against values worked out by hand from the formulas: coverage,
+// texture formats and palettes, blending, depth, alpha compare, lighting, the combiner,
+// fog and culling.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "gx.h"
+#include "host.h"
+#include "mtx.h"
+
+namespace {
+
+// Screen-space drawing: x right, y down, one pixel per unit, depth -z in 0..100.
+class GxRaster : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    hostReset();
+    hostGxSetDrawing(TRUE);
+    GXInit(nullptr, 0);
+    Mtx44 p;
+    C_MTXOrtho(p, 0, 480, 0, 640, 0, 100);
+    GXSetProjection(p, GX_ORTHOGRAPHIC);
+    GXSetViewport(0, 0, 640, 480, 0, 1);
+    GXSetScissor(0, 0, 640, 480);
+    Mtx id;
+    PSMTXIdentity(id);
+    GXLoadPosMtxImm(id, GX_PNMTX0);
+    GXLoadNrmMtxImm(id, GX_PNMTX0);
+    GXSetCullMode(GX_CULL_NONE);
+    GXSetNumChans(1);
+    GXSetChanCtrl(GX_COLOR0A0, 0, GX_SRC_REG, GX_SRC_VTX, 0, GX_DF_NONE, GX_AF_NONE);
+    GXSetNumTexGens(0);
+    GXSetNumTevStages(1);
+    GXSetTevOrder(GX_TEVSTAGE0, GX_TEXCOORD_NULL, GX_TEXMAP_NULL, GX_COLOR0A0);
+    GXSetTevOp(GX_TEVSTAGE0, GX_PASSCLR);
+    GXSetPixelFmt(GX_PF_RGBA6_Z24, GX_ZC_LINEAR);
+    GXSetPixelFmt(GX_PF_RGB8_Z24, GX_ZC_LINEAR);
+    GXSetZMode(0, GX_ALWAYS, 0);
+    GXSetBlendMode(GX_BM_NONE, GX_BL_ONE, GX_BL_ZERO, GX_LO_COPY);
+    GXClearVtxDesc();
+    GXSetVtxDesc(GX_VA_POS, GX_DIRECT);
+    GXSetVtxDesc(GX_VA_CLR0, GX_DIRECT);
+    GXSetVtxAttrFmt(0, GX_VA_POS, GX_POS_XYZ, GX_F32, 0);
+    GXSetVtxAttrFmt(0, GX_VA_CLR0, GX_CLR_RGBA, GX_RGBA8, 0);
+    GXSetVtxAttrFmt(0, GX_VA_TEX0, GX_TEX_ST, GX_F32, 0);
+  }
+  void TearDown() override {
+    hostGxSetDrawing(FALSE);
+    hostReset();
+  }
+
+  // A rectangle drawn clockwise on the screen (or anticlockwise when ccw is set).
+  static void rect(f32 x0, f32 y0, f32 x1, f32 y1, GXColor c, f32 z = -1, bool ccw = false, bool tex = false) {
+    const f32 xs[4] = {x0, x1, x1, x0}, ys[4] = {y0, y0, y1, y1}, ss[4] = {0, 1, 1, 0}, ts[4] = {0, 0, 1, 1};
+    GXBegin(GX_QUADS, 0, 4);
+    for (int k = 0; k < 4; ++k) {
+      const int i = ccw ? 3 - k : k;
+      GXPosition3f32(xs[i], ys[i], z);
+      GXColor4u8(c.r, c.g, c.b, c.a);
+      if (tex) GXTexCoord2f32(ss[i], ts[i]);
+    }
+    GXEnd();
+  }
+  static void expectPixel(u32 x, u32 y, GXColor want, int tol = 0) {
+    const GXColor got = hostGxEfbColor(x, y);
+    EXPECT_NEAR(got.r, want.r, tol) << x << "," << y;
+    EXPECT_NEAR(got.g, want.g, tol) << x << "," << y;
+    EXPECT_NEAR(got.b, want.b, tol) << x << "," << y;
+  }
+};
+
+int lerp255(int a, int b, int c) { return static_cast<int>(std::lround(a * (255 - c) / 255.0 + b * c / 255.0)); }
+
+}  // namespace
+
+TEST_F(GxRaster, FlatQuadCoversItsPixelsInItsColour) {
+  rect(10, 20, 30, 25, {200, 100, 50, 255});
+  int covered = 0;
+  for (u32 y = 0; y < 40; ++y) {
+    for (u32 x = 0; x < 40; ++x) covered += hostGxEfbColor(x, y).r == 200;
+  }
+  EXPECT_EQ(covered, 20 * 5);
+  expectPixel(10, 20, {200, 100, 50, 255});
+  expectPixel(29, 24, {200, 100, 50, 255});
+  expectPixel(30, 24, {0, 0, 0, 0});
+  expectPixel(29, 25, {0, 0, 0, 0});
+}
+
+TEST_F(GxRaster, TexturedQuadPerFormat) {
+  struct Case {
+    GXTexFmt fmt;
+    u32 bytes;        // one tile
+    u8 fill[2];       // repeated over the tile
+    GXColor want;     // decoded by hand
+  };
+  const Case cases[] = {
+      {GX_TF_I4, 32, {0xAA, 0xAA}, {0xAA, 0xAA, 0xAA, 0xAA}},
+      {GX_TF_I8, 32, {0x40, 0x40}, {0x40, 0x40, 0x40, 0x40}},
+      {GX_TF_IA4, 32, {0x3C, 0x3C}, {0xCC, 0xCC, 0xCC, 0x33}},
+      {GX_TF_IA8, 32, {0x80, 0x20}, {0x20, 0x20, 0x20, 0x80}},
+      {GX_TF_RGB565, 32, {0xF8, 0x1F}, {255, 0, 255, 255}},
+      {GX_TF_RGB5A3, 32, {0x80, 0x1F}, {0, 0, 255, 255}},      // opaque 5-bit blue
+      {GX_TF_RGB5A3, 32, {0x4F, 0x0F}, {255, 0, 255, 0x92}},   // 3-bit alpha 4, 4-bit colours
+      {GX_TF_C8, 32, {0x01, 0x01}, {0, 255, 0, 255}},          // palette entry 1
+      {GX_TF_C4, 32, {0x11, 0x11}, {0, 255, 0, 255}},
+  };
+  const u8 palette[4] = {0x00, 0x00, 0x07, 0xE0};  // RGB565 black, green
+  GXTlutObj tlut;
+  GXInitTlutObj(&tlut, palette, GX_TL_RGB565, 2);
+  GXLoadTlut(&tlut, GX_TLUT0);
+  GXSetVtxDesc(GX_VA_TEX0, GX_DIRECT);
+  GXSetNumTexGens(1);
+  GXSetTexCoordGen(GX_TEXCOORD0, GX_TG_MTX2x4, GX_TG_TEX0, GX_IDENTITY);
+  GXSetTevOrder(GX_TEVSTAGE0, GX_TEXCOORD0, GX_TEXMAP0, GX_COLOR0A0);
+  GXSetTevOp(GX_TEVSTAGE0, GX_REPLACE);
+  GXSetPixelFmt(GX_PF_RGBA6_Z24, GX_ZC_LINEAR);
+  GXSetPixelFmt(GX_PF_RGB8_Z24, GX_ZC_LINEAR);
+  int row = 0;
+  for (const Case& c : cases) {
+    alignas(32) u8 tile[64];
+    for (u32 i = 0; i < c.bytes; ++i) tile[i] = c.fill[i & 1];
+    const bool four = c.fmt == GX_TF_I4 || c.fmt == GX_TF_C4;
+    const u16 h = four || c.fmt == GX_TF_I8 || c.fmt == GX_TF_IA4 || c.fmt == GX_TF_C8 ? (four ? 8 : 4) : 4;
+    const u16 w = c.fmt == GX_TF_IA8 || c.fmt == GX_TF_RGB565 || c.fmt == GX_TF_RGB5A3 ? 4 : 8;
+    GXTexObj t;
+    if (c.fmt == GX_TF_C4 || c.fmt == GX_TF_C8) GXInitTexObjCI(&t, tile, w, h, c.fmt, GX_CLAMP, GX_CLAMP, 0, GX_TLUT0);
+    else GXInitTexObj(&t, tile, w, h, c.fmt, GX_CLAMP, GX_CLAMP, 0);
+    GXInitTexObjLOD(&t, GX_NEAR, GX_NEAR, 0, 0, 0, 0, 0, GX_ANISO_1);
+    GXLoadTexObj(&t, GX_TEXMAP0);
+    const f32 y = static_cast<f32>(10 * row);
+    rect(0, y, 8, y + 8, {1, 2, 3, 4}, -1, false, true);
+    // Alpha shows through an alpha-update-free read: draw the alpha into red instead.
+    expectPixel(3, static_cast<u32>(y) + 3, c.want);
+    ++row;
+  }
+}
+
+TEST_F(GxRaster, AlphaOfTexelsReachesTheCombiner) {
+  // RGB5A3 with 3-bit alpha 4 (0x92): blended over white with the source alpha.
+  alignas(32) u8 tile[32];
+  for (int i = 0; i < 32; i += 2) tile[i] = 0x40, tile[i + 1] = 0x00;  // alpha 4, black
+  rect(0, 0, 8, 8, {255, 255, 255, 255});
+  GXTexObj t;
+  GXInitTexObj(&t, tile, 4, 4, GX_TF_RGB5A3, GX_CLAMP, GX_CLAMP, 0);
+  GXInitTexObjLOD(&t, GX_NEAR, GX_NEAR, 0, 0, 0, 0, 0, GX_ANISO_1);
+  GXLoadTexObj(&t, GX_TEXMAP0);
+  GXSetVtxDesc(GX_VA_TEX0, GX_DIRECT);
+  GXSetNumTexGens(1);
+  GXSetTexCoordGen(GX_TEXCOORD0, GX_TG_MTX2x4, GX_TG_TEX0, GX_IDENTITY);
+  GXSetTevOrder(GX_TEVSTAGE0, GX_TEXCOORD0, GX_TEXMAP0, GX_COLOR0A0);
+  GXSetTevOp(GX_TEVSTAGE0, GX_REPLACE);
+  GXSetBlendMode(GX_BM_BLEND, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA, GX_LO_COPY);
+  rect(0, 0, 8, 8, {0, 0, 0, 0}, -1, false, true);
+  const int a = 0x92;
+  expectPixel(2, 2, {static_cast<u8>(lerp255(255, 0, a)), static_cast<u8>(lerp255(255, 0, a)), static_cast<u8>(lerp255(255, 0, a)), 255}, 1);
+}
+
+TEST_F(GxRaster, BlendModes) {
+  struct Case {
+    GXBlendMode mode;
+    GXBlendFactor src, dst;
+    GXLogicOp op;
+    GXColor want;
+  };
+  const GXColor d{200, 100, 50, 255}, s{100, 200, 0, 128};
+  const Case cases[] = {
+      {GX_BM_NONE, GX_BL_ONE, GX_BL_ZERO, GX_LO_COPY, s},
+      {GX_BM_BLEND, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA, GX_LO_COPY,
+       {static_cast<u8>(lerp255(200, 100, 128)), static_cast<u8>(lerp255(100, 200, 128)), static_cast<u8>(lerp255(50, 0, 128)), 0}},
+      {GX_BM_BLEND, GX_BL_ONE, GX_BL_ONE, GX_LO_COPY, {255, 255, 50, 0}},
+      {GX_BM_BLEND, GX_BL_ZERO, GX_BL_SRCCLR, GX_LO_COPY,
+       {static_cast<u8>(std::lround(200 * 100 / 255.0)), static_cast<u8>(std::lround(100 * 200 / 255.0)), 0, 0}},
+      {GX_BM_SUBTRACT, GX_BL_ONE, GX_BL_ONE, GX_LO_COPY, {100, 0, 50, 0}},
+      {GX_BM_LOGIC, GX_BL_ONE, GX_BL_ZERO, GX_LO_XOR, {200 ^ 100, 100 ^ 200, 50, 0}},
+      {GX_BM_LOGIC, GX_BL_ONE, GX_BL_ZERO, GX_LO_INVCOPY, {155, 55, 255, 0}},
+  };
+  int row = 0;
+  for (const Case& c : cases) {
+    const f32 y = static_cast<f32>(4 * row);
+    GXSetBlendMode(GX_BM_NONE, GX_BL_ONE, GX_BL_ZERO, GX_LO_COPY);
+    rect(0, y, 4, y + 4, d);
+    GXSetBlendMode(c.mode, c.src, c.dst, c.op);
+    rect(0, y, 4, y + 4, s);
+    expectPixel(1, static_cast<u32>(y) + 1, c.want, 1);
+    ++row;
+  }
+}
+
+TEST_F(GxRaster, DepthKeepsTheNearerTriangleInEitherOrder) {
+  GXSetZMode(1, GX_LEQUAL, 1);
+  for (int order = 0; order < 2; ++order) {
+    const f32 x = static_cast<f32>(20 * order);
+    if (order == 0) rect(x, 0, x + 10, 10, {255, 0, 0, 255}, -60);
+    rect(x, 0, x + 10, 10, {0, 255, 0, 255}, -30);
+    if (order == 1) rect(x, 0, x + 10, 10, {255, 0, 0, 255}, -60);
+    expectPixel(static_cast<u32>(x) + 5, 5, {0, 255, 0, 255});
+  }
+  // Depth 0.3 of the 24-bit range.
+  EXPECT_NEAR(static_cast<double>(hostGxEfbDepth(5, 5)), 0.3 * 16777215, 2.0);
+  // Without updates the far one is drawn over and leaves depth alone.
+  GXSetZMode(1, GX_ALWAYS, 0);
+  rect(0, 0, 10, 10, {0, 0, 255, 255}, -90);
+  expectPixel(5, 5, {0, 0, 255, 255});
+  EXPECT_NEAR(static_cast<double>(hostGxEfbDepth(5, 5)), 0.3 * 16777215, 2.0);
+}
+
+TEST_F(GxRaster, AlphaCompareDropsPixels) {
+  GXSetAlphaCompare(GX_GREATER, 128, GX_AOP_AND, GX_ALWAYS, 0);
+  rect(0, 0, 4, 4, {255, 255, 255, 100});
+  rect(10, 0, 14, 4, {255, 255, 255, 200});
+  expectPixel(1, 1, {0, 0, 0, 0});
+  expectPixel(11, 1, {255, 255, 255, 255});
+  GXSetAlphaCompare(GX_LESS, 50, GX_AOP_OR, GX_GREATER, 150);
+  rect(20, 0, 24, 4, {9, 9, 9, 100});  // neither
+  rect(30, 0, 34, 4, {9, 9, 9, 20});   // first
+  expectPixel(21, 1, {0, 0, 0, 0});
+  expectPixel(31, 1, {9, 9, 9, 255});
+}
+
+TEST_F(GxRaster, LitTriangleFollowsTheLightingFormula) {
+  // Material 200, ambient 20, light (255, 128, 0); normal (0, 0, 1).
+  struct Case {
+    f32 angleDeg;  // of the light from the normal
+  };
+  GXSetVtxDesc(GX_VA_NRM, GX_DIRECT);
+  GXSetVtxAttrFmt(0, GX_VA_NRM, GX_NRM_XYZ, GX_F32, 0);
+  GXClearVtxDesc();
+  GXSetVtxDesc(GX_VA_POS, GX_DIRECT);
+  GXSetVtxDesc(GX_VA_NRM, GX_DIRECT);
+  GXSetChanCtrl(GX_COLOR0A0, 1, GX_SRC_REG, GX_SRC_REG, GX_LIGHT0, GX_DF_CLAMP, GX_AF_NONE);
+  GXSetChanMatColor(GX_COLOR0A0, {200, 200, 200, 255});
+  GXSetChanAmbColor(GX_COLOR0A0, {20, 20, 20, 255});
+  int row = 0;
+  for (const Case c : {Case{0}, Case{60}, Case{120}}) {
+    GXLightObj l;
+    const f32 a = c.angleDeg * 3.14159265f / 180.0f;
+    GXInitLightPos(&l, 0, std::sin(a) * 1e6f, std::cos(a) * 1e6f);
+    GXInitLightColor(&l, {255, 128, 0, 255});
+    GXLoadLightObjImm(&l, GX_LIGHT0);
+    const f32 y = static_cast<f32>(10 * row);
+    GXBegin(GX_TRIANGLES, 0, 3);
+    const f32 corners[3][2] = {{0, y}, {8, y}, {0, y + 8}};
+    for (const auto& p : corners) {
+      GXPosition3f32(p[0], p[1], -1);
+      GXNormal3f32(0, 0, 1);
+    }
+    GXEnd();
+    const double nl = std::max(0.0, std::cos(static_cast<double>(a)));
+    auto lit = [&](double light) { return static_cast<u8>(std::lround(200.0 * std::min(255.0, 20.0 + light * nl) / 255.0)); };
+    expectPixel(2, static_cast<u32>(y) + 2, {lit(255), lit(128), lit(0), 255}, 1);
+    ++row;
+  }
+}
+
+TEST_F(GxRaster, CombinerPresetsAndSettings) {
+  // Texel T = (200, 100, 50, 128) from an RGBA8 texture, rasterised R = (100, 150, 250, 200).
+  alignas(32) u8 tile[64];
+  for (int i = 0; i < 16; ++i) {
+    tile[2 * i] = 128, tile[2 * i + 1] = 200;             // A R
+    tile[32 + 2 * i] = 100, tile[32 + 2 * i + 1] = 50;    // G B
+  }
+  GXTexObj t;
+  GXInitTexObj(&t, tile, 4, 4, GX_TF_RGBA8, GX_CLAMP, GX_CLAMP, 0);
+  GXInitTexObjLOD(&t, GX_NEAR, GX_NEAR, 0, 0, 0, 0, 0, GX_ANISO_1);
+  GXLoadTexObj(&t, GX_TEXMAP0);
+  GXSetVtxDesc(GX_VA_TEX0, GX_DIRECT);
+  GXSetNumTexGens(1);
+  GXSetTexCoordGen(GX_TEXCOORD0, GX_TG_MTX2x4, GX_TG_TEX0, GX_IDENTITY);
+  GXSetTevOrder(GX_TEVSTAGE0, GX_TEXCOORD0, GX_TEXMAP0, GX_COLOR0A0);
+  const int T[4] = {200, 100, 50, 128}, R[4] = {100, 150, 250, 200};
+  struct Case {
+    const char* what;
+    void (*set)();
+    int want[3];
+  };
+  const Case cases[] = {
+      {"modulate", [] { GXSetTevOp(0, GX_MODULATE); },
+       {lerp255(0, T[0], R[0]), lerp255(0, T[1], R[1]), lerp255(0, T[2], R[2])}},
+      {"decal", [] { GXSetTevOp(0, GX_DECAL); },
+       {lerp255(R[0], T[0], T[3]), lerp255(R[1], T[1], T[3]), lerp255(R[2], T[2], T[3])}},
+      {"blend", [] { GXSetTevOp(0, GX_BLEND); },
+       {lerp255(R[0], 255, T[0]), lerp255(R[1], 255, T[1]), lerp255(R[2], 255, T[2])}},
+      {"replace", [] { GXSetTevOp(0, GX_REPLACE); }, {T[0], T[1], T[2]}},
+      {"passclr", [] { GXSetTevOp(0, GX_PASSCLR); }, {R[0], R[1], R[2]}},
+      {"register plus half, doubled", [] {
+         GXSetTevOp(0, GX_REPLACE);
+         GXSetTevColor(GX_TEVREG0, {10, 60, 200, 0});
+         GXSetTevColorIn(0, GX_CC_ZERO, GX_CC_ZERO, GX_CC_ZERO, GX_CC_C0);
+         GXSetTevColorOp(0, GX_TEV_ADD, GX_TB_ADDHALF, GX_CS_SCALE_2, 1, GX_TEVPREV);
+       }, {(10 + 128) * 2, 255, 255}},
+      {"texture minus rasterised", [] {
+         GXSetTevOp(0, GX_REPLACE);
+         GXSetTevColorIn(0, GX_CC_RASC, GX_CC_ZERO, GX_CC_ZERO, GX_CC_TEXC);
+         GXSetTevColorOp(0, GX_TEV_SUB, GX_TB_ZERO, GX_CS_SCALE_1, 1, GX_TEVPREV);
+       }, {100, 0, 0}},
+      {"konst green component", [] {
+         GXSetTevOp(0, GX_REPLACE);
+         GXSetTevKColor(GX_KCOLOR1, {1, 77, 3, 4});
+         GXSetTevKColorSel(0, GX_TEV_KCSEL_K1_G);
+         GXSetTevColorIn(0, GX_CC_ZERO, GX_CC_ZERO, GX_CC_ZERO, GX_CC_KONST);
+       }, {77, 77, 77}},
+      {"red compare", [] {
+         GXSetTevOp(0, GX_REPLACE);
+         GXSetTevColorIn(0, GX_CC_TEXC, GX_CC_RASC, GX_CC_ONE, GX_CC_ZERO);  // 200 > 100: c
+         GXSetTevColorOp(0, GX_TEV_COMP_R8_GT, GX_TB_ZERO, GX_CS_SCALE_1, 1, GX_TEVPREV);
+       }, {255, 255, 255}},
+      {"two stages: texture halved then plus rasterised", [] {
+         GXSetNumTevStages(2);
+         GXSetTevOp(0, GX_REPLACE);
+         GXSetTevColorOp(0, GX_TEV_ADD, GX_TB_ZERO, GX_CS_DIVIDE_2, 1, GX_TEVPREV);
+         GXSetTevOrder(1, GX_TEXCOORD_NULL, GX_TEXMAP_NULL, GX_COLOR0A0);
+         GXSetTevColorOp(1, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, 1, GX_TEVPREV);
+         GXSetTevColorIn(1, GX_CC_ZERO, GX_CC_RASC, GX_CC_ONE, GX_CC_CPREV);
+       }, {T[0] / 2 + R[0], T[1] / 2 + R[1], T[2] / 2 + R[2]}},
+  };
+  int row = 0;
+  for (const Case& c : cases) {
+    GXSetNumTevStages(1);
+    c.set();
+    const f32 y = static_cast<f32>(6 * row);
+    rect(0, y, 4, y + 4, {100, 150, 250, 200}, -1, false, true);
+    const GXColor got = hostGxEfbColor(1, static_cast<u32>(y) + 1);
+    EXPECT_NEAR(got.r, std::min(255, c.want[0]), 1) << c.what;
+    EXPECT_NEAR(got.g, std::min(255, c.want[1]), 1) << c.what;
+    EXPECT_NEAR(got.b, std::min(255, c.want[2]), 1) << c.what;
+    ++row;
+  }
+}
+
+TEST_F(GxRaster, FogAtNearMiddleAndFar) {
+  GXSetFog(GX_FOG_ORTHO_LIN, 10, 50, 0, 100, {0, 0, 255, 255});
+  const struct {
+    f32 z;
+    double f;
+  } cases[] = {{-5, 0.0}, {-30, 0.5}, {-50, 1.0}, {-80, 1.0}};
+  int row = 0;
+  for (const auto& c : cases) {
+    const f32 y = static_cast<f32>(4 * row);
+    rect(0, y, 4, y + 4, {255, 0, 0, 255}, c.z);
+    expectPixel(1, static_cast<u32>(y) + 1,
+                {static_cast<u8>(std::lround(255 * (1 - c.f))), 0, static_cast<u8>(std::lround(255 * c.f)), 255}, 1);
+    ++row;
+  }
+}
+
+TEST_F(GxRaster, CullingByWinding) {
+  const struct {
+    GXCullMode mode;
+    bool cwDrawn, ccwDrawn;
+  } cases[] = {{GX_CULL_NONE, true, true}, {GX_CULL_BACK, true, false}, {GX_CULL_FRONT, false, true}, {GX_CULL_ALL, false, false}};
+  int row = 0;
+  for (const auto& c : cases) {
+    GXSetCullMode(c.mode);
+    const f32 y = static_cast<f32>(4 * row);
+    rect(0, y, 4, y + 4, {255, 255, 255, 255}, -1, false);
+    rect(10, y, 14, y + 4, {255, 255, 255, 255}, -1, true);
+    EXPECT_EQ(hostGxEfbColor(1, static_cast<u32>(y) + 1).r == 255, c.cwDrawn) << c.mode;
+    EXPECT_EQ(hostGxEfbColor(11, static_cast<u32>(y) + 1).r == 255, c.ccwDrawn) << c.mode;
+    ++row;
+  }
+}
+
+TEST_F(GxRaster, DisplayAndTextureCopies) {
+  rect(0, 0, 640, 480, {255, 0, 0, 255});
+  GXSetDispCopySrc(0, 0, 640, 480);
+  GXSetDispCopyDst(640, 480);
+  GXSetCopyClear({0, 0, 255, 255}, 0xFFFFFF);
+  std::vector<u8> xfb(640 * 480 * 2);
+  GXCopyDisp(xfb.data(), 1);
+  std::vector<u8> rgb(640 * 480 * 3);
+  hostGxXfbToRgb(xfb.data(), 640, 480, rgb.data());
+  EXPECT_NEAR(rgb[0], 255, 3);
+  EXPECT_NEAR(rgb[1], 0, 3);
+  EXPECT_NEAR(rgb[2], 0, 3);
+  expectPixel(5, 5, {0, 0, 255, 255});  // cleared to the clear colour
+  // A 4x4 corner copied at half size into an RGB565 texture.
+  rect(0, 0, 2, 2, {255, 255, 255, 255});
+  GXSetTexCopySrc(0, 0, 4, 4);
+  GXSetTexCopyDst(2, 2, GX_TF_RGB565, 1);
+  alignas(32) u8 tex[32] = {};
+  GXCopyTex(tex, 0);
+  GXTexObj t;
+  GXInitTexObj(&t, tex, 2, 2, GX_TF_RGB565, GX_CLAMP, GX_CLAMP, 0);
+  const GXColor white = hostGxTexel(t, 0, 0), blue = hostGxTexel(t, 1, 1);
+  EXPECT_EQ(white.r, 255);
+  EXPECT_EQ(white.b, 255);
+  EXPECT_EQ(blue.r, 0);
+  EXPECT_EQ(blue.b, 255);
+}
