@@ -231,8 +231,10 @@ TEST(MtxLight, ProjectionsMapTheNearPlaneToTextureSpace) {
 TEST_F(GxApi, PaletteFileGivesTextureAndPaletteObjectsAndBadFilesAreRefused) {
   // One 8x4 C8 texture (32 bytes) with a 2-entry RGB565 palette.
   std::vector<u8> f(12 + 8 + 36 + 12 + 32 + 4, 0);
-  auto w32 = [&](size_t at, u32 v) { f[at] = v >> 24, f[at + 1] = v >> 16, f[at + 2] = v >> 8, f[at + 3] = v; };
-  auto w16 = [&](size_t at, u16 v) { f[at] = v >> 8, f[at + 1] = static_cast<u8>(v); };
+  auto w32 = [&](size_t at, u32 v) {
+    for (int i = 0; i < 4; ++i) f[at + static_cast<size_t>(i)] = static_cast<u8>(v >> (24 - 8 * i));
+  };
+  auto w16 = [&](size_t at, u16 v) { f[at] = static_cast<u8>(v >> 8), f[at + 1] = static_cast<u8>(v); };
   w32(0, TEX_PALETTE_VERSION), w32(4, 1), w32(8, 12);
   w32(12, 20), w32(16, 56);
   w16(20, 4), w16(22, 8), w32(24, GX_TF_C8), w32(28, 68), w32(32, GX_REPEAT), w32(36, GX_CLAMP), w32(40, GX_NEAR);

@@ -69,12 +69,12 @@ void hostGxCopyDisplay(void* dest, bool clear, const HostGxState& s) {
   const Rect r = clampRect(s.copySrc);
   const u32 stride = s.copyDst[0] ? s.copyDst[0] : r.width;
   const f32 scale = s.copyYScale > 0.0f ? s.copyYScale : 1.0f;
-  const u32 lines = std::min<u32>(static_cast<u32>(r.height * scale + 0.5f), s.copyDst[1] ? s.copyDst[1] : 0xFFFF);
+  const u32 lines = std::min<u32>(static_cast<u32>(static_cast<f32>(r.height) * scale + 0.5f), s.copyDst[1] ? s.copyDst[1] : 0xFFFF);
   const size_t bytes = static_cast<size_t>(stride) * lines * 2;
   if (drawing && dest && gxInsideMemory(dest, bytes)) {
     u8* out = static_cast<u8*>(dest);
     for (u32 j = 0; j < lines; ++j) {
-      const u32 y = r.top + std::min<u32>(static_cast<u32>(j / scale), r.height ? r.height - 1 : 0);
+      const u32 y = r.top + std::min<u32>(static_cast<u32>(static_cast<f32>(j) / scale), r.height ? r.height - 1 : 0);
       for (u32 x = 0; x < stride; x += 2) {
         u8 px[2][4] = {};
         for (u32 k = 0; k < 2; ++k) {
@@ -95,7 +95,7 @@ void hostGxCopyDisplay(void* dest, bool clear, const HostGxState& s) {
   } else if (drawing && dest) {
     gxReportBad(GX_BAD_TEXTURE, "display copy of %zu bytes runs past main memory", bytes);
   }
-  if (clear) clearRect(s, r);
+  if (clear && drawing) clearRect(s, r);
 }
 
 void hostGxXfbToRgb(const void* xfb, u32 width, u32 height, u8* rgb) {
@@ -138,5 +138,5 @@ void hostGxCopyTexture(void* dest, bool clear, const HostGxState& s) {
   } else if (drawing && dest) {
     gxReportBad(GX_BAD_TEXTURE, "texture copy of %ux%u runs past main memory", w, h);
   }
-  if (clear) clearRect(s, r);
+  if (clear && drawing) clearRect(s, r);
 }
