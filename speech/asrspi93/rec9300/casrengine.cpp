@@ -98,8 +98,8 @@ _ENGINE* casrOpen(void* hHeap, const _CRECOGCALLBACKS* pCallBacks, uintptr_t Use
 }
 
 s32 casrCheckHandle(const _ENGINE* pEngine) {
-  if (pEngine == nullptr) return 6;
-  if (pEngine->ValidEngine != CASR_VALID_ENGINE) return 11;
+  if (pEngine == nullptr) return CASR_HANDLE_NULL;
+  if (pEngine->ValidEngine != CASR_VALID_ENGINE) return CASR_HANDLE_INVALID;
   return 0;
 }
 
@@ -130,7 +130,7 @@ s32 casrClose(_ENGINE* pEngine) {
 }
 
 s32 casrGetLastError(_ENGINE* pEngine) {
-  if (casrCheckHandle(pEngine) != 0) return 11;
+  if (casrCheckHandle(pEngine) != 0) return CASR_HANDLE_INVALID;
   const s32 err = (s32)pEngine->Tos.ErrorLog;
   pEngine->Tos.ErrorLog = 0;
   return err;

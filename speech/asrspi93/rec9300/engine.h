@@ -189,6 +189,9 @@ struct _CRECOGCALLBACKS {
 };
 
 constexpr u32 CASR_VALID_ENGINE = 0x218DF4F5;
+// What casrCheckHandle returns for a handle that is missing or not an open engine.
+constexpr s32 CASR_HANDLE_NULL = 6;
+constexpr s32 CASR_HANDLE_INVALID = 11;
 // The bytes of a buffer that do not fill a frame wait here: at most one byte short of the
 // largest frame (220 bytes of PCM), so an odd-length PCM buffer's remainder fits too.
 constexpr u32 CASR_SAMPLEBUF_SIZE = 219;
