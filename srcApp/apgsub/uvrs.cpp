@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "common/byteorder.h"
 #include "mic.h"
 #include "os.h"
 #include "srcSys/syssub/ecd.h"
@@ -145,6 +146,33 @@ void uVrsCont() {
   }
   u.micLevelOld = u.micLevel;
   u.micLevel = vrsRecogChk() ? uVrsZoMCLevelGet(u.minLevel, u.split) : 0;
+}
+
+namespace {
+
+bool sizedBlockFits(const u8* blk, s32 itemSize) {
+  if (!blk || itemSize < 8) return false;
+  const u32 size = be32(blk + 4);
+  return size >= 8 && size <= static_cast<u32>(itemSize);
+}
+
+bool wordListFits(const u8* blk, s32 itemSize) {
+  if (!blk || itemSize < 8) return false;
+  const u32 field = static_cast<u32>(itemSize);
+  const u32 n = be32(blk + 4);
+  u32 at = 8;
+  for (u32 i = 0; i < n; ++i) {
+    const void* end = at < field ? std::memchr(blk + at, 0, field - at) : nullptr;
+    if (!end) return false;
+    at = static_cast<u32>(static_cast<const u8*>(end) - blk) + 1;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool uVrsContextFits(const u8* ctx, s32 ctxSize, const u8* gcd, s32 gcdSize, const u8* wrd, s32 wrdSize) {
+  return sizedBlockFits(ctx, ctxSize) && sizedBlockFits(gcd, gcdSize) && wordListFits(wrd, wrdSize);
 }
 
 void uVrsContextSet(u32* ctxDatp, u32 ctxSize, u32* gcdDatp, u32 gcdSize, u32* wrdDatp, u32 wrdSize) {

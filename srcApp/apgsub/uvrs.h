@@ -63,6 +63,12 @@ void uVrsInit();
 void uVrsCont();
 void uVrsExit();
 
+// Whether a context, grammar and word-list block from the disc stay inside the fields they
+// were copied into when the speech engine reads them: the context and grammar blocks as far
+// as the size word at their offset 4 says, the word list through its count (offset 4) of
+// NUL-terminated words from offset 8. A missing block or a field under 8 bytes does not fit.
+bool uVrsContextFits(const u8* ctx, s32 ctxSize, const u8* gcd, s32 gcdSize, const u8* wrd, s32 wrdSize);
+
 void uVrsContextSet(u32* ctxDatp, u32 ctxSize, u32* gcdDatp, u32 gcdSize, u32* wrdDatp, u32 wrdSize);
 void uVrsContextEcdSet(s32 grpNum, s32 datNum);
 void uVrsReq();

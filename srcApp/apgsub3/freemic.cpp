@@ -1,9 +1,6 @@
 // Free-microphone interview: scene data loading, one recognition and the host's comment.
 #include "srcApp/apgsub3/freemic.h"
 
-#include <cstring>
-
-#include "common/byteorder.h"
 #include "srcApp/apgsub2/quizdvd.h"
 #include "srcSys/syssub/cal.h"
 #include "srcSys/syssub/ecd.h"
@@ -29,25 +26,6 @@ constexpr u16 kTooLoud[QFM_SCENE_NUM] = {27, 18, 21, 22, 22, 22, 18, 0, 0, 0};
 // Set when the last start found the scene's blocks unusable: no recognition was asked
 // for, and the answer counts as unclear.
 bool noData = false;
-
-bool sizedBlockFits(const u8* blk, s32 itemSize) {
-  if (!blk || itemSize < 8) return false;
-  const u32 size = be32(blk + 4);
-  return size >= 8 && size <= static_cast<u32>(itemSize);
-}
-
-bool wordListFits(const u8* blk, s32 itemSize) {
-  if (!blk || itemSize < 8) return false;
-  const u32 field = static_cast<u32>(itemSize);
-  const u32 n = be32(blk + 4);
-  u32 at = 8;
-  for (u32 i = 0; i < n; ++i) {
-    const void* end = at < field ? std::memchr(blk + at, 0, field - at) : nullptr;
-    if (!end) return false;
-    at = static_cast<u32>(static_cast<const u8*>(end) - blk) + 1;
-  }
-  return true;
-}
 
 bool sceneOk(u32 scene) { return scene < QFM_SCENE_NUM; }
 s32 first(u16 scene) { return qfmConTextDataBlocNameTbl[scene][1]; }
@@ -81,9 +59,9 @@ bool qfmConTextDataFits(s32 scene) {
   if (scene < 0 || scene >= QFM_SCENE_NUM) return false;
   const s32 grp = qfmConTextCtxDataTbl[scene][0];
   const s32 item = qfmConTextCtxDataTbl[scene][1];
-  return sizedBlockFits(ecdDataOfsPointGet(grp, item), ecdDataSizeGet(grp, item)) &&
-         sizedBlockFits(ecdDataOfsPointGet(grp, item + 1), ecdDataSizeGet(grp, item + 1)) &&
-         wordListFits(ecdDataOfsPointGet(grp, item + 2), ecdDataSizeGet(grp, item + 2));
+  return uVrsContextFits(ecdDataOfsPointGet(grp, item), ecdDataSizeGet(grp, item), ecdDataOfsPointGet(grp, item + 1),
+                         ecdDataSizeGet(grp, item + 1), ecdDataOfsPointGet(grp, item + 2),
+                         ecdDataSizeGet(grp, item + 2));
 }
 
 u16 qfmFreeMicDataRead(u16 Scene) {

@@ -2,9 +2,6 @@
 // question from the pool, hand its speech blocks to the voice front end and give it back.
 #include "srcApp/apqsub/qscontext.h"
 
-#include <cstring>
-
-#include "common/byteorder.h"
 #include "srcApp/apgsub/playerbuf.h"
 #include "srcApp/apgsub/uvrs.h"
 #include "srcApp/apgsub2/quizdvd.h"
@@ -39,29 +36,10 @@ void genreRequest(s32 genre) {
   c.pulldata = 1;
 }
 
-// The speech blocks came from the disc and the speech engine reads each one as far as the
-// block itself says: the context and grammar blocks by the size word at their offset 4, the
-// word list by its count of NUL-terminated words from offset 8. Each must end inside the
-// field it was copied into.
-bool sizedBlockFits(const u8* blk, u32 field) {
-  const u32 size = be32(blk + 4);
-  return size >= 8 && size <= field;
-}
-
-bool wordListFits(const u8* blk, u32 field) {
-  const u32 n = be32(blk + 4);
-  u32 at = 8;
-  for (u32 i = 0; i < n; ++i) {
-    const void* end = at < field ? std::memchr(blk + at, 0, field - at) : nullptr;
-    if (!end) return false;
-    at = static_cast<u32>(static_cast<const u8*>(end) - blk) + 1;
-  }
-  return true;
-}
-
+// The speech blocks came from the disc: each must end inside the field it was copied into.
 bool speechBlocksFit(const QuestWork& q) {
-  return sizedBlockFits(q.ctxBuf, sizeof q.ctxBuf) && sizedBlockFits(q.gcdBuf, sizeof q.gcdBuf) &&
-         wordListFits(q.wrdBuf, sizeof q.wrdBuf);
+  return uVrsContextFits(q.ctxBuf, static_cast<s32>(sizeof q.ctxBuf), q.gcdBuf, static_cast<s32>(sizeof q.gcdBuf),
+                         q.wrdBuf, static_cast<s32>(sizeof q.wrdBuf));
 }
 
 u32* words(u8* p) { return reinterpret_cast<u32*>(p); }
