@@ -33,9 +33,7 @@ class PauseTest : public SysTest {
  protected:
   void SetUp() override {
     SysTest::SetUp();
-    objcbSysInit();
-    objcbAlloc(1, 64);
-    objcbAllInit();
+    objPoolUp(64);
     boxfcgSysInit(8);
     dtscgSysInit(0, 8);
     gamePrm.xGameMode = 0;

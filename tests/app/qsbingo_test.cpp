@@ -15,9 +15,7 @@ class BingoTest : public SysTest {
  protected:
   void SetUp() override {
     SysTest::SetUp();
-    objcbSysInit();
-    objcbAlloc(1, 16);
-    objcbAllInit();
+    objPoolUp(16);
     mainCpuFrameRate = 1.0f;
     qsBingoSplitDef = QsBingoSplitDef{};
     qsBingoSplitInit();

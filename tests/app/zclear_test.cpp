@@ -17,9 +17,7 @@ class ZClearTest : public SysTest {
  protected:
   void SetUp() override {
     SysTest::SetUp();
-    objcbSysInit();
-    objcbAlloc(1, 16);
-    objcbAllInit();
+    objPoolUp(16);
   }
   void TearDown() override {
     uZclrcbFree();

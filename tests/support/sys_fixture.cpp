@@ -6,6 +6,7 @@
 #include "host.h"
 #include "os.h"
 #include "srcSys/syssub/mem.h"
+#include "srcSys/syssub/objcb.h"
 #include "srcSys/syssub/task.h"
 
 void SysTest::SetUp() {
@@ -16,6 +17,12 @@ void SysTest::SetUp() {
 }
 
 void SysTest::TearDown() { hostReset(); }
+
+void objPoolUp(int num) {
+  objcbSysInit();
+  objcbAlloc(1, num);
+  objcbAllInit();
+}
 
 namespace {
 std::jmp_buf* panicJump = nullptr;

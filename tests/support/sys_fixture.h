@@ -12,6 +12,9 @@ class SysTest : public ::testing::Test {
   void TearDown() override;
 };
 
+// Object pool of `num` records in heap 1, every record cleared, as the drawing tests start it.
+void objPoolUp(int num);
+
 // Runs fn with OSPanic intercepted; returns the panic message, or "" if none came.
 std::string catchPanic(void (*fn)(void*), void* arg);
 template <typename F>

@@ -14,9 +14,7 @@ class BoxTest : public SysTest {
  protected:
   void SetUp() override {
     SysTest::SetUp();
-    objcbSysInit();
-    objcbAlloc(1, 4);
-    objcbAllInit();
+    objPoolUp(4);
     gpBoxfSysInit(2);
     boxfcgSysInit(2);
   }

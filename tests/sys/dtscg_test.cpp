@@ -23,9 +23,7 @@ class CellTest : public SysTest {
  protected:
   void SetUp() override {
     SysTest::SetUp();
-    objcbSysInit();
-    objcbAlloc(1, 4);
-    objcbAllInit();
+    objPoolUp(4);
     dtscgSysInit(2, 2);
     gpView2DInit();
     // Bank 0: a 64 x 16 4-bit image (8 cells a row, 2 rows) with two palettes.

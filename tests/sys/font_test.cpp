@@ -231,9 +231,7 @@ class TextSlotTest : public FontTest {
  protected:
   void SetUp() override {
     FontTest::SetUp();
-    objcbSysInit();
-    objcbAlloc(1, 2);
-    objcbAllInit();
+    objPoolUp(2);
     fntcgSysInit(2);
     gpView2DInit();
   }

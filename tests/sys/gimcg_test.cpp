@@ -35,9 +35,7 @@ class GimcgTest : public SysTest {
  protected:
   void SetUp() override {
     SysTest::SetUp();
-    objcbSysInit();
-    objcbAlloc(1, 3);
-    objcbAllInit();
+    objPoolUp(3);
     gimcgSysInit(2);
     spcgSysInit(1);
   }

@@ -39,9 +39,7 @@ class MapTest : public SysTest {
  protected:
   void SetUp() override {
     SysTest::SetUp();
-    objcbSysInit();
-    objcbAlloc(1, 4);
-    objcbAllInit();
+    objPoolUp(4);
     gimcgSysInit(4);
     mapSysInit();
     Object o;

@@ -18,9 +18,7 @@ class SpriteTest : public SysTest {
  protected:
   void SetUp() override {
     SysTest::SetUp();
-    objcbSysInit();
-    objcbAlloc(1, 4);
-    objcbAllInit();
+    objPoolUp(4);
     spcgSysInit(3);
     gpView2DInit();
   }

@@ -15,9 +15,7 @@ class DisplayTest : public SysTest {
     SysTest::SetUp();
     drawEvents.clear();
     hiddenModels.clear();
-    objcbSysInit();
-    objcbAlloc(1, 4);
-    objcbAllInit();
+    objPoolUp(4);
     for (int i = 0; i < 4; ++i) nameOf(&objcb[i], "o" + std::to_string(i));
     boxes[0] = boxes[1] = BoxfCb{};
     boxfcbBufp = boxes;
