@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "tests/speech/profile_keys.h"
 #include "tests/support/speech_block_harness.h"
 #include "tests/support/speech_fixture.h"
 
@@ -15,10 +16,11 @@ namespace {
 class AcneTest : public SpeechTest {
  protected:
   static void configure(SpeechBlockHarness& h) {
-    for (auto [k, v] : {std::pair<u16, u32>{1, 0}, {6, 15}, {2, 50}, {5, 50}}) h.keyU32(13, k, v);
-    h.keyFloat(13, 3, 6.0f);
-    h.keyFloat(13, 4, -15.0f);
-    h.keyFloat(13, 5, 50.0f);
+    for (auto [k, v] : {std::pair<u16, u32>{1, 0}, {profile::ACNE_MAXSILENCEGAP, 15}, {profile::ACNE_CIRCBUFLEN, 50}, {5, 50}})
+      h.keyU32(13, k, v);
+    h.keyFloat(13, profile::ACNE_PREMASKWRTNOISE, 6.0f);
+    h.keyFloat(13, profile::ACNE_PREMASKWRTPEAK, -15.0f);
+    h.keyFloat(13, profile::ACNE_NBRFRAMESFORSTABLECMS, 50.0f);
   }
   static void feed(SpeechBlockHarness& h, float level, float w, float e = 20.0f, float peak = 22.0f) {
     const std::vector<float> spec(21, level), noise(21, 1.0f);

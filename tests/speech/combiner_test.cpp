@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "speech/blocks/flblocks/combiner.h"
+#include "tests/speech/profile_keys.h"
 #include "tests/support/speech_block_harness.h"
 #include "tests/support/speech_fixture.h"
 
@@ -169,9 +170,9 @@ class StackerTest : public SpeechTest {};
 
 TEST_F(StackerTest, ConcatenatesEnabledInputsAndLeavesADisabledPartOut) {
   SpeechBlockHarness h(ConstructStacker, 2, 1, "Stacker", 29);
-  h.keyU32(29, 3, 2);
-  h.keyU32(29, 1, 152);
-  h.keyU32(29, 2, 20);
+  h.keyU32(29, profile::STACKER_NBR_OF_INPUTS, 2);
+  h.keyU32(29, profile::STACKER_INPUTDIMENSION_0, 152);
+  h.keyU32(29, profile::STACKER_INPUTDIMENSION_1, 20);
   ASSERT_EQ(h.init(hHeap), 0);
   EXPECT_EQ(h.input(0)->Size, 152);
   EXPECT_EQ(h.input(1)->Size, 20);
@@ -202,14 +203,14 @@ TEST_F(StackerTest, ConcatenatesEnabledInputsAndLeavesADisabledPartOut) {
 TEST_F(StackerTest, InputCountKey) {
   {
     SpeechBlockHarness h(ConstructStacker, 2, 1, "Stacker", 29);
-    h.keyU32(29, 3, 3);
+    h.keyU32(29, profile::STACKER_NBR_OF_INPUTS, 3);
     EXPECT_NE(h.init(hHeap), 0);
     EXPECT_EQ(h.errorLog(), 29u * 65536 + ERR_TOO_MANY_STACKER_INPUTS);
   }
   {
     // One input: the pitch controls find no second flag to change.
     SpeechBlockHarness h(ConstructStacker, 2, 1, "Stacker", 29);
-    h.keyU32(29, 3, 1);
+    h.keyU32(29, profile::STACKER_NBR_OF_INPUTS, 1);
     ASSERT_EQ(h.init(hHeap), 0);
     EXPECT_EQ(h.output(0)->Size, 152);
     EXPECT_EQ(h.control(DISABLE_STACKER_INPUT_1), 1);

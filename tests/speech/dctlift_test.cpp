@@ -5,6 +5,7 @@
 #include <random>
 #include <vector>
 
+#include "tests/speech/profile_keys.h"
 #include "tests/support/speech_block_harness.h"
 #include "tests/support/speech_fixture.h"
 
@@ -21,9 +22,9 @@ std::vector<float> cepstra(SpeechBlockHarness& h, const std::vector<float>& in) 
 
 TEST_F(DctLiftTest, RecognizerSetUpAgainstReference) {
   SpeechBlockHarness h(ConstructDCTLift, 1, 1, "mDCTLift", 16);
-  h.keyU32(16, 1, 21);
-  h.keyU32(16, 4, 1);
-  h.keyU32(16, 2, 13);
+  h.keyU32(16, profile::DCTLIFT_NLOGPOWER, 21);
+  h.keyU32(16, profile::DCTLIFT_FIRSTBAND, 1);
+  h.keyU32(16, profile::DCTLIFT_NCEP, 13);
   ASSERT_EQ(h.init(hHeap), 0);
   EXPECT_EQ(h.input(0)->Size, 88);
   EXPECT_EQ(h.output(0)->Size, 56);
@@ -57,8 +58,8 @@ TEST_F(DctLiftTest, RecognizerSetUpAgainstReference) {
 
 TEST_F(DctLiftTest, NoBandLeftFailsInit) {
   SpeechBlockHarness h(ConstructDCTLift, 1, 1, "mDCTLift", 16);
-  h.keyU32(16, 1, 4);
-  h.keyU32(16, 4, 4);
+  h.keyU32(16, profile::DCTLIFT_NLOGPOWER, 4);
+  h.keyU32(16, profile::DCTLIFT_FIRSTBAND, 4);
   EXPECT_NE(h.init(hHeap), 0);
 }
 

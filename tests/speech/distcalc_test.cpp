@@ -12,6 +12,7 @@
 #include "speech/blocks/flfxblks/dist93.h"
 #include "speech/heapspi/heapspi.h"
 #include "tests/speech/langdata_support.h"
+#include "tests/speech/profile_keys.h"
 #include "tests/support/speech_block_harness.h"
 #include "tests/support/speech_fixture.h"
 #include "tools/speechdata/speechdata.h"
@@ -445,9 +446,9 @@ TEST_F(DistCalcTest, QueueModeWritesRequestedDistances) {
 
 TEST_F(DistCalcTest, ProcessParameterAndQueueControls) {
   h = std::make_unique<SpeechBlockHarness>(ConstructDistCalc, 3, 1, "DistCalc", kId);
-  h->keyU32(kId, 30, 5);
-  h->keyU32(kId, 31, u32(-9));
-  h->keyU32(32, 4, 45);  // history on the silence queue
+  h->keyU32(kId, profile::DISTCALC_ANYSPEECHPENALTY, 5);
+  h->keyU32(kId, profile::DISTCALC_REJECTIONPENALTY, u32(-9));
+  h->keyU32(32, profile::QUE_NBR_TO_JUMPBACK, 45);  // history on the silence queue
   ASSERT_EQ(h->init(hHeap), 0);
   _DISTPARAM p{};
   EXPECT_EQ(h->control(DISTCALC_GET_PARAM, TOSPARAM(&p)), TRUE);
@@ -570,7 +571,7 @@ TEST_F(DistCalcTest, FailedLoadsLeaveNoLanguage) {
 TEST_F(DistCalcTest, InitFailsWithoutLookupTable) {
   useHeapOfSize(1024 * 1024);
   SpeechBlockHarness big(ConstructDistCalc, 3, 1, "DistCalc", kId);
-  big.keyU32(kId, 19, 65535);
+  big.keyU32(kId, profile::DISTCALC_FRAMESTOBULK, 65535);
   EXPECT_NE(big.init(hHeap), 0);
   // A step every frame when the profile asks for none.
   keys = {{19, 0}};

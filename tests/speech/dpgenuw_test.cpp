@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "speech/blocks/dpgenuw.h"
+#include "tests/speech/profile_keys.h"
 #include "tests/speech/userword_support.h"
 #include "tests/support/speech_block_harness.h"
 #include "tests/support/speech_fixture.h"
@@ -32,9 +33,9 @@ class DpGenUwTest : public SpeechTest {
   // Penalties 10 (phoneme) and 50 (word) unless keys say otherwise.
   void build(std::vector<std::pair<u16, u32>> keys = {}) {
     h = std::make_unique<SpeechBlockHarness>(ConstructDpGenUw, 1, 1, "DpGenUw", kId);
-    h->keyU32(kId, 19, lang.nbrPhenoms);
-    h->keyU32(kId, 20, 10);
-    h->keyU32(kId, 35, 50);
+    h->keyU32(kId, profile::DPGENUW_INITNBRPHENOMS, lang.nbrPhenoms);
+    h->keyU32(kId, profile::DPGENUW_UWPHENOMETRANSPENAL, 10);
+    h->keyU32(kId, profile::DPGENUW_UWWORDTRANSPENAL, 50);
     for (auto [k, v] : keys) h->keyU32(kId, k, v);
     ASSERT_EQ(h->init(hHeap), 0);
     h->onRaise = [this](const RaisedControl& c) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "speech/blocks/dpscoreuw.h"
+#include "tests/speech/profile_keys.h"
 #include "tests/speech/userword_support.h"
 #include "tests/support/speech_block_harness.h"
 #include "tests/support/speech_fixture.h"
@@ -24,7 +25,7 @@ class DpScoreUwTest : public SpeechTest {
   }
   void build(std::vector<std::pair<u16, u32>> keys = {}) {
     h = std::make_unique<SpeechBlockHarness>(ConstructDpScoreUw, 1, 1, "DpScoreUw", kId);
-    h->keyU32(kId, 19, lang.nbrPhenoms);
+    h->keyU32(kId, profile::DPSCOREUW_INITNBRPHENOMS, lang.nbrPhenoms);
     for (auto [k, v] : keys) h->keyU32(kId, k, v);
     ASSERT_EQ(h->init(hHeap), 0);
     h->onRaise = [this](const RaisedControl& c) {

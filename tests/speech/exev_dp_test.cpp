@@ -3,6 +3,7 @@
 // score, and the refusals without a network.
 #include "speech/blocks/exev_dp.h"
 #include "tests/speech/block_rig.h"
+#include "tests/speech/profile_keys.h"
 
 namespace {
 
@@ -43,7 +44,7 @@ class ExEvTest : public BlockRig {
     begins.push_back(u16(dict.size()));
     dict.push_back({1});
     ctx = {u32(dict.size()), dict.data(), begins.data(), u32(prons.size()), penalty, pathPenalty};
-    keys(36, {{15, 5}}, {});
+    keys(36, {{profile::DYNPROG_MAX_NBRCODEBOOKS, 5}}, {});
     e = make<_EXEVDP>(36, 1, 0, ProcessExtraEventDP, InitExtraEventDP, ControlExtraEventDP);
     EXPECT_EQ(initResult, 0);
     EXPECT_EQ(block->InputQueues[0].Size, 5);

@@ -7,6 +7,7 @@
 #include <random>
 
 #include "tests/speech/block_rig.h"
+#include "tests/speech/profile_keys.h"
 
 namespace {
 
@@ -36,7 +37,7 @@ s16 referenceLevel(s16 held, double logE) {
 class FftModTest : public BlockRig {
  protected:
   _FFTMOD* buildEnergyPath() {
-    keys(2, {{6, 256}, {4, 256}, {5, 40000}}, {{1, 400.0f}, {2, 4500.0f}, {5, 40000.0f}});
+    keys(2, {{profile::FFTMOD_WINDOWINLENGTH, 256}, {profile::FFTMOD_FFTN, 256}, {5, 40000}}, {{profile::FFTMOD_LOWEREDGEFORLOGE, 400.0f}, {profile::FFTMOD_UPPEREDGEFORLOGE, 4500.0f}, {profile::FFTMOD_ENERGYFLOOR, 40000.0f}});
     _FFTMOD* f = make<_FFTMOD>(2, 1, 2, ProcessFFTMod, InitFFTMod, ControlFFTMod);
     return f;
   }
@@ -113,7 +114,7 @@ TEST_F(FftModTest, ControlHandsOutTheLevelAddress) {
 }
 
 TEST_F(FftModTest, PitchPathZeroPadsToAmplitudes) {
-  keys(24, {{7, 0}, {4, 128}, {6, 88}}, {});
+  keys(24, {{profile::FFTMOD_LOG_E_CALC, 0}, {profile::FFTMOD_FFTN, 128}, {profile::FFTMOD_WINDOWINLENGTH, 88}}, {});
   _FFTMOD* f = make<_FFTMOD>(24, 1, 1, ProcessFFTMod, InitFFTMod, ControlFFTMod);
   ASSERT_EQ(initResult, 0);
   EXPECT_EQ(f->ZeroPadding, 1);
@@ -137,7 +138,7 @@ TEST_F(FftModTest, PitchPathZeroPadsToAmplitudes) {
 }
 
 TEST_F(FftModTest, WindowLongerThanTransformFailsInit) {
-  keys(2, {{6, 512}, {4, 256}}, {});
+  keys(2, {{profile::FFTMOD_WINDOWINLENGTH, 512}, {profile::FFTMOD_FFTN, 256}}, {});
   make<_FFTMOD>(2, 1, 2, ProcessFFTMod, InitFFTMod, ControlFFTMod);
   EXPECT_EQ(initResult, 1);
 }

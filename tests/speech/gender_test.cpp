@@ -7,6 +7,7 @@
 
 #include "speech/blocks/flblocks/gender.h"
 #include "tests/speech/codebook_lang.h"
+#include "tests/speech/profile_keys.h"
 #include "tests/support/speech_block_harness.h"
 #include "tests/support/speech_fixture.h"
 
@@ -38,9 +39,9 @@ class GenderTest : public SpeechTest {
     SpeechTest::SetUp();
     lang = std::make_unique<NativeLang>(writeLanguage(languageWithBooks({genderBook(), genderBook()})));
     h = std::make_unique<SpeechBlockHarness>(ConstructGender, 4, 1, "Gender", 19);
-    h->keyU32(19, 6, 14);
-    h->keyU32(19, 5, 2);
-    h->keyU32(19, 1, 50);
+    h->keyU32(19, profile::GENDER_INPUT_VECTOR_SIZE, 14);
+    h->keyU32(19, profile::GENDER_FIRST_ELEMENT, 2);
+    h->keyU32(19, profile::GENDERFILTER_NRINPUTS, 50);
     for (u8 g = 0; g < 3; ++g)  // the control table removes the branch and clears its flag
       h->react(GENDER_DISABLE_M + g, {{19, GENDER_DISABLE_INPUT, "GENDER_DISABLE_INPUT"}, {0, 0, ""}});
     ASSERT_EQ(h->init(hHeap), 0);
@@ -240,7 +241,7 @@ class GenderFilterTest : public SpeechTest {};
 
 TEST_F(GenderFilterTest, ForwardsTheFirstInputThatDelivers) {
   SpeechBlockHarness h(ConstructGenderFilter, 3, 1, "MelNormGenderFilter", 27);
-  h.keyU32(27, 2, 88);
+  h.keyU32(27, profile::GENDERFILTER_IODIMENSION, 88);
   ASSERT_EQ(h.init(hHeap), 0);
   EXPECT_EQ(h.input(2)->Size, 88);
   EXPECT_EQ(h.output(0)->Size, 88);
@@ -257,7 +258,7 @@ TEST_F(GenderFilterTest, ForwardsTheFirstInputThatDelivers) {
 
 TEST_F(GenderFilterTest, InputCountFromTheProfile) {
   SpeechBlockHarness h(ConstructGenderFilter, 2, 1, "LRGenderFilter", 37);
-  h.keyU32(37, 1, 2);
+  h.keyU32(37, profile::GENDERFILTER_NRINPUTS, 2);
   ASSERT_EQ(h.init(hHeap), 0);
   EXPECT_EQ(h.block()->NrInputs, 2);
   EXPECT_EQ(h.output(0)->Size, 4);

@@ -7,13 +7,14 @@
 #include "speech/blocks/flblocks/stationarity.h"
 #include "speech/blocks/flblocks/vad.h"
 #include "tests/speech/block_rig.h"
+#include "tests/speech/profile_keys.h"
 
 namespace {
 
 class LookAheadTest : public BlockRig {
  protected:
   _LOOKAHEAD* build(u32 lookAhead) {
-    keys(7, {{1, lookAhead}}, {});
+    keys(7, {{profile::LOOKAHEAD_LOOKAHEAD, lookAhead}}, {});
     return make<_LOOKAHEAD>(7, 1, 1, ProcessLookAhead, InitLookAhead, ControlLookAhead);
   }
   void feed(float ft) { process({&ft}); }
@@ -63,7 +64,7 @@ TEST_F(LookAheadTest, NoLookAheadAnswersAtOnce) {
 
 TEST_F(LookAheadTest, FailedAllocationLogsAndFailsInit) {
   useHeapOfSize(128 * 1024);
-  keys(7, {{2, 65535}}, {});
+  keys(7, {{profile::LOOKAHEAD_SPAN, 65535}}, {});
   make<_LOOKAHEAD>(7, 1, 1, ProcessLookAhead, InitLookAhead, ControlLookAhead);
   EXPECT_EQ(initResult, 1);
   EXPECT_EQ(tos.ErrorLog, 7u * 65536u + 2u);
@@ -72,7 +73,7 @@ TEST_F(LookAheadTest, FailedAllocationLogsAndFailsInit) {
 class StationarityTest : public BlockRig {
  protected:
   void build() {
-    keys(12, {{1, 2}}, {{2, 2.0f}});
+    keys(12, {{profile::STATIONARITY_DELAY, 2}}, {{profile::STATIONARITY_THRESHOLD, 2.0f}});
     make<_STATIONARITY>(12, 2, 1, ProcessStationarity, InitStationarity, ControlStationarity);
     ASSERT_EQ(initResult, 0);
   }
@@ -126,7 +127,7 @@ TEST_F(StationarityTest, FrameWeightsTwoFramesLateAndFlush) {
 class MedianTest : public BlockRig {
  protected:
   _MEDIAN* build(u32 depth) {
-    keys(38, {{1, depth}}, {});
+    keys(38, {{profile::MEDIAN_FILTER_LENGTH, depth}}, {});
     return make<_MEDIAN>(38, 1, 1, ProcessMedian, InitMedian, ControlMedian);
   }
 };

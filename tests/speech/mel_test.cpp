@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "speech/heapspi/heapspi.h"
+#include "tests/speech/profile_keys.h"
 #include "tests/support/speech_block_harness.h"
 #include "tests/support/speech_fixture.h"
 
@@ -31,9 +32,9 @@ class MelTest : public SpeechTest {
   void SetUp() override {
     SpeechTest::SetUp();
     hp = std::make_unique<SpeechBlockHarness>(ConstructMel, 1, 1, "mMel", 3);
-    hp->keyU32(3, 3, 129);
-    hp->keyU32(3, 4, 21);
-    hp->keyFloat(3, 2, 5500.0f);
+    hp->keyU32(3, profile::MEL_NBR_INPUT_BANDS, 129);
+    hp->keyU32(3, profile::MEL_NBR_OUTPUT_BANDS, 21);
+    hp->keyFloat(3, profile::MEL_FNYQUIST, 5500.0f);
   }
   void TearDown() override {
     hp.reset();  // the runtime goes before the heap
@@ -127,7 +128,7 @@ TEST_F(MelTest, WarpBelowOneFallsAtOneKilohertzAndBinsOneUnitAwayAreOut) {
 }
 
 TEST_F(MelTest, WrongBandCountFailsWithoutLogAndWithoutOutput) {
-  hp->keyU32(3, 5, 1);  // first band 1: 20 bands where 21 are asked for
+  hp->keyU32(3, profile::MEL_FIRST_BAND, 1);  // first band 1: 20 bands where 21 are asked for
   ASSERT_EQ(hp->init(hHeap), 0);
   EXPECT_EQ(hp->control(MEL_INIT_BANDS, 0, warpBits(1.0f)), 0);
   EXPECT_EQ(hp->errorLog(), 0u);

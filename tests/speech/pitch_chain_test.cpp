@@ -10,6 +10,7 @@
 #include "speech/blocks/flblocks/shsvuv.h"
 #include "speech/blocks/flblocks/undersampler.h"
 #include "speech/blocks/flblocks/vad.h"
+#include "tests/speech/profile_keys.h"
 #include "tests/support/speech_block_harness.h"
 #include "tests/support/speech_fixture.h"
 
@@ -29,27 +30,27 @@ std::vector<std::vector<u8>> pass(SpeechBlockHarness& h, int slot, const std::ve
 
 TEST_F(PitchChainTest, HarmonicToneIsTrackedAtItsPitch) {
   SpeechBlockHarness under(ConstructUndersampler, 1, 1, "Undersampler", 21);
-  under.keyU32(21, 1, 110);
-  under.keyU32(21, 2, 11000);
-  under.keyU32(21, 3, 2000);
+  under.keyU32(21, profile::INPUTFRAME_SAMPLELENGTH, 110);
+  under.keyU32(21, profile::INPUT_SAMPLE_FREQUENCY, 11000);
+  under.keyU32(21, profile::UNDERSAMPLER_FREQUENCY, 2000);
   SpeechBlockHarness delay(ConstructDelayBlock, 1, 1, "UndersamplerDelayBlock", 22);
-  delay.keyU32(22, 1, 6);
-  delay.keyU32(22, 2, 88);
+  delay.keyU32(22, profile::BUFFER_LENGTH, 6);
+  delay.keyU32(22, profile::BUFFER_SIZE, 88);
   SpeechBlockHarness window(ConstructPitchWindow, 1, 1, "PitchWindow", 23);
-  window.keyU32(23, 1, 2200);
-  window.keyFloat(23, 2, 0.04f);
+  window.keyU32(23, profile::INPUT_FREQUENCY, 2200);
+  window.keyFloat(23, profile::PITCHWINDOW_TIMELENGTH, 0.04f);
   SpeechBlockHarness fft(ConstructFFTMod, 1, 1, "PitchFFT", 24);
-  fft.keyU32(24, 7, 0);
-  fft.keyU32(24, 4, 128);
-  fft.keyU32(24, 6, 88);
+  fft.keyU32(24, profile::FFTMOD_LOG_E_CALC, 0);
+  fft.keyU32(24, profile::FFTMOD_FFTN, 128);
+  fft.keyU32(24, profile::FFTMOD_WINDOWINLENGTH, 88);
   SpeechBlockHarness shs(ConstructSHS_VUV, 2, 2, "SHS_VUV", 25);
-  shs.keyU32(25, 2, 2200);
-  shs.keyU32(25, 3, 65);
+  shs.keyU32(25, profile::ACTUAL_SAMPLE_FREQUENCY, 2200);
+  shs.keyU32(25, profile::MINIMUM_PITCH, 65);
   SpeechBlockHarness dp(ConstructPitchDP, 1, 1, "PitchDP", 26);
-  dp.keyU32(26, 2, 500);
-  dp.keyU32(26, 3, 65);
-  dp.keyU32(26, 4, 15);
-  dp.keyFloat(26, 9, 0.01f);
+  dp.keyU32(26, profile::MAXIMUM_PITCH, 500);
+  dp.keyU32(26, profile::MINIMUM_PITCH, 65);
+  dp.keyU32(26, profile::PITCHDP_BUF_LENGTH, 15);
+  dp.keyFloat(26, profile::FRAME_DURATION, 0.01f);
   for (SpeechBlockHarness* h : {&under, &delay, &window, &fft, &shs, &dp}) ASSERT_EQ(h->init(hHeap), 0);
   EXPECT_EQ(under.output(0)->Size, delay.input(0)->Size);
   EXPECT_EQ(window.output(0)->Size, fft.input(0)->Size);

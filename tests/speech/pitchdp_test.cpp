@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "tests/speech/block_rig.h"
+#include "tests/speech/profile_keys.h"
 
 namespace {
 
@@ -17,7 +18,7 @@ u32 trackAt(u32 t) { return u32(40 + std::lround(8 * std::sin(t / 5.0))); }
 class PitchDpTest : public BlockRig {
  protected:
   _PITCHDP* build() {
-    keys(26, {{2, 500}, {3, 65}, {4, 15}}, {{9, 0.01f}});
+    keys(26, {{profile::MAXIMUM_PITCH, 500}, {profile::MINIMUM_PITCH, 65}, {profile::PITCHDP_BUF_LENGTH, 15}}, {{profile::FRAME_DURATION, 0.01f}});
     return make<_PITCHDP>(26, 1, 1, ProcessPitchDP, InitPitchDP, ControlPitchDP);
   }
   // A summation spectrum with a strong value at `peak` over a low uneven floor.
@@ -155,7 +156,7 @@ TEST_F(PitchDpTest, StepsBeyondTheNeighboursOrTwentyHertzNeverJoin) {
 
 TEST_F(PitchDpTest, FailedAllocationLogsAndFailsInit) {
   useHeapOfSize(128 * 1024);
-  keys(26, {{4, 250}, {5, 2}}, {});
+  keys(26, {{profile::PITCHDP_BUF_LENGTH, 250}, {profile::PITCHDP_BUF_OVERLAP, 2}}, {});
   make<_PITCHDP>(26, 1, 1, ProcessPitchDP, InitPitchDP, ControlPitchDP);
   EXPECT_EQ(initResult, 1);
   EXPECT_EQ(tos.ErrorLog, 26u * 65536u + 2u);

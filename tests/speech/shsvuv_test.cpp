@@ -9,6 +9,7 @@
 
 #include "speech/blocks/flblocks/vad.h"
 #include "tests/speech/block_rig.h"
+#include "tests/speech/profile_keys.h"
 
 namespace {
 
@@ -87,7 +88,7 @@ std::vector<float> toneSpectrum(double f0, u32 harmonics) {
 class ShsVuvTest : public BlockRig {
  protected:
   _SHS_VUV* build() {
-    keys(25, {{2, 2200}, {3, 65}}, {});
+    keys(25, {{profile::ACTUAL_SAMPLE_FREQUENCY, 2200}, {profile::MINIMUM_PITCH, 65}}, {});
     return make<_SHS_VUV>(25, 2, 2, ProcessSHS_VUV, InitSHS_VUV, ControlSHS_VUV);
   }
   // Runs one frame; returns H and sets the voicing byte.
@@ -186,7 +187,7 @@ TEST_F(ShsVuvTest, VoicingByteAtTheThresholdAndForSilence) {
 
 TEST_F(ShsVuvTest, LowMinimumPitchStaysInsideTheSpectrum) {
   // 20 Hz is about one bin: the peak scan still starts two bins up.
-  keys(25, {{2, 2200}, {3, 20}}, {});
+  keys(25, {{profile::ACTUAL_SAMPLE_FREQUENCY, 2200}, {profile::MINIMUM_PITCH, 20}}, {});
   _SHS_VUV* s = make<_SHS_VUV>(25, 2, 2, ProcessSHS_VUV, InitSHS_VUV, ControlSHS_VUV);
   ASSERT_EQ(initResult, 0);
   std::vector<float> A(kBins, 1.0f);
@@ -217,7 +218,7 @@ TEST_F(ShsVuvTest, SplineThroughConstantsAndLines) {
 
 TEST_F(ShsVuvTest, FailedAllocationLogsAndFailsInit) {
   useHeapOfSize(128 * 1024);
-  keys(25, {{4, 60000}}, {});
+  keys(25, {{profile::PTS_PER_OCTAVE, 60000}}, {});
   make<_SHS_VUV>(25, 2, 2, ProcessSHS_VUV, InitSHS_VUV, ControlSHS_VUV);
   EXPECT_EQ(initResult, 1);
   EXPECT_EQ(tos.ErrorLog, 25u * 65536u + 2u);

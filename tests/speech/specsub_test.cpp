@@ -9,6 +9,7 @@
 #include <random>
 #include <vector>
 
+#include "tests/speech/profile_keys.h"
 #include "tests/support/speech_block_harness.h"
 #include "tests/support/speech_fixture.h"
 
@@ -74,10 +75,15 @@ struct Model {
 class SpecSubTest : public SpeechTest {
  protected:
   void configure(SpeechBlockHarness& h) {
-    for (auto [k, v] : {std::pair<u16, u32>{6, 3}, {30, 3}, {31, 10}, {32, 16}, {33, 21}}) h.keyU32(8, k, v);
-    h.keyFloat(8, 2, 0.02f);
-    h.keyFloat(8, 7, 0.84f);
-    h.keyFloat(8, 3, 1.5f);
+    for (auto [k, v] : {std::pair<u16, u32>{profile::SPECSUB_FIRSTBANDENERGY, 3},
+                        {profile::SPECSUB_NBR_FREQ_BANDS, 3},
+                        {profile::SPECSUB_END_OF_BAND_0, 10},
+                        {profile::SPECSUB_END_OF_BAND_1, 16},
+                        {profile::SPECSUB_END_OF_BAND_2, 21}})
+      h.keyU32(8, k, v);
+    h.keyFloat(8, profile::SPECSUB_GAINFLOOR, 0.02f);
+    h.keyFloat(8, profile::SPECSUB_LAMBDASNR, 0.84f);
+    h.keyFloat(8, profile::SPECSUB_OVERESTIMFACTOR, 1.5f);
   }
   static void feed(SpeechBlockHarness& h, const std::vector<float>& x, u8 type) {
     h.feed(0, x);
@@ -227,13 +233,13 @@ TEST_F(SpecSubTest, SessionRoundTripAndRefusedRecords) {
 TEST_F(SpecSubTest, BandGroupsAndTheFrameTypeInput) {
   {
     SpeechBlockHarness h(ConstructSpecSub, 2, 4, "mSpecSub", 8);
-    h.keyU32(8, 30, 4);
+    h.keyU32(8, profile::SPECSUB_NBR_FREQ_BANDS, 4);
     EXPECT_NE(h.init(hHeap), 0);
     EXPECT_EQ(h.errorLog(), 8u * 65536u + ERR_TOO_MANY_LR_FREQBOUNDARIES);
   }
   SpeechBlockHarness h(ConstructSpecSub, 2, 4, "mSpecSub", 8);
-  h.keyU32(8, 30, 2);
-  h.keyU32(8, 31, 30);
+  h.keyU32(8, profile::SPECSUB_NBR_FREQ_BANDS, 2);
+  h.keyU32(8, profile::SPECSUB_END_OF_BAND_0, 30);
   ASSERT_EQ(h.init(hHeap), 0);
   _SPECSUB* s = block(h);
   EXPECT_EQ(s->LR_FreqBoundary[0], 21u);  // cut to the band count

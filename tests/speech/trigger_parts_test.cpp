@@ -6,6 +6,7 @@
 
 #include "speech/blocks/flblocks/triggerlr.h"
 #include "tests/speech/block_rig.h"
+#include "tests/speech/profile_keys.h"
 
 namespace {
 
@@ -30,8 +31,9 @@ void noProcess(_BLOCK*, void*[], int) {}
 class TriggerPartsTest : public BlockRig {
  protected:
     // The recognizer's histogram keys unless told otherwise.
-    _TRIGGERLR* build(std::vector<_KEYVAL_U32> u = {{14, 100}},
-                      std::vector<_KEYVAL_FLT> f = {{12, 10.5f}, {13, 31.0f}}) {
+    _TRIGGERLR* build(std::vector<_KEYVAL_U32> u = {{profile::TRIGGERLR_NBHISTOBINS, 100}},
+                      std::vector<_KEYVAL_FLT> f = {{profile::TRIGGERLR_LOGELOW, 10.5f},
+                                                    {profile::TRIGGERLR_LOGEHIGH, 31.0f}}) {
         keys(kTrigger, u, f);
         t = make<_TRIGGERLR>(kTrigger, 4, 0, noProcess, initParts, freeParts);
         return t;

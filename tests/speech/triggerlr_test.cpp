@@ -9,6 +9,7 @@
 
 #include "speech/blocks/flblocks/vad.h"
 #include "tests/speech/block_rig.h"
+#include "tests/speech/profile_keys.h"
 #include "tests/support/speech_block_harness.h"
 
 namespace {
@@ -38,9 +39,17 @@ class TriggerTest : public BlockRig {
  protected:
     // The recognizer's keys for the trigger.
     _TRIGGERLR* build(std::vector<_KEYVAL_U32> extra = {}) {
-        std::vector<_KEYVAL_U32> u = {{17, 30}, {3, 10}, {4, 45}, {14, 100}, {6, 10}};
+        std::vector<_KEYVAL_U32> u = {{profile::TRIGGERLR_TSCOUNT, 30},
+                                      {profile::TRIGGERLR_MAXSILENCEGAP, 10},
+                                      {profile::TRIGGERLR_MAXJUMPBACK, 45},
+                                      {profile::TRIGGERLR_NBHISTOBINS, 100},
+                                      {profile::TRIGGERLR_NOISESENSITIVITY, 10}};
         u.insert(u.end(), extra.begin(), extra.end());
-        keys(kTrigger, u, {{9, 3.0f}, {8, 1.0f}, {12, 10.5f}, {13, 31.0f}});
+        keys(kTrigger, u,
+             {{profile::TRIGGERLR_HIGHLRTHRESHOLD, 3.0f},
+              {profile::TRIGGERLR_LOWLRTHRESHOLD, 1.0f},
+              {profile::TRIGGERLR_LOGELOW, 10.5f},
+              {profile::TRIGGERLR_LOGEHIGH, 31.0f}});
         t = make<_TRIGGERLR>(kTrigger, 4, 0, ProcessTriggerLR, InitTriggerLR, ControlTriggerLR);
         return t;
     }
@@ -282,7 +291,7 @@ class TriggerQueuesTest : public SpeechTest {
     void SetUp() override {
         SpeechTest::SetUp();
         hp = std::make_unique<SpeechBlockHarness>(ConstructTriggerLR, 4, 0, "TriggerLR", kTrigger);
-        hp->keyU32(kTrigger, 3, 10);
+        hp->keyU32(kTrigger, profile::TRIGGERLR_MAXSILENCEGAP, 10);
         ASSERT_EQ(hp->init(hHeap), 0);
         t = reinterpret_cast<_TRIGGERLR*>(hp->block());
     }

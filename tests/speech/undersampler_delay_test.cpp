@@ -5,6 +5,7 @@
 #include "speech/blocks/delayblock.h"
 #include "speech/blocks/flblocks/undersampler.h"
 #include "tests/speech/block_rig.h"
+#include "tests/speech/profile_keys.h"
 #include "tests/support/speech_block_harness.h"
 
 namespace {
@@ -12,7 +13,7 @@ namespace {
 class UndersamplerTest : public BlockRig {
  protected:
   void build(u32 frameLength, u32 inFreq, u32 outFreq) {
-    keys(21, {{1, frameLength}, {2, inFreq}, {3, outFreq}}, {});
+    keys(21, {{profile::INPUTFRAME_SAMPLELENGTH, frameLength}, {profile::INPUT_SAMPLE_FREQUENCY, inFreq}, {profile::UNDERSAMPLER_FREQUENCY, outFreq}}, {});
     make<_UNDERSAMPLER>(21, 1, 1, ProcessUndersampler, InitUndersampler, ControlUndersampler);
   }
   std::vector<s32> run(const std::vector<s16>& frame) {
@@ -52,7 +53,7 @@ TEST_F(UndersamplerTest, FrameLengthThatTheRateDoesNotDivideFailsInit) {
 class DelayBlockTest : public BlockRig {
  protected:
   _DELAYBLOCK* build(u32 length) {
-    keys(22, {{1, length}, {2, 88}}, {});
+    keys(22, {{profile::BUFFER_LENGTH, length}, {profile::BUFFER_SIZE, 88}}, {});
     return make<_DELAYBLOCK>(22, 1, 1, ProcessDelayBlock, InitDelayBlock, ControlDelayBlock);
   }
   void feed(s32 tag) {
@@ -118,7 +119,7 @@ TEST_F(DelayBlockTest, ZeroDelayPassesFramesThrough) {
 
 TEST_F(DelayBlockTest, FailedAllocationLogsAndFailsInit) {
   useHeapOfSize(128 * 1024);
-  keys(22, {{1, 60000}, {2, 88}}, {});
+  keys(22, {{profile::BUFFER_LENGTH, 60000}, {profile::BUFFER_SIZE, 88}}, {});
   make<_DELAYBLOCK>(22, 1, 1, ProcessDelayBlock, InitDelayBlock, ControlDelayBlock);
   EXPECT_EQ(initResult, 1);
   EXPECT_EQ(tos.ErrorLog, 22u * 65536u + 2u);
@@ -126,8 +127,8 @@ TEST_F(DelayBlockTest, FailedAllocationLogsAndFailsInit) {
 
 TEST_F(DelayBlockTest, ChainInTheRuntimeDrainsTheFlushInOneRun) {
   SpeechBlockHarness h(ConstructDelayBlock, 1, 1, "UndersamplerDelayBlock", 22);
-  h.keyU32(22, 1, 6);
-  h.keyU32(22, 2, 88);
+  h.keyU32(22, profile::BUFFER_LENGTH, 6);
+  h.keyU32(22, profile::BUFFER_SIZE, 88);
   ASSERT_EQ(h.init(hHeap), 0);
   EXPECT_EQ(h.output(0)->Size, 88);
   for (s32 f = 0; f < 8; f++) {

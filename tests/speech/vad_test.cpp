@@ -8,6 +8,7 @@
 #include <random>
 
 #include "tests/speech/block_rig.h"
+#include "tests/speech/profile_keys.h"
 
 namespace {
 
@@ -17,9 +18,13 @@ class VadTest : public BlockRig {
  protected:
   // Vad2 as the recognizer configures it, with one input.
   _VAD* build(std::vector<_KEYVAL_U32> extra = {}, float lndb0 = 26.525f) {
-    std::vector<_KEYVAL_U32> u = {{39, 1}, {40, 0}, {42, 1}, {37, 1}, {13, 2000}};
+    std::vector<_KEYVAL_U32> u = {{profile::VAD_FARTALK, 1},
+                                  {profile::VAD_TIMEOUT, 0},
+                                  {profile::VAD_CHECKABNORMAL, 1},
+                                  {profile::VAD_OUTPUTLEVELS, 1},
+                                  {profile::VAD_SENSITIVITY, 2000}};
     u.insert(u.end(), extra.begin(), extra.end());
-    keys(kVad2, u, {{36, 15.0f}, {43, lndb0}});
+    keys(kVad2, u, {{profile::VAD_INITSIGNALRANGE, 15.0f}, {profile::VAD_LNDB0, lndb0}});
     _VAD* v = make<_VAD>(kVad2, 1, 2, ProcessVad, InitVad, ControlVad);
     v->OutputLevels = 1;  // set by the constructor
     EXPECT_EQ(InitVad(block), 0);
@@ -272,7 +277,7 @@ TEST_F(VadTest, EnergiesOutsideTheHistogramLandInTheEdgeBins) {
 }
 
 TEST_F(VadTest, AveragesThePresentInputs) {
-  keys(kVad2, {{45, 3}}, {});
+  keys(kVad2, {{profile::VAD_NBRINPUTS, 3}}, {});
   _VAD* v = make<_VAD>(kVad2, 3, 1, ProcessVad, InitVad, ControlVad);
   float a = 10.0f, c = 14.0f;
   process({&a, nullptr, &c});

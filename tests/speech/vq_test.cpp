@@ -4,6 +4,7 @@
 
 #include "speech/blocks/flblocks/vq.h"
 #include "tests/speech/codebook_lang.h"
+#include "tests/speech/profile_keys.h"
 #include "tests/support/speech_block_harness.h"
 #include "tests/support/speech_fixture.h"
 
@@ -31,8 +32,8 @@ class VqTest : public SpeechTest {
     SpeechTest::TearDown();
   }
   void init(u32 dim = 43, u32 books = 5) {
-    hp->keyU32(30, 1, dim);
-    hp->keyU32(30, 2, books);
+    hp->keyU32(30, profile::VQ_MAX_INPUTDIMENSION, dim);
+    hp->keyU32(30, profile::VQ_MAX_NBRCODEBOOKS, books);
     ASSERT_EQ(hp->init(hHeap), 0);
   }
   std::vector<u8> label(const std::vector<f32>& v) {
@@ -132,8 +133,8 @@ TEST_F(VqTest, BooksThatDoNotFitTheAgreedElementsLeaveTheBlockIdle) {
   }
   {
     SpeechBlockHarness d(ConstructVq, 1, 1, "Vq", 30);
-    d.keyU32(30, 1, 38);  // the last book reads elements 32 to 39
-    d.keyU32(30, 2, 5);
+    d.keyU32(30, profile::VQ_MAX_INPUTDIMENSION, 38);  // the last book reads elements 32 to 39
+    d.keyU32(30, profile::VQ_MAX_NBRCODEBOOKS, 5);
     ASSERT_EQ(d.init(hHeap), 0);
     d.control(VQ_LOADCODEBOOKS, TOSPARAM(&lang5.Table_));
     EXPECT_EQ(d.errorLog(), 30u * 65536 + ERR_WRONG_DATA);

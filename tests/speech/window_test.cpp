@@ -5,6 +5,7 @@
 #include <random>
 
 #include "tests/speech/block_rig.h"
+#include "tests/speech/profile_keys.h"
 
 namespace {
 
@@ -47,7 +48,7 @@ std::vector<std::vector<double>> referenceWindows(const std::vector<std::vector<
 class WindowTest : public BlockRig {
  protected:
   _WINDOW* build(u32 windowLength = WL) {
-    keys(1, {{2, windowLength}}, {});
+    keys(1, {{profile::WINDOW_WINDOWLENGTH, windowLength}}, {});
     return make<_WINDOW>(1, 1, 1, ProcessWindow, InitWindow, ControlWindow);
   }
   void feed(const std::vector<s16>& frame) {
