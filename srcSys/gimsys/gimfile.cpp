@@ -94,6 +94,29 @@ const u8* gimReadFaceGroup(const u8* base, u32 size, const u8* p, GimFaceGroup* 
   return p + g->dlSize;
 }
 
+bool gimDisplayListFits(const GimFaceGroup& g, const s32 counts[4]) {
+  const u32 attrs = g.texNumber != GIM_NONE16 ? 4 : 3;
+  const u8* p = g.dl;
+  const u8* end = g.dl + g.dlSize;
+  while (p < end) {
+    const u8 cmd = *p;
+    if (cmd == 0) {  // no-op
+      ++p;
+      continue;
+    }
+    if (cmd < 0x80 || cmd > 0xB8 || (cmd & 7) != 0 || end - p < 3) return false;
+    const u32 n = be16(p + 1);
+    p += 3;
+    if (static_cast<u64>(end - p) < 2ull * attrs * n) return false;
+    for (u32 v = 0; v < n; ++v) {
+      for (u32 a = 0; a < attrs; ++a, p += 2) {
+        if (be16(p) >= static_cast<u32>(counts[a] < 0 ? 0 : counts[a])) return false;
+      }
+    }
+  }
+  return true;
+}
+
 f32 gimCurveValue(const u8* keys, s32 n, s32 cType, f32 f) {
   const u32 stride = cType == 0 ? GIM_LINEARKEY_SIZE : GIM_HERMITEKEY_SIZE;
   auto frameOf = [&](s32 i) { return bef32(keys + stride * static_cast<u32>(i)); };

@@ -87,6 +87,13 @@ enum : s32 {
 constexpr s32 GIM_MOT_TRANS = 5, GIM_MOT_ROT = 6, GIM_MOT_SCALE = 7, GIM_MOT_MORPH = 8, GIM_MOT_ALPHA = 9;
 
 inline Vec gimReadVec(const u8* p) { return Vec{bef32(p), bef32(p + 4), bef32(p + 8)}; }
+inline Vec gimModVecGet(const Vec& v) { return gimReadVec(reinterpret_cast<const u8*>(&v)); }
+inline void gimModVecSet(Vec* dst, const Vec& v) {
+  u8* p = reinterpret_cast<u8*>(dst);
+  putBef32(p, v.x);
+  putBef32(p + 4, v.y);
+  putBef32(p + 8, v.z);
+}
 
 // A motion channel's fields, wherever its layout puts them.
 struct GimChannel {
@@ -120,6 +127,11 @@ constexpr u16 GIM_NONE16 = 0xFFFF;
 // Reads the face group at p (inside a file of size bytes at base); returns the address
 // after it, or NULL when it does not fit.
 const u8* gimReadFaceGroup(const u8* base, u32 size, const u8* p, GimFaceGroup* out);
+
+// The group's display list holds only draw commands of vertex format 0 (and no-op bytes)
+// whose 16-bit indices (position, normal, colour and, for a textured group, texture
+// coordinate) lie below counts[0..3].
+bool gimDisplayListFits(const GimFaceGroup& g, const s32 counts[4]);
 
 // Curve value of a channel's keys at frame f (linear when cType is 0, else Hermite).
 f32 gimCurveValue(const u8* keys, s32 count, s32 cType, f32 f);

@@ -4,10 +4,12 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "gx.h"
 #include "os.h"
 #include "srcSys/gimsys/gimfile.h"
 #include "srcSys/gimsys/gimsys.h"
 #include "srcSys/syssub/gimcg.h"
+#include "srcSys/syssub/gpview.h"
 #include "srcSys/syssub/mem.h"
 
 s32 gimDispOpaXlu;
@@ -15,7 +17,7 @@ s32 gimDispFog;
 f32 gimDispFogNear, gimDispFogFar;
 u8 gimDispFogColorR, gimDispFogColorG, gimDispFogColorB, gimDispFogColorA;
 GimEntryPrm* gimEntryPrmp;
-alignas(32) u16 gimCartoonData[512];
+alignas(32) u16 gimCartoonData[128 * 32];
 s32 GimVertexCalcType;
 
 namespace {
@@ -88,6 +90,8 @@ bool checkFaceGroups(const GimEntryPrm* e, const u8* block) {
         return false;
       if (textured && !validIndex(be16(ve + 6), e->vertexTexNum)) return false;
     }
+    const s32 counts[4] = {e->vertexPosNum, e->vertexNmlNum, e->vertexColNum, e->vertexTexNum};
+    if (!gimDisplayListFits(fg, counts)) return false;
   }
   return true;
 }
@@ -248,9 +252,9 @@ void gimInitSystem() {
     if (pair[0] >= 128) break;
     const s32 end = pair[0] * 4;
     const u16 level = pair[1];
-    for (; texel < end; ++texel) gimCartoonData[texel] = static_cast<u16>(level * 2048 + level * 64 + level);
+    for (; texel < end; ++texel) putBe16(&gimCartoonData[texel], static_cast<u16>(level * 2048 + level * 64 + level));
   }
-  DCFlushRange(gimCartoonData, sizeof gimCartoonData);
+  DCFlushRange(gimCartoonData, GIM_CARTOON_RAMP * 2);
 }
 
 void gimSystemInit() { gimInitSystem(); }
@@ -283,12 +287,12 @@ GimEntryPrm* gimInitObjectEntry(const void* headp, u32 size) {
   if (ok && e->vertexPosNum > 0) {
     e->modPosNum = e->vertexPosNum;
     ok = (e->modPosp = gimAlloc<GimModPos>(static_cast<u32>(e->modPosNum))) != nullptr;
-    for (s32 i = 0; ok && i < e->modPosNum; ++i) e->modPosp[i].t = gimReadVec(e->vertexPosp + GIM_VTXPOS_SIZE * i);
+    for (s32 i = 0; ok && i < e->modPosNum; ++i) gimModVecSet(&e->modPosp[i].t, gimReadVec(e->vertexPosp + GIM_VTXPOS_SIZE * i));
   }
   if (ok && e->vertexNmlNum > 0) {
     e->modNmlNum = e->vertexNmlNum;
     ok = (e->modNmlp = gimAlloc<GimModNml>(static_cast<u32>(e->modNmlNum))) != nullptr;
-    for (s32 i = 0; ok && i < e->modNmlNum; ++i) e->modNmlp[i].n = gimReadVec(e->vertexNmlp + GIM_VTXNML_SIZE * i);
+    for (s32 i = 0; ok && i < e->modNmlNum; ++i) gimModVecSet(&e->modNmlp[i].n, gimReadVec(e->vertexNmlp + GIM_VTXNML_SIZE * i));
   }
   if (ok && e->vertexColNum > 0) {
     e->modColNum = e->vertexColNum;
@@ -521,4 +525,15 @@ void gimGlobalDispFogSet(s32 mode, f32 fogNear, f32 fogFar, u8 r, u8 g, u8 b, u8
   gimDispFogColorG = g;
   gimDispFogColorB = b;
   gimDispFogColorA = a;
+  if (mode == 0) {
+    GXSetFog(GX_FOG_NONE, 0.0f, 0.0f, 0.0f, 0.0f, GXColor{r, g, b, a});
+    return;
+  }
+  // Perspective linear fog between the screen's planes, its depth grown toward the sides
+  // by the screen's own width and projection.
+  const GpInfo& info = *gpInfop;
+  GXSetFog(GX_FOG_PERSP_LIN, fogNear, fogFar, info.near, info.far, GXColor{r, g, b, a});
+  GXFogAdjTable table;
+  GXInitFogAdjTable(&table, static_cast<u16>(info.scissorWidth), info.projection[info.projIdx % 8]);
+  GXSetFogRangeAdj(1, 240, &table);
 }

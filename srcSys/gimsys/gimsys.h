@@ -21,6 +21,9 @@ struct GimCameraPrm {
 };
 
 // Computed vertex data of an instance.
+// Computed positions and normals hold their vector in console order (big-endian), as the
+// graphics processor reads these arrays in draw mode 1: read and write them with
+// gimModVecGet and gimModVecSet (gimfile.h).
 struct GimModPos {
   s32 calcFlag;
   Vec t;
@@ -130,7 +133,10 @@ extern s32 gimDispFog;
 extern f32 gimDispFogNear, gimDispFogFar;
 extern u8 gimDispFogColorR, gimDispFogColorG, gimDispFogColorB, gimDispFogColorA;
 extern GimEntryPrm* gimEntryPrmp;
-extern u16 gimCartoonData[512];
+// The toon ramp: texels 0 to 511 are the first tile row of a 128 x 32 RGB 5:6:5 texture in
+// console order (big-endian); the rows below stay black.
+constexpr u32 GIM_CARTOON_RAMP = 512;
+extern u16 gimCartoonData[128 * 32];
 extern s32 GimVertexCalcType;
 
 void gimInitSystem();

@@ -4,6 +4,10 @@
 #include <functional>
 
 #include "common/byteorder.h"
+#include "gx.h"
+#include "host.h"
+#include "srcSys/syssub/gpview.h"
+#include "srcSys/gimsys/gimfile.h"
 #include "srcSys/gimsys/gimsys.h"
 #include "tests/support/sys_fixture.h"
 #include "tools/gimfix/gimwriter.h"
@@ -57,7 +61,7 @@ TEST_F(GimTest, BuildsTheBoneTreeWithDefaults) {
   EXPECT_EQ(arm->lightMode, 3);
   EXPECT_EQ(arm->cartoonOutlineSize, 0.1f);
   EXPECT_EQ(e->modPosNum, 3);
-  EXPECT_EQ(e->modPosp[1].t.x, 1.0f);
+  EXPECT_EQ(gimModVecGet(e->modPosp[1].t).x, 1.0f);
   EXPECT_EQ(e->modColp[0], 255);
   EXPECT_EQ(e->skinweightp, nullptr);
   EXPECT_EQ(e->chgBmpp, nullptr);
@@ -169,12 +173,12 @@ TEST_F(GimTest, SkinWeightsBuildInverseBindMatricesAndAreChecked) {
 
 TEST_F(GimTest, ToonRampAndDisplayDefaults) {
   gimInitSystem();
-  EXPECT_EQ(gimCartoonData[0], 0x4208);
-  EXPECT_EQ(gimCartoonData[383], 0x4208);
-  EXPECT_EQ(gimCartoonData[384], 0xFFDF);
-  EXPECT_EQ(gimCartoonData[507], 0xFFDF);
-  EXPECT_EQ(gimCartoonData[508], 0);
-  EXPECT_EQ(gimCartoonData[511], 0);
+  EXPECT_EQ(be16(&gimCartoonData[0]), 0x4208);
+  EXPECT_EQ(be16(&gimCartoonData[383]), 0x4208);
+  EXPECT_EQ(be16(&gimCartoonData[384]), 0xFFDF);
+  EXPECT_EQ(be16(&gimCartoonData[507]), 0xFFDF);
+  EXPECT_EQ(be16(&gimCartoonData[508]), 0);
+  EXPECT_EQ(be16(&gimCartoonData[511]), 0);
   EXPECT_EQ(gimDispFogNear, 1024.0f);
   EXPECT_EQ(gimDispFogColorA, 255);
   gimGlobalDispOpaXluSet(2);
@@ -183,5 +187,25 @@ TEST_F(GimTest, ToonRampAndDisplayDefaults) {
   EXPECT_EQ(gimDispFog, 1);
   EXPECT_EQ(gimDispFogFar, 20.0f);
   EXPECT_EQ(gimDispFogColorB, 3);
+}
+
+TEST_F(GimTest, FogRunsBetweenTheScreensPlanesWithItsRangeAdjustment) {
+  gpViewProjectionMtxSet(2, 45.0f, 1.3333334f, 20.0f, 40000.0f);
+  gpInfop->scissorWidth = 320;
+  gimGlobalDispFogSet(1, 100.0f, 900.0f, 10, 20, 30, 40);
+  const HostGxState& s = hostGxState();
+  EXPECT_EQ(s.fogType, GX_FOG_PERSP_LIN);
+  EXPECT_EQ(s.fogStart, 100.0f);
+  EXPECT_EQ(s.fogEnd, 900.0f);
+  EXPECT_EQ(s.fogNear, 20.0f);
+  EXPECT_EQ(s.fogFar, 40000.0f);
+  EXPECT_EQ(s.fogColor.g, 20);
+  EXPECT_EQ(s.fogRangeAdj, 1);
+  EXPECT_EQ(s.fogRangeCenter, 240);
+  GXFogAdjTable want;
+  GXInitFogAdjTable(&want, 320, gpInfop->projection[2]);
+  for (int i = 0; i < 10; ++i) EXPECT_EQ(s.fogAdjTable.r[i], want.r[i]) << i;
+  gimGlobalDispFogSet(0, 100.0f, 900.0f, 10, 20, 30, 40);
+  EXPECT_EQ(hostGxState().fogType, GX_FOG_NONE);
 }
 }  // namespace
