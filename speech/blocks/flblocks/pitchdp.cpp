@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "speech/blocks/flblocks/blockio.h"
+#include "speech/blocks/flblocks/simd4.h"
 
 namespace {
 
@@ -53,11 +54,13 @@ void PitchDPReset(_PITCHDP* p) {
     p->FirstFlush = 1;
     p->FirstDP = 1;
     p->FlushCounter = 0;
+    p->NbrOfColumnsDone = 0;
     // Sums only: amplitudes and back pointers stay.
     std::memset(p->pAmplSum, 0, sizeof(float) * p->Maxk * p->LineLength);
 }
 
-void PreDP(_PITCHDP* p, const float* shs) {
+// Stores the frame's summation spectrum in its column; returns the column.
+u32 PreDP(_PITCHDP* p, const float* shs) {
     if (p->BufferID == 2.0f) {
         p->NbrOfTotalFrames = u16(p->BufferLength + 2 * p->BufferOverlap);
         p->NbrOfFreshFrames = p->BufferLength;
@@ -65,6 +68,7 @@ void PreDP(_PITCHDP* p, const float* shs) {
     }
     const u32 col = u32(p->NbrOfFreshFrames_AllreadyFilledIn) + p->NbrOfOldFrames_AllreadyFilledIn;
     std::memcpy(p->pAmpl + col * p->Maxk, shs, sizeof(float) * p->Maxk);
+    return col;
 }
 
 // 90 % (with a beam of 10) of the best score in column t, at least 0.
@@ -74,16 +78,6 @@ float ThresholdDetermination(const _PITCHDP* p, u32 t) {
     for (u32 k = 0; k < p->Maxk; k++)
         if (sum[k] > m) m = sum[k];
     return m - m / float(p->Beam);
-}
-
-typedef float F32x4 __attribute__((vector_size(16)));
-typedef s32 S32x4 __attribute__((vector_size(16)));
-
-template <typename V>
-inline V load4(const void* p) {
-    V v;
-    std::memcpy(&v, p, sizeof v);
-    return v;
 }
 
 // Paths from candidate k of the previous column (score `from`) into cells [lo, hi) of
@@ -102,8 +96,8 @@ inline void relax(const float* J, const float* ampl, float* sum, s32* back, s32 
         const S32x4 take = (Jv > zero) & (v > s);
         const S32x4 newSum = (take & S32x4(v)) | (~take & S32x4(s));
         const S32x4 newBack = (take & k4) | (~take & load4<S32x4>(back + j));
-        std::memcpy(sum + j, &newSum, sizeof newSum);
-        std::memcpy(back + j, &newBack, sizeof newBack);
+        store4(sum + j, newSum);
+        store4(back + j, newBack);
     }
     for (; j < hi; j++) {
         if (!(J[j] > 0.0f)) continue;
@@ -115,9 +109,11 @@ inline void relax(const float* J, const float* ampl, float* sum, s32* back, s32 
     }
 }
 
-void Actual_DP(_PITCHDP* p, u32 T) {
+// Searches columns [first, T) from their predecessors. A column searched once from a final
+// predecessor is final: searching it again changes nothing, so done columns are skipped.
+void Actual_DP(_PITCHDP* p, u32 first, u32 T) {
     const s32 maxk = p->Maxk;
-    for (u32 t = 1; t < T; t++) {
+    for (u32 t = first > 1 ? first : 1; t < T; t++) {
         const float thr = ThresholdDetermination(p, t - 1);
         const float* prev = p->pAmplSum + (t - 1) * maxk;
         const float* ampl = p->pAmpl + t * maxk;
@@ -162,11 +158,23 @@ void PostDP(_PITCHDP* p) {
     std::memmove(p->pAmpl, p->pAmpl + from, sizeof(float) * cells);
     std::memmove(p->pAmplSum, p->pAmplSum + from, sizeof(float) * cells);
     std::memmove(p->pBackTrack, p->pBackTrack + from, sizeof(s32) * cells);
+    p->NbrOfColumnsDone = u16(2 * p->BufferOverlap);
 }
 
 void startColumn0(_PITCHDP* p, bool sums) {
     if (sums) std::memcpy(p->pAmplSum, p->pAmpl, sizeof(float) * p->Maxk);
     std::memset(p->pBackTrack, 0, sizeof(s32) * p->Maxk);
+}
+
+// The column of the frame just stored: searched now when its predecessor is final.
+void searchArrivedColumn(_PITCHDP* p, u32 col) {
+    if (col != p->NbrOfColumnsDone) return;
+    if (col == 0) {
+        if (p->FirstDP) startColumn0(p, true);
+    } else {
+        Actual_DP(p, col, col + 1);
+    }
+    p->NbrOfColumnsDone = u16(col + 1);
 }
 
 // One flush tick; 1 while more flush output follows.
@@ -180,7 +188,8 @@ u8 FlushPitchDP(_PITCHDP* p) {
         }
         startColumn0(p, p->FirstDP != 0);
         const u32 T = firstPass ? p->NbrToFlush : u32(p->NbrToFlush) + p->BufferOverlap;
-        Actual_DP(p, T);
+        Actual_DP(p, p->NbrOfColumnsDone, T);
+        if (T > p->NbrOfColumnsDone) p->NbrOfColumnsDone = u16(T);
         BackTracking(p, T);
         if (firstPass) p->BufferOverlap = 0;
         p->FirstFlush = 0;
@@ -278,7 +287,7 @@ void ProcessPitchDP(_BLOCK* pBlock, void* pInputs[], int /*NbrInputs*/) {
         return;
     }
     const u32 T = p->NbrOfTotalFrames;  // the layout this pass was filled with
-    PreDP(p, shs);
+    searchArrivedColumn(p, PreDP(p, shs));
     if (p->NbrOfFreshFrames_AllreadyFilledIn + 1 < p->NbrOfFreshFrames) {
         p->NbrOfFreshFrames_AllreadyFilledIn++;
         return;
@@ -287,7 +296,7 @@ void ProcessPitchDP(_BLOCK* pBlock, void* pInputs[], int /*NbrInputs*/) {
         startColumn0(p, true);
         p->FirstDP = 0;
     }
-    Actual_DP(p, T);
+    Actual_DP(p, p->NbrOfColumnsDone, T);
     BackTracking(p, T);
     Output(p);
     PostDP(p);

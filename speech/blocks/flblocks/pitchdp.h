@@ -1,6 +1,7 @@
 // Pitch tracker block: a dynamic-programming search for the smoothest strong path through
 // the frames' summation spectra, over blocks of frames with overlap; one pitch in Hz per
-// frame, output in bursts (the middle of each searched block, the rest at the flush).
+// frame, output in bursts (the middle of each searched block, the rest at the flush). Each
+// column is searched as its frame arrives, so a pass's end and the flush only trace back.
 #pragma once
 
 #include "common/types.h"
@@ -26,6 +27,7 @@ struct _PITCHDP {
     u8 FlushFlag;
     u8 FirstFlush;
     u8 FirstDP;
+    u16 NbrOfColumnsDone;        // columns 0 .. n - 1 of the table hold their final sums
     // The measurement table, column by column (LineLength columns of Maxk cells, cell k of
     // column t at t x Maxk + k) so that the search runs along contiguous candidates:
     float* pAmpl;                // the candidate's summation value in this frame

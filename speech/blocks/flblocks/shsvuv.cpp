@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "speech/blocks/flblocks/blockio.h"
+#include "speech/blocks/flblocks/simd4.h"
 #include "speech/blocks/flblocks/vad.h"
 
 namespace {
@@ -34,7 +35,8 @@ void SpectrumSmoothing(u32 n, const float* E, float* S) {
     S[n] = float(0.5 * double(E[n - 1] + E[n]));
 }
 
-void Lin_2_Log(const _SHS_VUV* s, const float* S, const float* k, float* L) {
+// Where each point of the log axis falls on the spectrum's bins (made once at Init).
+void LogAxis(_SHS_VUV* s) {
     const float step = powf(2.0f, float(1.0 / double(s->PointsPerOctave)));
     const float perHz = float(s->FFTsize) / float(s->ActualSampleFrequency);
     const float limit = float(s->FFTsize) * 0.5f;
@@ -43,15 +45,22 @@ void Lin_2_Log(const _SHS_VUV* s, const float* S, const float* k, float* L) {
     for (u32 oct = 0; oct < s->NumberOfOctaves; oct++) {
         for (u32 p = 0; p < s->PointsPerOctave; p++, j++) {
             const float x = freq * perHz;
-            L[j] = x < limit ? interpolate(S, k, x) : 0.0f;
+            const u32 i = x < limit ? u32(x) : SHS_NO_BIN;
+            s->pLogBin[j] = u16(i);
+            s->pLogFrac[j] = i == SHS_NO_BIN ? 0.0f : x - float(i);
             freq *= step;
         }
     }
 }
 
-void PerceptionFiltering(const _SHS_VUV* s, const float* L, float* P) {
-    for (u32 j = 0; j < s->NbrOfPoints; j++)
+// The smoothed spectrum on the log axis, weighted by the perception window.
+void Lin_2_Log_and_PerceptionFiltering(const _SHS_VUV* s, const float* S, const float* k, float* L,
+                                       float* P) {
+    for (u32 j = 0; j < s->NbrOfPoints; j++) {
+        const u16 i = s->pLogBin[j];
+        L[j] = i == SHS_NO_BIN ? 0.0f : interpolateAt(S, k, i, s->pLogFrac[j]);
         P[j] = L[j] > 0.0f ? L[j] * s->pFreqWindow[j] : 0.0f;
+    }
 }
 
 u8 VUVDetermination(const _SHS_VUV* s, const float* H, float SignalPeak) {
@@ -62,18 +71,26 @@ u8 VUVDetermination(const _SHS_VUV* s, const float* H, float SignalPeak) {
     return ratio >= float(s->VUVThreshold) ? 1 : 0;  // NaN compares false
 }
 
+// Each point sums the weighted points at its harmonics' offsets, in harmonic order, as long as
+// they lie on the axis (the offsets increase, so a point's terms stop at the first that
+// does not). Harmonic by harmonic over the points that still have terms, four at once: each
+// point takes the same sums in the same order.
 void SubHarmonicSummation_and_VUVDetermination(const _SHS_VUV* s, const float* P, float* H,
                                                float SignalPeak, u8* pVoiced) {
-    for (u32 j = 0; j < s->NbrOfPoints; j++) {
-        float sum = P[j];
-        float w = s->SubHarmFact;
-        for (u32 h = 0; h < s->NumberOfSubHarmonics; h++) {
-            const u32 at = j + u32(s->pShiftArray[h]);
-            if (at >= s->NbrOfPoints) break;  // the offsets increase
-            sum += w * P[at];
-            w *= s->SubHarmFact;
-        }
-        H[j] = sum;
+    const u32 n = s->NbrOfPoints;
+    std::memcpy(H, P, n * sizeof(float));
+    float w = s->SubHarmFact;
+    u32 reach = 0;  // the largest offset so far
+    for (u32 h = 0; h < s->NumberOfSubHarmonics; h++) {
+        const u32 off = u32(s->pShiftArray[h]);
+        if (off > reach) reach = off;
+        if (reach >= n) break;
+        const u32 points = n - reach;
+        const F32x4 w4 = splat4(w);
+        u32 j = 0;
+        for (; j + 4 <= points; j += 4) store4(H + j, load4<F32x4>(H + j) + w4 * load4<F32x4>(P + j + off));
+        for (; j < points; j++) H[j] += w * P[j + off];
+        w *= s->SubHarmFact;
     }
     *pVoiced = VUVDetermination(s, H, SignalPeak);
 }
@@ -105,6 +122,10 @@ void freeArrays(_SHS_VUV* s) {
     blockFree(b, s->pPerceptionFilteredSpectrum);
     blockFree(b, s->pFreqWindow);
     blockFree(b, s->pShiftArray);
+    blockFree(b, s->pLogBin);
+    blockFree(b, s->pLogFrac);
+    s->pLogBin = nullptr;
+    s->pLogFrac = nullptr;
     s->pPeakEnhancedSpectrum = s->pSmoothedSpectrum = s->pSplineCoeff = nullptr;
     s->ppSpline2Pointers = nullptr;
     s->pLogSpectrum = s->pPerceptionFilteredSpectrum = s->pFreqWindow = nullptr;
@@ -113,13 +134,9 @@ void freeArrays(_SHS_VUV* s) {
 
 }  // namespace
 
-void spline2(const float* S, u32 n, float* k, float* const* pWork) {
-    float* d = pWork[0];
+void spline2Pivots(u32 n, float* const* pWork) {
     float* a = pWork[1];
     float* b = pWork[2];
-    float* f = pWork[3];
-    float* g = pWork[4];
-    for (u32 i = 1; i <= n; i++) d[i] = S[i] - S[i - 1];
     a[0] = 2.0f;
     for (u32 i = 1; i < n; i++) {
         b[i] = float(1.0 / double(a[i - 1]));
@@ -127,6 +144,15 @@ void spline2(const float* S, u32 n, float* k, float* const* pWork) {
     }
     b[n] = float(1.0 / double(a[n - 1]));
     a[n] = 2.0f - b[n];
+}
+
+void spline2Solve(const float* S, u32 n, float* k, float* const* pWork) {
+    float* d = pWork[0];
+    const float* a = pWork[1];
+    const float* b = pWork[2];
+    float* f = pWork[3];
+    float* g = pWork[4];
+    for (u32 i = 1; i <= n; i++) d[i] = S[i] - S[i - 1];
     f[0] = 3.0f * d[1];
     for (u32 i = 1; i < n; i++) f[i] = 3.0f * (d[i] + d[i + 1]);
     f[n] = 3.0f * d[n];
@@ -136,12 +162,20 @@ void spline2(const float* S, u32 n, float* k, float* const* pWork) {
     for (u32 i = n; i-- > 0;) k[i] = (g[i] - k[i + 1]) / a[i];
 }
 
-float interpolate(const float* S, const float* k, float x) {
-    const u32 i = u32(x);
-    const float t = x - float(i);
+void spline2(const float* S, u32 n, float* k, float* const* pWork) {
+    spline2Pivots(n, pWork);
+    spline2Solve(S, n, k, pWork);
+}
+
+float interpolateAt(const float* S, const float* k, u32 i, float t) {
     const float s = 1.0f - t;
     const float D = S[i + 1] - S[i];
     return t * S[i + 1] + s * S[i] + t * s * (s * (k[i] - D) - t * (k[i + 1] - D));
+}
+
+float interpolate(const float* S, const float* k, float x) {
+    const u32 i = u32(x);
+    return interpolateAt(S, k, i, x - float(i));
 }
 
 _BLOCK* ConstructSHS_VUV(_TOS* pTos, u8 BlockID) {
@@ -183,7 +217,9 @@ u8 InitSHS_VUV(_BLOCK* pBlock) {
     s->pPerceptionFilteredSpectrum = blockCallocFloats(pBlock, pts);
     s->pFreqWindow = blockCallocFloats(pBlock, pts);
     s->pShiftArray = static_cast<s32*>(heap_Calloc(h, s->NumberOfSubHarmonics, sizeof(s32)));
-    ok = ok && s->pLogSpectrum && s->pPerceptionFilteredSpectrum && s->pFreqWindow &&
+    s->pLogBin = static_cast<u16*>(heap_Calloc(h, pts, sizeof(u16)));
+    s->pLogFrac = blockCallocFloats(pBlock, pts);
+    ok = ok && s->pLogSpectrum && s->pPerceptionFilteredSpectrum && s->pFreqWindow && s->pLogBin && s->pLogFrac &&
          (s->pShiftArray || s->NumberOfSubHarmonics == 0);
     if (!ok) {
         freeArrays(s);
@@ -192,6 +228,8 @@ u8 InitSHS_VUV(_BLOCK* pBlock) {
     }
     CreateFreqWindow(s);
     CreateShiftArr(s);
+    LogAxis(s);
+    spline2Pivots(s->FFTsize / 2, s->ppSpline2Pointers);
     return 0;
 }
 
@@ -203,9 +241,9 @@ void ProcessSHS_VUV(_BLOCK* pBlock, void* pInputs[], int /*NbrInputs*/) {
     const u32 n = s->FFTsize / 2;
     PeakEnhancement(s, A, s->pPeakEnhancedSpectrum);
     SpectrumSmoothing(n, s->pPeakEnhancedSpectrum, s->pSmoothedSpectrum);
-    spline2(s->pSmoothedSpectrum, n, s->pSplineCoeff, s->ppSpline2Pointers);
-    Lin_2_Log(s, s->pSmoothedSpectrum, s->pSplineCoeff, s->pLogSpectrum);
-    PerceptionFiltering(s, s->pLogSpectrum, s->pPerceptionFilteredSpectrum);
+    spline2Solve(s->pSmoothedSpectrum, n, s->pSplineCoeff, s->ppSpline2Pointers);
+    Lin_2_Log_and_PerceptionFiltering(s, s->pSmoothedSpectrum, s->pSplineCoeff, s->pLogSpectrum,
+                                      s->pPerceptionFilteredSpectrum);
     // Without a queue for the summation the voicing byte still needs it: the resampled
     // spectrum, no longer used, holds it then.
     float* H = static_cast<float*>(blockOutElem(pBlock, 0));

@@ -28,7 +28,13 @@ struct _SHS_VUV {
     float* pPerceptionFilteredSpectrum;
     float* pFreqWindow;       // constant after Init
     s32* pShiftArray;         // log-axis offsets of the harmonics, constant after Init
+    // Where each log-axis point falls on the spectrum (constant after Init): the bin below
+    // it (SHS_NO_BIN at or above half the FFT size, where the point is 0) and the fraction.
+    u16* pLogBin;
+    float* pLogFrac;
 };
+
+constexpr u16 SHS_NO_BIN = 0xFFFF;
 
 constexpr u8 SHS_SPLINE_ARRAYS = 5;
 
@@ -40,5 +46,10 @@ u8 ControlSHS_VUV(_BLOCK* pBlock, u8 ControlId, TOSPARAM CParam, TOSPARAM DParam
 // Natural cubic spline through S[0..n] at unit spacing: its first derivatives into k
 // (work: the five arrays of n + 1 floats in pWork).
 void spline2(const float* S, u32 n, float* k, float* const* pWork);
-// The spline's value at x, 0 <= x < n.
+// The same in two steps: the pivots and elimination factors depend on n only (pWork[1] and
+// pWork[2]), so a caller with a fixed n makes them once and then solves for each S.
+void spline2Pivots(u32 n, float* const* pWork);
+void spline2Solve(const float* S, u32 n, float* k, float* const* pWork);
+// The spline's value at x, 0 <= x < n; interpolateAt takes x as its bin i and fraction t.
 float interpolate(const float* S, const float* k, float x);
+float interpolateAt(const float* S, const float* k, u32 i, float t);
