@@ -248,7 +248,7 @@ bool initUserWords(_DPGENUW* This, const _INITUSERWORDDATA* data) {
 }  // namespace
 
 _BLOCK* ConstructDpGenUw(_TOS* pTos, u8 BlockID) {
-  return tosBaseBlockConstruct(pTos, BlockID, 1, 1, IdleDpGenUwProcess, InitDpGenUw, ControlDpGenUw,
+  return tosIdleBlockConstruct(pTos, BlockID, 1, 1, IdleDpGenUwProcess, InitDpGenUw, ControlDpGenUw,
                                sizeof(_DPGENUW));
 }
 

@@ -255,7 +255,7 @@ bool initScoreUserWords(_DPSCOREUW* This, const _INITSCOREWUSERWORDDATA* data) {
 }  // namespace
 
 _BLOCK* ConstructDpScoreUw(_TOS* pTos, u8 BlockID) {
-  return tosBaseBlockConstruct(pTos, BlockID, 1, 1, IdleDpScoreUwProcess, InitDpScoreUw, ControlDpScoreUw,
+  return tosIdleBlockConstruct(pTos, BlockID, 1, 1, IdleDpScoreUwProcess, InitDpScoreUw, ControlDpScoreUw,
                                sizeof(_DPSCOREUW));
 }
 

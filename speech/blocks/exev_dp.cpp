@@ -81,7 +81,7 @@ bool ready(const _EXEVDP* This) {
 }  // namespace
 
 _BLOCK* ConstructExtraEventDp(_TOS* pTos, u8 BlockID) {
-  return tosBaseBlockConstruct(pTos, BlockID, 1, 0, ProcessExtraEventDP, InitExtraEventDP, ControlExtraEventDP,
+  return tosIdleBlockConstruct(pTos, BlockID, 1, 0, ProcessExtraEventDP, InitExtraEventDP, ControlExtraEventDP,
                                sizeof(_EXEVDP));
 }
 

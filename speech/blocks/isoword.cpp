@@ -516,7 +516,7 @@ u8 queueControl(_BLOCK* b, u8 id, TOSPARAM jumpBack) {
 }  // namespace
 
 _BLOCK* ConstructIsoWordTokenDp(_TOS* pTos, u8 BlockID) {
-  return tosBaseBlockConstruct(pTos, BlockID, 2, 0, IsoWordTokenDpProcess, InitIsoWordTokenDpProcess,
+  return tosIdleBlockConstruct(pTos, BlockID, 2, 0, IsoWordTokenDpProcess, InitIsoWordTokenDpProcess,
                                ControlIsoWordTokenDp, sizeof(_ISOWORDTOKENDP));
 }
 

@@ -194,7 +194,7 @@ bool hasContext(const _NBESTDYNPROG* This) { return This->ppWordPairEnds != null
 }  // namespace
 
 _BLOCK* ConstructNBestDynProg(_TOS* pTos, u8 BlockID) {
-  return tosBaseBlockConstruct(pTos, BlockID, 2, 0, NBestDynProgProcess, InitNBestDynProgProcess,
+  return tosIdleBlockConstruct(pTos, BlockID, 2, 0, NBestDynProgProcess, InitNBestDynProgProcess,
                                ControlNBestDynProgProcess, sizeof(_NBESTDYNPROG));
 }
 

@@ -132,6 +132,9 @@ struct _BLOCK {
   TOSPROCESSFUNC Process;
   TOSCONTROLFUNC Control;
   u8 Enabled;
+  // 1 when every Process the block installs does nothing on the flush tick (all inputs NULL):
+  // the runtime then passes over the call. 0 (the default) calls it on every tick.
+  u8 IdleWithoutInput;
   TOSPROCESSFUNC SavedProcess;
 };
 
@@ -158,6 +161,9 @@ struct _QUEUE {
   // queue.
   _QUEUEELEM* pSpare;
   u8 NbrSpares;
+  // 1 while freeing unused elements would free nothing: set when it has run, cleared by
+  // every change of the elements, the read positions or the history length.
+  u8 Settled;
 };
 
 constexpr u8 TOS_QUEUE_SPARES = 2;
@@ -268,6 +274,10 @@ u8 tosInit(_TOS* pTos, void* hHeap, const _TOSDATA* pTosData, const _KEYVALS* In
            u16 InitialMode, u16 InitialState);
 u8 tosDestruct(_TOS* pTos);
 _BLOCK* tosBaseBlockConstruct(_TOS* pTos, u8 BlockID, u8 NbrInputs, u8 NbrOutputs,
+                              TOSPROCESSFUNC Process, TOSINITFUNC Init, TOSCONTROLFUNC Control,
+                              u32 BlockSize);
+// The same for a block whose Process does nothing without complete input (IdleWithoutInput).
+_BLOCK* tosIdleBlockConstruct(_TOS* pTos, u8 BlockID, u8 NbrInputs, u8 NbrOutputs,
                               TOSPROCESSFUNC Process, TOSINITFUNC Init, TOSCONTROLFUNC Control,
                               u32 BlockSize);
 void tosBaseBlockDestruct(_BLOCK* pBlock);

@@ -325,6 +325,14 @@ _BLOCK* tosBaseBlockConstruct(_TOS* pTos, u8 BlockID, u8 NbrInputs, u8 NbrOutput
   return b;
 }
 
+_BLOCK* tosIdleBlockConstruct(_TOS* pTos, u8 BlockID, u8 NbrInputs, u8 NbrOutputs,
+                              TOSPROCESSFUNC Process, TOSINITFUNC Init, TOSCONTROLFUNC Control,
+                              u32 BlockSize) {
+  _BLOCK* b = tosBaseBlockConstruct(pTos, BlockID, NbrInputs, NbrOutputs, Process, Init, Control, BlockSize);
+  if (b != nullptr) b->IdleWithoutInput = 1;
+  return b;
+}
+
 void tosBaseBlockDestruct(_BLOCK* pBlock) {
   _TOS* t = pBlock->Object.pTos;
   tosBaseBlockDisableInputQueues(pBlock);

@@ -96,6 +96,7 @@ void append(_QUEUE* Q, _QUEUEELEM* first) {
     tail->pNext = first;
   else
     Q->pElements = first;
+  Q->Settled = 0;
   for (u32 i = 0; i < Q->NbrReaders; ++i)
     if (Q->pReadPtrs[i] == caughtUpMark(Q)) Q->pReadPtrs[i] = first;
   // History: keep at most the newest MaxJumpBack elements that nobody points at.
@@ -114,6 +115,7 @@ void append(_QUEUE* Q, _QUEUEELEM* first) {
 bool writable(_QUEUE* Q) { return !(Q->State == QUE_STATE_STOPPED && Q->MaxJumpBack == 0); }
 
 void setAll(_QUEUE* Q, _QUEUEELEM* mark, bool activeOnly) {
+  Q->Settled = 0;
   for (u32 i = 0; i < Q->NbrReaders; ++i)
     if (!activeOnly || isActive(Q, Q->pReadPtrs[i])) Q->pReadPtrs[i] = mark;
 }
@@ -128,11 +130,13 @@ bool startReader(_QUEUE* Q, u32 pos) {
   Q->State = QUE_STATE_STARTED;
   if (isActive(Q, Q->pReadPtrs[pos])) return false;
   Q->pReadPtrs[pos] = caughtUpMark(Q);
+  Q->Settled = 0;
   return true;
 }
 
 void stopOrDisableReader(_QUEUE* Q, u32 pos, _QUEUEELEM* mark) {
   Q->pReadPtrs[pos] = mark;
+  Q->Settled = 0;
   if (!anyActive(Q)) Q->State = QUE_STATE_STOPPED;
 }
 
@@ -187,6 +191,7 @@ _QUEUE* qQueueInit(_QUEUE* Q) {
   qQueueReset(Q);
   if ((u8)_tosGetProfileU32(&Q->Object, 3, "QUE_INITIALSTATE", 1) == 0) setAll(Q, nullptr, false);
   Q->MaxJumpBack = (u8)_tosGetProfileU32(&Q->Object, 4, "QUE_NBR_TO_JUMPBACK", 0);
+  Q->Settled = 0;
   return Q;
 }
 
@@ -199,6 +204,7 @@ _QUEUE* qQueueInitEx(_QUEUE* Q, u16 NewSize, u8 PassThrough, u16 NumberToJumpBac
   if (NumberToJumpBack == 0xFFFF)
     NumberToJumpBack = (u16)_tosGetProfileU32(&Q->Object, 4, "QUE_NBR_TO_JUMPBACK", 0);
   Q->MaxJumpBack = NumberToJumpBack;
+  Q->Settled = 0;
   return Q;
 }
 
@@ -214,6 +220,7 @@ void qQueueReset(_QUEUE* Q) {
   freeAllElements(Q);
   for (u32 i = 0; i < Q->NbrReaders; ++i)
     if (Q->pReadPtrs[i] != disabledMark(Q)) Q->pReadPtrs[i] = caughtUpMark(Q);
+  Q->Settled = 0;
   Q->State = QUE_STATE_STARTED;
 }
 
@@ -278,6 +285,7 @@ u8 qQueueJumpBackOne(_QUEUE* Q, u16 ReadPos, u16 JumpBack) {
   if (JumpBack == 0) return TRUE;
   if (ReadPos >= Q->NbrReaders || qQueueNbrElements(Q) < JumpBack) return FALSE;
   Q->pReadPtrs[ReadPos] = nthNewest(Q, JumpBack);
+  Q->Settled = 0;
   return TRUE;
 }
 
@@ -321,6 +329,7 @@ void* qDeQueueOne(_QUEUE* Q, u32 Pos) {
   _QUEUEELEM* e = Q->pReadPtrs[Pos];
   if (!hasData(Q, e)) return nullptr;
   Q->pReadPtrs[Pos] = e->pNext != nullptr ? e->pNext : caughtUpMark(Q);
+  Q->Settled = 0;
   return qElemData(e);
 }
 
@@ -347,7 +356,7 @@ u8 qCheckDeQueueOne(const _INPUTQUEUE* InputQueues, u32 NbrQueues, void** ppData
 }
 
 void qFreeUnusedElemements(_QUEUE* Q) {
-  if (Q->pElements == nullptr) return;
+  if (Q->Settled || Q->pElements == nullptr) return;
   // A stopped reader of a queue with history keeps everything (trimmed on writing).
   if (Q->MaxJumpBack != 0)
     for (u32 i = 0; i < Q->NbrReaders; ++i)
@@ -357,6 +366,7 @@ void qFreeUnusedElemements(_QUEUE* Q) {
     freeElem(Q, Q->pElements);
     Q->pElements = next;
   }
+  Q->Settled = 1;
 }
 
 u32 qQueueNbrElements(_QUEUE* Q) {

@@ -8,10 +8,15 @@ namespace {
 
 // Gathers the block's inputs (all NULL when they are not complete: the flush tick), runs its
 // Process, then frees what its input queues no longer need. The slots are read after
-// Process, so a queue disconnected meanwhile is not touched.
+// Process, so a queue disconnected meanwhile is not touched. A block idle without input
+// is not called on the flush tick.
 void callBlockProcessFunction(_TOS* t, _BLOCK* b) {
-  qCheckDeQueueOne(b->InputQueues, b->NrInputs, t->pInputsToBlocks);
-  b->Process(b, t->pInputsToBlocks, b->NrInputs);
+  if (b->IdleWithoutInput && !qCheckInputQueues(b->InputQueues, b->NrInputs)) {
+    for (u32 k = 0; k < b->NrInputs; ++k) t->pInputsToBlocks[k] = nullptr;
+  } else {
+    qCheckDeQueueOne(b->InputQueues, b->NrInputs, t->pInputsToBlocks);
+    b->Process(b, t->pInputsToBlocks, b->NrInputs);
+  }
   for (u32 k = 0; k < b->NrInputs; ++k)
     if (_QUEUE* Q = b->InputQueues[k].pQ) qFreeUnusedElemements(Q);
 }

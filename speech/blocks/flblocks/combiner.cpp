@@ -134,7 +134,7 @@ u8 CombinerControl(_BLOCK* pBlock, u8 ControlID, TOSPARAM CParam, TOSPARAM) {
 }
 
 _BLOCK* ConstructStacker(_TOS* pTos, u8 BlockID) {
-    return tosBaseBlockConstruct(pTos, BlockID, 2, 1, ProcessStacker, InitStacker, ControlStacker,
+    return tosIdleBlockConstruct(pTos, BlockID, 2, 1, ProcessStacker, InitStacker, ControlStacker,
                                  sizeof(_STACKER));
 }
 

@@ -10,7 +10,7 @@ constexpr double kPi = 3.141592653589793;
 }
 
 _BLOCK* ConstructDCTLift(_TOS* pTos, u8 BlockID) {
-    return tosBaseBlockConstruct(pTos, BlockID, 1, 1, ProcessDCTLift, InitDCTLift, ControlDCTLift,
+    return tosIdleBlockConstruct(pTos, BlockID, 1, 1, ProcessDCTLift, InitDCTLift, ControlDCTLift,
                                  sizeof(_DCTLIFT));
 }
 

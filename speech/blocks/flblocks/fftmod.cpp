@@ -61,7 +61,7 @@ _BLOCK* ConstructFFTMod(_TOS* pTos, u8 BlockID) {
     tmp.pTos = pTos;
     tmp.BlockID = BlockID;
     const u8 logECalc = u8(_tosGetProfileU32(&tmp, 7, "FFTMOD_LOG_E_CALC", 1));
-    _BLOCK* b = tosBaseBlockConstruct(pTos, BlockID, 1, logECalc ? 2 : 1, ProcessFFTMod,
+    _BLOCK* b = tosIdleBlockConstruct(pTos, BlockID, 1, logECalc ? 2 : 1, ProcessFFTMod,
                                       InitFFTMod, ControlFFTMod, sizeof(_FFTMOD));
     if (b) reinterpret_cast<_FFTMOD*>(b)->LogECalc = logECalc;
     return b;

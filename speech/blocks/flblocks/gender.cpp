@@ -342,7 +342,7 @@ _BLOCK* ConstructGenderFilter(_TOS* pTos, u8 BlockID) {
     probe.pTos = pTos;
     probe.BlockID = BlockID;
     const u32 inputs = _tosGetProfileU32(&probe, 1, "GENDERFILTER_NRINPUTS", 3);
-    return tosBaseBlockConstruct(pTos, BlockID, static_cast<u8>(inputs), 1, ProcessGenderFilter, InitGenderFilter,
+    return tosIdleBlockConstruct(pTos, BlockID, static_cast<u8>(inputs), 1, ProcessGenderFilter, InitGenderFilter,
                                  ControlGenderFilter, sizeof(_GENDERFILTER));
 }
 

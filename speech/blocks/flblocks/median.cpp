@@ -73,7 +73,7 @@ float Median_Add(_MEDIAN* m, float x) {
 }
 
 _BLOCK* ConstructMedian(_TOS* pTos, u8 BlockID) {
-    return tosBaseBlockConstruct(pTos, BlockID, 1, 1, ProcessMedian, InitMedian, ControlMedian,
+    return tosIdleBlockConstruct(pTos, BlockID, 1, 1, ProcessMedian, InitMedian, ControlMedian,
                                  sizeof(_MEDIAN));
 }
 

@@ -20,7 +20,7 @@ u8 allocFailed(_MEL* m, float* axis) {
 }  // namespace
 
 _BLOCK* ConstructMel(_TOS* pTos, u8 BlockID) {
-    return tosBaseBlockConstruct(pTos, BlockID, 1, 1, ProcessMel, InitMel, ControlMel, sizeof(_MEL));
+    return tosIdleBlockConstruct(pTos, BlockID, 1, 1, ProcessMel, InitMel, ControlMel, sizeof(_MEL));
 }
 
 u8 InitMel(_BLOCK* pBlock) {

@@ -39,7 +39,7 @@ void CreateWindow(float* pWindow, u16 SampleFrequency, u16 Length) {
 }
 
 _BLOCK* ConstructPitchWindow(_TOS* pTos, u8 BlockID) {
-    return tosBaseBlockConstruct(pTos, BlockID, 1, 1, ProcessPitchWindow, InitPitchWindow,
+    return tosIdleBlockConstruct(pTos, BlockID, 1, 1, ProcessPitchWindow, InitPitchWindow,
                                  ControlPitchWindow, sizeof(_PITCHWINDOW));
 }
 

@@ -179,7 +179,7 @@ float interpolate(const float* S, const float* k, float x) {
 }
 
 _BLOCK* ConstructSHS_VUV(_TOS* pTos, u8 BlockID) {
-    return tosBaseBlockConstruct(pTos, BlockID, 2, 2, ProcessSHS_VUV, InitSHS_VUV,
+    return tosIdleBlockConstruct(pTos, BlockID, 2, 2, ProcessSHS_VUV, InitSHS_VUV,
                                  ControlSHS_VUV, sizeof(_SHS_VUV));
 }
 

@@ -120,7 +120,7 @@ u8 silQueueControl(_BLOCK* b, u8 QueueControl) {
 u32 SpecSubSessionSize(const _SPECSUB* s) { return ((u32(s->Delay) + 5) * s->NbOutputBins + 5) * 4; }
 
 _BLOCK* ConstructSpecSub(_TOS* pTos, u8 BlockID) {
-    return tosBaseBlockConstruct(pTos, BlockID, 2, 4, ProcessSpecSub, InitSpecSub, ControlSpecSub,
+    return tosIdleBlockConstruct(pTos, BlockID, 2, 4, ProcessSpecSub, InitSpecSub, ControlSpecSub,
                                  sizeof(_SPECSUB));
 }
 

@@ -282,7 +282,7 @@ u8 controlSession(_TRIGGERLR* t, u8 ControlId, TOSPARAM CParam, TOSPARAM DParam)
 }  // namespace
 
 _BLOCK* ConstructTriggerLR(_TOS* pTos, u8 BlockID) {
-    return tosBaseBlockConstruct(pTos, BlockID, 4, 0, ProcessTriggerLR, InitTriggerLR,
+    return tosIdleBlockConstruct(pTos, BlockID, 4, 0, ProcessTriggerLR, InitTriggerLR,
                                  ControlTriggerLR, sizeof(_TRIGGERLR));
 }
 

@@ -4,7 +4,7 @@
 #include "speech/blocks/flblocks/blockio.h"
 
 _BLOCK* ConstructUndersampler(_TOS* pTos, u8 BlockID) {
-    return tosBaseBlockConstruct(pTos, BlockID, 1, 1, ProcessUndersampler, InitUndersampler,
+    return tosIdleBlockConstruct(pTos, BlockID, 1, 1, ProcessUndersampler, InitUndersampler,
                                  ControlUndersampler, sizeof(_UNDERSAMPLER));
 }
 

@@ -271,7 +271,7 @@ _BLOCK* ConstructVad(_TOS* pTos, u8 BlockID) {
     tmp.BlockID = BlockID;
     const u8 outputLevels = u8(_tosGetProfileU32(&tmp, 37, "VAD_OUTPUTLEVELS", 0));
     const u8 nbrInputs = u8(_tosGetProfileU32(&tmp, 45, "VAD_NBRINPUTS", 1));
-    _BLOCK* b = tosBaseBlockConstruct(pTos, BlockID, nbrInputs, outputLevels ? 2 : 1, ProcessVad,
+    _BLOCK* b = tosIdleBlockConstruct(pTos, BlockID, nbrInputs, outputLevels ? 2 : 1, ProcessVad,
                                       InitVad, ControlVad, sizeof(_VAD));
     if (b) reinterpret_cast<_VAD*>(b)->OutputLevels = outputLevels;
     return b;

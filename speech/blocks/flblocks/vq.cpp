@@ -102,7 +102,7 @@ u8 GetLabel(const _CODEBOOK* c, const float* x) {
 }
 
 _BLOCK* ConstructVq(_TOS* pTos, u8 BlockID) {
-    return tosBaseBlockConstruct(pTos, BlockID, 1, 1, IdleVq9100Process, InitVq9100Process,
+    return tosIdleBlockConstruct(pTos, BlockID, 1, 1, IdleVq9100Process, InitVq9100Process,
                                  ControlVq9100Process, sizeof(_VQ9100));
 }
 

@@ -440,7 +440,7 @@ _BLOCK* ConstructDistCalc(_TOS* pTos, u8 BlockID) {
     nIn = _tosGetProfileU32(&o, 34, "DISTCALC_ACTIVEDISTQUEUE", 1) ? 3 : 2;
     nOut = 1;
   }
-  return tosBaseBlockConstruct(pTos, BlockID, nIn, nOut, IdleDistCalcProcess, InitDistSilProcess,
+  return tosIdleBlockConstruct(pTos, BlockID, nIn, nOut, IdleDistCalcProcess, InitDistSilProcess,
                                ControlDistSilProcess, sizeof(DISTSIL));
 }
 
