@@ -112,6 +112,9 @@ TEST_F(TosQueueTest, ReaderStatesAndHistory) {
       {1, 0, "e1 c3,1,0:1 d0:-"},
       // Disable all, then enable.
       {2, 0, "c9,0,0:1 s2 e1! c11,0,0:1 s1 e2 d0:2 d1:2"},
+      // Freeing again after a free finds what a stopped position no longer holds.
+      {2, 0, "e1 d0:1 f n1 c6,1,0:1 f n0"},
+      {1, 0, "e1 f n1 c4,0,0:1 f n0"},
       // Controls without meaning, a position the queue does not have, and 248.
       {1, 0, "c0,0,0:0 c12,0,0:0 c249,0,0:0 c254,0,0:0 c5,3,0:0 c248,0,0:1"},
   };

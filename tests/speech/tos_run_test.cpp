@@ -76,6 +76,15 @@ TEST_F(TosRunTest, PassesRunUntilNoDataMovesAndEndWithAnIdlePass) {
   EXPECT_EQ(n.drain(), (std::vector<u32>{4002, 5002}));
 }
 
+TEST_F(TosRunTest, BlockIdleWithoutInputIsPassedOverOnTheFlushTick) {
+  start();
+  tosGetBlockPtr(n.tos(), 2)->IdleWithoutInput = 1;
+  n.feed(1);
+  tosRun(n.tos(), nullptr);
+  EXPECT_EQ(n.takeLog(), (Log{"1:P:1", "2:P:1001,1001", "3:P:1001,1001", "1:P:-", "3:P:-,-"}));
+  EXPECT_EQ(n.drain(), (std::vector<u32>{4002, 5002}));
+}
+
 TEST_F(TosRunTest, FlushTicksReleaseHeldFramesInOrder) {
   g_probeConfig[1].flushFrames = 2;
   start();
