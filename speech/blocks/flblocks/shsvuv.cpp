@@ -167,12 +167,6 @@ void spline2(const float* S, u32 n, float* k, float* const* pWork) {
     spline2Solve(S, n, k, pWork);
 }
 
-float interpolateAt(const float* S, const float* k, u32 i, float t) {
-    const float s = 1.0f - t;
-    const float D = S[i + 1] - S[i];
-    return t * S[i + 1] + s * S[i] + t * s * (s * (k[i] - D) - t * (k[i + 1] - D));
-}
-
 float interpolate(const float* S, const float* k, float x) {
     const u32 i = u32(x);
     return interpolateAt(S, k, i, x - float(i));

@@ -52,4 +52,8 @@ void spline2Pivots(u32 n, float* const* pWork);
 void spline2Solve(const float* S, u32 n, float* k, float* const* pWork);
 // The spline's value at x, 0 <= x < n; interpolateAt takes x as its bin i and fraction t.
 float interpolate(const float* S, const float* k, float x);
-float interpolateAt(const float* S, const float* k, u32 i, float t);
+inline float interpolateAt(const float* S, const float* k, u32 i, float t) {
+    const float s = 1.0f - t;
+    const float D = S[i + 1] - S[i];
+    return t * S[i + 1] + s * S[i] + t * s * (s * (k[i] - D) - t * (k[i + 1] - D));
+}

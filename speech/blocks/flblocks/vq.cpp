@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "speech/blocks/flblocks/blockio.h"
+#include "speech/blocks/flblocks/simd4.h"
 
 namespace {
 
@@ -24,6 +25,28 @@ void FreeCodeBooks(_TOS* pTos, _VQ9100* This) {
 }
 
 void FreeVq9100(_VQ9100* This) { FreeCodeBooks(This->BaseBlock.Object.pTos, This); }
+
+// Squared distances of x to four code words at once, one word per lane, each summed in the
+// element order of cdbDistance but without its early stop. The stop never changes which word
+// is nearest (a sum cut short already exceeds the best so far), so the nearest word and its
+// distance are the same.
+inline F32x4 distances4(const float* x, const float* w0, const float* w1, const float* w2,
+                        const float* w3, u32 D) {
+    F32x4 d = splat4(0.0f);
+    for (u32 j = 0; j < D; ++j) {
+        const F32x4 w = {w0[j], w1[j], w2[j], w3[j]};
+        const F32x4 e = splat4(x[j]) - w;
+        d += e * e;
+    }
+    return d;
+}
+
+// The label byte stored after a second-stage code word.
+inline u8 wordLabel(const float* after) {
+    u32 word;
+    std::memcpy(&word, after, sizeof word);
+    return static_cast<u8>(word);
+}
 
 // Reads the language's code books. Beyond the language's own checks, every book must fit the
 // element sizes this block agreed with its queues: one label byte per book in the output
@@ -80,7 +103,17 @@ u8 GetLabel(const _CODEBOOK* c, const float* x) {
     const u32 D = c->CodeBookDim;
     float m = kFltMax, d = 0.0f;
     u32 first = 0;
-    for (u32 f = 0; f < c->FirstCdbSize; ++f)
+    u32 f = 0;
+    for (; f + 4 <= c->FirstCdbSize; f += 4) {
+        const float* w = c->pFirstCdb + f * D;
+        const F32x4 d4 = distances4(x, w, w + D, w + 2 * D, w + 3 * D, D);
+        for (u32 l = 0; l < 4; ++l)
+            if (d4[l] < m) {
+                m = d4[l];
+                first = f + l;
+            }
+    }
+    for (; f < c->FirstCdbSize; ++f)
         if (cdbDistance(x, c->pFirstCdb + f * D, D, m, &d) && d < m) {
             m = d;
             first = f;
@@ -89,13 +122,22 @@ u8 GetLabel(const _CODEBOOK* c, const float* x) {
     u8 label = 0;
     m = kFltMax;
     const u32* cand = c->pIndexInSecCdb + first * c->NbrInSecSearch;
-    for (u32 k = 0; k < c->NbrInSecSearch; ++k) {
-        const float* w = c->pSecondCdb + cand[k];
+    const float* second = c->pSecondCdb;
+    u32 k = 0;
+    for (; k + 4 <= c->NbrInSecSearch; k += 4) {
+        const float* w[4] = {second + cand[k], second + cand[k + 1], second + cand[k + 2], second + cand[k + 3]};
+        const F32x4 d4 = distances4(x, w[0], w[1], w[2], w[3], D);
+        for (u32 l = 0; l < 4; ++l)
+            if (d4[l] < m) {
+                m = d4[l];
+                label = wordLabel(w[l] + D);
+            }
+    }
+    for (; k < c->NbrInSecSearch; ++k) {
+        const float* w = second + cand[k];
         if (cdbDistance(x, w, D, m, &d) && d < m) {
             m = d;
-            u32 word;
-            std::memcpy(&word, w + D, sizeof word);
-            label = static_cast<u8>(word);
+            label = wordLabel(w + D);
         }
     }
     return label;

@@ -122,7 +122,7 @@ struct DISTSIL {
 
 // Entries of the filler-distance memo and how many neighbours a lookup tries.
 constexpr u32 DISTCALC_MEMO_SLOTS = 1024;
-constexpr u32 DISTCALC_MEMO_PROBES = 4;
+constexpr u32 DISTCALC_MEMO_PROBES = 8;
 
 _BLOCK* ConstructDistCalc(_TOS* pTos, u8 BlockID);
 u8 InitDistSilProcess(_BLOCK* pBlock);
