@@ -2,6 +2,8 @@
 // transform built on it.
 #include "speech/blocks/flblocks/fft_tarn.h"
 
+#include "speech/blocks/flblocks/simd4.h"
+
 namespace {
 
 constexpr float kSqrt2 = 1.4142135f;
@@ -27,6 +29,48 @@ constexpr float sintab[16] = {
     .00038349518757139558907246168118138126f, .00019174759731070330743990956198900093f,
     .00009587379909597734587051721097647635f, .00004793689960306688454900399049465887f,
 };
+
+// Twiddles of the stages past the first: at most this many per stage go four at a time.
+constexpr u32 kMaxTwiddles = 256;
+
+// The next twiddle of stage k from the previous one.
+inline void nextTwiddle(u32 k, float& c1, float& s1) {
+    const float t = c1;
+    c1 = t * costab[k] - s1 * sintab[k];
+    s1 = t * sintab[k] + s1 * costab[k];
+}
+
+// One twiddled butterfly on the values at fi[0], fi[k1], fi[k2], fi[k3] (F0 to F3) and
+// gi[0], gi[k1], gi[k2], gi[k3] (G0 to G3); V is a float or four lanes of independent
+// butterflies.
+template <typename V>
+inline void twiddledButterfly(V& F0, V& F1, V& F2, V& F3, V& G0, V& G1, V& G2, V& G3, V c1, V s1, V c2,
+                              V s2) {
+    V b = s2 * F1 - c2 * G1;
+    V a = c2 * F1 + s2 * G1;
+    const V f1 = F0 - a;
+    const V f0 = F0 + a;
+    const V g1 = G0 - b;
+    const V g0 = G0 + b;
+    b = s2 * F3 - c2 * G3;
+    a = c2 * F3 + s2 * G3;
+    const V f3 = F2 - a;
+    const V f2 = F2 + a;
+    const V g3 = G2 - b;
+    const V g2 = G2 + b;
+    b = s1 * f2 - c1 * g3;
+    a = c1 * f2 + s1 * g3;
+    F2 = f0 - a;
+    F0 = f0 + a;
+    G3 = g1 - b;
+    G1 = g1 + b;
+    b = c1 * g2 - s1 * f3;
+    a = s1 * g2 + c1 * f3;
+    G2 = g0 - a;
+    G0 = g0 + a;
+    F3 = f1 - b;
+    F1 = f1 + b;
+}
 
 }  // namespace
 
@@ -117,39 +161,60 @@ float* fht(float* fz, u32 n) {
             gi[k1] = g1 + g3;
         }
 
+        // Twiddles by the same recurrence as one at a time, then the butterflies of four
+        // neighbouring indices at once (their elements are disjoint; each lane does the
+        // same operations), the rest one at a time.
         float c1 = 1.0f;
         float s1 = 0.0f;
-        for (u32 i = 1; i < kx; i++) {
-            const float t = c1;
-            c1 = t * costab[k] - s1 * sintab[k];
-            s1 = t * sintab[k] + s1 * costab[k];
+        u32 i = 1;
+        if (kx >= 5 && kx <= kMaxTwiddles) {
+            float C1[kMaxTwiddles], S1[kMaxTwiddles], C2[kMaxTwiddles], S2[kMaxTwiddles];
+            float c = 1.0f, sn = 0.0f;
+            for (u32 t = 1; t < kx; t++) {
+                nextTwiddle(k, c, sn);
+                C1[t] = c;
+                S1[t] = sn;
+                C2[t] = c * c - sn * sn;
+                S2[t] = 2.0f * (c * sn);
+            }
+            for (; i + 4 <= kx; i += 4) {
+                const F32x4 c1v = load4<F32x4>(C1 + i), s1v = load4<F32x4>(S1 + i);
+                const F32x4 c2v = load4<F32x4>(C2 + i), s2v = load4<F32x4>(S2 + i);
+                for (float *fi = fz + i, *gi = fz + k1 - i - 3; fi < fn; fi += k4, gi += k4) {
+                    F32x4 F0 = load4<F32x4>(fi), F1 = load4<F32x4>(fi + k1);
+                    F32x4 F2 = load4<F32x4>(fi + k2), F3 = load4<F32x4>(fi + k3);
+                    F32x4 G0 = reverse4(load4<F32x4>(gi)), G1 = reverse4(load4<F32x4>(gi + k1));
+                    F32x4 G2 = reverse4(load4<F32x4>(gi + k2)), G3 = reverse4(load4<F32x4>(gi + k3));
+                    twiddledButterfly(F0, F1, F2, F3, G0, G1, G2, G3, c1v, s1v, c2v, s2v);
+                    store4(fi, F0);
+                    store4(fi + k1, F1);
+                    store4(fi + k2, F2);
+                    store4(fi + k3, F3);
+                    store4(gi, reverse4(G0));
+                    store4(gi + k1, reverse4(G1));
+                    store4(gi + k2, reverse4(G2));
+                    store4(gi + k3, reverse4(G3));
+                }
+            }
+            c1 = C1[i - 1];
+            s1 = S1[i - 1];
+        }
+        for (; i < kx; i++) {
+            nextTwiddle(k, c1, s1);
             const float c2 = c1 * c1 - s1 * s1;
             const float s2 = 2.0f * (c1 * s1);
             for (float *fi = fz + i, *gi = fz + k1 - i; fi < fn; fi += k4, gi += k4) {
-                float b = s2 * fi[k1] - c2 * gi[k1];
-                float a = c2 * fi[k1] + s2 * gi[k1];
-                float f1 = fi[0] - a;
-                float f0 = fi[0] + a;
-                float g1 = gi[0] - b;
-                float g0 = gi[0] + b;
-                b = s2 * fi[k3] - c2 * gi[k3];
-                a = c2 * fi[k3] + s2 * gi[k3];
-                float f3 = fi[k2] - a;
-                float f2 = fi[k2] + a;
-                float g3 = gi[k2] - b;
-                float g2 = gi[k2] + b;
-                b = s1 * f2 - c1 * g3;
-                a = c1 * f2 + s1 * g3;
-                fi[k2] = f0 - a;
-                fi[0] = f0 + a;
-                gi[k3] = g1 - b;
-                gi[k1] = g1 + b;
-                b = c1 * g2 - s1 * f3;
-                a = s1 * g2 + c1 * f3;
-                gi[k2] = g0 - a;
-                gi[0] = g0 + a;
-                fi[k3] = f1 - b;
-                fi[k1] = f1 + b;
+                float F0 = fi[0], F1 = fi[k1], F2 = fi[k2], F3 = fi[k3];
+                float G0 = gi[0], G1 = gi[k1], G2 = gi[k2], G3 = gi[k3];
+                twiddledButterfly(F0, F1, F2, F3, G0, G1, G2, G3, c1, s1, c2, s2);
+                fi[0] = F0;
+                fi[k1] = F1;
+                fi[k2] = F2;
+                fi[k3] = F3;
+                gi[0] = G0;
+                gi[k1] = G1;
+                gi[k2] = G2;
+                gi[k3] = G3;
             }
         }
     } while (k4 < n);

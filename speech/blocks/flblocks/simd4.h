@@ -22,3 +22,5 @@ inline void store4(void* p, V v) {
 }
 
 inline F32x4 splat4(float x) { return F32x4{x, x, x, x}; }
+
+inline F32x4 reverse4(F32x4 v) { return F32x4{v[3], v[2], v[1], v[0]}; }
