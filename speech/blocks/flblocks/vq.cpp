@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "speech/blocks/flblocks/blockio.h"
-#include "speech/blocks/flblocks/simd4.h"
 
 namespace {
 
@@ -25,21 +24,6 @@ void FreeCodeBooks(_TOS* pTos, _VQ9100* This) {
 }
 
 void FreeVq9100(_VQ9100* This) { FreeCodeBooks(This->BaseBlock.Object.pTos, This); }
-
-// Squared distances of x to four code words at once, one word per lane, each summed in the
-// element order of cdbDistance but without its early stop. The stop never changes which word
-// is nearest (a sum cut short already exceeds the best so far), so the nearest word and its
-// distance are the same.
-inline F32x4 distances4(const float* x, const float* w0, const float* w1, const float* w2,
-                        const float* w3, u32 D) {
-    F32x4 d = splat4(0.0f);
-    for (u32 j = 0; j < D; ++j) {
-        const F32x4 w = {w0[j], w1[j], w2[j], w3[j]};
-        const F32x4 e = splat4(x[j]) - w;
-        d += e * e;
-    }
-    return d;
-}
 
 // The label byte stored after a second-stage code word.
 inline u8 wordLabel(const float* after) {

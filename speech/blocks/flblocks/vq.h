@@ -5,6 +5,7 @@
 
 #include "common/types.h"
 #include "speech/langdata/langdata.h"
+#include "speech/blocks/flblocks/simd4.h"
 #include "speech/tos/tos.h"
 
 // One two-stage code book, its tables read in place in the language's native copy.
@@ -53,6 +54,21 @@ inline bool cdbDistance(const float* x, const float* w, u32 D, float Best, float
     }
     *pDist = d;
     return true;
+}
+
+// Squared distances of x to four code words at once, one word per lane, each summed in the
+// element order of cdbDistance but without its early stop. A sum cut short already exceeds
+// the best so far, so a search that takes a word only below the best (GetLabel) picks the
+// same word with the same distance.
+inline F32x4 distances4(const float* x, const float* w0, const float* w1, const float* w2,
+                        const float* w3, u32 D) {
+    F32x4 d = splat4(0.0f);
+    for (u32 j = 0; j < D; ++j) {
+        const F32x4 w = {w0[j], w1[j], w2[j], w3[j]};
+        const F32x4 e = splat4(x[j]) - w;
+        d += e * e;
+    }
+    return d;
 }
 
 // Label of the nearest code word to x (the vector from the book's CompStart on): the first
