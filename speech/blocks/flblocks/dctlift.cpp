@@ -4,9 +4,19 @@
 #include <cmath>
 
 #include "speech/blocks/flblocks/blockio.h"
+#include "speech/blocks/flblocks/simd4.h"
 
 namespace {
 constexpr double kPi = 3.141592653589793;
+
+// Where row i (a cepstrum), element j (a band) of the transform is kept: the rows in groups
+// of four interleaved (element j of the group's rows side by side), so that four cepstra are
+// summed at once; the rows after the last full group follow one after another.
+u32 transformIndex(u32 i, u32 j, u32 n, u32 nCep) {
+    const u32 grouped = nCep / 4 * 4;
+    if (i < grouped) return (i / 4) * 4 * n + 4 * j + i % 4;
+    return grouped * n + (i - grouped) * n + j;
+}
 }
 
 _BLOCK* ConstructDCTLift(_TOS* pTos, u8 BlockID) {
@@ -39,7 +49,7 @@ u8 InitDCTLift(_BLOCK* pBlock) {
         const float lift = 1.0f + 6.0f * sinf(float(kPi * double(fi) / double(fl)));
         for (u32 j = 0; j < n; j++) {
             const float arg = float(kPi * double(float(j) + 0.5f) * double(fi) / double(fn));
-            d->pTransformer[i * n + j] = lift * cosf(arg);
+            d->pTransformer[transformIndex(i, j, n, d->nCep)] = lift * cosf(arg);
         }
     }
     return 0;
@@ -54,8 +64,15 @@ void ProcessDCTLift(_BLOCK* pBlock, void* pInputs[], int /*NbrInputs*/) {
     const u32 n = d->nLogPower - d->FirstBand;
     const float* bands = x + 1 + d->FirstBand;
     y[0] = x[0];
-    for (u32 i = 0; i < d->nCep; i++) {
-        const float* t = d->pTransformer + i * n;
+    // Each cepstrum sums its products in band order, four cepstra at a time.
+    const u32 grouped = d->nCep / 4u * 4u;
+    const float* t = d->pTransformer;
+    for (u32 i = 0; i < grouped; i += 4, t += 4 * n) {
+        F32x4 sum = splat4(0.0f);
+        for (u32 j = 0; j < n; j++) sum += load4<F32x4>(t + 4 * j) * splat4(bands[j]);
+        store4(y + 1 + i, splat4(d->Scale) * sum);
+    }
+    for (u32 i = grouped; i < d->nCep; i++, t += n) {
         float sum = 0.0f;
         for (u32 j = 0; j < n; j++) sum += t[j] * bands[j];
         y[1 + i] = d->Scale * sum;

@@ -10,7 +10,7 @@ struct _DCTLIFT {
     u32 nCep;            // coefficients out (13)
     u32 nLogPower;       // bands in (21)
     u32 FirstBand;       // first band used
-    float* pTransformer; // nCep rows of nLogPower - FirstBand liftered cosines
+    float* pTransformer; // nCep rows of nLogPower - FirstBand liftered cosines (groups of four rows interleaved)
     float Scale;         // 2 / (nLogPower - FirstBand)
 };
 
