@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "speech/blocks/flblocks/blockio.h"
+#include "speech/blocks/flblocks/simd4.h"
 #include "speech/osspi/osspi.h"
 
 namespace {
@@ -244,8 +245,19 @@ void SpectralSubtraction(_SPECSUB* s, u8 FrameType, const float* X, float* pOutS
     }
 
     const float lambda = s->LambdaSnr;
+    // The bins are independent: four at a time, each with the operations of one.
     if (s->NoiseUpdateCtr != 0) {
-        for (u32 i = 0; i < nb; i++) {
+        const F32x4 lam = splat4(lambda), one = splat4(1.0f), eps = splat4(0.000001f);
+        const F32x4 over = splat4(s->OverEstimate), rest = splat4(1.0f - lambda);
+        u32 i = 0;
+        for (; i + 4 <= nb; i += 4) {
+            F32x4 x = lam * (one + load4<F32x4>(gamma + i) * load4<F32x4>(G + i));
+            const F32x4 g = (eps + load4<F32x4>(X + i)) / (eps + over * load4<F32x4>(N + i));
+            x += rest * g;
+            store4(xi + i, x);
+            store4(gamma + i, g);
+        }
+        for (; i < nb; i++) {
             xi[i] = lambda * (1.0f + gamma[i] * G[i]);
             gamma[i] = (0.000001f + X[i]) / (0.000001f + s->OverEstimate * N[i]);
             xi[i] += (1.0f - lambda) * gamma[i];
@@ -271,14 +283,25 @@ void SpectralSubtraction(_SPECSUB* s, u8 FrameType, const float* X, float* pOutS
     // stays finite (exp(a) times the numerator alone would overflow for a large LR).
     s->LR = expf(a) * ((s->LR_a01 + s->LR_a11 * s->LR) / (s->LR_a00 + s->LR_a10 * s->LR));
 
-    for (u32 i = 0; i < nb; i++) {
+    u32 bin = 0;
+    if (s->NoiseUpdateCtr != 0) {
+        const F32x4 one = splat4(1.0f), floor = splat4(s->GainFloor);
+        for (; bin + 4 <= nb; bin += 4) {
+            const F32x4 x = load4<F32x4>(xi + bin);
+            F32x4 g = F32x4((x > one) & S32x4(one - one / x));
+            g = g * g;
+            const S32x4 low = g <= floor;
+            store4(G + bin, F32x4((low & S32x4(floor)) | (~low & S32x4(g))));
+        }
+    }
+    for (; bin < nb; bin++) {
         if (s->NoiseUpdateCtr == 0) {
-            G[i] = 1.0f;
+            G[bin] = 1.0f;
             continue;
         }
-        float g = xi[i] > 1.0f ? 1.0f - 1.0f / xi[i] : 0.0f;
+        float g = xi[bin] > 1.0f ? 1.0f - 1.0f / xi[bin] : 0.0f;
         g = g * g;
-        G[i] = g <= s->GainFloor ? s->GainFloor : g;
+        G[bin] = g <= s->GainFloor ? s->GainFloor : g;
     }
 
     float energy = 0.0f;
