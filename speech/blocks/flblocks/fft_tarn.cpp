@@ -40,36 +40,29 @@ inline void nextTwiddle(u32 k, float& c1, float& s1) {
     s1 = t * sintab[k] + s1 * costab[k];
 }
 
+// (x, y) turned by (c, s), then taken from and added to u and v:
+// u -/+ (c x + s y) and v -/+ (s x - c y).
+template <typename V>
+inline void turnInto(V x, V y, V c, V s, V u, V v, V& uMinus, V& uPlus, V& vMinus, V& vPlus) {
+    const V b = s * x - c * y;
+    const V a = c * x + s * y;
+    uMinus = u - a;
+    uPlus = u + a;
+    vMinus = v - b;
+    vPlus = v + b;
+}
+
 // One twiddled butterfly on the values at fi[0], fi[k1], fi[k2], fi[k3] (F0 to F3) and
 // gi[0], gi[k1], gi[k2], gi[k3] (G0 to G3); V is a float or four lanes of independent
 // butterflies.
 template <typename V>
 inline void twiddledButterfly(V& F0, V& F1, V& F2, V& F3, V& G0, V& G1, V& G2, V& G3, V c1, V s1, V c2,
                               V s2) {
-    V b = s2 * F1 - c2 * G1;
-    V a = c2 * F1 + s2 * G1;
-    const V f1 = F0 - a;
-    const V f0 = F0 + a;
-    const V g1 = G0 - b;
-    const V g0 = G0 + b;
-    b = s2 * F3 - c2 * G3;
-    a = c2 * F3 + s2 * G3;
-    const V f3 = F2 - a;
-    const V f2 = F2 + a;
-    const V g3 = G2 - b;
-    const V g2 = G2 + b;
-    b = s1 * f2 - c1 * g3;
-    a = c1 * f2 + s1 * g3;
-    F2 = f0 - a;
-    F0 = f0 + a;
-    G3 = g1 - b;
-    G1 = g1 + b;
-    b = c1 * g2 - s1 * f3;
-    a = s1 * g2 + c1 * f3;
-    G2 = g0 - a;
-    G0 = g0 + a;
-    F3 = f1 - b;
-    F1 = f1 + b;
+    V f0, f1, f2, f3, g0, g1, g2, g3;
+    turnInto(F1, G1, c2, s2, F0, G0, f1, f0, g1, g0);
+    turnInto(F3, G3, c2, s2, F2, G2, f3, f2, g3, g2);
+    turnInto(f2, g3, c1, s1, f0, g1, F2, F0, G3, G1);
+    turnInto(g2, f3, s1, c1, g0, f1, G2, G0, F3, F1);
 }
 
 }  // namespace
