@@ -171,10 +171,12 @@ void GXLoadTlut(const GXTlutObj* obj, u32 tlutName);  // slots GX_TLUT0 .. 15
 u32 GXGetTexBufferSize(u16 width, u16 height, u32 format, u8 mipmap, u8 max_lod);
 
 // Texture coordinate generation and texture matrices.
-// A coordinate is the source (the position or normal as sent, a vertex texture
-// coordinate, or colour channel 0/1 as (r, g)) times its matrix, then, when normalize is
-// set, scaled to unit length, then times its post-transform matrix; 3x4 results are
-// divided by their third component when drawn.
+// A coordinate is the source times its matrix, then, when normalize is set, scaled to unit
+// length, then times its post-transform matrix; 3x4 results are divided by their third
+// component when drawn. Sources: the position or the normal as sent, in model space, as
+// (x, y, z, 1) (no position or normal matrix is applied first: a texture matrix that wants
+// view space carries view . model, and its fourth column adds to normals as to positions);
+// a vertex texture coordinate or colour channel 0/1 as (r, g), as (s, t, 1, 1).
 enum GXTexGenType : u32 { GX_TG_MTX3x4 = 0, GX_TG_MTX2x4 = 1, GX_TG_SRTG = 10 };
 enum GXTexGenSrc : u32 {
   GX_TG_POS = 0, GX_TG_NRM = 1, GX_TG_BINRM = 2, GX_TG_TANGENT = 3,

@@ -154,6 +154,37 @@ TEST_F(FontTest, BuiltInFontHoldsTheOutlineFontsGlyphs) {
   }
 }
 
+// The direct renderer draws a kana and a kanji through the rasterizer: on the 640 x 448
+// screen one font pixel is one screen pixel, so each glyph's pixels are the outline font's.
+TEST_F(FontTest, DirectTextDrawsTheOutlineFontsGlyphs) {
+  hostGxSetDrawing(TRUE);
+  fntapFontDataSet(0, 0);
+  GXSetViewport(0, 0, 640, 448, 0, 1);
+  struct Case {
+    const char* text;
+    u32 unicode;
+    s32 py;  // a multiple of 15: the glyph's top lands on a whole row, 14 x py / 15
+  };
+  const Case cases[] = {{"\x82\xA0", 0x3042, 15}, {"\x8A\xBF", 0x6F22, 60}};  // hiragana a, the kanji kan
+  dbgFontViewInit();
+  for (const Case& c : cases) dbgFontMojiSet(100, c.py, 0, c.text);
+  dbgFontViewExit();
+  for (const Case& c : cases) {
+    const Outline o = outlineGlyph(c.unicode);
+    const u32 top = static_cast<u32>(c.py * 14 / 15);
+    int off = 0, ink = 0;
+    for (u32 y = 0; y < 24; ++y) {
+      for (u32 x = 0; x < 24; ++x) {
+        off += std::abs(hostGxEfbColor(100 + x, top + y).r - o.px[y][x]) > 9;
+        ink += hostGxEfbColor(100 + x, top + y).r > 128;
+      }
+    }
+    EXPECT_EQ(off, 0) << c.unicode;
+    EXPECT_GT(ink, 20) << c.unicode;
+  }
+  hostGxSetDrawing(FALSE);
+}
+
 TEST_F(FontTest, ShortFontItemGivesNoFont) {
   alignas(32) u8 archive[128] = {};
   putBe32(archive, 32);

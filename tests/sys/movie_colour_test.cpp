@@ -1,5 +1,6 @@
 // Movie picture colour: the combiner state the movie draw sets, run by hand on the texels
-// of known Y, U and V planes, gives the BT.601 colours; the restore puts the swaps back.
+// of known Y, U and V planes and drawn by the rasterizer, gives the BT.601 colours; the
+// restore puts the swaps back.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -89,7 +90,13 @@ Rgba combine(const HostGxState& s, const Rgba tex[3]) {
   return reg[0];
 }
 
-class MovieColourTest : public SysTest {};
+class MovieColourTest : public SysTest {
+ protected:
+  void TearDown() override {
+    hostGxSetDrawing(FALSE);
+    SysTest::TearDown();
+  }
+};
 
 TEST_F(MovieColourTest, KnownPlanesComeOutAsBt601Colours) {
   // Y rises along x and y; U and V sweep their range, so some pixels saturate.
@@ -122,6 +129,30 @@ TEST_F(MovieColourTest, KnownPlanesComeOutAsBt601Colours) {
   }
   EXPECT_EQ(q.state.kcolor[0].b, 226);
   EXPECT_EQ(q.state.tevReg[GX_TEVREG1].r, -90);
+}
+
+// The same planes drawn by the rasterizer: each pixel of the quad is its Y texel and the
+// U and V texels of its 2 x 2 block, converted by the real combiner.
+TEST_F(MovieColourTest, KnownPlanesDrawAsBt601Pixels) {
+  hostGxSetDrawing(TRUE);
+  auto yOf = [](u32 x, u32 y) { return static_cast<u8>(16 + 28 * x + 2 * y); };
+  auto uOf = [](u32 x, u32 y) { return static_cast<u8>(x * 80 + y * 5); };
+  auto vOf = [](u32 x, u32 y) { return static_cast<u8>(255 - x * 70 - y * 9); };
+  std::vector<u8> yp = i8Plane(8, 8, yOf), up = i8Plane(4, 4, uOf), vp = i8Plane(4, 4, vOf);
+  GXRenderModeObj mode = GXNtsc480IntDf;
+  VEKGXYuv2RgbSetup(&mode);
+  VEKGXYuv2RgbDraw(yp.data(), up.data(), vp.data(), 100, 50, 8, 8, 8, 8);
+  for (u32 py = 0; py < 8; ++py) {
+    for (u32 px = 0; px < 8; ++px) {
+      const double Y = yOf(px, py), U = uOf(px / 2, py / 2) - 128.0, V = vOf(px / 2, py / 2) - 128.0;
+      const int want[3] = {std::clamp(static_cast<int>(Y + 1.402 * V + 0.5), 0, 255),
+                           std::clamp(static_cast<int>(Y - 0.344 * U - 0.714 * V + 0.5), 0, 255),
+                           std::clamp(static_cast<int>(Y + 1.772 * U + 0.5), 0, 255)};
+      const GXColor got = hostGxEfbColor(100 + px, 50 + py);
+      const int rgb[3] = {got.r, got.g, got.b};
+      for (int ch = 0; ch < 3; ++ch) EXPECT_NEAR(rgb[ch], want[ch], 4) << px << "," << py << " ch " << ch;
+    }
+  }
 }
 
 TEST_F(MovieColourTest, RestorePutsBackTheSwapsAndOneReplaceStage) {

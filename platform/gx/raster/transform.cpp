@@ -109,13 +109,13 @@ void transformVertex(const HostGxState& s, const HostGxVertex& in, RVertex& out)
   }
   for (u32 i = 0; i < s.numTexGens && i < 8; ++i) {
     const GXTexCoordGen& g = s.texGen[i];
+    // Position and normal are taken as sent, in model space, as (x, y, z, 1): the texture
+    // matrix carries view . model itself, and its fourth column adds to normals too.
     f32 src[3] = {0, 0, 1};
-    f32 w = 1.0f;
     if (g.src == GX_TG_POS) {
       src[0] = in.pos[0], src[1] = in.pos[1], src[2] = in.pos[2];
     } else if (g.src == GX_TG_NRM) {
       src[0] = in.nrm[0], src[1] = in.nrm[1], src[2] = in.nrm[2];
-      w = 0.0f;
     } else if (g.src >= GX_TG_TEX0 && g.src <= GX_TG_TEX7) {
       const f32* t = g.src == GX_TG_TEX0 ? in.tex : in.texN[g.src - GX_TG_TEX1];
       src[0] = t[0], src[1] = t[1];
@@ -126,10 +126,10 @@ void transformVertex(const HostGxState& s, const HostGxVertex& in, RVertex& out)
     f32 r[3] = {src[0], src[1], 1.0f};
     if (const auto* m = texMatrix(s, g.mtx)) {
       // Coordinates from vertex texture coordinates and colours have (s, t, 1, 1).
-      const bool planar = g.src >= GX_TG_TEX0;
-      mul34(m, src, planar ? 1.0f : w, r);
-      if (planar) {
+      if (g.src >= GX_TG_TEX0) {
         for (int k = 0; k < 3; ++k) r[k] = m[k][0] * src[0] + m[k][1] * src[1] + m[k][2] + m[k][3];
+      } else {
+        mul34(m, src, 1.0f, r);
       }
       if (g.func == GX_TG_MTX2x4) r[2] = 1.0f;
     } else if (g.src == GX_TG_POS || g.src == GX_TG_NRM) {
