@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
+#include <iconv.h>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -64,18 +65,45 @@ Round play(const std::string& args) {
 
 const std::string kPads = DEMO_ROUND_PADS;
 
+// A UTF-8 text as the scene's trace shows the glyphs' Shift-JIS: printable ASCII as it is,
+// every other byte as \xNN; *glyphs counts the characters.
+std::string shiftJisTrace(const std::string& utf8, int* glyphs) {
+  std::string sjis(utf8.size() * 2, '\0');
+  iconv_t cd = iconv_open("CP932", "UTF-8");
+  char* in = const_cast<char*>(utf8.data());
+  char* out = sjis.data();
+  size_t inLeft = utf8.size(), outLeft = sjis.size();
+  const bool ok = cd != reinterpret_cast<iconv_t>(-1) && iconv(cd, &in, &inLeft, &out, &outLeft) != static_cast<size_t>(-1);
+  if (cd != reinterpret_cast<iconv_t>(-1)) iconv_close(cd);
+  sjis.resize(ok ? sjis.size() - outLeft : 0);
+  std::string trace;
+  *glyphs = 0;
+  for (size_t i = 0; i < sjis.size(); ++i, ++*glyphs) {
+    const unsigned char c = static_cast<unsigned char>(sjis[i]);
+    const bool lead = (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
+    for (size_t k = 0; k < (lead ? 2u : 1u) && i + k < sjis.size(); ++k) {
+      const unsigned char b = static_cast<unsigned char>(sjis[i + k]);
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "\\x%02X", b);
+      trace += b >= 0x20 && b < 0x7F ? std::string(1, static_cast<char>(b)) : std::string(hex);
+    }
+    if (lead) ++i;
+  }
+  return trace;
+}
+
 // What every round shows and leaves behind, whoever answers; `verdicts` as the summary
 // line gives them.
 void expectRound(const Round& r, const std::string& verdicts) {
   ASSERT_EQ(r.status, 0) << r.trace;
   // Slot 0 is refilled first, so after the first question the pool's newest record comes.
-  const std::vector<std::string> texts = {
-      R"(\x96\xE2 1: Which planet is red?)", R"(\x96\xE2 6: What colour is the sky?)",
-      R"(\x96\xE2 7: What is two plus two?)", R"(\x96\xE2 8: Which metal is liquid?)"};
+  const std::vector<std::string> texts = {"問１：赤くて丸い果物はどれ？", "問６：晴れた日の空は何色？",
+                                          "問７：二たす二は？", "問８：冬に空から降る白いものは？"};
   ASSERT_EQ(r.questions.size(), texts.size()) << r.trace;
   for (size_t i = 0; i < texts.size(); ++i) {
-    EXPECT_EQ(r.questions[i].text, texts[i]);
-    EXPECT_EQ(r.questions[i].glyphs, static_cast<int>(texts[i].size()) - 7) << i;  // \x96\xE2 is one glyph
+    int glyphs = 0;
+    EXPECT_EQ(r.questions[i].text, shiftJisTrace(texts[i], &glyphs)) << texts[i];
+    EXPECT_EQ(r.questions[i].glyphs, glyphs) << texts[i];
   }
   // The genre plates' picture item is not on the disc: their bank is empty, the round goes on.
   for (const char* set : {"set 4 bank 1: image", "set 5 bank 2: image", "set 26 bank 3: no image", "set 3 bank 4: image"}) {

@@ -11,7 +11,7 @@
 //
 // QUESTIONS: one line per question, '#' starts a comment:
 //   q LEVEL GENRE PARAM1 | question | hint | right answer | wrong 1 | wrong 2 | wrong 3
-// Texts are Shift-JIS: plain ASCII, \xNN for any byte, \n for the line-break code.
+// Texts are UTF-8, written to the records as Shift-JIS; \xNN gives any byte, \n the line-break code.
 // A damage line spoils the question that follows it (for the refusal tests):
 //   short N      its record is cut to N bytes
 //   longwords    its word list is longer than the question slot's field
@@ -24,6 +24,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iconv.h>
 #include <map>
 #include <set>
 #include <sstream>
@@ -246,12 +247,36 @@ struct Question {
   bool longWords = false;
 };
 
+// UTF-8 text as Shift-JIS (the CP932 table, as the system font draws it).
+std::string shiftJis(const std::string& utf8, int line) {
+  if (utf8.empty()) return utf8;
+  iconv_t cd = iconv_open("CP932", "UTF-8");
+  if (cd == reinterpret_cast<iconv_t>(-1)) die("no UTF-8 to CP932 conversion");
+  std::string out(utf8.size() * 2, '\0');
+  char* in = const_cast<char*>(utf8.data());
+  char* to = out.data();
+  size_t inLeft = utf8.size(), outLeft = out.size();
+  const size_t done = iconv(cd, &in, &inLeft, &to, &outLeft);
+  iconv_close(cd);
+  if (done == static_cast<size_t>(-1)) die("line " + std::to_string(line) + ": no Shift-JIS for '" + utf8 + "'");
+  out.resize(out.size() - outLeft);
+  return out;
+}
+
+// A text of the question file: UTF-8, with \xNN for a raw byte and \n for the line break.
 std::string unescape(const std::string& s, int line) {
-  std::string out;
+  std::string out, run;
+  auto flush = [&] {
+    out += shiftJis(run, line);
+    run.clear();
+  };
   for (size_t i = 0; i < s.size(); ++i) {
     if (s[i] != '\\' || i + 1 >= s.size()) {
-      out += s[i];
-    } else if (s[i + 1] == 'n') {
+      run += s[i];
+      continue;
+    }
+    flush();
+    if (s[i + 1] == 'n') {
       out += '\x05';
       ++i;
     } else if (s[i + 1] == 'x' && i + 3 < s.size() + 0 && std::isxdigit(static_cast<unsigned char>(s[i + 2])) &&
@@ -262,6 +287,7 @@ std::string unescape(const std::string& s, int line) {
       die("line " + std::to_string(line) + ": bad escape in '" + s + "'");
     }
   }
+  flush();
   return out;
 }
 
