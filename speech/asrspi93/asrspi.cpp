@@ -27,7 +27,7 @@ constexpr u32 kAllWords = 0xFFFFFFFFu;
 constexpr u32 kNotInList = 0xFFFFFFFFu;
 constexpr u32 kOldCtxHeaderSize = 24;
 
-constexpr s32 code(u32 c) { return (s32)c; }
+constexpr s32 code(u32 c) { return static_cast<s32>(c); }
 constexpr s32 ASRSPI_BADHANDLE = code(0x80040001u);
 constexpr s32 ASRSPI_BADFORMAT = code(0x80040004u);
 constexpr s32 ASRSPI_BADLANG = code(0x80040008u);
@@ -254,17 +254,17 @@ s32 intAcquisition(ASRSPItag* p, const u8* pBuf, u32 Size) {
     if (const s32 r = casrAcquisition(p->hSpi, fmt, pBuf, Size)) return refusal(p, r);
     return 0;
   }
-  const u64 interval = (u64)p->CBSignalLevelIntervalInMSEC * (p->SampleFormat == ASRBASE_PCM_16_11KHZ ? 22 : 16);
+  const u64 interval = static_cast<u64>(p->CBSignalLevelIntervalInMSEC) * (p->SampleFormat == ASRBASE_PCM_16_11KHZ ? 22 : 16);
   u32 left = Size;
   while (left != 0 && p->Finished == 0) {
     u32 piece;
     bool completed;
-    if ((u64)left + p->LoopingIntervalSize < interval) {
+    if (static_cast<u64>(left) + p->LoopingIntervalSize < interval) {
       piece = left;
       p->LoopingIntervalSize += left;
       completed = false;
     } else {
-      piece = (u32)(interval - p->LoopingIntervalSize);
+      piece = static_cast<u32>(interval - p->LoopingIntervalSize);
       p->LoopingIntervalSize = 0;
       completed = true;
     }
@@ -299,9 +299,9 @@ s32 ConvErr(ASRSPItag* p, s32 id) {
     u32 latched = 0;
     casrGetCallbackErr(p->hSpi, &latched);
     // A latch already read must not turn the refusal into a success.
-    return latched != 0 ? (s32)latched : ASRSPI_OUTOFTABLE;
+    return latched != 0 ? static_cast<s32>(latched) : ASRSPI_OUTOFTABLE;
   }
-  return (s32)kErrTable[id];
+  return static_cast<s32>(kErrTable[id]);
 }
 
 s32 asrspi_OpenEngine(_YK_SAFEHANDLE_TAG hRsrc, _ASRBASE_SAMPLEFORMAT SampleFormat, void** phApiAsr) {
@@ -445,7 +445,7 @@ s32 asrspi_ActivateWords(void* hAsrSpi, const u32* pWordIDs, u32 cNewWords) {
   u32 n = 0;
   if (cNewWords == kAllWords) {
     if (nWords != 0) {
-      list = static_cast<u32*>(heap_Alloc(p->hHeap, nWords * (u32)sizeof(u32)));
+      list = static_cast<u32*>(heap_Alloc(p->hHeap, nWords * static_cast<u32>(sizeof(u32))));
       if (list == nullptr) return ASRSPI_NOMEMORY;
       for (u32 w = 0; w < nWords; ++w) list[w] = w;
       n = nWords;
@@ -458,9 +458,9 @@ s32 asrspi_ActivateWords(void* hAsrSpi, const u32* pWordIDs, u32 cNewWords) {
         return ASRSPI_BADWORDID;
       }
     }
-    const u64 cap = (u64)nCur + cNewWords;
+    const u64 cap = static_cast<u64>(nCur) + cNewWords;
     if (cap != 0) {
-      if (cap * sizeof(u32) <= 0xFFFFFFFFu) list = static_cast<u32*>(heap_Alloc(p->hHeap, (u32)(cap * sizeof(u32))));
+      if (cap * sizeof(u32) <= 0xFFFFFFFFu) list = static_cast<u32*>(heap_Alloc(p->hHeap, static_cast<u32>(cap * sizeof(u32))));
       if (list == nullptr) {
         if (cur != nullptr) heap_Free(p->hHeap, cur);
         return ASRSPI_NOMEMORY;

@@ -11,7 +11,7 @@ void* heapOf(_DPGENUW* This) { return This->BaseBlock.Object.pTos->hHeap; }
 
 // Scores are s16; sums are formed wide and saturated so that an unreached slot can never
 // wrap round to a good score.
-s16 sat16(s32 v) { return v > 32767 ? (s16)32767 : v < -32768 ? (s16)-32768 : (s16)v; }
+s16 sat16(s32 v) { return v > 32767 ? static_cast<s16>(32767) : v < -32768 ? static_cast<s16>(-32768) : static_cast<s16>(v); }
 
 u32 nodesPerArray(const _DPGENUW* This) { return This->AllocSize / DPGENUW_NODEBYTES; }
 
@@ -74,7 +74,7 @@ void InitViterbi(_DPGENUW* This) {
   uwChainAll<Node, kPrev>(This->pBacktraceArrs, This->NbrBacktraceArrs, nodesPerArray(This), This->BacktraceFreelist);
   _GENUWBACKTRACE* root = This->BacktraceFreelist;
   This->BacktraceFreelist = root->pPreviousBt;
-  *root = {nullptr, 0, (s16)DPGENUW_NBRSLOTS, 0};
+  *root = {nullptr, 0, static_cast<s16>(DPGENUW_NBRSLOTS), 0};
   _GENUWACTIVEDPSTATE* dp = This->pDynProg;
   for (u32 k = 0; k < DPGENUW_LOOPSLOTS; ++k) {
     dp[k] = {k < This->NbrLoopSlots ? This->UWpPhenoms[k] : This->UWSilPhenom, DPGENUW_MAXSCORE, root};
@@ -151,7 +151,7 @@ bool viterbiStep(_DPGENUW* This, s16* d) {
   } else {
     dp[DPGENUW_TRAILSIL].Score = sat16(dp[DPGENUW_TRAILSIL].Score + sil - m);
   }
-  This->UserWordScore = (u32)(s32)dp[DPGENUW_TRAILSIL].Score;
+  This->UserWordScore = static_cast<u32>(static_cast<s32>(dp[DPGENUW_TRAILSIL].Score));
 
   if (nLoop > 0) {
     u32 worst = worstLoopSlot(This);
@@ -168,7 +168,7 @@ bool viterbiStep(_DPGENUW* This, s16* d) {
   }
   if (X != E) CleanUp(This, X);
   CleanUp(This, E);
-  This->AccumulatedScore += (u32)m;
+  This->AccumulatedScore += static_cast<u32>(m);
   return true;
 }
 
@@ -176,7 +176,7 @@ bool viterbiStep(_DPGENUW* This, s16* d) {
 void MakeAllDist(_DPGENUW* This) {
   _QUEUE* Q = This->ActDistQueue->pQ;
   if (Q == nullptr || Q->Size < sizeof(u16)) return;
-  if (u16* req = static_cast<u16*>(qEnQueueOne(Q))) req[0] = (u16)This->NbrPhenoms;
+  if (u16* req = static_cast<u16*>(qEnQueueOne(Q))) req[0] = static_cast<u16>(This->NbrPhenoms);
 }
 
 void emptyActDistQueue(_DPGENUW* This) {
@@ -189,7 +189,7 @@ void SendResultUserWords(_DPGENUW* This) {
   for (const _GENUWBACKTRACE* n = This->pDynProg[DPGENUW_TRAILSIL].pBacktrace; n && n->pPreviousBt; n = n->pPreviousBt)
     ++nodes;
   const u32 nPhon = nodes > 0 ? nodes - 1 : 0;
-  auto* res = static_cast<_USERWORDRES*>(heap_Alloc(heapOf(This), (u32)sizeof(_USERWORDRES) + 2 * nPhon));
+  auto* res = static_cast<_USERWORDRES*>(heap_Alloc(heapOf(This), static_cast<u32>(sizeof(_USERWORDRES)) + 2 * nPhon));
   if (res == nullptr) {
     _tosErrorLog(&This->BaseBlock.Object, ERR_FATAL, "ERR_FATAL");
     return;
@@ -214,8 +214,8 @@ void SendResultUserWords(_DPGENUW* This) {
   res->NbrPhenoms = nPhon;
   res->NormScore = This->FrameCounter == 0
                        ? 0.0f
-                       : (float)(u32)(This->UserWordScore + This->AccumulatedScore) / (float)This->FrameCounter;
-  if (_tosControl(&This->BaseBlock.Object, DPGENUW_RESULTREADY, "DPGENUW_RESULTREADY", (TOSPARAM)res, 1))
+                       : static_cast<float>(static_cast<u32>(This->UserWordScore + This->AccumulatedScore)) / static_cast<float>(This->FrameCounter);
+  if (_tosControl(&This->BaseBlock.Object, DPGENUW_RESULTREADY, "DPGENUW_RESULTREADY", reinterpret_cast<TOSPARAM>(res), 1))
     _tosErrorLog(&This->BaseBlock.Object, ERR_FATAL, "ERR_FATAL");
   heap_Free(heapOf(This), res);
 }
@@ -224,17 +224,17 @@ bool initUserWords(_DPGENUW* This, const _INITUSERWORDDATA* data) {
   if (data == nullptr || data->NbrPhenoms == 0 || data->pPhenoms == nullptr || data->NbrPhenoms > 0xFFFF)
     return false;
   if (This->InQueue->pQ) This->InQueue->Size = This->InQueue->pQ->Size;
-  This->uNbrWords = (u16)This->NbrPhenoms;
-  This->UWNbrPhenoms = (u16)data->NbrPhenoms;
+  This->uNbrWords = static_cast<u16>(This->NbrPhenoms);
+  This->UWNbrPhenoms = static_cast<u16>(data->NbrPhenoms);
   This->UWpPhenoms = data->pPhenoms;
   This->UWSilPhenom = data->SilPhenome;
-  This->NbrLoopSlots = (u16)(data->NbrPhenoms < DPGENUW_LOOPSLOTS ? data->NbrPhenoms : DPGENUW_LOOPSLOTS);
+  This->NbrLoopSlots = static_cast<u16>(data->NbrPhenoms < DPGENUW_LOOPSLOTS ? data->NbrPhenoms : DPGENUW_LOOPSLOTS);
   This->MaxStateUsed = data->SilPhenome;
   for (u32 i = 0; i < data->NbrPhenoms; ++i)
     if (data->pPhenoms[i] > This->MaxStateUsed) This->MaxStateUsed = data->pPhenoms[i];
   freeSearch(This);
   This->pDynProg = static_cast<_GENUWACTIVEDPSTATE*>(
-      heap_Alloc(heapOf(This), DPGENUW_NBRSLOTS * (u32)sizeof(_GENUWACTIVEDPSTATE)));
+      heap_Alloc(heapOf(This), DPGENUW_NBRSLOTS * static_cast<u32>(sizeof(_GENUWACTIVEDPSTATE))));
   if (This->pDynProg == nullptr || !addNodeArray(This)) {
     freeSearch(This);
     _tosErrorLog(&This->BaseBlock.Object, ERR_MEMALLOC, "ERR_MEMALLOC");
@@ -259,13 +259,13 @@ u8 InitDpGenUw(_BLOCK* pBlock) {
   This->ActDistQueue = &pBlock->OutputQueues[0];
   This->uCountSilenceThreshold = _tosGetProfileU32(o, 2, "DPGENUW_COUNTSILENCETHRESHOLD", 1) / 10;
   const u32 n = _tosGetProfileU32(o, 19, "DPGENUW_INITNBRPHENOMS", 1);
-  This->InQueue->Size = (u16)(2 * n);
-  This->ActDistQueue->Size = (u16)(3 * n);
+  This->InQueue->Size = static_cast<u16>(2 * n);
+  This->ActDistQueue->Size = static_cast<u16>(3 * n);
   u32 alloc = _tosGetProfileU32(o, 17, "DPGENUW_ALLOCSIZE", 0x5DC);
-  This->AllocSize = (u16)(alloc < 200 ? 200 : alloc > 65000 ? 65000 : alloc);
+  This->AllocSize = static_cast<u16>(alloc < 200 ? 200 : alloc > 65000 ? 65000 : alloc);
   This->TimeOut = _tosGetProfileU32(o, 11, "DPGENUW_TIMEOUT", 0) * 100;
-  This->PhenTransPenal = (s16)_tosGetProfileU32(o, 20, "DPGENUW_UWPHENOMETRANSPENAL", 120);
-  This->WordTransPenal = (s16)_tosGetProfileU32(o, 35, "DPGENUW_UWWORDTRANSPENAL", 900);
+  This->PhenTransPenal = static_cast<s16>(_tosGetProfileU32(o, 20, "DPGENUW_UWPHENOMETRANSPENAL", 120));
+  This->WordTransPenal = static_cast<s16>(_tosGetProfileU32(o, 35, "DPGENUW_UWWORDTRANSPENAL", 900));
   This->NbrBacktraceArrs = 0;
   This->MakeActiveDist = MakeAllDist;
   This->ActDistState = ACTDISTSTATE_MakeAllDist;
@@ -329,23 +329,23 @@ u8 ControlDpGenUw(_BLOCK* pBlock, u8 ControlID, TOSPARAM CParam1, TOSPARAM /*CPa
     case DPGENUW_SET_PARAM: {
       const u32* rec = reinterpret_cast<const u32*>(CParam1);
       if (rec == nullptr) return FALSE;
-      This->PhenTransPenal = (s16)rec[3];
-      This->WordTransPenal = (s16)rec[2];
+      This->PhenTransPenal = static_cast<s16>(rec[3]);
+      This->WordTransPenal = static_cast<s16>(rec[2]);
       return TRUE;
     }
     case DPGENUW_GET_PARAM: {
       u32* rec = reinterpret_cast<u32*>(CParam1);
       if (rec == nullptr) return FALSE;
-      rec[3] = (u32)(s32)This->PhenTransPenal;
-      rec[2] = (u32)(s32)This->WordTransPenal;
+      rec[3] = static_cast<u32>(static_cast<s32>(This->PhenTransPenal));
+      rec[2] = static_cast<u32>(static_cast<s32>(This->WordTransPenal));
       return TRUE;
     }
     case DPGENUW_CHANGELANGUAGE: {
       const _LANGUAGE* L = reinterpret_cast<const _LANGUAGE*>(CParam1);
       if (L == nullptr) return FALSE;
-      This->NbrErgodicPhenoms = (u16)L->langGetNbrErgodicPhenomes(L);
+      This->NbrErgodicPhenoms = static_cast<u16>(L->langGetNbrErgodicPhenomes(L));
       This->pErgodicPhenoms = L->langGetpErgodicPhenomes(L);
-      This->OffsetPhenToStat = (s16)-This->NbrErgodicPhenoms;
+      This->OffsetPhenToStat = static_cast<s16>(-This->NbrErgodicPhenoms);
       This->NbrPhenoms = L->langGetNbrPhenome(L);
       This->NbrPhenInUW = L->langGetNbrPhenUserWordTraining(L);
       if (This->ActDistQueue->pQ) This->ActDistQueue->Size = This->ActDistQueue->pQ->Size;

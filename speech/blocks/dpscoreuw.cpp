@@ -14,7 +14,7 @@ void* heapOf(_DPSCOREUW* This) { return This->BaseBlock.Object.pTos->hHeap; }
 u32 nodesPerArray(const _DPSCOREUW* This) { return This->AllocSize / DPSCOREUW_NODEBYTES; }
 
 // Sums are formed wide and saturated into the s16 scores.
-s16 sat16(s32 v) { return v > 32767 ? (s16)32767 : v < -32768 ? (s16)-32768 : (s16)v; }
+s16 sat16(s32 v) { return v > 32767 ? static_cast<s16>(32767) : v < -32768 ? static_cast<s16>(-32768) : static_cast<s16>(v); }
 
 // ---- Backtrace nodes (pools, uwnodes.h) ----
 
@@ -60,7 +60,7 @@ void InitViterbi(_DPSCOREUW* This) {
   uwChainAll<Node, kPrev>(This->pBacktraceArrs, This->NbrBacktraceArrs, nodesPerArray(This), This->BacktraceFreelist);
   Node* root = This->BacktraceFreelist;
   This->BacktraceFreelist = root->Previous;
-  *root = {(s32)This->TotNbrPhenoms, nullptr, 0, 0, 0, 0};
+  *root = {static_cast<s32>(This->TotNbrPhenoms), nullptr, 0, 0, 0, 0};
   for (u32 k = 0; k < This->TotNbrPhenoms; ++k) {
     This->pDynProg[k].Score = k == 0 ? 0 : DPSCOREUW_MAXSCORE;
     This->pDynProg[k].pBacktrace = root;
@@ -78,11 +78,11 @@ void searchFailed(_DPSCOREUW* This) {
 bool DynProgScoreUserWords(_DPSCOREUW* This, const s16* d) {
   _SCOREUWACTIVEDPSTATE* dp = This->pDynProg;
   const s32 m = This->sMin;
-  This->AccumulatedScore += (u32)m;
-  This->AccumulatedGarbScore += (u32)(s32)d[This->singleWordGarbPhenom];
+  This->AccumulatedScore += static_cast<u32>(m);
+  This->AccumulatedGarbScore += static_cast<u32>(static_cast<s32>(d[This->singleWordGarbPhenom]));
   for (u32 k = 0; k < This->TotNbrPhenoms; ++k) {
     const s32 s = dp[k].Score - m;
-    dp[k].Score = s > DPSCOREUW_MAXSCORE ? DPSCOREUW_MAXSCORE : (s16)s;
+    dp[k].Score = s > DPSCOREUW_MAXSCORE ? DPSCOREUW_MAXSCORE : static_cast<s16>(s);
   }
   s32 prevOld = dp[0].Score;
   Node* prevOldBt = dp[0].pBacktrace;
@@ -105,7 +105,7 @@ bool DynProgScoreUserWords(_DPSCOREUW* This, const s16* d) {
       newBt = LBt;
       ++LBt->Count;
     } else if (P < O) {
-      Node* n = ok ? newNode(This, prevOldBt, dp[k - 1].State, (u32)((s64)P + This->AccumulatedScore),
+      Node* n = ok ? newNode(This, prevOldBt, dp[k - 1].State, static_cast<u32>(static_cast<s64>(P) + This->AccumulatedScore),
                              This->FrameCounter)
                    : nullptr;
       if (n == nullptr) {
@@ -133,7 +133,7 @@ bool DynProgScoreUserWords(_DPSCOREUW* This, const s16* d) {
     prevOldBt = oldBt;
   }
   CleanUp(This, pending);
-  This->sMin = (s16)runMin;
+  This->sMin = static_cast<s16>(runMin);
   This->UserWordScore = dp[This->TotNbrPhenoms - 1].Score;
   return ok;
 }
@@ -155,7 +155,7 @@ void MakeScoreUserWordsActiveDist(_DPSCOREUW* This) {
     if (listed || next >= capacity) continue;
     req[next++] = s;
   }
-  req[0] = (u16)(next - 1);
+  req[0] = static_cast<u16>(next - 1);
 }
 
 void emptyActDistQueue(_DPSCOREUW* This) {
@@ -178,8 +178,8 @@ void SendResultScoreUserWords(_DPSCOREUW* This) {
       const bool speech = n->State != This->SilPhenom;
       if (speech != inSpeech) {
         const s32 sign = speech ? 1 : -1;
-        diff += sign * (s32)(n->Score - n->GarbScore);
-        dur += sign * (s32)n->ExitTime;
+        diff += sign * static_cast<s32>(n->Score - n->GarbScore);
+        dur += sign * static_cast<s32>(n->ExitTime);
         inSpeech = speech;
       }
     }
@@ -187,19 +187,19 @@ void SendResultScoreUserWords(_DPSCOREUW* This) {
     r.StartIdx = earliest->ExitTime;
     r.SpeechScore = final->Score - earliest->Score;
   } else {
-    final = newNode(This, last.pBacktrace, last.State, (u32)(s32)This->UserWordScore + This->AccumulatedScore,
+    final = newNode(This, last.pBacktrace, last.State, static_cast<u32>(static_cast<s32>(This->UserWordScore)) + This->AccumulatedScore,
                     This->FrameCounter + 1);
     if (final == nullptr) _tosErrorLog(&This->BaseBlock.Object, ERR_ALLOC, "ERR_ALLOC");
     r.StartIdx = 0;
     r.StopIdx = This->FrameCounter + 1;
-    r.SpeechScore = This->AccumulatedScore + (u32)(s32)This->UserWordScore;
+    r.SpeechScore = This->AccumulatedScore + static_cast<u32>(static_cast<s32>(This->UserWordScore));
   }
-  r.UWScore = This->AccumulatedScore + (u32)(s32)This->UserWordScore;
+  r.UWScore = This->AccumulatedScore + static_cast<u32>(static_cast<s32>(This->UserWordScore));
   r.SpeechLength = r.StopIdx - r.StartIdx;
-  r.NormScore = r.SpeechLength == 0 ? 0.0f : (float)r.SpeechScore / (float)r.SpeechLength;
+  r.NormScore = r.SpeechLength == 0 ? 0.0f : static_cast<float>(r.SpeechScore) / static_cast<float>(r.SpeechLength);
   r.ConfValue = dur == 0 ? 100 : diff / dur;
   r.pBackTrace = final;
-  if (_tosControl(&This->BaseBlock.Object, DPSCOREUW_RESULTREADY, "DPSCOREUW_RESULTREADY", (TOSPARAM)&r, 2))
+  if (_tosControl(&This->BaseBlock.Object, DPSCOREUW_RESULTREADY, "DPSCOREUW_RESULTREADY", reinterpret_cast<TOSPARAM>(&r), 2))
     _tosErrorLog(&This->BaseBlock.Object, ERR_FATAL, "ERR_FATAL");
 }
 
@@ -221,22 +221,22 @@ bool initScoreUserWords(_DPSCOREUW* This, const _INITSCOREWUSERWORDDATA* data) {
   if (data->NbrPhenoms > 0xFFFFu - 2 || data->NbrPhenoms + 2 * sil == 0 ||
       (data->NbrPhenoms != 0 && data->pPhenoms == nullptr) || (sil != 0 && data->pSilPhenoms == nullptr))
     return false;
-  This->NbrPhenoms = (u16)data->NbrPhenoms;
+  This->NbrPhenoms = static_cast<u16>(data->NbrPhenoms);
   This->pPhenoms = data->pPhenoms;
-  This->NbrSilPhenoms = (u16)sil;
+  This->NbrSilPhenoms = static_cast<u16>(sil);
   This->FrameCounter = 0xFFFFFFFFu;
   This->sMin = 0;
   This->AccumulatedScore = 0;
   This->AccumulatedGarbScore = 0;
   This->SilPhenom = sil ? data->pSilPhenoms[0] : 0;
-  This->TotNbrPhenoms = (u16)(This->NbrPhenoms + 2 * sil);
+  This->TotNbrPhenoms = static_cast<u16>(This->NbrPhenoms + 2 * sil);
   freeSearch(This);
   if (!addNodeArray(This)) {
     _tosErrorLog(&This->BaseBlock.Object, ERR_ALLOC, "ERR_ALLOC");
     return false;
   }
   This->pDynProg = static_cast<_SCOREUWACTIVEDPSTATE*>(
-      heap_Alloc(heapOf(This), This->TotNbrPhenoms * (u32)sizeof(_SCOREUWACTIVEDPSTATE)));
+      heap_Alloc(heapOf(This), This->TotNbrPhenoms * static_cast<u32>(sizeof(_SCOREUWACTIVEDPSTATE))));
   if (This->pDynProg == nullptr) {
     freeSearch(This);
     _tosErrorLog(&This->BaseBlock.Object, ERR_MEMALLOC, "ERR_MEMALLOC");
@@ -265,10 +265,10 @@ u8 InitDpScoreUw(_BLOCK* pBlock) {
   This->InQueue = &pBlock->InputQueues[0];
   This->ActDistQueue = &pBlock->OutputQueues[0];
   const u32 n = _tosGetProfileU32(o, 19, "DPSCOREUW_INITNBRPHENOMS", 1);
-  This->InQueue->Size = (u16)(2 * n);
-  This->ActDistQueue->Size = (u16)(3 * n);
+  This->InQueue->Size = static_cast<u16>(2 * n);
+  This->ActDistQueue->Size = static_cast<u16>(3 * n);
   const u32 alloc = _tosGetProfileU32(o, 17, "DPSCOREUW_ALLOCSIZE", 400);
-  This->AllocSize = (u16)(alloc < 200 ? 200 : alloc > 65000 ? 65000 : alloc);
+  This->AllocSize = static_cast<u16>(alloc < 200 ? 200 : alloc > 65000 ? 65000 : alloc);
   This->TimeOut = 0;
   This->optionalPaths = 0;
   This->MakeActiveDist = MakeScoreUserWordsActiveDist;
@@ -327,7 +327,7 @@ u8 ControlDpScoreUw(_BLOCK* pBlock, u8 ControlID, TOSPARAM CParam1, TOSPARAM /*C
     case DPSCOREUW_INITSCOREUSERWORDS:
       return initScoreUserWords(This, reinterpret_cast<const _INITSCOREWUSERWORDDATA*>(CParam1)) ? TRUE : FALSE;
     case DPSCOREUW_SET_PARAM_LIST:
-      This->optionalPaths = (u8)CParam1;
+      This->optionalPaths = static_cast<u8>(CParam1);
       return TRUE;
     case DPSCOREUW_GET_PARAM_LIST:
       if (CParam1 == 0) return FALSE;
@@ -336,10 +336,10 @@ u8 ControlDpScoreUw(_BLOCK* pBlock, u8 ControlID, TOSPARAM CParam1, TOSPARAM /*C
     case DPSCOREUW_CHANGELANGUAGE: {
       const _LANGUAGE* L = reinterpret_cast<const _LANGUAGE*>(CParam1);
       if (L == nullptr) return FALSE;
-      This->NbrPhenomsInLang = (u16)L->langGetNbrPhenome(L);
-      This->NbrErgodicPhenoms = (u16)L->langGetNbrErgodicPhenomes(L);
+      This->NbrPhenomsInLang = static_cast<u16>(L->langGetNbrPhenome(L));
+      This->NbrErgodicPhenoms = static_cast<u16>(L->langGetNbrErgodicPhenomes(L));
       This->pErgodicPhenoms = L->langGetpErgodicPhenomes(L);
-      This->singleWordGarbPhenom = (u16)L->langGetSingleWordGarbagePhenome(L);
+      This->singleWordGarbPhenom = static_cast<u16>(L->langGetSingleWordGarbagePhenome(L));
       updateMaxState(This);
       if (This->ActDistQueue->pQ) This->ActDistQueue->Size = This->ActDistQueue->pQ->Size;
       return TRUE;

@@ -9,7 +9,7 @@ _EXEVDP* self(_BLOCK* b) { return reinterpret_cast<_EXEVDP*>(b); }
 
 void IdleExtraEventDP(_BLOCK*, void*[], int) {}
 
-s32 saturate(s64 v) { return v > EXEV_UNREACHABLE ? EXEV_UNREACHABLE : (s32)v; }
+s32 saturate(s64 v) { return v > EXEV_UNREACHABLE ? EXEV_UNREACHABLE : static_cast<s32>(v); }
 
 void freeScores(_EXEVDP* This) {
   if (This->pDynProg) heap_Free(This->BaseBlock.Object.pTos->hHeap, This->pDynProg);
@@ -25,9 +25,9 @@ void InitDynprogContext(_EXEVDP* This, const _DYNPROG_EXEV_CTXINFO* ctx) {
   This->pBeginOfPronunciationsInDict = ctx->pBeginOfPronunciationsInDict;
   This->pCachedDistances_DISTBLK =
       This->GetpCachedDistances_DISTBLK ? This->GetpCachedDistances_DISTBLK(This->pDistCalc) : nullptr;
-  const u64 bytes = (u64)This->NbrPhenomes * sizeof(_EXEVACTIVEDPSTATE);
+  const u64 bytes = static_cast<u64>(This->NbrPhenomes) * sizeof(_EXEVACTIVEDPSTATE);
   if (bytes > 0 && bytes <= 0xFFFFFFFFu)
-    This->pDynProg = static_cast<_EXEVACTIVEDPSTATE*>(heap_Alloc(This->BaseBlock.Object.pTos->hHeap, (u32)bytes));
+    This->pDynProg = static_cast<_EXEVACTIVEDPSTATE*>(heap_Alloc(This->BaseBlock.Object.pTos->hHeap, static_cast<u32>(bytes)));
   if (This->pDynProg == nullptr) _tosErrorLog(&This->BaseBlock.Object, ERR_MEM_ALLOC, "ERR_MEM_ALLOC");
 }
 
@@ -47,7 +47,7 @@ void DynProgExtraEventsProcess(_EXEVDP* This) {
   const u32 last = This->NbrPhenomes - 1;
   const u16* begin = This->pBeginOfPronunciationsInDict;
   const s32 prevTS = dp[last].Score;
-  const s32 entry = saturate((s64)dp[0].Score + This->Rejection_NBS_penalty);
+  const s32 entry = saturate(static_cast<s64>(dp[0].Score) + This->Rejection_NBS_penalty);
   s32 ts = prevTS;
   for (u32 p = 1; p <= This->NbrOfPronunciations_RejectionWord; ++p) {
     const u32 b = begin[p], e = begin[p + 1];
@@ -68,7 +68,7 @@ void DynProgExtraEventsProcess(_EXEVDP* This) {
     s16& d = cache[dp[i].StateIndex];
     if (d == DISTFUNCS_NOT_COMPUTED) d = This->CalculateDistance(This->pDistCalc, dp[i].StateIndex);
     // The unreachable mark stays a mark whatever the sign of the distance.
-    if (dp[i].Score != EXEV_UNREACHABLE) dp[i].Score = saturate((s64)dp[i].Score + d);
+    if (dp[i].Score != EXEV_UNREACHABLE) dp[i].Score = saturate(static_cast<s64>(dp[i].Score) + d);
   }
   This->BestScore = dp[0].Score < dp[last].Score ? dp[0].Score : dp[last].Score;
 }
@@ -88,7 +88,7 @@ _BLOCK* ConstructExtraEventDp(_TOS* pTos, u8 BlockID) {
 u8 InitExtraEventDP(_BLOCK* pBlock) {
   _EXEVDP* This = self(pBlock);
   This->LabelInQueue = &pBlock->InputQueues[0];
-  This->LabelInQueue->Size = (u16)_tosGetProfileU32(&pBlock->Object, 15, "DYNPROG_MAX_NBRCODEBOOKS", 4);
+  This->LabelInQueue->Size = static_cast<u16>(_tosGetProfileU32(&pBlock->Object, 15, "DYNPROG_MAX_NBRCODEBOOKS", 4));
   return 0;
 }
 
@@ -103,7 +103,7 @@ u8 ControlExtraEventDP(_BLOCK* pBlock, u8 ControlID, TOSPARAM CParam1, TOSPARAM 
   _EXEVDP* This = self(pBlock);
   switch (ControlID) {
     case EXTRAEVENTDP_GET_EXTRAEVENTSCORE:
-      if (u32* p = reinterpret_cast<u32*>(CParam1)) *p = (u32)(This->BestScore + This->AccumulatedScoreOffset);
+      if (u32* p = reinterpret_cast<u32*>(CParam1)) *p = static_cast<u32>(This->BestScore + This->AccumulatedScoreOffset);
       return TRUE;
     case EXTRAEVENTDP_START:
       // Without a network there is nothing to arm: the start is refused and Process stays idle.

@@ -33,5 +33,5 @@ struct ISOWORD_USERWORD_LNG {
 constexpr u32 ISOWORD_SMALL_ARRAY = 8;
 
 constexpr u16 isowordArrayWords(u32 nodes) {
-  return fastallo_Words(nodes * (u32)sizeof(_ISOWORD_NODE));
+  return fastallo_Words(nodes * static_cast<u32>(sizeof(_ISOWORD_NODE)));
 }

@@ -19,7 +19,7 @@ constexpr s32 kBinWidth = 32;
 constexpr u32 kSubBins = 100;
 constexpr u32 kMaxBins = 10000;
 // A beam wider than the out-of-beam mark would let marked states count as live.
-constexpr u32 kMaxBeamBins = ((u32)ISOWORD_OUT + 1) / kBinWidth;
+constexpr u32 kMaxBeamBins = (static_cast<u32>(ISOWORD_OUT) + 1) / kBinWidth;
 constexpr s32 kLowestThreshold = -33792;
 constexpr u32 kMaxTokenStates = 255;
 
@@ -40,7 +40,7 @@ const u16* unitPhenoms(const _ISOWORDTOKENDP* This, u16 PhoID, u32* pN) {
     *pN = 0;
     return nullptr;
   }
-  const u32 k = (u32)PhoID - This->LngNbrSpeechUnits - 1;
+  const u32 k = static_cast<u32>(PhoID) - This->LngNbrSpeechUnits - 1;
   *pN = This->pFirstPhenomOfUwSu[k + 1] - This->pFirstPhenomOfUwSu[k];
   return This->pUserWordLngSuLex + This->pFirstPhenomOfUwSu[k];
 }
@@ -54,7 +54,7 @@ s32 distance(_ISOWORDTOKENDP* This, u32 phenom) {
 _ISOWORD_TOKEN* newToken(_ISOWORDTOKENDP* This, _ISOWORD_NODE* N, u32 states) {
   auto* t = static_cast<_ISOWORD_TOKEN*>(fastallo_Get(smallBlocks(This), isowordTokenWords(states)));
   if (t == nullptr) return nullptr;
-  t->u8LastState = (u8)(states - 1);
+  t->u8LastState = static_cast<u8>(states - 1);
   t->u8LastActState = 0;
   s16* sc = isowordScores(t);
   for (u32 s = 0; s < states; ++s) sc[s] = ISOWORD_OUT;
@@ -64,11 +64,11 @@ _ISOWORD_TOKEN* newToken(_ISOWORDTOKENDP* This, _ISOWORD_NODE* N, u32 states) {
 
 void releaseToken(_ISOWORDTOKENDP* This, _ISOWORD_NODE* N) {
   if (N->pToken == nullptr) return;
-  fastallo_Put(smallBlocks(This), N->pToken, isowordTokenWords((u32)N->pToken->u8LastState + 1));
+  fastallo_Put(smallBlocks(This), N->pToken, isowordTokenWords(static_cast<u32>(N->pToken->u8LastState) + 1));
   N->pToken = nullptr;
 }
 
-u32 slotOf(const _WHEEL* w, _ISOWORD_NODE** p) { return (u32)(p - w->pHead); }
+u32 slotOf(const _WHEEL* w, _ISOWORD_NODE** p) { return static_cast<u32>(p - w->pHead); }
 
 // Releases the tokens of the previous frame's set, which becomes empty.
 void FreeUsedTokens(_ISOWORDTOKENDP* This) {
@@ -81,8 +81,8 @@ void FreeUsedTokens(_ISOWORDTOKENDP* This) {
 }
 
 bool SetMaxNBest(_ISOWORDTOKENDP* This, u32 n) {
-  const u64 bytes = (u64)(n ? n : 1) * sizeof(_WORDRESULT);
-  void* a = bytes <= 0xFFFFFFFFu ? heap_Alloc(heapOf(This), (u32)bytes) : nullptr;
+  const u64 bytes = static_cast<u64>(n ? n : 1) * sizeof(_WORDRESULT);
+  void* a = bytes <= 0xFFFFFFFFu ? heap_Alloc(heapOf(This), static_cast<u32>(bytes)) : nullptr;
   if (a == nullptr) return false;
   if (This->Result.pResult) heap_Free(heapOf(This), This->Result.pResult);
   This->Result.pResult = a;
@@ -122,7 +122,7 @@ bool ExtendNodeWheel(_ISOWORDTOKENDP* This, u32* pRead, u32* pWrite, u32* pToSta
   _WHEEL* w = &This->Wheel;
   const u32 oldSize = w->WheelSize;
   const u32 size = w->pHead ? oldSize + kWheelStep : kWheelFirst;
-  auto* a = static_cast<_ISOWORD_NODE**>(heap_Alloc(heapOf(This), size * (u32)sizeof(_ISOWORD_NODE*)));
+  auto* a = static_cast<_ISOWORD_NODE**>(heap_Alloc(heapOf(This), size * static_cast<u32>(sizeof(_ISOWORD_NODE*))));
   if (a == nullptr) return false;
   if (w->pHead) {
     for (u32 i = 0; i < oldSize; ++i) a[i] = w->pHead[(*pRead + i) % oldSize];
@@ -198,16 +198,16 @@ bool Frame::RePruneToPho(s32 predicted) {
   _ISOWORDTOKENDP* T = This;
   void* h = heapOf(T);
   const s32 maxAct = T->s32MaxNrActPho;
-  s32 target = (s32)(0.95 * (double)maxAct * (double)created / (double)predicted);
+  s32 target = static_cast<s32>(0.95 * static_cast<double>(maxAct) * static_cast<double>(created) / static_cast<double>(predicted));
   bool reduced = false;
-  if (target < 0.5 * (double)created) {
-    target = (s32)(0.5 * (double)created);
+  if (target < 0.5 * static_cast<double>(created)) {
+    target = static_cast<s32>(0.5 * static_cast<double>(created));
     if (target < 1) target = 1;
     reduced = true;
   }
-  const u32 lastBin = (u32)(((s32)T->BPthr - best) / kBinWidth);
+  const u32 lastBin = static_cast<u32>((static_cast<s32>(T->BPthr) - best) / kBinWidth);
   if (T->Histogram.NrBins < lastBin + 1) {
-    u32* a = static_cast<u32*>(heap_Alloc(h, (lastBin + 1) * (u32)sizeof(u32)));
+    u32* a = static_cast<u32*>(heap_Alloc(h, (lastBin + 1) * static_cast<u32>(sizeof(u32))));
     if (a == nullptr) return false;
     if (T->Histogram.pHead) heap_Free(h, T->Histogram.pHead);
     T->Histogram.pHead = a;
@@ -216,7 +216,7 @@ bool Frame::RePruneToPho(s32 predicted) {
   u32* hist = T->Histogram.pHead;
   std::memset(hist, 0, (lastBin + 1) * sizeof(u32));
   if (T->BestPhoScore.Size < created) {
-    void* a = heap_Realloc(h, T->BestPhoScore.pHead, created * (u32)sizeof(s16));
+    void* a = heap_Realloc(h, T->BestPhoScore.pHead, created * static_cast<u32>(sizeof(s16)));
     if (a == nullptr) return false;
     T->BestPhoScore.pHead = static_cast<s16*>(a);
     T->BestPhoScore.Size = created;
@@ -224,26 +224,26 @@ bool Frame::RePruneToPho(s32 predicted) {
   s16* list = T->BestPhoScore.pHead;
   auto binOf = [&](s32 s) {
     const s32 b = (s - best) / kBinWidth;
-    return b < 0 ? 0u : (u32)b > lastBin ? lastBin : (u32)b;
+    return b < 0 ? 0u : static_cast<u32>(b) > lastBin ? lastBin : static_cast<u32>(b);
   };
   for (u32 i = 0; i < created; ++i) {
-    if ((s32)i >= T->BestPhoScore.NrUpdated) list[i] = bestStateScore(slot(toStart + i)->pToken);
+    if (static_cast<s32>(i) >= T->BestPhoScore.NrUpdated) list[i] = bestStateScore(slot(toStart + i)->pToken);
     hist[binOf(list[i])]++;
   }
   u32 i = 0;
   s32 accum = 0, prevAccum = 0;
   while (i <= lastBin && accum < target) {
     prevAccum = accum;
-    accum += (s32)hist[i++];
+    accum += static_cast<s32>(hist[i++]);
   }
   double offset = 0.0, width = kBinWidth;
-  if (i > 0 && (double)hist[i - 1] > 0.2 * target) {
+  if (i > 0 && static_cast<double>(hist[i - 1]) > 0.2 * target) {
     // Split the last bin into 100 sub-bins and accumulate again from before it.
     u32 sub[kSubBins] = {};
-    const s32 lo = (s32)(i - 1) * kBinWidth;
+    const s32 lo = static_cast<s32>(i - 1) * kBinWidth;
     for (u32 k = 0; k < created; ++k) {
       const s32 d = list[k] - best;
-      if (d >= lo && d < lo + kBinWidth) sub[(u32)((d - lo) * (s32)kSubBins) / kBinWidth]++;
+      if (d >= lo && d < lo + kBinWidth) sub[static_cast<u32>((d - lo) * static_cast<s32>(kSubBins)) / kBinWidth]++;
     }
     offset = lo;
     width = 0.32;
@@ -251,15 +251,15 @@ bool Frame::RePruneToPho(s32 predicted) {
     i = 0;
     while (i < kSubBins && accum < target) {
       prevAccum = accum;
-      accum += (s32)sub[i++];
+      accum += static_cast<s32>(sub[i++]);
     }
   }
-  const double frac = accum > prevAccum ? (double)(accum - target) / (double)(accum - prevAccum) : 0.0;
-  s32 thr = best + (s32)(offset + width * ((double)i - frac));
+  const double frac = accum > prevAccum ? static_cast<double>(accum - target) / static_cast<double>(accum - prevAccum) : 0.0;
+  s32 thr = best + static_cast<s32>(offset + width * (static_cast<double>(i) - frac));
   const s32 floor = best > kLowestThreshold ? best : kLowestThreshold;
   if (thr <= floor) thr = best + 1 > kLowestThreshold ? best + 1 : kLowestThreshold;
   if (thr > T->BeamW) thr = T->BeamW;
-  T->BPthr = (s16)thr;
+  T->BPthr = static_cast<s16>(thr);
   // Drop the created nodes at or above the threshold; the survivors close up in order.
   u32 kept = 0;
   for (u32 k = 0; k < created; ++k) {
@@ -273,16 +273,16 @@ bool Frame::RePruneToPho(s32 predicted) {
   }
   created = kept;
   write = (toStart + kept) % w().WheelSize;
-  T->BestPhoScore.NrUpdated = (!reduced && (double)created <= target / 0.95) ? 0 : (s32)created;
+  T->BestPhoScore.NrUpdated = (!reduced && static_cast<double>(created) <= target / 0.95) ? 0 : static_cast<s32>(created);
   return true;
 }
 
 bool Frame::checkPoint(u32 treated, u32 totFrom, s32* pTestNr) {
-  if ((s32)created < *pTestNr) return true;
+  if (static_cast<s32>(created) < *pTestNr) return true;
   const s32 maxAct = This->s32MaxNrActPho;
-  const s64 predicted = (s64)created * totFrom / treated;
-  if (predicted >= maxAct && !RePruneToPho(predicted > 0x7FFFFFFF ? 0x7FFFFFFF : (s32)predicted)) return false;
-  s32 next = (s32)created + 200 > 300 ? (s32)created + 200 : 300;
+  const s64 predicted = static_cast<s64>(created) * totFrom / treated;
+  if (predicted >= maxAct && !RePruneToPho(predicted > 0x7FFFFFFF ? 0x7FFFFFFF : static_cast<s32>(predicted))) return false;
+  s32 next = static_cast<s32>(created) + 200 > 300 ? static_cast<s32>(created) + 200 : 300;
   *pTestNr = next < maxAct ? next : maxAct;
   return true;
 }
@@ -305,14 +305,14 @@ bool Frame::node(_ISOWORD_NODE* N, u32 treated, u32 totFrom, s32* pTestNr, bool*
       if (F->pToken) {
         s16* fs = isowordScores(F->pToken);
         if (e < fs[0]) {
-          fs[0] = (s16)e;
+          fs[0] = static_cast<s16>(e);
           follow(e, F);
         }
         continue;
       }
       _ISOWORD_TOKEN* t = newToken(This, F, fStates);
       if (t == nullptr) return false;
-      isowordScores(t)[0] = (s16)e;
+      isowordScores(t)[0] = static_cast<s16>(e);
       if (!append(F)) return false;
       follow(e, F);
       if (!checkPoint(treated, totFrom, pTestNr)) return false;
@@ -320,8 +320,8 @@ bool Frame::node(_ISOWORD_NODE* N, u32 treated, u32 totFrom, s32* pTestNr, bool*
   } else {
     const s32 e = sc[A] + distance(This, ph[A + 1]);
     if (e < This->BPthr) {
-      T->u8LastActState = (u8)(A + 1);
-      sc[A + 1] = (s16)e;
+      T->u8LastActState = static_cast<u8>(A + 1);
+      sc[A + 1] = static_cast<s16>(e);
       appended = true;
       if (!append(N)) return false;
       follow(e, N);
@@ -330,10 +330,10 @@ bool Frame::node(_ISOWORD_NODE* N, u32 treated, u32 totFrom, s32* pTestNr, bool*
   for (u32 s = A; s >= 1; --s) {
     const s32 v = distance(This, ph[s]) + (sc[s - 1] < sc[s] ? sc[s - 1] : sc[s]);
     if (v < This->BPthr) {
-      sc[s] = (s16)v;
+      sc[s] = static_cast<s16>(v);
       follow(v, N);
       if (!appended) {
-        T->u8LastActState = (u8)s;
+        T->u8LastActState = static_cast<u8>(s);
         appended = true;
         if (!append(N)) return false;
       }
@@ -343,7 +343,7 @@ bool Frame::node(_ISOWORD_NODE* N, u32 treated, u32 totFrom, s32* pTestNr, bool*
   }
   const s32 v = sc[0] + distance(This, ph[0]);
   if (v < This->BPthr) {
-    sc[0] = (s16)v;
+    sc[0] = static_cast<s16>(v);
     follow(v, N);
     if (!appended) {
       T->u8LastActState = 0;
@@ -360,8 +360,8 @@ bool Frame::node(_ISOWORD_NODE* N, u32 treated, u32 totFrom, s32* pTestNr, bool*
 
 bool FrameDPacoust(_ISOWORDTOKENDP* This) {
   _WHEEL& w = This->Wheel;
-  const s32 widened = (s32)This->BPthr + 100;
-  This->BPthr = (s16)(widened < This->BeamW ? widened : This->BeamW);
+  const s32 widened = static_cast<s32>(This->BPthr) + 100;
+  This->BPthr = static_cast<s16>(widened < This->BeamW ? widened : This->BeamW);
   This->BestPhoScore.NrUpdated = 0;
   Frame f{This, slotOf(&w, w.pFirstFrom), slotOf(&w, w.pFirstTo), slotOf(&w, w.pFirstTo), w.NbrFrom, 0, ISOWORD_OUT};
   const u32 totFrom = w.NbrFrom;
@@ -384,7 +384,7 @@ bool FrameDPacoust(_ISOWORDTOKENDP* This) {
   w.pFirstFrom = w.pHead + f.toStart % w.WheelSize;
   w.pFirstTo = w.pHead + f.write;
   w.NbrFrom = f.created;
-  This->BestScore = (s16)f.best;
+  This->BestScore = static_cast<s16>(f.best);
   return ok;
 }
 
@@ -392,8 +392,8 @@ bool ExpandGarbageArrays(_ISOWORDTOKENDP* This) {
   void* h = heapOf(This);
   _DYNPROG_RESULT& r = This->Result;
   const u32 n = r.GarbageSize + kGarbageStep + 1;
-  u32* a = static_cast<u32*>(heap_Alloc(h, n * (u32)sizeof(u32)));
-  u32* b = a ? static_cast<u32*>(heap_Alloc(h, n * (u32)sizeof(u32))) : nullptr;
+  u32* a = static_cast<u32*>(heap_Alloc(h, n * static_cast<u32>(sizeof(u32))));
+  u32* b = a ? static_cast<u32*>(heap_Alloc(h, n * static_cast<u32>(sizeof(u32)))) : nullptr;
   if (b == nullptr) {
     if (a) heap_Free(h, a);
     return false;
@@ -443,8 +443,8 @@ u32 GetNBest(_ISOWORDTOKENDP* This, u32 n) {
   }
   std::qsort(res, count, sizeof(_WORDRESULT), ScoreCompare);
   if (count)
-    DBG_TRACEARG(DBG_LEVEL_DETAIL, This, "The Best word is : %u, with score %d\n", (unsigned)res[0].WordID,
-                 (int)res[0].Score);
+    DBG_TRACEARG(DBG_LEVEL_DETAIL, This, "The Best word is : %u, with score %d\n", static_cast<unsigned>(res[0].WordID),
+                 static_cast<int>(res[0].Score));
   else
     DBG_TRACEARG(DBG_LEVEL_DETAIL, This, "Not a single word hypo reached the end: 0 words recognized\n");
   return count;
@@ -458,13 +458,13 @@ s32 CalcNrNodes(const _ISOWORD_NODE* N, s32 n) {
 }
 
 bool ChangeBeamW(_ISOWORDTOKENDP* This, s32 width) {
-  u32 bins = (u32)(width / kBinWidth + 1);
+  u32 bins = static_cast<u32>(width / kBinWidth + 1);
   if (width < 0) bins = 1;
   if (bins > kMaxBins) bins = kMaxBins;
   if (bins > kMaxBeamBins) bins = kMaxBeamBins;
-  This->BeamW = (s16)(kBinWidth * (s32)bins - 1);
+  This->BeamW = static_cast<s16>(kBinWidth * static_cast<s32>(bins) - 1);
   if (bins <= This->Histogram.NrBins) return true;
-  u32* a = static_cast<u32*>(heap_Alloc(heapOf(This), bins * (u32)sizeof(u32)));
+  u32* a = static_cast<u32*>(heap_Alloc(heapOf(This), bins * static_cast<u32>(sizeof(u32))));
   if (a == nullptr) return false;
   if (This->Histogram.pHead) heap_Free(heapOf(This), This->Histogram.pHead);
   This->Histogram.pHead = a;
@@ -492,8 +492,8 @@ bool InitIsoWordTokenDpContext(_ISOWORDTOKENDP* This, _ISOWORD_NODE* root, const
   This->pNodeHead = root;
   This->s32ReducedAccuracy = CalcNrNodes(root, 4);
   This->BaseBlock.Process = IsoWordTokenDpProcess;
-  This->s32Accuracy = (s32)_tosGetProfileU32(o, 9, "DYNPROG_PRUNE_NSET", 3000);
-  if (!ChangeBeamW(This, (s32)_tosGetProfileU32(o, 11, "DYNPROG_PRUNE_INIT_CLIP_FACTOR", 5000))) return false;
+  This->s32Accuracy = static_cast<s32>(_tosGetProfileU32(o, 9, "DYNPROG_PRUNE_NSET", 3000));
+  if (!ChangeBeamW(This, static_cast<s32>(_tosGetProfileU32(o, 11, "DYNPROG_PRUNE_INIT_CLIP_FACTOR", 5000)))) return false;
   if (!ExtendNodeWheel(This, nullptr, nullptr, nullptr, 0)) return false;
   This->BestPhoScore.pHead = static_cast<s16*>(heap_Calloc(heapOf(This), kBestListFirst, sizeof(s16)));
   if (This->BestPhoScore.pHead == nullptr) {
@@ -527,7 +527,7 @@ u8 InitIsoWordTokenDpProcess(_BLOCK* pBlock) {
   if (!SetMaxNBest(This, _tosGetProfileU32(o, 7, "DYNPROG_MAXNBEST", 10))) return 1;
   This->TSCount = _tosGetProfileU32(o, 6, "DYNPROG_TSCOUNT", 30);
   This->OriTSCount = 10 * This->TSCount;
-  pBlock->InputQueues[1].Size = (u16)_tosGetProfileU32(o, 15, "DYNPROG_MAX_NBRCODEBOOKS", 4);
+  pBlock->InputQueues[1].Size = static_cast<u16>(_tosGetProfileU32(o, 15, "DYNPROG_MAX_NBRCODEBOOKS", 4));
   pBlock->InputQueues[0].Size = 1;
   return 0;
 }
@@ -560,8 +560,8 @@ void IsoWordTokenDpProcess(_BLOCK* pBlock, void* pInputs[], int /*NbrInputs*/) {
   _DYNPROG_RESULT& r = This->Result;
   if (This->FrameCounter >= r.GarbageSize && !ExpandGarbageArrays(This)) return;
   const u32 f = This->FrameCounter;
-  r.pSingleWordGarbage[f + 1] = r.pSingleWordGarbage[f] + (u32)(distance(This, This->SingleWordGarbagePhenom) + offset);
-  r.pSentenceGarbage[f + 1] = r.pSentenceGarbage[f] + (u32)(distance(This, This->SentenceGarbagePhenom) + offset);
+  r.pSingleWordGarbage[f + 1] = r.pSingleWordGarbage[f] + static_cast<u32>(distance(This, This->SingleWordGarbagePhenom) + offset);
+  r.pSentenceGarbage[f + 1] = r.pSentenceGarbage[f] + static_cast<u32>(distance(This, This->SentenceGarbagePhenom) + offset);
 
   if (This->pBestNode && This->pBestNode->NrFol == 0)
     This->uNrFrSinceLastSpeech++;
@@ -585,7 +585,7 @@ u8 ControlIsoWordTokenDp(_BLOCK* pBlock, u8 ControlID, TOSPARAM CParam1, TOSPARA
       if (!InitNewUtterance(This)) return FALSE;
       pBlock->Process = IdleIsoWordTokenDp;
       const u8 r = n ? _tosControl(&pBlock->Object, DYNPROG_WORDRECOGNISED, "DYNPROG_WORDRECOGNISED",
-                                   (TOSPARAM)&This->Result, n)
+                                   reinterpret_cast<TOSPARAM>(&This->Result), n)
                      : _tosControl(&pBlock->Object, DYNPROG_NOWORDRECOGNISED, "DYNPROG_NOWORDRECOGNISED", 0, 0);
       return r == 0 ? TRUE : FALSE;
     }
@@ -595,7 +595,7 @@ u8 ControlIsoWordTokenDp(_BLOCK* pBlock, u8 ControlID, TOSPARAM CParam1, TOSPARA
     case DYNPROG_SET_PARAM_LIST: {
       const auto* p = reinterpret_cast<const _DYNPROG_PARAM*>(CParam1);
       if (p == nullptr) return FALSE;
-      This->s32Accuracy = (s32)p->Accuracy;
+      This->s32Accuracy = static_cast<s32>(p->Accuracy);
       // The target follows at once, not only from the next utterance on: the recognizer sends
       // its accuracy after the context has set the search up (and its first utterance with
       // the key's target), so waiting for the next utterance start would prune the first
@@ -610,7 +610,7 @@ u8 ControlIsoWordTokenDp(_BLOCK* pBlock, u8 ControlID, TOSPARAM CParam1, TOSPARA
     case DYNPROG_GET_PARAM_LIST: {
       auto* p = reinterpret_cast<_DYNPROG_PARAM*>(CParam1);
       if (p == nullptr) return FALSE;
-      p->Accuracy = (u32)This->s32Accuracy;
+      p->Accuracy = static_cast<u32>(This->s32Accuracy);
       p->TSCount = This->OriTSCount;
       p->MaxNBest = This->MaxNBest;
       p->TSEnable = This->TSEnable;
@@ -627,7 +627,7 @@ u8 ControlIsoWordTokenDp(_BLOCK* pBlock, u8 ControlID, TOSPARAM CParam1, TOSPARA
       This->SingleWordGarbagePhenom = l->langGetSingleWordGarbagePhenome(l);
       This->SentenceGarbagePhenom = l->langGetSentenceGarbagePhenome(l);
       This->pLngSpeechUnitLex = l->langGetpSpeechUnit(l);
-      This->LngNbrSpeechUnits = (u16)l->langGetNbrSpeechUnit(l);
+      This->LngNbrSpeechUnits = static_cast<u16>(l->langGetNbrSpeechUnit(l));
       return TRUE;
     }
     case DYNPROG_CHANGECTX:

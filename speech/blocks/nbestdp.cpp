@@ -29,7 +29,7 @@ u8 logMemAlloc(_NBESTDYNPROG* This) {
 template <typename T>
 T* allocArray(_NBESTDYNPROG* This, u32 n) {
   // At least one element, so that an empty list is not taken for a failed allocation.
-  return static_cast<T*>(heap_Alloc(heapOf(This), (n ? n : 1) * (u32)sizeof(T)));
+  return static_cast<T*>(heap_Alloc(heapOf(This), (n ? n : 1) * static_cast<u32>(sizeof(T))));
 }
 
 void freeArray(_NBESTDYNPROG* This, void* p) { blockFree(&This->BaseBlock, p); }
@@ -97,10 +97,10 @@ u8 InitDynprogContext(_NBESTDYNPROG* This, const _DYNPROG_CTXINFO* pCtx) {
   if (!This->ppNext || !This->pNextList) return logMemAlloc(This);
   ChangeMenuIndexedSyntax(This);
   This->ppWordEnds = static_cast<_DUMMY2NODE**>(
-      heap_Calloc(heapOf(This), This->uNbrOfWords + 1, (u32)sizeof(_DUMMY2NODE*)));
+      heap_Calloc(heapOf(This), This->uNbrOfWords + 1, static_cast<u32>(sizeof(_DUMMY2NODE*))));
   const u32 slots = This->NbrOfStart + This->uNbrOfEdgesInSyntax;
   This->ppWordPairEnds =
-      static_cast<_ACTIVEDPSTATE**>(heap_Calloc(heapOf(This), slots ? slots : 1, (u32)sizeof(_ACTIVEDPSTATE*)));
+      static_cast<_ACTIVEDPSTATE**>(heap_Calloc(heapOf(This), slots ? slots : 1, static_cast<u32>(sizeof(_ACTIVEDPSTATE*))));
   if (!This->ppWordEnds || !This->ppWordPairEnds) return logMemAlloc(This);
   if (This->GetpCachedDistances_DISTBLK)
     This->pCachedDistances_DISTBLK = This->GetpCachedDistances_DISTBLK(This->pDistCalc);

@@ -123,7 +123,7 @@ u32 FindBestBacktraces(_NBESTDYNPROG* This, _ACTIVEDPSTATE*** ppActDps) {
   *ppActDps = nullptr;
   if (n == 0) return 0;
   _ACTIVEDPSTATE** a =
-      static_cast<_ACTIVEDPSTATE**>(heap_Alloc(This->BaseBlock.Object.pTos->hHeap, n * (u32)sizeof(*a)));
+      static_cast<_ACTIVEDPSTATE**>(heap_Alloc(This->BaseBlock.Object.pTos->hHeap, n * static_cast<u32>(sizeof(*a))));
   if (!a) {
     _tosErrorLog(&This->BaseBlock.Object, DYNPROG_ERR_MEMALLOC, "DYNPROG_ERR_MEMALLOC");
     return 0;

@@ -27,10 +27,10 @@ void uwChainArray(Node* arr, u32 n, Node*& freelist) {
 // is short or the array count would overflow (nothing changes then).
 template <typename Node, Node* Node::*Prev, typename Count>
 bool uwAddArray(void* hHeap, Node**& arrs, Count& nArrs, u32 n, Node*& freelist) {
-  if (nArrs == (Count)~(Count)0) return false;
-  auto* arr = static_cast<Node*>(heap_Alloc(hHeap, n * (u32)sizeof(Node)));
+  if (nArrs == static_cast<Count>(~static_cast<Count>(0))) return false;
+  auto* arr = static_cast<Node*>(heap_Alloc(hHeap, n * static_cast<u32>(sizeof(Node))));
   if (arr == nullptr) return false;
-  auto** list = static_cast<Node**>(heap_Realloc(hHeap, arrs, (u32)(nArrs + 1u) * (u32)sizeof(Node*)));
+  auto** list = static_cast<Node**>(heap_Realloc(hHeap, arrs, static_cast<u32>(nArrs + 1u) * static_cast<u32>(sizeof(Node*))));
   if (list == nullptr) {
     heap_Free(hHeap, arr);
     return false;

@@ -39,7 +39,7 @@ FILE* out() { return gv_ykstdout != nullptr ? gv_ykstdout : stdout; }
 const char* orEmpty(const char* s) { return s != nullptr ? s : ""; }
 
 void traceLine(const char* mark, const char* szSub, void* pInst, const char* szFunc, const char* szFile, int iLine) {
-  std::fprintf(out(), "%10s i:%10lx %s %s (%s:%d)\n", orEmpty(szSub), (unsigned long)(uintptr_t)pInst, mark,
+  std::fprintf(out(), "%10s i:%10lx %s %s (%s:%d)\n", orEmpty(szSub), static_cast<unsigned long>(reinterpret_cast<uintptr_t>(pInst)), mark,
                orEmpty(szFunc), orEmpty(szFile), iLine);
   std::fflush(out());
 }
@@ -121,7 +121,7 @@ void dbg_Trace(int iLevel, const char*, const char* szSub, void* pInst, const ch
 void dbg_TraceArg(int iLevel, const char*, const char* szSub, void* pInst, const char* szFunc, const char*, int,
                   const char* FormString, ...) {
   if (!traceOn(iLevel)) return;
-  std::fprintf(out(), "%10s i:%10lx f:%s ", orEmpty(szSub), (unsigned long)(uintptr_t)pInst, orEmpty(szFunc));
+  std::fprintf(out(), "%10s i:%10lx f:%s ", orEmpty(szSub), static_cast<unsigned long>(reinterpret_cast<uintptr_t>(pInst)), orEmpty(szFunc));
   va_list ap;
   va_start(ap, FormString);
   std::vfprintf(out(), FormString, ap);
@@ -133,7 +133,7 @@ void dbg_Assert(const char* szSubModuleName, void* pInst, const char* szFuncName
                 const char* szComment) {
   if (!gv_bDBGInitialised) return;
   std::fprintf(out(), "Program generated assertion : %10s i:%10lx = line:%4d f:%s %s \n", orEmpty(szSubModuleName),
-               (unsigned long)(uintptr_t)pInst, iLineNbr, orEmpty(szFuncName), orEmpty(szComment));
+               static_cast<unsigned long>(reinterpret_cast<uintptr_t>(pInst)), iLineNbr, orEmpty(szFuncName), orEmpty(szComment));
   std::fflush(out());
   std::exit(-1);
 }

@@ -108,22 +108,27 @@ class DbgFunctionScope {
   int line_ = 0;
 };
 
-#define DBG_FUNC(pInst) DbgFunctionScope dbgFunctionScope_((void*)(pInst), s_tagSubMod, __func__, __FILE__, __LINE__)
+// The instance a trace names, taken as it comes (const or not): the trace only prints its address.
+inline void* dbgInstance(const void* pInst) { return const_cast<void*>(pInst); }
+
+#define DBG_FUNC(pInst) \
+  DbgFunctionScope dbgFunctionScope_(dbgInstance(pInst), s_tagSubMod, __func__, __FILE__, __LINE__)
 
 // A trace point with a formatted message, for the kit's sources (s_tagSubMod in scope).
-#define DBG_TRACEARG(level, pInst, ...)                                                   \
-  do {                                                                                    \
-    if (gv_bDBGInitialised)                                                               \
-      dbg_TraceArg((level), dbg_GetRegisteredModule((void*)(pInst)), s_tagSubMod,          \
-                   (void*)(pInst), __func__, __FILE__, __LINE__, __VA_ARGS__);            \
+#define DBG_TRACEARG(level, pInst, ...)                                                                             \
+  do {                                                                                                              \
+    if (gv_bDBGInitialised)                                                                                         \
+      dbg_TraceArg((level), dbg_GetRegisteredModule(dbgInstance(pInst)), s_tagSubMod, dbgInstance(pInst), __func__, \
+                   __FILE__, __LINE__, __VA_ARGS__);                                                                \
   } while (0)
 
 // Data taps behind the flag: an output tap writes the data, an input tap replaces them.
-#define DBG_OUTPUT(Module, Function, Entry, pData, Length, Type)                                      \
-  do {                                                                                                \
-    if (gv_bDBGInitialised) dbg_Output((Module), s_tagSubMod, (Function), (Entry), (pData), (u16)(Length), (Type)); \
+#define DBG_OUTPUT(Module, Function, Entry, pData, Length, Type)                                         \
+  do {                                                                                                   \
+    if (gv_bDBGInitialised)                                                                              \
+      dbg_Output((Module), s_tagSubMod, (Function), (Entry), (pData), static_cast<u16>(Length), (Type)); \
   } while (0)
-#define DBG_INPUT(Module, Function, Entry, pData, Length, Type)                           \
-  do {                                                                                    \
-    if (gv_bDBGInitialised) dbg_Input((Module), (Function), (Entry), (pData), (u16)(Length), (Type)); \
+#define DBG_INPUT(Module, Function, Entry, pData, Length, Type)                                                  \
+  do {                                                                                                           \
+    if (gv_bDBGInitialised) dbg_Input((Module), (Function), (Entry), (pData), static_cast<u16>(Length), (Type)); \
   } while (0)

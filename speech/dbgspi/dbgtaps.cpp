@@ -90,7 +90,7 @@ void dbg_OutputArg(const char* Module, const char* SubModule, void* pInst, const
   for (u16 i = 0; i < gv_OutputNbr; ++i) {
     if (!outputMatches(i, Module, SubModule, Function, Entry)) continue;
     FILE* f = gv_aOutputFile[i];
-    std::fprintf(f, "%10s i:%10lx f:%s ", SubModule, (unsigned long)(uintptr_t)pInst, Function);
+    std::fprintf(f, "%10s i:%10lx f:%s ", SubModule, static_cast<unsigned long>(reinterpret_cast<uintptr_t>(pInst)), Function);
     va_list ap;
     va_start(ap, FormString);
     std::vfprintf(f, FormString, ap);

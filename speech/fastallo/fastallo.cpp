@@ -18,7 +18,7 @@ void* fastallo_AllocateMemoryFromChunk(_FASTALLO_INST* pInst, u16 Size) {
   if (Size == 0) {
     DBG_TRACEARG(DBG_LEVEL_FAIL, pInst,
                  "Allocation size in fastallo_AllocateMemoryFromChunk has to be at least %d\n",
-                 (int)FASTALLO_WORD);
+                 static_cast<int>(FASTALLO_WORD));
     return nullptr;
   }
   if (Size > FASTALLO_MAX_WORDS) {
@@ -31,7 +31,7 @@ void* fastallo_AllocateMemoryFromChunk(_FASTALLO_INST* pInst, u16 Size) {
     if (chunkWords < Size) return nullptr;  // no chunk could ever hold the block
     // Take the new chunk before giving up the old one, so a failure changes nothing.
     void** arrs = static_cast<void**>(
-        heap_Realloc(pInst->hHeap, pInst->pArrs, (pInst->NbrArrs + 1) * (u32)sizeof(void*)));
+        heap_Realloc(pInst->hHeap, pInst->pArrs, (pInst->NbrArrs + 1) * static_cast<u32>(sizeof(void*))));
     if (arrs == nullptr) return nullptr;
     pInst->pArrs = arrs;
     void* chunk = heap_Alloc(pInst->hHeap, pInst->ChunkSize);
@@ -45,7 +45,7 @@ void* fastallo_AllocateMemoryFromChunk(_FASTALLO_INST* pInst, u16 Size) {
   }
   void* p = pInst->pFreeMemory;
   pInst->pFreeMemory = reinterpret_cast<_FASTALLO_FREE_NODE*>(static_cast<u8*>(p) +
-                                                              (size_t)Size * FASTALLO_WORD);
+                                                              static_cast<size_t>(Size) * FASTALLO_WORD);
   pInst->FreeMemorySize -= Size;
   return p;
 }

@@ -16,7 +16,7 @@
 constexpr u16 FASTALLO_WORD = sizeof(void*);
 constexpr u16 FASTALLO_MAX_WORDS = 64;
 
-constexpr u16 fastallo_Words(u32 bytes) { return (u16)((bytes + FASTALLO_WORD - 1) / FASTALLO_WORD); }
+constexpr u16 fastallo_Words(u32 bytes) { return static_cast<u16>((bytes + FASTALLO_WORD - 1) / FASTALLO_WORD); }
 
 struct _FASTALLO_FREE_NODE {
   _FASTALLO_FREE_NODE* pNext;

@@ -10,26 +10,26 @@
 #include "common/types.h"
 
 // Result codes.
-constexpr s32 GSAPI_ERR_ALREADYINIT = (s32)0x80CC0000u;
-constexpr s32 GSAPI_ERR_NOTINIT = (s32)0x80CC0001u;
-constexpr s32 GSAPI_ERR_NOLANGUAGE = (s32)0x80CC0002u;
-constexpr s32 GSAPI_ERR_BADGCD = (s32)0x80CC0003u;
-constexpr s32 GSAPI_ERR_NOSLOT = (s32)0x80CC0005u;
-constexpr s32 GSAPI_ERR_SAMPLES = (s32)0x80CC0006u;
-constexpr s32 GSAPI_ERR_BADMODE = (s32)0x80CC0007u;
-constexpr s32 GSAPI_ERR_PARAMNOTSET = (s32)0x80CC0008u;
-constexpr s32 GSAPI_ERR_NOACTIONTABLE = (s32)0x80CC0009u;
-constexpr s32 GSAPI_ERR_NOWRD = (s32)0x80CC000Au;
-constexpr s32 GSAPI_ERR_BADWORDID = (s32)0x80CC000Bu;
-constexpr s32 GSAPI_ERR_BADPARAMID = (s32)0x80CC000Cu;
-constexpr s32 GSAPI_ERR_NOCONTEXT = (s32)0x80CC000Du;
-constexpr s32 GSAPI_ERR_NOWORDLIST = (s32)0x80CC0080u;
-constexpr s32 GSAPI_ERR_NULL = (s32)0x80CC0083u;
-constexpr s32 GSAPI_ERR_OUTOFMEMORY = (s32)0x80CC0086u;
-constexpr s32 GSAPI_ERR_BADHANDLE = (s32)0x80CC0089u;
+constexpr s32 GSAPI_ERR_ALREADYINIT = static_cast<s32>(0x80CC0000u);
+constexpr s32 GSAPI_ERR_NOTINIT = static_cast<s32>(0x80CC0001u);
+constexpr s32 GSAPI_ERR_NOLANGUAGE = static_cast<s32>(0x80CC0002u);
+constexpr s32 GSAPI_ERR_BADGCD = static_cast<s32>(0x80CC0003u);
+constexpr s32 GSAPI_ERR_NOSLOT = static_cast<s32>(0x80CC0005u);
+constexpr s32 GSAPI_ERR_SAMPLES = static_cast<s32>(0x80CC0006u);
+constexpr s32 GSAPI_ERR_BADMODE = static_cast<s32>(0x80CC0007u);
+constexpr s32 GSAPI_ERR_PARAMNOTSET = static_cast<s32>(0x80CC0008u);
+constexpr s32 GSAPI_ERR_NOACTIONTABLE = static_cast<s32>(0x80CC0009u);
+constexpr s32 GSAPI_ERR_NOWRD = static_cast<s32>(0x80CC000Au);
+constexpr s32 GSAPI_ERR_BADWORDID = static_cast<s32>(0x80CC000Bu);
+constexpr s32 GSAPI_ERR_BADPARAMID = static_cast<s32>(0x80CC000Cu);
+constexpr s32 GSAPI_ERR_NOCONTEXT = static_cast<s32>(0x80CC000Du);
+constexpr s32 GSAPI_ERR_NOWORDLIST = static_cast<s32>(0x80CC0080u);
+constexpr s32 GSAPI_ERR_NULL = static_cast<s32>(0x80CC0083u);
+constexpr s32 GSAPI_ERR_OUTOFMEMORY = static_cast<s32>(0x80CC0086u);
+constexpr s32 GSAPI_ERR_BADHANDLE = static_cast<s32>(0x80CC0089u);
 // A word list block whose word count is larger than its context's (the block cannot be the
 // context's list; its strings would be walked past the words the engine can report).
-constexpr s32 GSAPI_ERR_BADWRD = (s32)0x80CC008Au;
+constexpr s32 GSAPI_ERR_BADWRD = static_cast<s32>(0x80CC008Au);
 
 enum { MAXRECOGNIZERS = 4, DEFAULTENERGYINTERVAL = 500 };
 

@@ -16,7 +16,7 @@ HeapDebugInfo* asInfo(void* hHeap) { return static_cast<HeapDebugInfo*>(hHeap); 
 s32 findRecorded(const HeapDebugInfo* h, const void* p) {
   if (p == nullptr) return -1;
   for (u32 i = 0; i < h->cPointers; ++i)
-    if (h->Pointer[i] == p) return (s32)i;
+    if (h->Pointer[i] == p) return static_cast<s32>(i);
   return -1;
 }
 
@@ -52,11 +52,11 @@ s32 heap_Open(void** phHeap, u32 MaxHeapDebugElem) {
   *phHeap = h;
   if (MaxHeapDebugElem != 0) {
     // Sizes in bytes of the two arrays; a capacity whose arrays cannot be sized fails.
-    const u64 ptrBytes = (u64)MaxHeapDebugElem * sizeof(void*);
-    const u64 sizeBytes = (u64)MaxHeapDebugElem * sizeof(u32);
+    const u64 ptrBytes = static_cast<u64>(MaxHeapDebugElem) * sizeof(void*);
+    const u64 sizeBytes = static_cast<u64>(MaxHeapDebugElem) * sizeof(u32);
     if (ptrBytes <= 0xFFFFFFFFu) {
-      h->Pointer = static_cast<void**>(sysAlloc((u32)ptrBytes));
-      h->lSize = static_cast<u32*>(sysAlloc((u32)sizeBytes));
+      h->Pointer = static_cast<void**>(sysAlloc(static_cast<u32>(ptrBytes)));
+      h->lSize = static_cast<u32*>(sysAlloc(static_cast<u32>(sizeBytes)));
     }
     if (h->Pointer == nullptr || h->lSize == nullptr) {
       // Bookkeeping cannot run without both arrays: switch it off.
@@ -99,13 +99,13 @@ void* heap_Calloc(void* hHeap, u32 u32Num, u32 u32Size) {
     return nullptr;
   }
   // A product that does not fit 32 bits would ask for a block smaller than the caller uses.
-  const u64 total = (u64)u32Num * u32Size;
+  const u64 total = static_cast<u64>(u32Num) * u32Size;
   if (total > 0xFFFFFFFFu) return nullptr;
-  const u32 bytes = total == 0 ? 1 : (u32)total;
+  const u32 bytes = total == 0 ? 1 : static_cast<u32>(total);
   void* p = sysAlloc(bytes);
   if (p == nullptr) return nullptr;
   std::memset(p, 0, bytes);
-  record(h, p, (u32)total, true);
+  record(h, p, static_cast<u32>(total), true);
   return p;
 }
 
@@ -121,7 +121,7 @@ void* heap_Realloc(void* hHeap, void* pMem, u32 u32Size) {
   void* p = sysAlloc(u32Size == 0 ? 1 : u32Size);
   if (p == nullptr) return nullptr;
   const s32 oldSize = OSReferentSize(pMem);
-  const u32 old = oldSize > 0 ? (u32)oldSize : 0;
+  const u32 old = oldSize > 0 ? static_cast<u32>(oldSize) : 0;
   const u32 keep = old < u32Size ? old : u32Size;
   std::memcpy(p, pMem, keep);
   sysFree(pMem);
@@ -147,7 +147,7 @@ void heap_Free(void* hHeap, void* pMem) {
       return;
     }
     h->cTotalDynMem -= h->lSize[idx];
-    for (u32 i = (u32)idx + 1; i < h->cPointers; ++i) {
+    for (u32 i = static_cast<u32>(idx) + 1; i < h->cPointers; ++i) {
       h->Pointer[i - 1] = h->Pointer[i];
       h->lSize[i - 1] = h->lSize[i];
     }

@@ -5,7 +5,7 @@
 
 #include "common/types.h"
 
-constexpr s32 HEAP_ERR_OUTOFMEMORY = (s32)0x800B0186u;
+constexpr s32 HEAP_ERR_OUTOFMEMORY = static_cast<s32>(0x800B0186u);
 
 struct HeapDebugInfo {
   u32 cPointers;      // blocks recorded now

@@ -4,7 +4,7 @@
 
 #include "common/types.h"
 
-constexpr s32 OSSPI_ERR_NULLPOINTER = (s32)0x80060183u;
+constexpr s32 OSSPI_ERR_NULLPOINTER = static_cast<s32>(0x80060183u);
 
 s32 osspi_IsGoodReadPtr(void* ptr, u32 size);
 s32 osspi_IsGoodWritePtr(void* ptr, u32 size);

@@ -10,8 +10,8 @@
 #include "speech/safeh/safeh.h"
 
 constexpr u32 RSRC_HANDLE_CHECK = 7777;
-constexpr s32 RSRC_ERR_INVALIDHANDLE = (s32)0x80160101u;
-constexpr s32 RSRC_ERR_OUTOFMEMORY = (s32)0x80160186u;
+constexpr s32 RSRC_ERR_INVALIDHANDLE = static_cast<s32>(0x80160101u);
+constexpr s32 RSRC_ERR_OUTOFMEMORY = static_cast<s32>(0x80160186u);
 
 struct RSRC_S {
   u16 u16HandleValidityCheck;  // RSRC_HANDLE_CHECK while valid, 0 once closed

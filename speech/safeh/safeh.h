@@ -3,7 +3,7 @@
 
 #include "common/types.h"
 
-constexpr s32 SAFEH_ERR_INVALIDHANDLE = (s32)0x80170189u;
+constexpr s32 SAFEH_ERR_INVALIDHANDLE = static_cast<s32>(0x80170189u);
 
 struct _YK_SAFEHANDLE_TAG {
   void* pHandleData;

@@ -83,7 +83,7 @@ bool constructArchitecture(_TOS* t) {
     if (counts.inputs[p->BlockID] > maxInputs) maxInputs = counts.inputs[p->BlockID];
     if (p->BlockID == ArchitectureID) {
       if (t->TosData.cbInitQueues &&
-          t->TosData.cbInitQueues(t, (u8)counts.inputs[0], (u8)counts.outputs[0]) != 0)
+          t->TosData.cbInitQueues(t, static_cast<u8>(counts.inputs[0]), static_cast<u8>(counts.outputs[0])) != 0)
         return false;
       continue;
     }
@@ -122,7 +122,7 @@ bool constructArchitecture(_TOS* t) {
     if (w == t->pInitialQueues || w->BlockID != w[-1].BlockID) {
       Q = nullptr;
       if (w->Enabled) {
-        Q = qQueueConstruct(t, w->BlockID, (u8)counts.readers[w->BlockID]);
+        Q = qQueueConstruct(t, w->BlockID, static_cast<u8>(counts.readers[w->BlockID]));
         if (Q == nullptr) return false;
         copyName(Q->Object.BlockName, w->BlockName);
         if (w->BlockID - t->QueueOffset != t->NrQueues) {
@@ -213,7 +213,7 @@ bool checkProfileTable(const _TOS* t) {
   if (t->NrQueues > 0) lastId = t->QueueOffset + t->NrQueues - 1u;
   for (u32 id = 0; id <= lastId && id < StopID; ++id) {
     if (t->IniArray[id].BlockID != id) {
-      DBG_TRACEARG(DBG_LEVEL_FAIL, t, "Key Values of BlockID %d are in the wrong place in the IniArray\n", (int)id);
+      DBG_TRACEARG(DBG_LEVEL_FAIL, t, "Key Values of BlockID %d are in the wrong place in the IniArray\n", static_cast<int>(id));
       return false;
     }
   }
@@ -303,8 +303,8 @@ _BLOCK* tosBaseBlockConstruct(_TOS* pTos, u8 BlockID, u8 NbrInputs, u8 NbrOutput
                               TOSPROCESSFUNC Process, TOSINITFUNC Init, TOSCONTROLFUNC Control,
                               u32 BlockSize) {
   // The slots follow the state record, aligned for their pointers.
-  const u32 state = (BlockSize + alignof(_INPUTQUEUE) - 1) & ~(u32)(alignof(_INPUTQUEUE) - 1);
-  const u32 total = state + NbrInputs * (u32)sizeof(_INPUTQUEUE) + NbrOutputs * (u32)sizeof(_OUTPUTQUEUE);
+  const u32 state = (BlockSize + alignof(_INPUTQUEUE) - 1) & ~static_cast<u32>(alignof(_INPUTQUEUE) - 1);
+  const u32 total = state + NbrInputs * static_cast<u32>(sizeof(_INPUTQUEUE)) + NbrOutputs * static_cast<u32>(sizeof(_OUTPUTQUEUE));
   u8* mem = static_cast<u8*>(heap_Calloc(pTos->hHeap, 1, total));
   if (mem == nullptr) {
     _OBJECT o = {pTos, BlockID, {0}};
@@ -358,7 +358,7 @@ u8 tosBaseBlockControl(_BLOCK* pBlock, u8 ControlId, TOSPARAM CParam) {
       return TRUE;
     case CTRL_BLOCK_START_INPUTQUEUES:
       if (!pBlock->Enabled) return FALSE;
-      return tosBaseBlockStartInputQueues(pBlock, (u32)CParam) == 0;
+      return tosBaseBlockStartInputQueues(pBlock, static_cast<u32>(CParam)) == 0;
     case CTRL_BLOCK_STOP_INPUTQUEUES:
       if (!pBlock->Enabled) return FALSE;
       return tosBaseBlockStopInputQueues(pBlock) == 0;
@@ -423,7 +423,7 @@ static bool constructQueueLater(_TOS* t, u8 id) {
   u32 nReaders = 0;
   for (const _QTARGETDESCRIP* r = t->pQueueReaders; r->BlockID != StopID; ++r)
     if (r->BlockID == id) ++nReaders;
-  _QUEUE* Q = qQueueConstruct(t, id, (u8)nReaders);
+  _QUEUE* Q = qQueueConstruct(t, id, static_cast<u8>(nReaders));
   if (Q == nullptr) return false;
   copyName(Q->Object.BlockName, first->BlockName);
   t->AllQueues[id - t->QueueOffset] = Q;
@@ -436,7 +436,7 @@ static bool constructQueueLater(_TOS* t, u8 id) {
       if (b->OutputQueues[rank].Size != 0) Q->Size = b->OutputQueues[rank].Size;
     }
   }
-  u16 left = (u16)nReaders;
+  u16 left = static_cast<u16>(nReaders);
   for (const _QTARGETDESCRIP* r = t->pQueueReaders; r->BlockID != StopID; ++r) {
     if (r->BlockID != id) continue;
     if (!connectReader(t, r->TargetID, Q, --left)) return false;

@@ -28,7 +28,7 @@ bool pointedAt(_QUEUE* Q, const _QUEUEELEM* e) {
   return false;
 }
 
-u32 elemBytes(u16 size) { return (u32)size + (u32)sizeof(_QUEUEELEM); }
+u32 elemBytes(u16 size) { return static_cast<u32>(size) + static_cast<u32>(sizeof(_QUEUEELEM)); }
 
 _QUEUEELEM* allocElem(_QUEUE* Q) {
   _TOS* t = Q->Object.pTos;
@@ -169,7 +169,7 @@ void destructQueue(_QUEUE* Q) {
 _QUEUE* qQueueConstruct(_TOS* pTos, u8 BlockID, u8 NbrReaders) {
   const u32 positions = NbrReaders > 0 ? NbrReaders : 1;
   _QUEUE* Q = static_cast<_QUEUE*>(
-      heap_Calloc(pTos->hHeap, 1, (u32)(sizeof(_QUEUE) + positions * sizeof(_QUEUEELEM*))));
+      heap_Calloc(pTos->hHeap, 1, static_cast<u32>(sizeof(_QUEUE) + positions * sizeof(_QUEUEELEM*))));
   if (Q == nullptr) {
     _OBJECT o = {pTos, BlockID, {0}};
     _tosErrorLog(&o, ERR_ALLOC, "ERR_ALLOC");
@@ -189,20 +189,20 @@ _QUEUE* qQueueInit(_QUEUE* Q) {
     return nullptr;
   }
   qQueueReset(Q);
-  if ((u8)_tosGetProfileU32(&Q->Object, 3, "QUE_INITIALSTATE", 1) == 0) setAll(Q, nullptr, false);
-  Q->MaxJumpBack = (u8)_tosGetProfileU32(&Q->Object, 4, "QUE_NBR_TO_JUMPBACK", 0);
+  if (static_cast<u8>(_tosGetProfileU32(&Q->Object, 3, "QUE_INITIALSTATE", 1)) == 0) setAll(Q, nullptr, false);
+  Q->MaxJumpBack = static_cast<u8>(_tosGetProfileU32(&Q->Object, 4, "QUE_NBR_TO_JUMPBACK", 0));
   Q->Settled = 0;
   return Q;
 }
 
 _QUEUE* qQueueInitEx(_QUEUE* Q, u16 NewSize, u8 PassThrough, u16 NumberToJumpBack) {
-  if (NewSize == 0) NewSize = (u16)_tosGetProfileU32(&Q->Object, 2, "QUEUESIZE", 0xFFFFFFFFu);
+  if (NewSize == 0) NewSize = static_cast<u16>(_tosGetProfileU32(&Q->Object, 2, "QUEUESIZE", 0xFFFFFFFFu));
   qQueueReDimension(Q, NewSize);
   qQueueReset(Q);
-  if (PassThrough == 255) PassThrough = (u8)_tosGetProfileU32(&Q->Object, 3, "QUE_INITIALSTATE", 1);
+  if (PassThrough == 255) PassThrough = static_cast<u8>(_tosGetProfileU32(&Q->Object, 3, "QUE_INITIALSTATE", 1));
   setAll(Q, PassThrough ? caughtUpMark(Q) : nullptr, false);
   if (NumberToJumpBack == 0xFFFF)
-    NumberToJumpBack = (u16)_tosGetProfileU32(&Q->Object, 4, "QUE_NBR_TO_JUMPBACK", 0);
+    NumberToJumpBack = static_cast<u16>(_tosGetProfileU32(&Q->Object, 4, "QUE_NBR_TO_JUMPBACK", 0));
   Q->MaxJumpBack = NumberToJumpBack;
   Q->Settled = 0;
   return Q;
@@ -211,7 +211,7 @@ _QUEUE* qQueueInitEx(_QUEUE* Q, u16 NewSize, u8 PassThrough, u16 NumberToJumpBac
 _QUEUE* qQueueReDimension(_QUEUE* Q, u16 NewSize) {
   freeAllElements(Q);
   releaseSpares(Q);
-  if (NewSize == 0) NewSize = (u16)_tosGetProfileU32(&Q->Object, 2, "QUEUESIZE", 0xFFFFFFFFu);
+  if (NewSize == 0) NewSize = static_cast<u16>(_tosGetProfileU32(&Q->Object, 2, "QUEUESIZE", 0xFFFFFFFFu));
   Q->Size = NewSize;
   return Q;
 }
@@ -230,7 +230,7 @@ u8 qQueueControl(_QUEUE* Q, u8 ControlID, TOSPARAM CParam, TOSPARAM DParam) {
   const bool onePosition = (ControlID >= QUE_START_READER && ControlID <= QUE_DISABLE_READER) ||
                            ControlID == QUE_CONNECT_READER;
   if (onePosition && CParam >= Q->NbrReaders) return FALSE;
-  const u32 pos = (u32)CParam;
+  const u32 pos = static_cast<u32>(CParam);
   switch (ControlID) {
     case QUE_START:
     case QUE_ENABLE:
@@ -241,7 +241,7 @@ u8 qQueueControl(_QUEUE* Q, u8 ControlID, TOSPARAM CParam, TOSPARAM DParam) {
       return qQueueJumpBack(Q, Q->MaxJumpBack);
     case QUE_START_JUMPBACK:
       start(Q);
-      return Q->MaxJumpBack != 0 ? qQueueJumpBack(Q, (u16)CParam) : TRUE;
+      return Q->MaxJumpBack != 0 ? qQueueJumpBack(Q, static_cast<u16>(CParam)) : TRUE;
     case QUE_STOP:
       Q->State = QUE_STATE_STOPPED;
       setAll(Q, nullptr, true);
@@ -254,7 +254,7 @@ u8 qQueueControl(_QUEUE* Q, u8 ControlID, TOSPARAM CParam, TOSPARAM DParam) {
       stopOrDisableReader(Q, pos, nullptr);
       return TRUE;
     case QUE_START_READER_JUMPBACK:
-      if (startReader(Q, pos) && Q->MaxJumpBack != 0) return qQueueJumpBackOne(Q, (u16)pos, (u16)DParam);
+      if (startReader(Q, pos) && Q->MaxJumpBack != 0) return qQueueJumpBackOne(Q, static_cast<u16>(pos), static_cast<u16>(DParam));
       return TRUE;
     case QUE_DISABLE_READER:
       stopOrDisableReader(Q, pos, disabledMark(Q));
@@ -307,7 +307,7 @@ u8 qEnQueue(_QUEUE* Q, const void* pData, u32 NbrOfElements) {
       return FALSE;
     }
     e->pNext = nullptr;
-    std::memcpy(qElemData(e), src + (size_t)n * Q->Size, Q->Size);
+    std::memcpy(qElemData(e), src + static_cast<size_t>(n) * Q->Size, Q->Size);
     if (last) last->pNext = e; else first = e;
     last = e;
   }
@@ -383,7 +383,7 @@ void QueueReport(_TOS* pTos, _QUEUEREPORT Report) {
     for (u32 i = 0; i < Q->NbrReaders; ++i)
       if (hasData(Q, Q->pReadPtrs[i]))
         DBG_TRACEARG(DBG_LEVEL_DETAIL, pTos, "! Not empty : queue %s reader %d\n",
-                     Q->Object.BlockName, (int)i);
+                     Q->Object.BlockName, static_cast<int>(i));
     if (Q->pElements != nullptr)
       DBG_TRACEARG(DBG_LEVEL_DETAIL, pTos, "%s : %u elements\n", Q->Object.BlockName,
                    qQueueNbrElements(Q));

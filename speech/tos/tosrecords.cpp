@@ -19,18 +19,18 @@ _QUEUE* tosGetQueuePtr(_TOS* pTos, u8 BlockID) {
 u8 _tosErrorLog(_OBJECT* pObject, u16 ErrorCode, const char* ErrorName) {
   _TOS* t = pObject->pTos;
   DBG_TRACEARG(DBG_LEVEL_FAIL, t, "Error %s(%d) in %s\n", ErrorName, ErrorCode, pObject->BlockName);
-  if (t->ErrorLog == 0) t->ErrorLog = (u32)pObject->BlockID * 65536u + ErrorCode;
+  if (t->ErrorLog == 0) t->ErrorLog = static_cast<u32>(pObject->BlockID) * 65536u + ErrorCode;
   if (t->TosData.cbError) t->TosData.cbError(t, t->ErrorLog);
-  return (u8)ErrorCode;
+  return static_cast<u8>(ErrorCode);
 }
 
 u8 _tosWarningLog(_OBJECT* pObject, u16 WarningCode, const char* WarningName) {
   _TOS* t = pObject->pTos;
   DBG_TRACEARG(DBG_LEVEL_FAIL, t, "Warning %s(%d) in %s\n", WarningName, WarningCode,
                pObject->BlockName);
-  if (t->WarningLog == 0) t->WarningLog = (u32)pObject->BlockID * 65536u + WarningCode;
+  if (t->WarningLog == 0) t->WarningLog = static_cast<u32>(pObject->BlockID) * 65536u + WarningCode;
   if (t->TosData.cbWarning) t->TosData.cbWarning(t, t->WarningLog);
-  return (u8)WarningCode;
+  return static_cast<u8>(WarningCode);
 }
 
 namespace {
@@ -48,7 +48,7 @@ const KV* findKey(const KV* list, u16 KeyID) {
 u32 floatToU32(float v) {
   if (!(v > 0.0f)) return 0;
   if (v >= 4294967296.0f) return 0xFFFFFFFFu;
-  return (u32)v;
+  return static_cast<u32>(v);
 }
 
 // The profile row of pObject; NULL for a runtime without profile table and for a private
@@ -78,7 +78,7 @@ float _tosGetProfileFloat(_OBJECT* pObject, u16 KeyID, const char* KeyName, floa
   if (const _KEYVAL_FLT* kv = findKey(row->pKeyValFLT, KeyID)) return kv->Val;
   if (const _KEYVAL_U32* kv = findKey(row->pKeyValU32, KeyID)) {
     DBG_TRACEARG(DBG_LEVEL_DETAIL, pObject, "Key %s found as u32\n", KeyName);
-    return (float)kv->Val;
+    return static_cast<float>(kv->Val);
   }
   return RetVal;
 }

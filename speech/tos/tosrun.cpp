@@ -64,7 +64,7 @@ u8 _tosControl(_OBJECT* pObject, u8 ControlID, const char* ControlName, TOSPARAM
     return _tosErrorLog(pObject, ERR_CONTROLTABLE, "ERR_CONTROLTABLE");
   }
   if (r->NextState != TOS_STATE_STAY && r->NextState != t->ActiveState) {
-    t->ActiveState = r->NextState == TOS_STATE_NEXT ? (u16)(t->ActiveState + 1) : r->NextState;
+    t->ActiveState = r->NextState == TOS_STATE_NEXT ? static_cast<u16>(t->ActiveState + 1) : r->NextState;
     if (const u8 refused = t->TosData.cbState(t, t->ActiveState)) return refused;
   }
   u8 result = 0;

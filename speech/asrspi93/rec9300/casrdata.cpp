@@ -53,7 +53,7 @@ s32 activateLanguage(_ENGINE* e, _DATAIMPORT* h) {
   e->pLang->pLang = h->pData;
   const _LANGUAGE* L = e->pLang;
   if (deactivateContext(e) != 0) return 1;
-  if (casrRaise(e, ARCHI_LOADLANGUAGE, "ARCHI_LOADLANGUAGE", (TOSPARAM)L) != 0) return 1;
+  if (casrRaise(e, ARCHI_LOADLANGUAGE, "ARCHI_LOADLANGUAGE", reinterpret_cast<TOSPARAM>(L)) != 0) return 1;
   const u32 nCdb = L->langGetNbrCodeBook(L);
   const bool labels = e->CSampleFormat == UTTFORMAT_LABELS;
   if (nCdb < LANG_MAX_CODEBOOKS) {
@@ -68,9 +68,9 @@ s32 activateLanguage(_ENGINE* e, _DATAIMPORT* h) {
   // The distance block answers only while enabled (a tree search disables it): start from
   // the interface it gave last, so a disabled block never hands the searches an empty one.
   _DISTCALCFUNCS funcs = e->DistCalcFuncs;
-  if (casrRaise(e, ARCHI_GET_DISTCALCFUNCS, "ARCHI_GET_DISTCALCFUNCS", (TOSPARAM)&funcs) != 0) return 1;
+  if (casrRaise(e, ARCHI_GET_DISTCALCFUNCS, "ARCHI_GET_DISTCALCFUNCS", reinterpret_cast<TOSPARAM>(&funcs)) != 0) return 1;
   e->DistCalcFuncs = funcs;
-  if (casrRaise(e, ARCHI_SET_DISTCALCFUNCS, "ARCHI_SET_DISTCALCFUNCS", (TOSPARAM)&funcs) != 0) return 1;
+  if (casrRaise(e, ARCHI_SET_DISTCALCFUNCS, "ARCHI_SET_DISTCALCFUNCS", reinterpret_cast<TOSPARAM>(&funcs)) != 0) return 1;
   e->ParamList.GenderParam.EnabledGendersMask = kAllGenders;
   for (u32 c = 0; c < LANG_MAX_CODEBOOKS; ++c)
     e->ppSmoother[c] = c < nCdb ? L->cdbGetpSmoothMatrix(L, L->langGetpCodeBook(L, c)) : nullptr;
@@ -82,7 +82,7 @@ s32 activateLanguage(_ENGINE* e, _DATAIMPORT* h) {
 // Bytes the blocks' states take in a session block with the branches now built.
 bool sessionStateSize(_ENGINE* e, u32* pSize) {
   u32 n = 0;
-  if (casrRaise(e, ARCHI_GET_SESSION, "ARCHI_GET_SESSION", 0, (TOSPARAM)&n) != 0) return false;
+  if (casrRaise(e, ARCHI_GET_SESSION, "ARCHI_GET_SESSION", 0, reinterpret_cast<TOSPARAM>(&n)) != 0) return false;
   *pSize = n;
   return true;
 }
@@ -122,8 +122,8 @@ s32 activateSession(_ENGINE* e, const u8* d) {
   if (size != CASR_SESSION_HEADER + states)
     return logErr(e, ERR_INCOMPATIBLESESSIONDATA, "ERR_INCOMPATIBLESESSIONDATA");
   u32 offset = 0;
-  return casrRaise(e, ARCHI_PUT_SESSION, "ARCHI_PUT_SESSION", (TOSPARAM)(d + CASR_SESSION_HEADER),
-                   (TOSPARAM)&offset) != 0 ? 1 : 0;
+  return casrRaise(e, ARCHI_PUT_SESSION, "ARCHI_PUT_SESSION", reinterpret_cast<TOSPARAM>(d + CASR_SESSION_HEADER),
+                   reinterpret_cast<TOSPARAM>(&offset)) != 0 ? 1 : 0;
 }
 
 s32 casrGetSessionData(_ENGINE* e, void** ppData, u32* pSize) {
@@ -133,11 +133,11 @@ s32 casrGetSessionData(_ENGINE* e, void** ppData, u32* pSize) {
   u8* d = static_cast<u8*>(heap_Calloc(e->hHeap, 1, size));
   if (d == nullptr) return 1;
   const u32 head[6] = {CASR_SESSION_DATATYPE, size, e->GenderActive[0], e->GenderActive[1], e->GenderActive[2],
-                       (u32)e->CSampleFormat};
+                       static_cast<u32>(e->CSampleFormat)};
   std::memcpy(d, head, sizeof(head));
   if (e->pLang != nullptr) std::strncpy(reinterpret_cast<char*>(d + 24), e->pLang->langGetVersionInfo(e->pLang), kVersionLen);
   u32 offset = 0;
-  if (casrRaise(e, ARCHI_GET_SESSION, "ARCHI_GET_SESSION", (TOSPARAM)(d + CASR_SESSION_HEADER), (TOSPARAM)&offset) != 0 ||
+  if (casrRaise(e, ARCHI_GET_SESSION, "ARCHI_GET_SESSION", reinterpret_cast<TOSPARAM>(d + CASR_SESSION_HEADER), reinterpret_cast<TOSPARAM>(&offset)) != 0 ||
       offset != states) {
     heap_Free(e->hHeap, d);
     return 1;
@@ -154,12 +154,12 @@ u8 activateTree(_ENGINE* e, const _ASRSPI_CONTEXT* ctx, u32* pAccuracy) {
   if (e->CSampleFormat == UTTFORMAT_LABELS || e->CSampleFormat == UTTFORMAT_LABELS_NOSIL) e->pActiveBlocks = kTreeBlocks;
   _DISTCALCFUNCS funcs = e->DistCalcFuncs;  // kept when the disabled distance block does not answer
   ISOWORD_USERWORD_LNG uw{e->pUserWordLngSpeechUnitLex, e->pFirstPhenomOfUserWordSpeechUnit};
-  return casrRaise(e, ARCHI_GET_DISTCALCFUNCS, "ARCHI_GET_DISTCALCFUNCS", (TOSPARAM)&funcs) ||
-         casrRaise(e, ARCHI_CONSTRUCTISODPANDLOADLANG, "ARCHI_CONSTRUCTISODPANDLOADLANG", (TOSPARAM)e->pLang) ||
-         casrRaise(e, ARCHI_SET_DISTCALCFUNCS, "ARCHI_SET_DISTCALCFUNCS", (TOSPARAM)&funcs) ||
+  return casrRaise(e, ARCHI_GET_DISTCALCFUNCS, "ARCHI_GET_DISTCALCFUNCS", reinterpret_cast<TOSPARAM>(&funcs)) ||
+         casrRaise(e, ARCHI_CONSTRUCTISODPANDLOADLANG, "ARCHI_CONSTRUCTISODPANDLOADLANG", reinterpret_cast<TOSPARAM>(e->pLang)) ||
+         casrRaise(e, ARCHI_SET_DISTCALCFUNCS, "ARCHI_SET_DISTCALCFUNCS", reinterpret_cast<TOSPARAM>(&funcs)) ||
          casrRaise(e, ARCHI_SWITCH_TO_TREEDP, "ARCHI_SWITCH_TO_TREEDP") ||
-         casrRaise(e, ARCHI_CHANGECTX, "ARCHI_CHANGECTX", (TOSPARAM)e->CtxInfo.pCtxTree, (TOSPARAM)&uw) ||
-         casrRaise(e, ARCHI_NBESTDYNPROG_SET_PARAM, "ARCHI_NBESTDYNPROG_SET_PARAM", (TOSPARAM)&e->ParamList.DynProgParam);
+         casrRaise(e, ARCHI_CHANGECTX, "ARCHI_CHANGECTX", reinterpret_cast<TOSPARAM>(e->CtxInfo.pCtxTree), reinterpret_cast<TOSPARAM>(&uw)) ||
+         casrRaise(e, ARCHI_NBESTDYNPROG_SET_PARAM, "ARCHI_NBESTDYNPROG_SET_PARAM", reinterpret_cast<TOSPARAM>(&e->ParamList.DynProgParam));
 }
 
 u8 activateNBest(_ENGINE* e, const _ASRSPI_CONTEXT* ctx, u32* pAccuracy) {
@@ -169,8 +169,8 @@ u8 activateNBest(_ENGINE* e, const _ASRSPI_CONTEXT* ctx, u32* pAccuracy) {
   if (e->CSampleFormat == UTTFORMAT_LABELS || e->CSampleFormat == UTTFORMAT_LABELS_NOSIL) e->pActiveBlocks = kNBestBlocks;
   return casrRaise(e, ARCHI_DESTRUCTISODP, "ARCHI_DESTRUCTISODP") ||
          casrRaise(e, ARCHI_SWITCH_TO_NBESTDP, "ARCHI_SWITCH_TO_NBESTDP") ||
-         casrRaise(e, ARCHI_CHANGECTX, "ARCHI_CHANGECTX", (TOSPARAM)e->CtxInfo.pDynProgCtxInfo) ||
-         casrRaise(e, ARCHI_NBESTDYNPROG_SET_PARAM, "ARCHI_NBESTDYNPROG_SET_PARAM", (TOSPARAM)&e->ParamList.DynProgParam);
+         casrRaise(e, ARCHI_CHANGECTX, "ARCHI_CHANGECTX", reinterpret_cast<TOSPARAM>(e->CtxInfo.pDynProgCtxInfo)) ||
+         casrRaise(e, ARCHI_NBESTDYNPROG_SET_PARAM, "ARCHI_NBESTDYNPROG_SET_PARAM", reinterpret_cast<TOSPARAM>(&e->ParamList.DynProgParam));
 }
 
 }  // namespace
@@ -272,9 +272,9 @@ s32 UpdateExevStatus(_ENGINE* pEngine) {
   if (!e->ParamList.ArchiParam.ExtraEventEnable || !e->pLang->langCheckBitField(e->pLang, LANG_BIT_EXTRAEVENT))
     return casrRaise(e, ARCHI_DISABLE_EXTRAEVENTDETECTION, "ARCHI_DISABLE_EXTRAEVENTDETECTION") != 0 ? 1 : 0;
   if (casrRaise(e, ARCHI_ENABLE_EXTRAEVENTDETECTION, "ARCHI_ENABLE_EXTRAEVENTDETECTION") != 0) return 1;
-  if (casrRaise(e, ARCHI_SET_DISTCALCFUNCS, "ARCHI_SET_DISTCALCFUNCS", (TOSPARAM)&e->DistCalcFuncs) != 0) return 1;
+  if (casrRaise(e, ARCHI_SET_DISTCALCFUNCS, "ARCHI_SET_DISTCALCFUNCS", reinterpret_cast<TOSPARAM>(&e->DistCalcFuncs)) != 0) return 1;
   if (CreateExEvCtxInfo(e) != 0) return 1;
-  if (casrRaise(e, ARCHI_SETEXEVCTX, "ARCHI_SETEXEVCTX", (TOSPARAM)e->CtxInfo.pExEvCtxInfo) != 0) {
+  if (casrRaise(e, ARCHI_SETEXEVCTX, "ARCHI_SETEXEVCTX", reinterpret_cast<TOSPARAM>(e->CtxInfo.pExEvCtxInfo)) != 0) {
     FreeCtxInfo(e);
     return 1;
   }
@@ -312,11 +312,11 @@ s32 casrActivateContext(_ENGINE* pEngine, _CTXIMPORT* hCtx, s32 bSetOptimalParam
   if (!e->IsActiveContextSpelling && !e->IsActiveContextIsoWord) {
     // A word count of 256 or more must still mean a tree, not wrap to 0.
     const u32 m = e->MaxNbrWordsInISOWordSentence;
-    e->IsActiveContextIsoWord = (u8)(m > 255 ? 255 : m);
+    e->IsActiveContextIsoWord = static_cast<u8>(m > 255 ? 255 : m);
   }
   const _LANGUAGE* L = e->pLang;
   e->WordPenalty = e->IsActiveContextSpelling ? L->langGetSpellingWtp(L) : L->langGetRecogWtp(L);
-  if (casrRaise(e, ARCHI_GET_DISTCALCFUNCS, "ARCHI_GET_DISTCALCFUNCS", (TOSPARAM)&e->DistCalcFuncs) != 0) return 1;
+  if (casrRaise(e, ARCHI_GET_DISTCALCFUNCS, "ARCHI_GET_DISTCALCFUNCS", reinterpret_cast<TOSPARAM>(&e->DistCalcFuncs)) != 0) return 1;
   // The builders find the context through the engine.
   e->ActivatedContext = hCtx;
   u32 accuracy = 0;
@@ -350,7 +350,7 @@ s32 casrSetActiveWords(_ENGINE* pEngine, const u32* pIds, u32 Count) {
   for (u32 i = 0; i < Count; ++i)
     if (pIds[i] >= ci->uNbrOfWords) return logErr(e, ERR_INVALID_WORDID, "ERR_INVALID_WORDID");
   e->Tos.ErrorLog = 0;
-  const u8 r = casrRaise(e, ARCHI_SETACTWORDS, "ARCHI_SETACTWORDS", (TOSPARAM)(Count ? pIds : nullptr), Count);
+  const u8 r = casrRaise(e, ARCHI_SETACTWORDS, "ARCHI_SETACTWORDS", reinterpret_cast<TOSPARAM>(Count ? pIds : nullptr), Count);
   return casrLastError(e, r);
 }
 
@@ -362,12 +362,12 @@ s32 casrGetActiveWords(_ENGINE* pEngine, u32** ppIds, u32* pCount) {
   e->Tos.ErrorLog = 0;
   const u8* mask = nullptr;
   u32 bytes = 0;
-  if (casrRaise(e, ARCHI_GETACTWORDS, "ARCHI_GETACTWORDS", (TOSPARAM)&mask, (TOSPARAM)&bytes) != 0) return 1;
+  if (casrRaise(e, ARCHI_GETACTWORDS, "ARCHI_GETACTWORDS", reinterpret_cast<TOSPARAM>(&mask), reinterpret_cast<TOSPARAM>(&bytes)) != 0) return 1;
   u32 n = 0;
-  for (u32 k = 0; mask != nullptr && k < bytes; ++k) n += (u32)__builtin_popcount(mask[k]);
+  for (u32 k = 0; mask != nullptr && k < bytes; ++k) n += static_cast<u32>(__builtin_popcount(mask[k]));
   u32* ids = nullptr;
   if (n != 0) {
-    ids = static_cast<u32*>(heap_Alloc(e->hHeap, n * (u32)sizeof(u32)));
+    ids = static_cast<u32*>(heap_Alloc(e->hHeap, n * static_cast<u32>(sizeof(u32))));
     if (ids == nullptr) return logErr(e, ERR_MALLOC, "ERR_MALLOC");
     u32 j = 0;
     for (u32 k = 0; k < bytes; ++k)
@@ -396,5 +396,5 @@ s32 casrGetSNR(_ENGINE* pEngine, s16* pSNR) {
   if (const s32 bad = casrCheckHandle(pEngine)) return bad;
   pEngine->Tos.ErrorLog = 0;
   if (pSNR == nullptr) return logErr(pEngine, ERR_NULL_POINTER, "ERR_NULL_POINTER");
-  return casrLastError(pEngine, casrRaise(pEngine, ARCHI_GET_SNR, "ARCHI_GET_SNR", (TOSPARAM)pSNR));
+  return casrLastError(pEngine, casrRaise(pEngine, ARCHI_GET_SNR, "ARCHI_GET_SNR", reinterpret_cast<TOSPARAM>(pSNR)));
 }

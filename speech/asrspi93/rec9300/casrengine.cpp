@@ -23,11 +23,11 @@ s32 engineTrain(_ENGINE* pEngine, u32 PromptType) {
 u8 InitParamList(_ENGINE* e) {
   _PARAMLIST& p = e->ParamList;
   p.ArchiParam = {0, 1, 30, -10, -20, 1};
-  if (casrRaise(e, ARCHI_VAD_GET_PARAM, "ARCHI_VAD_GET_PARAM", (TOSPARAM)&p.VadParam)) return 1;
-  if (casrRaise(e, ARCHI_TRIGGER_GET_PARAM, "ARCHI_TRIGGER_GET_PARAM", (TOSPARAM)&p.TriggerParam)) return 1;
-  if (casrRaise(e, ARCHI_GENDER_GET_PARAM, "ARCHI_GENDER_GET_PARAM", (TOSPARAM)&p.GenderParam)) return 1;
-  if (casrRaise(e, ARCHI_DISTCALC_GET_PARAM, "ARCHI_DISTCALC_GET_PARAM", (TOSPARAM)&p.DistParam)) return 1;
-  if (casrRaise(e, ARCHI_NBESTDYNPROG_GET_PARAM, "ARCHI_NBESTDYNPROG_GET_PARAM", (TOSPARAM)&p.DynProgParam))
+  if (casrRaise(e, ARCHI_VAD_GET_PARAM, "ARCHI_VAD_GET_PARAM", reinterpret_cast<TOSPARAM>(&p.VadParam))) return 1;
+  if (casrRaise(e, ARCHI_TRIGGER_GET_PARAM, "ARCHI_TRIGGER_GET_PARAM", reinterpret_cast<TOSPARAM>(&p.TriggerParam))) return 1;
+  if (casrRaise(e, ARCHI_GENDER_GET_PARAM, "ARCHI_GENDER_GET_PARAM", reinterpret_cast<TOSPARAM>(&p.GenderParam))) return 1;
+  if (casrRaise(e, ARCHI_DISTCALC_GET_PARAM, "ARCHI_DISTCALC_GET_PARAM", reinterpret_cast<TOSPARAM>(&p.DistParam))) return 1;
+  if (casrRaise(e, ARCHI_NBESTDYNPROG_GET_PARAM, "ARCHI_NBESTDYNPROG_GET_PARAM", reinterpret_cast<TOSPARAM>(&p.DynProgParam)))
     return 1;
   return 0;
 }
@@ -46,7 +46,7 @@ u8 casrRaise(_ENGINE* pEngine, u8 ControlID, const char* Name, TOSPARAM CParam1,
 }
 
 s32 casrLastError(const _ENGINE* pEngine, u8 Refused) {
-  if (pEngine->Tos.ErrorLog != 0) return (s32)pEngine->Tos.ErrorLog;
+  if (pEngine->Tos.ErrorLog != 0) return static_cast<s32>(pEngine->Tos.ErrorLog);
   return Refused ? 1 : 0;
 }
 
@@ -80,8 +80,8 @@ _ENGINE* casrOpen(void* hHeap, const _CRECOGCALLBACKS* pCallBacks, uintptr_t Use
     e->ppUserwordSegmentation = static_cast<u16**>(heap_Calloc(hHeap, kSegmentationPointers, sizeof(u16*)));
     e->Epsilon = 0.0001f;
     ok = e->ppUserwordSegmentation != nullptr &&
-         casrRaise(e, ARCHI_GET_PSIGNALLEVEL, "ARCHI_GET_PSIGNALLEVEL", (TOSPARAM)&e->pSignalLevel) == 0 &&
-         casrRaise(e, ARCHI_GET_PBEGINTIME, "ARCHI_GET_PBEGINTIME", (TOSPARAM)&e->pBeginTime) == 0 &&
+         casrRaise(e, ARCHI_GET_PSIGNALLEVEL, "ARCHI_GET_PSIGNALLEVEL", reinterpret_cast<TOSPARAM>(&e->pSignalLevel)) == 0 &&
+         casrRaise(e, ARCHI_GET_PBEGINTIME, "ARCHI_GET_PBEGINTIME", reinterpret_cast<TOSPARAM>(&e->pBeginTime)) == 0 &&
          InitParamList(e) == 0;
   }
   if (!ok) {
@@ -131,7 +131,7 @@ s32 casrClose(_ENGINE* pEngine) {
 
 s32 casrGetLastError(_ENGINE* pEngine) {
   if (casrCheckHandle(pEngine) != 0) return CASR_HANDLE_INVALID;
-  const s32 err = (s32)pEngine->Tos.ErrorLog;
+  const s32 err = static_cast<s32>(pEngine->Tos.ErrorLog);
   pEngine->Tos.ErrorLog = 0;
   return err;
 }
@@ -139,7 +139,7 @@ s32 casrGetLastError(_ENGINE* pEngine) {
 s32 casrGetCallbackErr(_ENGINE* pEngine, u32* pErr) {
   if (const s32 bad = casrCheckHandle(pEngine)) return bad;
   if (pErr == nullptr) return _tosErrorLog(&pEngine->Object, ERR_NULL_POINTER, "ERR_NULL_POINTER");
-  *pErr = (u32)pEngine->CallbackErrLog;
+  *pErr = static_cast<u32>(pEngine->CallbackErrLog);
   pEngine->CallbackErrLog = 0;
   return 0;
 }
@@ -147,14 +147,14 @@ s32 casrGetCallbackErr(_ENGINE* pEngine, u32* pErr) {
 s32 casrGetState(_ENGINE* pEngine, _CASRSTATE* pState) {
   if (const s32 bad = casrCheckHandle(pEngine)) return bad;
   if (pState == nullptr) return _tosErrorLog(&pEngine->Object, ERR_NULL_POINTER, "ERR_NULL_POINTER");
-  *pState = (_CASRSTATE)pEngine->Tos.ActiveState;
+  *pState = static_cast<_CASRSTATE>(pEngine->Tos.ActiveState);
   return 0;
 }
 
 s32 casrEngineSetState(_ENGINE* pEngine, u32 State) {
   if (const s32 bad = casrCheckHandle(pEngine)) return bad;
   if (pEngine->Tos.ActiveState == State) return 0;
-  pEngine->Tos.ActiveState = (u16)State;
+  pEngine->Tos.ActiveState = static_cast<u16>(State);
   if (pEngine->CRecogCallBacks.cbState != nullptr)
     casrLatchCallbackErr(pEngine, pEngine->CRecogCallBacks.cbState(State, 0, &pEngine->UserData));
   return 0;

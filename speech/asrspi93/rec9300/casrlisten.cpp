@@ -41,9 +41,9 @@ bool labelFormat(u32 f) { return f >= UTTFORMAT_CEPSTRA && f <= UTTFORMAT_LABELS
 
 // Appends one element to utterance u's label buffer, growing it by a fixed step.
 bool storeLabel(_ENGINE* e, u32 u, const void* p, u32 n) {
-  if (e->pWriteLab[u] == nullptr || (u32)(e->pEndLab[u] - e->pWriteLab[u]) < n) {
-    const u32 used = (u32)(e->pWriteLab[u] - e->UtteranceLabels[u]);
-    const u32 cap = (u32)(e->pEndLab[u] - e->UtteranceLabels[u]) + kLabelGrowth;
+  if (e->pWriteLab[u] == nullptr || static_cast<u32>(e->pEndLab[u] - e->pWriteLab[u]) < n) {
+    const u32 used = static_cast<u32>(e->pWriteLab[u] - e->UtteranceLabels[u]);
+    const u32 cap = static_cast<u32>(e->pEndLab[u] - e->UtteranceLabels[u]) + kLabelGrowth;
     if (cap - used < n) return false;
     u8* grown = static_cast<u8*>(heap_Alloc(e->hHeap, cap));
     if (grown == nullptr) return false;
@@ -97,9 +97,9 @@ s32 casrEnableLabelInQueue(_ENGINE* pEngine, u8 On) {
 s32 casrInitSampleFormat(_ENGINE* pEngine, s32 Format) {
   _ENGINE* e = pEngine;
   // An unknown format is not kept: the next buffer may still fix the utterance's format.
-  if (Format < 0 || Format >= (s32)UTTFORMAT_UNKNOWN) return ERR_BADSAMFORMAT;
-  e->CSampleFormat = (_CSAMPLEFORMAT)Format;
-  const bool labels = labelFormat((u32)Format);
+  if (Format < 0 || Format >= static_cast<s32>(UTTFORMAT_UNKNOWN)) return ERR_BADSAMFORMAT;
+  e->CSampleFormat = static_cast<_CSAMPLEFORMAT>(Format);
+  const bool labels = labelFormat(static_cast<u32>(Format));
   if (labels) {
     e->OutQueue = e->LabelOutQueue;
     e->pActiveBlocks = e->IsActiveContextIsoWord ? kTreeBlocks : kNBestBlocks;
@@ -165,14 +165,14 @@ s32 casrAcquisition(_ENGINE* pEngine, s32 Format, const void* pBuf, u32 Size) {
   if (!listening(e->Tos.ActiveState)) return logErr(e, ERR_WRONG_STATE, "ERR_WRONG_STATE");
   if (e->CSampleFormat == UTTFORMAT_UNKNOWN) {
     if (const s32 r = casrInitSampleFormat(e, Format)) return r;
-  } else if ((u32)Format != (u32)e->CSampleFormat) {
+  } else if (static_cast<u32>(Format) != static_cast<u32>(e->CSampleFormat)) {
     return logErr(e, ERR_BADSAMFORMAT, "ERR_BADSAMFORMAT");
   }
   e->Tos.ErrorLog = 0;
   e->CallbackErrLog = 0;
   const u8* in = static_cast<const u8*>(pBuf);
   const u32 frame = e->FrameSize;
-  u64 avail = (u64)Size + e->SampleBufSize;
+  u64 avail = static_cast<u64>(Size) + e->SampleBufSize;
   bool dropRest = false;
   while (frame != 0 && avail >= frame) {
     u8* el = e->OutQueue.pQ != nullptr ? static_cast<u8*>(qEnQueueOne(e->OutQueue.pQ)) : nullptr;
@@ -183,11 +183,11 @@ s32 casrAcquisition(_ENGINE* pEngine, s32 Format, const void* pBuf, u32 Size) {
     in += frame - kept;
     e->SampleBufSize = 0;
     if (e->OutQueue.pQ->Size > frame) std::memset(el + frame, 0, e->OutQueue.pQ->Size - frame);
-    if (gv_bDBGInitialised) dbg_Output("REC", "casrAcquisition", "casrAcquisition", "Samples", el, (u16)frame, E_U8);
+    if (gv_bDBGInitialised) dbg_Output("REC", "casrAcquisition", "casrAcquisition", "Samples", el, static_cast<u16>(frame), E_U8);
     if (labelFormat(e->CSampleFormat)) {
       u8 flag = kSpeechFrame;
       if (e->CSampleFormat == UTTFORMAT_LABELS && (el[0] & kSilenceBit)) {
-        el[0] &= (u8)~kSilenceBit;
+        el[0] &= static_cast<u8>(~kSilenceBit);
         flag = kSilenceFrame;
       }
       if (e->SilOutQueue.pQ == nullptr || !qEnQueue(e->SilOutQueue.pQ, &flag, 1)) return casrLastError(e, 1);
@@ -214,10 +214,10 @@ s32 casrAcquisition(_ENGINE* pEngine, s32 Format, const void* pBuf, u32 Size) {
     e->SampleBufSize = 0;
   } else if (!prompted) {
     // Fewer bytes than a frame are left: keep them for the next buffer.
-    const u32 rest = (u32)(static_cast<const u8*>(pBuf) + Size - in);
+    const u32 rest = static_cast<u32>(static_cast<const u8*>(pBuf) + Size - in);
     if (e->SampleBufSize + rest > sizeof e->SampleBuf) return logErr(e, ERR_BADSAMFORMAT, "ERR_BADSAMFORMAT");
     std::memcpy(e->SampleBuf + e->SampleBufSize, in, rest);
-    e->SampleBufSize = (u16)(e->SampleBufSize + rest);
+    e->SampleBufSize = static_cast<u16>(e->SampleBufSize + rest);
   }
   return casrLastError(e, 0);
 }
@@ -251,10 +251,10 @@ s32 SendPartOfLabelsToEngine(_ENGINE* pEngine, const u8* pActiveBlocks, u32 Utte
   _ENGINE* e = pEngine;
   _QUEUE* Q = e->LabelOutQueue.pQ;
   if (Q == nullptr || Q->Size == 0 || Utterance >= 3) return 1;
-  const u32 stored = (u32)(e->pWriteLab[Utterance] - e->UtteranceLabels[Utterance]) / Q->Size;
+  const u32 stored = static_cast<u32>(e->pWriteLab[Utterance] - e->UtteranceLabels[Utterance]) / Q->Size;
   if (End > stored) End = stored;
   for (u32 f = First; f < End; ++f) {
-    if (!qEnQueue(Q, e->UtteranceLabels[Utterance] + (size_t)f * Q->Size, 1)) return logErr(e, ERR_MALLOC, "ERR_MALLOC");
+    if (!qEnQueue(Q, e->UtteranceLabels[Utterance] + static_cast<size_t>(f) * Q->Size, 1)) return logErr(e, ERR_MALLOC, "ERR_MALLOC");
     if (tosRun(&e->Tos, pActiveBlocks) != 0) return 1;
   }
   return 0;

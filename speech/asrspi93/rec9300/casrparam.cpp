@@ -22,17 +22,17 @@ bool setParamAllowed(u16 s) {
 }
 
 u8 sendTrigger(_ENGINE* e) {
-  return casrRaise(e, ARCHI_TRIGGER_SET_PARAM, "ARCHI_TRIGGER_SET_PARAM", (TOSPARAM)&e->ParamList.TriggerParam);
+  return casrRaise(e, ARCHI_TRIGGER_SET_PARAM, "ARCHI_TRIGGER_SET_PARAM", reinterpret_cast<TOSPARAM>(&e->ParamList.TriggerParam));
 }
 u8 sendDynProg(_ENGINE* e) {
   return casrRaise(e, ARCHI_NBESTDYNPROG_SET_PARAM, "ARCHI_NBESTDYNPROG_SET_PARAM",
-                   (TOSPARAM)&e->ParamList.DynProgParam);
+                   reinterpret_cast<TOSPARAM>(&e->ParamList.DynProgParam));
 }
 u8 sendDist(_ENGINE* e) {
-  return casrRaise(e, ARCHI_DISTCALC_SET_PARAM, "ARCHI_DISTCALC_SET_PARAM", (TOSPARAM)&e->ParamList.DistParam);
+  return casrRaise(e, ARCHI_DISTCALC_SET_PARAM, "ARCHI_DISTCALC_SET_PARAM", reinterpret_cast<TOSPARAM>(&e->ParamList.DistParam));
 }
 u8 sendVad(_ENGINE* e) {
-  return casrRaise(e, ARCHI_VAD_SET_PARAM, "ARCHI_VAD_SET_PARAM", (TOSPARAM)&e->ParamList.VadParam);
+  return casrRaise(e, ARCHI_VAD_SET_PARAM, "ARCHI_VAD_SET_PARAM", reinterpret_cast<TOSPARAM>(&e->ParamList.VadParam));
 }
 
 const _WARPINFO* warpInfos(const _ENGINE* e) { return e->pLang->langGetpWarpFactors(e->pLang); }
@@ -47,15 +47,15 @@ TOSPARAM warpParam(const _WARPINFO* pWarp, u32 i) {
 // Builds (on) or removes (off) gender branch i with its queues.
 u8 casrEnableGender(_ENGINE* e, const _WARPINFO* pWarp, u32 i, u8 On) {
   const TOSPARAM warp = warpParam(pWarp, i);
-  const u8 r = On ? casrRaise(e, (u8)(ARCHI_ENABLE_M + i), "ARCHI_ENABLE", i, warp)
-                  : casrRaise(e, (u8)(ARCHI_DISABLE_M + i), "ARCHI_DISABLE", i, warp);
+  const u8 r = On ? casrRaise(e, static_cast<u8>(ARCHI_ENABLE_M + i), "ARCHI_ENABLE", i, warp)
+                  : casrRaise(e, static_cast<u8>(ARCHI_DISABLE_M + i), "ARCHI_DISABLE", i, warp);
   e->GenderActive[i] = On;
   if (On) e->GenderInputLive[i] = 1;
   return r;
 }
 
 u8 casrDisableGenderInput(_ENGINE* e, const _WARPINFO* pWarp, u32 i, u8 Value) {
-  const u8 r = casrRaise(e, (u8)(ARCHI_DISABLE_INPUT_M + i), "ARCHI_DISABLE_INPUT", i, warpParam(pWarp, i));
+  const u8 r = casrRaise(e, static_cast<u8>(ARCHI_DISABLE_INPUT_M + i), "ARCHI_DISABLE_INPUT", i, warpParam(pWarp, i));
   e->GenderActive[i] = Value;
   e->GenderInputLive[i] = 0;
   return r;
@@ -72,7 +72,7 @@ void rebuildCepstraQueues(_ENGINE* e, u32 nBranch) {
   _BLOCK* g = tosGetBlockPtr(&e->Tos, GenderID);
   if (g == nullptr) return;
   for (u32 i = 0; i < nBranch && i + 1 < g->NrInputs; ++i) {
-    const u8 id = (u8)(kCepstraQueue + i);
+    const u8 id = static_cast<u8>(kCepstraQueue + i);
     if (tosGetQueuePtr(&e->Tos, id) != nullptr) continue;
     tosConstructLater(&e->Tos, id);
     if (_QUEUE* Q = tosGetQueuePtr(&e->Tos, id)) qQueueReDimension(Q, g->InputQueues[i + 1].Size);
@@ -99,7 +99,7 @@ void Set_EndBackTraceMask_In_StateDict(_ENGINE* e, bool On) {
   if (const _DICTSTATE* f = lastState(1); f == nullptr || ((f->StateIndex & DICT_ENDBACKTRACE) != 0) == On) return;
   for (u32 p = 1; p <= nPron; ++p)
     if (_DICTSTATE* s = lastState(p))
-      s->StateIndex = On ? (u16)(s->StateIndex | DICT_ENDBACKTRACE) : (u16)(s->StateIndex & ~DICT_ENDBACKTRACE);
+      s->StateIndex = On ? static_cast<u16>(s->StateIndex | DICT_ENDBACKTRACE) : static_cast<u16>(s->StateIndex & ~DICT_ENDBACKTRACE);
 }
 
 s32 getParam(_ENGINE* e, u32 Id, u32* pValue) {
@@ -112,8 +112,8 @@ s32 getParam(_ENGINE* e, u32 Id, u32* pValue) {
     case 4: *pValue = p.TriggerParam.TSCount; break;
     case 5: *pValue = p.ArchiParam.TimeOut / 100; break;
     case 6: *pValue = p.DynProgParam.Accuracy; break;
-    case 7: *pValue = (u32)(50 - p.DistParam.RejectionPenalty); break;
-    case 8: *pValue = (u32)(50 - p.DistParam.AnySpeechPenalty); break;
+    case 7: *pValue = static_cast<u32>(50 - p.DistParam.RejectionPenalty); break;
+    case 8: *pValue = static_cast<u32>(50 - p.DistParam.AnySpeechPenalty); break;
     case 9: *pValue = p.TriggerParam.Sensitivity; break;
     case 10: *pValue = p.TriggerParam.MinSpeechDur; break;
     case 11: *pValue = p.VadParam.On; break;
@@ -122,7 +122,7 @@ s32 getParam(_ENGINE* e, u32 Id, u32* pValue) {
     case 14: *pValue = p.GenderParam.EnabledGendersMask; break;
     case 15: *pValue = p.ArchiParam.SecondPassEnable; break;
     case 16: *pValue = e->MaxNbrWordsInISOWordSentence; break;
-    case 17: *pValue = (u32)p.TriggerParam.AbsTriggThreshold; break;
+    case 17: *pValue = static_cast<u32>(p.TriggerParam.AbsTriggThreshold); break;
     case 18: *pValue = p.ArchiParam.ExtraEventEnable; break;
     default: return _tosErrorLog(&e->Object, ERR_UNKNOWN_PARAM, "ERR_UNKNOWN_PARAM");
   }
@@ -154,8 +154,8 @@ s32 setParam(_ENGINE* e, u32 Id, u32 Value) {
     case 6: p.DynProgParam.Accuracy = Value; r = sendDynProg(e); break;
     // Penalty 50 - Value kept to 16 bits; counted unsigned so that any Value (a context's
     // field included) wraps instead of overflowing.
-    case 7: p.DistParam.RejectionPenalty = (s16)(50u - Value); r = sendDist(e); break;
-    case 8: p.DistParam.AnySpeechPenalty = (s16)(50u - Value); r = sendDist(e); break;
+    case 7: p.DistParam.RejectionPenalty = static_cast<s16>(50u - Value); r = sendDist(e); break;
+    case 8: p.DistParam.AnySpeechPenalty = static_cast<s16>(50u - Value); r = sendDist(e); break;
     case 9: p.TriggerParam.Sensitivity = Value; r = sendTrigger(e); break;
     case 10: p.TriggerParam.MinSpeechDur = Value; r = sendTrigger(e); break;
     case 11: p.VadParam.On = Value; r = sendVad(e); break;
@@ -165,7 +165,7 @@ s32 setParam(_ENGINE* e, u32 Id, u32 Value) {
       if (e->Tos.ActiveState == CASR_BOOT) return _tosErrorLog(&e->Object, ERR_NOLANGACTIVE, "ERR_NOLANGACTIVE");
       if (casrEnableGenders(e, Value) != 0) return _tosErrorLog(&e->Object, ERR_INVALID_GENDER, "ERR_INVALID_GENDER");
       p.GenderParam.EnabledGendersMask = Value;
-      r = casrRaise(e, ARCHI_GENDER_SET_PARAM, "ARCHI_GENDER_SET_PARAM", (TOSPARAM)&p.GenderParam);
+      r = casrRaise(e, ARCHI_GENDER_SET_PARAM, "ARCHI_GENDER_SET_PARAM", reinterpret_cast<TOSPARAM>(&p.GenderParam));
       if (r == 0) r = casrRaise(e, ARCHI_PUT_SESSION, "ARCHI_PUT_SESSION", 0, 0);
       break;
     case 15:
@@ -187,7 +187,7 @@ s32 setParam(_ENGINE* e, u32 Id, u32 Value) {
       const s32 second = casrActivateContext(e, ctx, e->bSetOptimalParameters);
       return second == 0 ? first : second;
     }
-    case 17: p.TriggerParam.AbsTriggThreshold = (s32)Value; r = sendTrigger(e); break;
+    case 17: p.TriggerParam.AbsTriggThreshold = static_cast<s32>(Value); r = sendTrigger(e); break;
     case 18:
       p.ArchiParam.ExtraEventEnable = Value;
       if (e->ActivatedContext != nullptr && UpdateExevStatus(e) != 0) return casrLastError(e, 1);

@@ -36,7 +36,7 @@ bool timedOut(const _ENGINE* e) {
 // The extra-event search's best score; the preset stays when that search is not built.
 bool extraEventScore(_ENGINE* e, u32* pScore) {
   *pScore = kNoScore;
-  return casrRaise(e, ARCHI_GET_EXTRAEVENTSCORE, "ARCHI_GET_EXTRAEVENTSCORE", (TOSPARAM)pScore) == 0;
+  return casrRaise(e, ARCHI_GET_EXTRAEVENTSCORE, "ARCHI_GET_EXTRAEVENTSCORE", reinterpret_cast<TOSPARAM>(pScore)) == 0;
 }
 
 void deliver(_ENGINE* e, _CASRRESULT* r) {
@@ -76,10 +76,10 @@ bool chainWords(_ENGINE* e, _SENTENCE* s, u32 first) {
   }
   s->pWords = allocZeroed<_RECWORD>(e, count);
   if (count != 0 && s->pWords == nullptr) return false;
-  s->iNbrWords = (s32)count;
+  s->iNbrWords = static_cast<s32>(count);
   u32 k = count;
   for (u32 i = first; i != ISOWORD_NO_PREV; i = bt[i].u32PrevWordIdx)
-    if (!makeWord(e, &s->pWords[--k], {kNoScore, kNoScore}, 0, (s32)kNoScore, (u32)bt[i].s32WordID)) return false;
+    if (!makeWord(e, &s->pWords[--k], {kNoScore, kNoScore}, 0, static_cast<s32>(kNoScore), static_cast<u32>(bt[i].s32WordID))) return false;
   return true;
 }
 
@@ -99,7 +99,7 @@ struct TimeScore {
 
 // The word ending at dictionary state i, or false when i is no word end of the dictionary.
 bool wordAt(const _DYNPROG_CTXINFO* ci, u32 i, u32* pWord) {
-  if (ci == nullptr || (u64)i + 2 >= ci->uNrStatesInDict) return false;
+  if (ci == nullptr || static_cast<u64>(i) + 2 >= ci->uNrStatesInDict) return false;
   const _DICTSTATE* d = ci->pStateInDict;
   if ((d[i].StateIndex & DICT_PRON_END) == 0) return false;
   *pWord = u32(d[i + 1].StateIndex) | (u32(d[i + 2].StateIndex) << 16);
@@ -122,7 +122,7 @@ u32 phonemeOf(const _DYNPROG_CTXINFO* ci, u32 state) { return u32(ci->pStateInDi
 // A tonal first pass marks every pronunciation's last phoneme (flag 2) ahead of its optional
 // silence, the word end: a node there ends the word itself, whose id follows the silence.
 bool endBacktraceWordAt(const _DYNPROG_CTXINFO* ci, u32 i, u32* pWord) {
-  if (ci == nullptr || (u64)i + 3 >= ci->uNrStatesInDict) return false;
+  if (ci == nullptr || static_cast<u64>(i) + 3 >= ci->uNrStatesInDict) return false;
   const _DICTSTATE* d = ci->pStateInDict;
   if ((d[i].StateIndex & (DICT_ENDBACKTRACE | DICT_PRON_END)) != DICT_ENDBACKTRACE) return false;
   if ((d[i + 1].StateIndex & DICT_PRON_END) == 0) return false;
@@ -287,15 +287,15 @@ class WordWalk {
 
 s32 CalcSentenceConfidence(u32 Duration, u32 Score, u32 Garbage) {
   if (Duration == 0) return 0;  // no frames: nothing to measure (and no division by zero)
-  const f32 x = ((f32)Score - (f32)Garbage) / (f32)Duration;
-  return (s32)conf(x);
+  const f32 x = (static_cast<f32>(Score) - static_cast<f32>(Garbage)) / static_cast<f32>(Duration);
+  return static_cast<s32>(conf(x));
 }
 
 s32 CalcWordConfidence(const _DYNPROG_RESULT* pRes, s32 Score, u32 Entry, u32 Exit) {
   if (Entry >= Exit || Exit > pRes->GarbageSize || pRes->pSingleWordGarbage == nullptr) return 0;
   const u32* g = pRes->pSingleWordGarbage;
-  const f32 x = ((f32)Score - (f32)g[Exit] + (f32)g[Entry]) / (f32)(Exit - Entry);
-  return (s32)(conf(x) + 0.5f);
+  const f32 x = (static_cast<f32>(Score) - static_cast<f32>(g[Exit]) + static_cast<f32>(g[Entry])) / static_cast<f32>(Exit - Entry);
+  return static_cast<s32>(conf(x) + 0.5f);
 }
 
 void casrFreeResult(_ENGINE* pEngine, _CASRRESULT* pResult) {
@@ -346,8 +346,8 @@ s32 casrCreateResult(_ENGINE* pEngine, _CASRRESULT** ppResult, _DYNPROG_RESULT* 
     r->pSentences = nullptr;
     return 0;
   }
-  r->iNbr = (s32)nHyp;
-  const u32 penalty = (u32)(s32)e->WordPenalty;
+  r->iNbr = static_cast<s32>(nHyp);
+  const u32 penalty = static_cast<u32>(static_cast<s32>(e->WordPenalty));
   const u32* sg = pRes->pSentenceGarbage;
   u32 MinTimeLS = kNoScore, MinScoreLS = kNoScore, MinTimeTS = kNoScore, MinScoreTS = kNoScore;
   u32 NbrWordsFirst = 0;
@@ -368,8 +368,8 @@ s32 casrCreateResult(_ENGINE* pEngine, _CASRRESULT** ppResult, _DYNPROG_RESULT* 
       complete = false;
       break;
     }
-    s.iNbrWords = (s32)count;
-    s.lScore = (s32)(h->Score - NbrWordsFirst * penalty);
+    s.iNbrWords = static_cast<s32>(count);
+    s.lScore = static_cast<s32>(h->Score - NbrWordsFirst * penalty);
     s.TimeInfo.TimeBegin = kNoScore;
     u32 anyTime = 0, anyScore = 0, anyGarbage = 0, k = 0;
     WordWalk walk(e, ci, map, tonal, h->pInfo);
@@ -388,10 +388,10 @@ s32 casrCreateResult(_ENGINE* pEngine, _CASRRESULT** ppResult, _DYNPROG_RESULT* 
         anyScore += exit.Score - begin.Score;
         anyGarbage += garbageAt(pRes, sg, exit.Time) - garbageAt(pRes, sg, begin.Time);
       }
-      const s32 diff = (s32)(exit.Score - begin.Score);
+      const s32 diff = static_cast<s32>(exit.Score - begin.Score);
       if (k == 0) s.TimeInfo.TimeBegin = begin.Time;
       if (!makeWord(e, &s.pWords[k], {begin.Time, exit.Time}, CalcWordConfidence(pRes, diff, begin.Time, exit.Time),
-                    penalised(ci, ww.w) ? diff - (s32)e->WordPenalty : diff, ww.id)) {
+                    penalised(ci, ww.w) ? diff - static_cast<s32>(e->WordPenalty) : diff, ww.id)) {
         complete = false;
         break;
       }
@@ -459,28 +459,28 @@ u8 cbTOSRecognised(_TOS* pTos, u8, u8, TOSPARAM CParam1, TOSPARAM) {
 u8 cbIsoWordRecognised(_TOS* pTos, u8, u8, TOSPARAM CParam1, TOSPARAM CParam2) {
   _ENGINE* e = engineOf(pTos);
   const _DYNPROG_RESULT* res = reinterpret_cast<const _DYNPROG_RESULT*>(CParam1);
-  const u32 n = res != nullptr && res->pResult != nullptr ? (u32)CParam2 : 0;
+  const u32 n = res != nullptr && res->pResult != nullptr ? static_cast<u32>(CParam2) : 0;
   const _WORDRESULT* words = n ? static_cast<const _WORDRESULT*>(res->pResult) : nullptr;
   const u32 begin = e->pBeginTime != nullptr ? *e->pBeginTime : 0;
   const u32 frames = e->FrameCount > begin ? e->FrameCount - begin : 0;
   _CASRRESULT* r = allocZeroed<_CASRRESULT>(e, 1);
   if (r == nullptr) return 1;
   r->pSentences = allocZeroed<_SENTENCE>(e, n);
-  r->iNbr = r->pSentences != nullptr ? (s32)n : 0;
+  r->iNbr = r->pSentences != nullptr ? static_cast<s32>(n) : 0;
   const u32 garbage = n ? garbageAt(res, res->pSentenceGarbage, frames) : 0;
   bool complete = true;
   for (s32 i = 0; i < r->iNbr && complete; ++i) {
     _SENTENCE& s = r->pSentences[i];
-    const u32 score = (u32)words[i].Score;
-    s.iConf = CalcSentenceConfidence(frames, score - (u32)(s32)e->WordPenalty, garbage);
+    const u32 score = static_cast<u32>(words[i].Score);
+    s.iConf = CalcSentenceConfidence(frames, score - static_cast<u32>(static_cast<s32>(e->WordPenalty)), garbage);
     s.lScore = words[i].Score;
     s.TimeInfo = {begin * kSamplesPerFrame, e->FrameCount * kSamplesPerFrame};
     if (words[i].WordID >= 0) {
       s.pWords = allocZeroed<_RECWORD>(e, 1);
-      complete = s.pWords != nullptr && makeWord(e, s.pWords, s.TimeInfo, 0, words[i].Score, (u32)words[i].WordID);
+      complete = s.pWords != nullptr && makeWord(e, s.pWords, s.TimeInfo, 0, words[i].Score, static_cast<u32>(words[i].WordID));
       if (s.pWords != nullptr) s.iNbrWords = 1;
     } else {
-      complete = chainWords(e, &s, ~(u32)words[i].WordID);
+      complete = chainWords(e, &s, ~static_cast<u32>(words[i].WordID));
     }
   }
   if (!complete) {
@@ -497,7 +497,7 @@ u8 cbIsoWordRecognised(_TOS* pTos, u8, u8, TOSPARAM CParam1, TOSPARAM CParam2) {
       casrFreeResult(e, r);
       return 1;
     }
-    const u32 best = n ? (u32)words[0].Score : kNoScore;
+    const u32 best = n ? static_cast<u32>(words[0].Score) : kNoScore;
     r->Type = ex < best ? CASRRESULTTYPE_REJECTED : CASRRESULTTYPE_FINAL;
   }
   deliver(e, r);

@@ -34,8 +34,8 @@ u8 setParams(_ENGINE* e, const u32* ids, const u32* values, u32 n) {
 // Rescoring set-up: the given compiled context with the search parameters, silence
 // adaptation off.
 u8 useContext(_ENGINE* e, const _DYNPROG_CTXINFO* ci) {
-  return casrRaise(e, ARCHI_CHANGECTX, "ARCHI_CHANGECTX", (TOSPARAM)ci) ||
-         casrRaise(e, ARCHI_NBESTDYNPROG_SET_PARAM, "ARCHI_NBESTDYNPROG_SET_PARAM", (TOSPARAM)&e->ParamList.DynProgParam);
+  return casrRaise(e, ARCHI_CHANGECTX, "ARCHI_CHANGECTX", reinterpret_cast<TOSPARAM>(ci)) ||
+         casrRaise(e, ARCHI_NBESTDYNPROG_SET_PARAM, "ARCHI_NBESTDYNPROG_SET_PARAM", reinterpret_cast<TOSPARAM>(&e->ParamList.DynProgParam));
 }
 
 u8 replay(_ENGINE* e, u32 First, u32 End) {
@@ -60,9 +60,9 @@ u8 restoreContext(_ENGINE* e, bool tree) {
   ISOWORD_USERWORD_LNG uw{e->pUserWordLngSpeechUnitLex, e->pFirstPhenomOfUserWordSpeechUnit};
   u8 failed = casrRaise(e, ARCHI_CTXDELETED, "ARCHI_CTXDELETED");
   failed |= casrRaise(e, ARCHI_SWITCH_TO_TREEDP, "ARCHI_SWITCH_TO_TREEDP");
-  failed |= casrRaise(e, ARCHI_CHANGECTX, "ARCHI_CHANGECTX", (TOSPARAM)e->CtxInfo.pCtxTree, (TOSPARAM)&uw);
+  failed |= casrRaise(e, ARCHI_CHANGECTX, "ARCHI_CHANGECTX", reinterpret_cast<TOSPARAM>(e->CtxInfo.pCtxTree), reinterpret_cast<TOSPARAM>(&uw));
   failed |= casrRaise(e, ARCHI_NBESTDYNPROG_SET_PARAM, "ARCHI_NBESTDYNPROG_SET_PARAM",
-                      (TOSPARAM)&e->ParamList.DynProgParam);
+                      reinterpret_cast<TOSPARAM>(&e->ParamList.DynProgParam));
   return failed;
 }
 

@@ -22,13 +22,13 @@ void markEndOfSpeech(_ENGINE* e, u32 Frame) {
 u8 cbStartDetected(_TOS* pTos, u8, u8, TOSPARAM CParam1, TOSPARAM CParam2) {
   _ENGINE* e = engineOf(pTos);
   e->StartDetected = 1;
-  const u32 frame = (u32)(CParam2 - CParam1);
+  const u32 frame = static_cast<u32>(CParam2 - CParam1);
   casrLatchCallbackErr(e, e->CRecogCallBacks.cbStartDetected(frame * kSamplesPerFrame, &e->UserData));
   return 0;
 }
 
 u8 cbTSDetected(_TOS* pTos, u8, u8, TOSPARAM CParam1, TOSPARAM) {
-  markEndOfSpeech(engineOf(pTos), (u32)CParam1);
+  markEndOfSpeech(engineOf(pTos), static_cast<u32>(CParam1));
   return 0;
 }
 
@@ -36,14 +36,14 @@ u8 cbTSDetected(_TOS* pTos, u8, u8, TOSPARAM CParam1, TOSPARAM) {
 u8 cbTSAfterStartDetected(_TOS* pTos, u8, u8, TOSPARAM CParam1, TOSPARAM) {
   _ENGINE* e = engineOf(pTos);
   const u32 begin = e->pBeginTime != nullptr ? *e->pBeginTime : 0;
-  markEndOfSpeech(e, (u32)CParam1 + begin);
+  markEndOfSpeech(e, static_cast<u32>(CParam1) + begin);
   return 0;
 }
 
 u8 cbGainRequest(_TOS* pTos, u8, u8, TOSPARAM CParam1, TOSPARAM) {
   _ENGINE* e = engineOf(pTos);
   if (e->CRecogCallBacks.cbAgc != nullptr)
-    casrLatchCallbackErr(e, e->CRecogCallBacks.cbAgc((u16)(CParam1 & 0xFFFF), &e->UserData));
+    casrLatchCallbackErr(e, e->CRecogCallBacks.cbAgc(static_cast<u16>(CParam1 & 0xFFFF), &e->UserData));
   return 0;
 }
 
@@ -57,8 +57,8 @@ u8 cbAskCurrentGain(_TOS* pTos, u8, u8, TOSPARAM, TOSPARAM) {
 u8 cbTOSAbnormalCond(_TOS* pTos, u8, u8, TOSPARAM CParam1, TOSPARAM CParam2) {
   _ENGINE* e = engineOf(pTos);
   if (e->CRecogCallBacks.cbAbnorm == nullptr) return 0;
-  const u32 cond = CParam1 == kTriggerGarbled ? GARBLEDSOUND : (u32)CParam1;
-  casrLatchCallbackErr(e, e->CRecogCallBacks.cbAbnorm(cond, (u32)CParam2 * kSamplesPerFrame, &e->UserData));
+  const u32 cond = CParam1 == kTriggerGarbled ? GARBLEDSOUND : static_cast<u32>(CParam1);
+  casrLatchCallbackErr(e, e->CRecogCallBacks.cbAbnorm(cond, static_cast<u32>(CParam2) * kSamplesPerFrame, &e->UserData));
   return 0;
 }
 

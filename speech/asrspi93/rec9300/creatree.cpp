@@ -45,7 +45,7 @@ _FASTALLO_INST* smallBlocks(_ENGINE* e) { return &e->Tos.FastAllocHeap; }
 _ISOWORD_NODE* allocNodeArray(_ENGINE* e, u32 n) {
   if (n <= ISOWORD_SMALL_ARRAY)
     return static_cast<_ISOWORD_NODE*>(fastallo_Get(smallBlocks(e), isowordArrayWords(n)));
-  return static_cast<_ISOWORD_NODE*>(heap_Alloc(e->hHeap, n * (u32)sizeof(_ISOWORD_NODE)));
+  return static_cast<_ISOWORD_NODE*>(heap_Alloc(e->hHeap, n * static_cast<u32>(sizeof(_ISOWORD_NODE))));
 }
 
 void freeNodeArray(_ENGINE* e, _ISOWORD_NODE* a, u32 n) {
@@ -82,7 +82,7 @@ _ISOWORD_NODE* appendFollower(_ENGINE* e, _ISOWORD_NODE* N, u16 PhoID) {
 // Index of N's first inner follower with unit PhoID, or -1.
 s32 firstInner(const _ISOWORD_NODE* N, u16 PhoID) {
   for (u32 i = 0; i < N->NrFol; ++i)
-    if (N->u.pFol[i].NrFol != 0 && N->u.pFol[i].PhoID == PhoID) return (s32)i;
+    if (N->u.pFol[i].NrFol != 0 && N->u.pFol[i].PhoID == PhoID) return static_cast<s32>(i);
   return -1;
 }
 
@@ -100,7 +100,7 @@ u32 AddWordToBacktrace(_ADDFOLL_STATIC* st, s32 W, u32 P) {
     const u32 n = e->NbrBacktraceAllocated + kBacktraceStep;
     void* a = nullptr;
     if (n < 0x10000000u)
-      a = heap_Realloc(e->hHeap, e->pBacktraceArray, n * (u32)sizeof(_ISOWORD_BACKTRACE));
+      a = heap_Realloc(e->hHeap, e->pBacktraceArray, n * static_cast<u32>(sizeof(_ISOWORD_BACKTRACE)));
     if (a == nullptr) {
       DBG_TRACEARG(DBG_LEVEL_FAIL, e, "Error allocating memory.\n");
       return ISOWORD_NO_PREV;
@@ -130,7 +130,7 @@ u8 AddUserWordToLngSpeechUnitLex(_ADDFOLL_STATIC* st, const u16* pPhenoms, u32 n
   if (e->pUserWordLngSpeechUnitLex == nullptr || lastEnd + 1 + n > e->NbrUserWordPhenomsAllocated) {
     const u32 grow = n + 1 >= kPhenomStep ? n + 1 : kPhenomStep;
     const u32 size = e->NbrUserWordPhenomsAllocated + grow;
-    void* a = heap_Realloc(e->hHeap, e->pUserWordLngSpeechUnitLex, size * (u32)sizeof(u16));
+    void* a = heap_Realloc(e->hHeap, e->pUserWordLngSpeechUnitLex, size * static_cast<u32>(sizeof(u16)));
     if (a == nullptr) {
       DBG_TRACEARG(DBG_LEVEL_FAIL, e, "Error allocating memory.\n");
       return 1;
@@ -139,7 +139,7 @@ u8 AddUserWordToLngSpeechUnitLex(_ADDFOLL_STATIC* st, const u16* pPhenoms, u32 n
     e->NbrUserWordPhenomsAllocated = size;
   }
   void* b = heap_Realloc(e->hHeap, e->pFirstPhenomOfUserWordSpeechUnit,
-                         (nOld + c + 1) * (u32)sizeof(u32));
+                         (nOld + c + 1) * static_cast<u32>(sizeof(u32)));
   if (b == nullptr) {
     DBG_TRACEARG(DBG_LEVEL_FAIL, e, "Error allocating memory.\n");
     return 1;
@@ -152,7 +152,7 @@ u8 AddUserWordToLngSpeechUnitLex(_ADDFOLL_STATIC* st, const u16* pPhenoms, u32 n
   for (u32 i = 0; i < c; ++i) {
     const u32 len = i < 2 ? 8 : 255;
     end = stop - end < len ? stop : end + len;
-    st->UserWordSpeechUnits[i] = (u16)(nSU + 1 + e->NbrUserWordSpeechUnits);
+    st->UserWordSpeechUnits[i] = static_cast<u16>(nSU + 1 + e->NbrUserWordSpeechUnits);
     e->pFirstPhenomOfUserWordSpeechUnit[++e->NbrUserWordSpeechUnits] = end;
   }
   *pNbrUnits = c;
@@ -163,7 +163,7 @@ u8 AddUserWordToLngSpeechUnitLex(_ADDFOLL_STATIC* st, const u16* pPhenoms, u32 n
 // backtrace entry of the word before W.
 u8 AddFollowers(_ADDFOLL_STATIC* st, _ISOWORD_NODE* N, u32 W, u32 P) {
   _ENGINE* e = st->pEngine;
-  if (++st->NbrCurWords > (u32)e->IsActiveContextIsoWord + 1) {
+  if (++st->NbrCurWords > static_cast<u32>(e->IsActiveContextIsoWord) + 1) {
     DBG_TRACEARG(DBG_LEVEL_FAIL, e, "Too many words in a sentence for tree expansion.\n");
     return 1;
   }
@@ -174,11 +174,11 @@ u8 AddFollowers(_ADDFOLL_STATIC* st, _ISOWORD_NODE* N, u32 W, u32 P) {
   for (u32 k = syn[W]; k < syn[W + 1]; ++k) {
     const u32 F = syn[k];
     if (syn[F] == syn[F + 1]) {  // F ends the sentence
-      s32 value = (s32)W;
+      s32 value = static_cast<s32>(W);
       if (st->NbrCurWords != 2) {
-        NewWordIndex = AddWordToBacktrace(st, (s32)W, P);
+        NewWordIndex = AddWordToBacktrace(st, static_cast<s32>(W), P);
         if (NewWordIndex == ISOWORD_NO_PREV) return 1;
-        value = ~(s32)NewWordIndex;
+        value = ~static_cast<s32>(NewWordIndex);
       }
       const _ISOWORD_NODE* leaf = firstLeaf(N, st->SUSilence);
       if (leaf == nullptr || leaf->u.WordID != value) {
@@ -191,7 +191,7 @@ u8 AddFollowers(_ADDFOLL_STATIC* st, _ISOWORD_NODE* N, u32 W, u32 P) {
     if (!maskBit(st->pActiveWordMask, F)) continue;
     if (st->NbrCurWords > 1 && attach < 0) {
       // W is complete: a silence node separates it from the next word.
-      NewWordIndex = AddWordToBacktrace(st, (s32)W, P);
+      NewWordIndex = AddWordToBacktrace(st, static_cast<s32>(W), P);
       if (NewWordIndex == ISOWORD_NO_PREV) return 1;
       attach = firstInner(N, st->SUSilence);
       if (attach < 0) {
@@ -245,7 +245,7 @@ bool pruneDeadEnds(_ENGINE* e, _ISOWORD_NODE* N) {
       if (N->u.pFol[i].NrFol != 0 || N->u.pFol[i].pToken != kOpen) a[j++] = N->u.pFol[i];
     freeNodeArray(e, N->u.pFol, N->NrFol);
     N->u.pFol = a;
-    N->NrFol = (u16)keep;
+    N->NrFol = static_cast<u16>(keep);
   }
   for (u32 i = 0; i < N->NrFol; ++i) N->u.pFol[i].pToken = nullptr;
   return true;
@@ -267,10 +267,10 @@ void CountFollowers(_ENGINE* e, const _ISOWORD_NODE* root) {
   u32 maxLevel = 0;
   countNode(root, 0, &maxLevel);
   for (u32 l = 0; l <= maxLevel; ++l) {
-    DBG_TRACEARG(DBG_LEVEL_DETAIL, e, "Tree Level %d\n", (int)l);
+    DBG_TRACEARG(DBG_LEVEL_DETAIL, e, "Tree Level %d\n", static_cast<int>(l));
     for (u32 f = 0; f < kStatFollowers; ++f)
       if (s_stats[l][f])
-        DBG_TRACEARG(DBG_LEVEL_DETAIL, e, "  Nodes with %d followers: %d\n", (int)f, (int)s_stats[l][f]);
+        DBG_TRACEARG(DBG_LEVEL_DETAIL, e, "  Nodes with %d followers: %d\n", static_cast<int>(f), static_cast<int>(s_stats[l][f]));
   }
 }
 
@@ -322,16 +322,16 @@ u8 buildTree(_ADDFOLL_STATIC* st, const _ASRSPI_CONTEXT* pCtx, u32 nWords) {
     return 1;
   }
   u16 startUnit = 0;
-  if (singleUnit(e, st->pCtxBeginOfWords, st->pCtxLexicon, (u32)start, true, &startUnit)) return 1;
+  if (singleUnit(e, st->pCtxBeginOfWords, st->pCtxLexicon, static_cast<u32>(start), true, &startUnit)) return 1;
   _ISOWORD_NODE* root = allocNodeArray(e, 1);
   if (root == nullptr) return 1;
   *root = {};
   root->PhoID = startUnit;
   e->CtxInfo.pCtxTree = root;
-  if (singleUnit(e, st->pCtxBeginOfWords, st->pCtxLexicon, (u32)stop, false, &st->SUSilence)) return 1;
+  if (singleUnit(e, st->pCtxBeginOfWords, st->pCtxLexicon, static_cast<u32>(stop), false, &st->SUSilence)) return 1;
   st->LastBacktraceIndex = 0;
   st->NbrCurWords = 0;
-  if (AddFollowers(st, root, (u32)start, ISOWORD_NO_PREV)) return 1;
+  if (AddFollowers(st, root, static_cast<u32>(start), ISOWORD_NO_PREV)) return 1;
   if (!pruneDeadEnds(e, root)) return 1;
   CountFollowers(e, root);
   e->CtxInfo.pDynProgCtxInfo = nullptr;
@@ -364,7 +364,7 @@ const float aNodesFr[13] = {0.135781f, 0.165789f, 0.202428f, 0.247165f, 0.301789
 
 float CalcNrNodes(const _ENGINE* e, const _ISOWORD_NODE* N, s32 budget) {
   const float w = aNodesFr[budget];
-  const s32 rest = budget - (s32)unitStates(e, N->PhoID);
+  const s32 rest = budget - static_cast<s32>(unitStates(e, N->PhoID));
   if (rest < 1) return w;
   float sum = w;
   for (u32 i = 0; i < N->NrFol; ++i) sum += CalcNrNodes(e, &N->u.pFol[i], rest);
@@ -372,7 +372,7 @@ float CalcNrNodes(const _ENGINE* e, const _ISOWORD_NODE* N, s32 budget) {
 }
 
 void CalcNrNodes10(const _ENGINE* e, const _ISOWORD_NODE* N, u32* pMaxBranch, float* pBest) {
-  if ((double)N->NrFol > 0.1 * (double)*pMaxBranch) {
+  if (static_cast<double>(N->NrFol) > 0.1 * static_cast<double>(*pMaxBranch)) {
     if (N->NrFol > *pMaxBranch) *pMaxBranch = N->NrFol;
     const float v = CalcNrNodes(e, N, 12);
     if (v > *pBest) *pBest = v;
@@ -383,7 +383,7 @@ void CalcNrNodes10(const _ENGINE* e, const _ISOWORD_NODE* N, u32* pMaxBranch, fl
 u32 chainLength(const _ENGINE* e, s32 value) {
   if (value >= 0) return 1;
   u32 n = 0;
-  for (u32 i = ~(u32)value; i != ISOWORD_NO_PREV; i = e->pBacktraceArray[i].u32PrevWordIdx) n++;
+  for (u32 i = ~static_cast<u32>(value); i != ISOWORD_NO_PREV; i = e->pBacktraceArray[i].u32PrevWordIdx) n++;
   return n;
 }
 
@@ -398,11 +398,11 @@ u32* _GetWordsInTree(const _ENGINE* e, const _ISOWORD_NODE* N, u32* out) {
   if (N->NrFol == 0) {
     if (N == e->CtxInfo.pCtxTree) return out;
     if (N->u.WordID >= 0) {
-      *out++ = (u32)N->u.WordID;
+      *out++ = static_cast<u32>(N->u.WordID);
       return out;
     }
-    for (u32 i = ~(u32)N->u.WordID; i != ISOWORD_NO_PREV; i = e->pBacktraceArray[i].u32PrevWordIdx)
-      *out++ = (u32)e->pBacktraceArray[i].s32WordID;
+    for (u32 i = ~static_cast<u32>(N->u.WordID); i != ISOWORD_NO_PREV; i = e->pBacktraceArray[i].u32PrevWordIdx)
+      *out++ = static_cast<u32>(e->pBacktraceArray[i].s32WordID);
     return out;
   }
   for (u32 i = 0; i < N->NrFol; ++i) out = _GetWordsInTree(e, &N->u.pFol[i], out);
@@ -482,7 +482,7 @@ u32 CalcAccuracyCtxTree(_ENGINE* pEngine) {
   u32 maxBranch = 0;
   float best = 0.0f;
   if (pEngine->CtxInfo.pCtxTree) CalcNrNodes10(pEngine, pEngine->CtxInfo.pCtxTree, &maxBranch, &best);
-  return (u32)(0.5f + best) + 135;
+  return static_cast<u32>(0.5f + best) + 135;
 }
 
 s32 GetIsolatedWordDpActiveWords(_ENGINE* pEngine, u32** ppidWords, u32* pNbrWords) {
@@ -494,16 +494,16 @@ s32 GetIsolatedWordDpActiveWords(_ENGINE* pEngine, u32** ppidWords, u32* pNbrWor
   const u16* props = ctx.contextGetpWordProp(&ctx);
   u32 nonTerm = 0;  // GetNbrNonTermWords
   for (u32 w = 0; w < nWords; ++w) nonTerm += (props[w] & CONTEXT_PROP_MENU) ? 0 : 1;
-  const u64 total = (u64)nonTerm + _CountWordsInTree(pEngine, root);
+  const u64 total = static_cast<u64>(nonTerm) + _CountWordsInTree(pEngine, root);
   u32* ids = nullptr;
   if (total) {
-    if (total * sizeof(u32) <= 0xFFFFFFFFu) ids = static_cast<u32*>(heap_Alloc(pEngine->hHeap, (u32)(total * sizeof(u32))));
+    if (total * sizeof(u32) <= 0xFFFFFFFFu) ids = static_cast<u32*>(heap_Alloc(pEngine->hHeap, static_cast<u32>(total * sizeof(u32))));
     if (ids == nullptr) return _tosErrorLog(&pEngine->Object, ERR_MALLOC, "ERR_MALLOC");
     u32* out = ids;
     for (u32 w = 0; w < nWords; ++w)  // CopyNonTerminalWords
       if (!(props[w] & CONTEXT_PROP_MENU)) *out++ = w;
     _GetWordsInTree(pEngine, root, out);
-    std::qsort(ids, (size_t)total, sizeof(u32), CompareIDs);
+    std::qsort(ids, static_cast<size_t>(total), sizeof(u32), CompareIDs);
   }
   u32 n = 0;
   for (u64 i = 0; i < total; ++i)
@@ -517,15 +517,15 @@ s32 SetIsolatedWordDpActiveWords(_ENGINE* pEngine, const u32* pidWords, u32 NbrW
   if (pEngine->CtxInfo.pCtxTree == nullptr)
     return _tosErrorLog(&pEngine->Object, ERR_CONTEXT_WRONG_HANDLE, "ERR_CONTEXT_WRONG_HANDLE");
   if (_tosControl(&pEngine->Object, ARCHI_CTXDELETED, "ARCHI_CTXDELETED", 0, 0))
-    return (s32)pEngine->Tos.ErrorLog;
+    return static_cast<s32>(pEngine->Tos.ErrorLog);
   FreeTree(pEngine);
   static const u32 kNoWords[1] = {0};
   if (CreateActiveWordsCtxTree(pEngine, NbrWords ? pidWords : kNoWords, NbrWords)) return 1;
   ISOWORD_USERWORD_LNG uw{pEngine->pUserWordLngSpeechUnitLex, pEngine->pFirstPhenomOfUserWordSpeechUnit};
-  if (_tosControl(&pEngine->Object, ARCHI_CHANGECTX, "ARCHI_CHANGECTX", (TOSPARAM)pEngine->CtxInfo.pCtxTree,
-                  (TOSPARAM)&uw)) {
+  if (_tosControl(&pEngine->Object, ARCHI_CHANGECTX, "ARCHI_CHANGECTX", reinterpret_cast<TOSPARAM>(pEngine->CtxInfo.pCtxTree),
+                  reinterpret_cast<TOSPARAM>(&uw))) {
     FreeCtxInfo(pEngine);
-    return (s32)pEngine->Tos.ErrorLog;
+    return static_cast<s32>(pEngine->Tos.ErrorLog);
   }
   return 0;
 }

@@ -14,7 +14,7 @@ constexpr u16 kSpellingProps = 0x83;
 
 template <typename T>
 T* allocArray(_ENGINE* e, u32 n) {
-  return static_cast<T*>(heap_Alloc(e->hHeap, n * (u32)sizeof(T)));
+  return static_cast<T*>(heap_Alloc(e->hHeap, n * static_cast<u32>(sizeof(T))));
 }
 
 void release(_ENGINE* e, void* p) {

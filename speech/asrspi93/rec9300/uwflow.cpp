@@ -75,7 +75,7 @@ u8 cbNewUserWordUtterance(_TOS* pTos, u8, u8, TOSPARAM, TOSPARAM) {
   _ENGINE* e = engineOf(pTos);
   e->FrameCount = 0;
   e->SampleBufSize = 0;
-  e->CSampleFormat = (_CSAMPLEFORMAT)4;
+  e->CSampleFormat = static_cast<_CSAMPLEFORMAT>(4);
   e->TSDetected = 0;
   e->DTMFDetected = 0;
   return 0;
@@ -159,7 +159,7 @@ void RejectTrainUtters(_ENGINE* pEngine, const u8 Rejected[3]) {
     if (kept != u) swapRepetitions(e, kept, u);
     ++kept;
   }
-  e->CurrUttIdx = (u16)(e->CurrUttIdx > n ? e->CurrUttIdx - n : 0);
+  e->CurrUttIdx = static_cast<u16>(e->CurrUttIdx > n ? e->CurrUttIdx - n : 0);
   e->DoPrompt = PROMPTTYPE_START;
   e->UWUttNotAcceptedByEngine = 1;
 }

@@ -14,7 +14,7 @@ u32 segmentLength(const _ENGINE* e, u32 t) { return e->UserWordUtt[t].NbrPhenoms
 float gauss(float c, float width) { return std::exp(-c * c / width); }
 
 // Frames between two exit frames of a segment; a segment out of order counts 0.
-u32 duration(u16 exit, u16 previousExit) { return exit > previousExit ? (u32)(exit - previousExit) : 0; }
+u32 duration(u16 exit, u16 previousExit) { return exit > previousExit ? static_cast<u32>(exit - previousExit) : 0; }
 
 }  // namespace
 
@@ -28,7 +28,7 @@ s32 casrInitSegmentation(_ENGINE* pEngine) {
   casrFreeSegmentation(pEngine);
   u32 entries = 0;
   for (u32 t = 0; t < UW_NBRUTT; ++t) entries += UW_NBRUTT * segmentLength(pEngine, t);
-  const u32 head = (kSegments + 1) * (u32)sizeof(u16*);
+  const u32 head = (kSegments + 1) * static_cast<u32>(sizeof(u16*));
   auto** pp = static_cast<u16**>(heap_Calloc(pEngine->hHeap, 1, head + 2 * entries));
   if (pp == nullptr) return 1;
   pp[0] = reinterpret_cast<u16*>(reinterpret_cast<u8*>(pp) + head);
@@ -47,7 +47,7 @@ void casrStoreSegmentation(_ENGINE* pEngine, u32 t, u32 u, const _SCOREUWBACKTRA
   }
   const u32 n = segmentLength(pEngine, t);
   u32 i = 0;
-  for (const _SCOREUWBACKTRACE* b = pBacktrace; b != nullptr && i < n; b = b->Previous) seg[i++] = (u16)b->ExitTime;
+  for (const _SCOREUWBACKTRACE* b = pBacktrace; b != nullptr && i < n; b = b->Previous) seg[i++] = static_cast<u16>(b->ExitTime);
 }
 
 s32 FindBestTranscription(_ENGINE*, const float NormScore[3][3], const float Len[3][3], u32* pBest) {
@@ -113,7 +113,7 @@ s32 DoDurationModeling(_ENGINE* pEngine, u32 t) {
     // A phoneme is never dropped, whatever the segments say.
     u32 r = w.pPhenoms[i] == e->UserWordSilPhenom ? 1 : (m + 1) / 2;
     if (r == 0) r = 1;
-    reps[i] = (u16)r;
+    reps[i] = static_cast<u16>(r);
     total += r;
   }
   u16* list = static_cast<u16*>(heap_Alloc(h, 2 * total + 2));
@@ -142,7 +142,7 @@ s32 DoDurationModeling(_ENGINE* pEngine, u32 t) {
     for (u32 k = 0; k < n; ++k) {
       const u32 r = reps[n - 1 - k];
       const u32 part = duration(s[k], s[k + 1]) / r;
-      for (u32 j = 0; j < r; ++j) seg[o++] = (u16)(s[k] - j * part);
+      for (u32 j = 0; j < r; ++j) seg[o++] = static_cast<u16>(s[k] - j * part);
     }
     seg[o++] = s[n];
     seg[o] = s[n + 1];
@@ -165,7 +165,7 @@ s32 scoreOne(_ENGINE* e, u32 t, u32 u) {
   const _USERWORDUTT& w = e->UserWordUtt[t];
   _INITSCOREWUSERWORDDATA d{w.NbrPhenoms, 1, w.pPhenoms, &e->UserWordSilPhenom};
   e->LastUserWordRes = {};
-  if (casrRaise(e, ARCHI_INITSCOREUSERWORD, "ARCHI_INITSCOREUSERWORD", (TOSPARAM)&d, 2 * (w.NbrPhenoms + 1) + 16))
+  if (casrRaise(e, ARCHI_INITSCOREUSERWORD, "ARCHI_INITSCOREUSERWORD", reinterpret_cast<TOSPARAM>(&d), 2 * (w.NbrPhenoms + 1) + 16))
     return 1;
   if (DoLabelStart(e) != 0) return 1;
   const s32 sent = SendLabelsToEngine(e, kReplayBlocks, u);
@@ -197,7 +197,7 @@ s32 ScoreTranscriptions(_ENGINE* pEngine, float NormScore[3][3], float Len[3][3]
   *pAnyRejected = 0;
   for (u32 u = 0; u < UW_NBRUTT; ++u) Rejected[u] = 0;
   if (L == nullptr) return 1;
-  if (casrRaise(e, ARCHI_SWITCH_TO_SCOREUWDP, "ARCHI_SWITCH_TO_SCOREUWDP", (TOSPARAM)L) ||
+  if (casrRaise(e, ARCHI_SWITCH_TO_SCOREUWDP, "ARCHI_SWITCH_TO_SCOREUWDP", reinterpret_cast<TOSPARAM>(L)) ||
       casrRaise(e, ARCHI_SILADAPTOFF, "ARCHI_SILADAPTOFF") ||
       casrRaise(e, ARCHI_START_ARCHI_CONTROL, "ARCHI_START_ARCHI_CONTROL"))
     return 1;
@@ -207,8 +207,8 @@ s32 ScoreTranscriptions(_ENGINE* pEngine, float NormScore[3][3], float Len[3][3]
   u16* reduced = static_cast<u16*>(heap_Alloc(e->hHeap, 2 * maxCount));
   u16* path = static_cast<u16*>(heap_Alloc(e->hHeap, 2 * maxCount));
   s32 result = reduced && path ? casrInitSegmentation(e) : 1;
-  e->UserWordSilPhenom = (u16)L->langGetSilencePhenome(L);
-  const u16 uwSil = (u16)L->langGetUWSilencePhenome(L);
+  e->UserWordSilPhenom = static_cast<u16>(L->langGetSilencePhenome(L));
+  const u16 uwSil = static_cast<u16>(L->langGetUWSilencePhenome(L));
   for (u32 t = 0; t < UW_NBRUTT && result == 0; ++t) {
     _USERWORDUTT& w = e->UserWordUtt[t];
     for (u32 i = 0; i < w.NbrPhenoms; ++i)
@@ -239,13 +239,13 @@ s32 ScoreTranscriptions(_ENGINE* pEngine, float NormScore[3][3], float Len[3][3]
         uScore[u] = r.UWScore;
         total += r.UWScore;
         NormScore[t][u] = r.NormScore;
-        Len[t][u] = (float)r.SpeechLength;
+        Len[t][u] = static_cast<float>(r.SpeechLength);
         casrStoreSegmentation(e, t, u, r.pBackTrace);
         uCount[u] = r.NbrPhenoms >= 2 ? r.NbrPhenoms - 2 : 0;
         if (r.NbrPhenoms >= w.NbrPhenoms + 2) continue;
         // Phonemes were skipped.
         if (shownBy < 0) {
-          shownBy = (s32)u;
+          shownBy = static_cast<s32>(u);
           nReduced = pathPhonemes(e, reduced, maxCount);
           continue;
         }
