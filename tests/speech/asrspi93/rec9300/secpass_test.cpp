@@ -1,6 +1,6 @@
 // Second-pass contexts after the n-best search and after the tree search: the merged tree,
 // transcription words on the links, props, penalties, dictionary, begin table and word map.
-#include "tests/speech/secpass_support.h"
+#include "tests/speech/asrspi93/rec9300/secpass_support.h"
 
 using namespace speechdata;
 

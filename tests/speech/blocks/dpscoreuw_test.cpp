@@ -8,7 +8,7 @@
 
 #include "speech/blocks/dpscoreuw.h"
 #include "tests/speech/profile_keys.h"
-#include "tests/speech/userword_support.h"
+#include "tests/speech/blocks/userword_support.h"
 #include "tests/support/speech_block_harness.h"
 #include "tests/support/speech_fixture.h"
 

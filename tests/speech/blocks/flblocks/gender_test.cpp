@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "speech/blocks/flblocks/gender.h"
-#include "tests/speech/codebook_lang.h"
+#include "tests/speech/blocks/flblocks/codebook_lang.h"
 #include "tests/speech/profile_keys.h"
 #include "tests/support/speech_block_harness.h"
 #include "tests/support/speech_fixture.h"

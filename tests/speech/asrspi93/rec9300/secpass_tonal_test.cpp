@@ -3,7 +3,7 @@
 // finals split where their right neighbour branches, and the tree-search form.
 #include <algorithm>
 
-#include "tests/speech/secpass_support.h"
+#include "tests/speech/asrspi93/rec9300/secpass_support.h"
 
 using namespace speechdata;
 

@@ -1,6 +1,6 @@
 // Dataflow runtime scheduling and control dispatch.
 #include "speech/tos/tos.h"
-#include "tests/speech/tos_probe.h"
+#include "tests/speech/tos/tos_probe.h"
 #include "tests/support/speech_fixture.h"
 
 namespace {

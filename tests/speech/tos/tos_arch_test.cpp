@@ -3,7 +3,7 @@
 #include <functional>
 
 #include "speech/tos/tos.h"
-#include "tests/speech/tos_probe.h"
+#include "tests/speech/tos/tos_probe.h"
 #include "tests/support/speech_fixture.h"
 
 namespace {

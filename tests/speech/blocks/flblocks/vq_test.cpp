@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "speech/blocks/flblocks/vq.h"
-#include "tests/speech/codebook_lang.h"
+#include "tests/speech/blocks/flblocks/codebook_lang.h"
 #include "tests/speech/profile_keys.h"
 #include "tests/support/speech_block_harness.h"
 #include "tests/support/speech_fixture.h"
