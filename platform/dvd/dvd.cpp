@@ -13,7 +13,7 @@
 
 #include "dvd.h"
 #include "host.h"
-#include "../host/internal.h"
+#include "platform/host/internal.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 // the gim tools wrote, through the current descriptor and arrays.
 #include <cstring>
 
-#include "../host/internal.h"
+#include "platform/host/internal.h"
 #include "common/byteorder.h"
-#include "gx_internal.h"
+#include "platform/gx/gx_internal.h"
 
 void gxListPut(const void* bytes, u32 n) {
   if (gx.dlOverflow || n > gx.dlSize - gx.dlUsed) {

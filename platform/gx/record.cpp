@@ -1,6 +1,6 @@
 // The primitive record kept for tests: each primitive with its vertices and the state it
 // was drawn with, one state copy shared by consecutive primitives of the same state.
-#include "gx_internal.h"
+#include "platform/gx/gx_internal.h"
 
 void gxSubmit(GXPrimitive type, std::vector<HostGxVertex>&& vertices) {
   if (gx.stateChanged || !gx.snapshot) {

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "gx_internal.h"
+#include "platform/gx/gx_internal.h"
 
 namespace {
 

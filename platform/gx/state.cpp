@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "../host/internal.h"
-#include "gx_internal.h"
+#include "platform/host/internal.h"
+#include "platform/gx/gx_internal.h"
 #include "os.h"
 
 GxRecorder gx;

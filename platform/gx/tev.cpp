@@ -1,7 +1,7 @@
 // The colour combiner's state: stage inputs and operations, registers, konstants, swap
 // tables and the presets of GXSetTevOp.
-#include "../host/internal.h"
-#include "gx_internal.h"
+#include "platform/host/internal.h"
+#include "platform/gx/gx_internal.h"
 
 namespace {
 

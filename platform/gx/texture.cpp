@@ -1,8 +1,8 @@
 // Texture and palette objects, texel decoding of the tiled formats, texture coordinate
 // generation and texture matrices.
-#include "../host/internal.h"
+#include "platform/host/internal.h"
 #include "common/byteorder.h"
-#include "gx_internal.h"
+#include "platform/gx/gx_internal.h"
 
 
 void GXInitTexObj(GXTexObj* obj, const void* image, u16 width, u16 height, GXTexFmt format, GXTexWrapMode wrapS,

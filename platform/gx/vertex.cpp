@@ -3,9 +3,9 @@
 // format, and the primitive hand-over at GXEnd.
 #include <cstring>
 
-#include "../host/internal.h"
+#include "platform/host/internal.h"
 #include "common/byteorder.h"
-#include "gx_internal.h"
+#include "platform/gx/gx_internal.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string>
 
-#include "internal.h"
+#include "platform/host/internal.h"
 
 bool hostReadWholeFile(const char* path, const char* what, std::string* out, char* err, int errLen) {
   auto refuse = [&](const char* why) {

@@ -7,7 +7,7 @@
 #include <sys/stat.h>
 
 #include "host.h"
-#include "internal.h"
+#include "platform/host/internal.h"
 
 namespace {
 HostOptions current;

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "host.h"
-#include "internal.h"
+#include "platform/host/internal.h"
 #include "os.h"
 #include "vi.h"
 

@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "host.h"
-#include "internal.h"
+#include "platform/host/internal.h"
 
 void hostReset() {
   hostPumpResetState();

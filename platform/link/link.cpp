@@ -3,7 +3,7 @@
 #include <deque>
 #include <vector>
 
-#include "../host/internal.h"
+#include "platform/host/internal.h"
 #include "common/byteorder.h"
 #include "host.h"
 #include "lyx.h"

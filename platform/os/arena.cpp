@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "../host/internal.h"
+#include "platform/host/internal.h"
 #include "host.h"
 #include "os.h"
 

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <initializer_list>
 
-#include "../host/internal.h"
+#include "platform/host/internal.h"
 #include "host.h"
 #include "os.h"
 

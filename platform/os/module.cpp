@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "../host/internal.h"
+#include "platform/host/internal.h"
 #include "common/byteorder.h"
 #include "host.h"
 #include "os.h"

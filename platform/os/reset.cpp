@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "../host/internal.h"
+#include "platform/host/internal.h"
 #include "host.h"
 #include "os.h"
 

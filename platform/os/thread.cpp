@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "../host/internal.h"
+#include "platform/host/internal.h"
 #include "host.h"
 #include "os.h"
 

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "../host/internal.h"
+#include "platform/host/internal.h"
 #include "host.h"
 #include "script.h"
 #include "vi.h"

@@ -1,6 +1,6 @@
 // Video output: render mode, frame buffers and black screen are recorded; each retrace
 // wait advances virtual time by one field and is a pump point.
-#include "../host/internal.h"
+#include "platform/host/internal.h"
 #include "gx.h"
 #include "host.h"
 #include "os.h"

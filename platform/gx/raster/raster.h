@@ -2,7 +2,7 @@
 // lighting and coordinate generation, texture sampling, the combiner and the pixel tests.
 #pragma once
 
-#include "../gx_internal.h"
+#include "platform/gx/gx_internal.h"
 
 namespace gxr {
 
