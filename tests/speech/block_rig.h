@@ -1,6 +1,7 @@
-// A single front-end block driven by hand: its profile rows, its output slots connected to
-// private queues that the test drains, Process called with inputs the test supplies, and a
-// control table that records what the block raises.
+// A single front-end block driven by hand, for the gtest block tests: a thin fixture over the
+// hand-driven SpeechBlockHarness (profile rows, output slots on private queues that the test
+// drains, Process called with inputs the test supplies, a control table that records what
+// the block raises).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 
 #include "common/types.h"
 #include "speech/tos/tos.h"
+#include "tests/support/speech_block_harness.h"
 #include "tests/support/speech_fixture.h"
 
 class BlockRig : public SpeechTest {
@@ -27,14 +29,16 @@ class BlockRig : public SpeechTest {
   void keys(u8 id, std::vector<_KEYVAL_U32> u32Keys, std::vector<_KEYVAL_FLT> fltKeys);
 
   // Builds the block record (through the runtime's base construction when it is there),
-  // runs Init and, on success, connects every output slot to a private queue.
+  // runs Init and, on the first process(), connects every output slot to a private queue.
   template <typename T>
   T* make(u8 id, u8 nIn, u8 nOut, TOSPROCESSFUNC p, TOSINITFUNC i, TOSCONTROLFUNC c) {
-    return reinterpret_cast<T*>(makeBlock(id, nIn, nOut, p, i, c, sizeof(T)));
+    block = harness_.build(hHeap, id, nIn, nOut, p, i, c, sizeof(T));
+    initResult = harness_.initResult();
+    return reinterpret_cast<T*>(block);
   }
   u8 initResult = 0;
 
-  void process(std::vector<void*> inputs);
+  void process(std::vector<void*> inputs) { harness_.process(std::move(inputs)); }
   void tick() { process(std::vector<void*>(block->NrInputs, nullptr)); }
   u8 control(u8 id, TOSPARAM c = 0, TOSPARAM d = 0) { return block->Control(block, id, c, d); }
 
@@ -45,32 +49,21 @@ class BlockRig : public SpeechTest {
     for (void* e : drainRaw(slot)) out.push_back(*static_cast<const T*>(e));
     return out;
   }
-  std::vector<void*> drainRaw(u32 slot);
+  std::vector<void*> drainRaw(u32 slot) { return harness_.drain(slot); }
 
   // True when the runtime's control dispatch is built (controls raised by a block reach
   // the table); tests of raised controls skip otherwise.
   bool dispatchBuilt();
 
-  _TOS tos{};
+ private:
+  SpeechBlockHarness harness_;
+
+ protected:
+  _TOS& tos = *harness_.tos();
   _BLOCK* block = nullptr;
-  std::vector<_QUEUE*> outs;
+  std::vector<_QUEUE*>& outs = harness_.privateOutputs();
   std::vector<Raised> raised;
   // Answer of the host to a raised control (the callback's result), and an action run
   // inside the callback (a re-entrant answer).
   std::function<u8(const Raised&)> onRaise;
-
- private:
-  _BLOCK* makeBlock(u8 id, u8 nIn, u8 nOut, TOSPROCESSFUNC p, TOSINITFUNC i, TOSCONTROLFUNC c,
-                    u32 size);
-  static u8 recordRaise(_TOS*, u8, u8, TOSPARAM, TOSPARAM);
-  std::vector<std::vector<_KEYVAL_U32>> u32Lists;
-  std::vector<std::vector<_KEYVAL_FLT>> fltLists;
-  std::vector<_KEYVALS> rows;
-  std::vector<void*> pending;
-  // Control table: one mode, one state, reactions to every control of the block.
-  std::vector<_CNTRL> reactions;
-  std::vector<const _CNTRL*> reactionPtrs;
-  _INBLOCK inblocks[2]{};
-  _STATE states[2]{};
-  const _STATE* modes[2]{};
 };

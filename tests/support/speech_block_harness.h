@@ -12,6 +12,11 @@
 //   ASSERT_EQ(h.init(hHeap), 0);
 //   h.feed(0, samples); h.run();
 //   auto frames = h.outputsAs<float>(0);
+//
+// Hand-driven mode (a harness made with the default constructor): no scheduler and no host
+// queues. build() makes the block record on a bare runtime (profile rows, control table, the
+// fast allocator) and runs its Init; process() calls Process with the inputs the test hands
+// over; each output slot writes a private queue that drain() empties.
 #pragma once
 
 #include <array>
@@ -36,12 +41,14 @@ class SpeechBlockHarness {
   SpeechBlockHarness(TOSCONSTRUCTFUNC constructor, u8 inputs, u8 outputs, const char* name = "Block",
                      u8 blockId = 1);
   ~SpeechBlockHarness();
+  SpeechBlockHarness();  // hand-driven
   SpeechBlockHarness(const SpeechBlockHarness&) = delete;
   SpeechBlockHarness& operator=(const SpeechBlockHarness&) = delete;
 
   // Profile keys, set before init, for any id (blockId() the block, inputId/outputId the queues).
   void keyU32(u8 id, u16 key, u32 value);
   void keyFloat(u8 id, u16 key, float value);
+  void clearKeys(u8 id);
   // What the host answers when the block raises `control`: output controls sent on
   // (targets: blockId() or a queue id), whether each is followed by a full pass, and the
   // callback's result (nonzero makes the raise fail).
@@ -55,7 +62,7 @@ class SpeechBlockHarness {
   u8 inputId(int i) const { return (u8)(blockId_ + 1 + i); }
   u8 outputId(int k) const { return (u8)(blockId_ + 1 + nIn_ + k); }
   _TOS* tos() { return &box_.tos; }
-  _BLOCK* block() { return tosGetBlockPtr(&box_.tos, blockId_); }
+  _BLOCK* block() { return handBlock_ ? handBlock_ : tosGetBlockPtr(&box_.tos, blockId_); }
   _QUEUE* input(int i) { return tosGetQueuePtr(&box_.tos, inputId(i)); }
   _QUEUE* output(int k) { return tosGetQueuePtr(&box_.tos, outputId(k)); }
 
@@ -87,7 +94,25 @@ class SpeechBlockHarness {
   std::vector<RaisedControl> controls;  // raised by the block (or host), in order
   // Called inside the raise, while what the parameters point at is still alive.
   std::function<void(const RaisedControl&)> onRaise;
+  // When set, the callback's result for every raise (in place of react()'s).
+  std::function<u8(const RaisedControl&)> answer;
   u32 errorLog() const { return box_.tos.ErrorLog; }
+
+  // Hand-driven mode. Builds the record of block `blockId` (through the runtime's base
+  // construction when it is there) and runs its Init, whose result initResult() keeps.
+  // Building again (another block, or other keys) replaces the block; process() connects
+  // the outputs again after privateOutputs() is cleared.
+  _BLOCK* build(void* hHeap, u8 blockId, u8 inputs, u8 outputs, TOSPROCESSFUNC processFn, TOSINITFUNC initFn,
+                TOSCONTROLFUNC controlFn, u32 size);
+  u8 initResult() const { return initResult_; }
+  // Calls Process on `inputs`; the first call connects every output slot the block declared
+  // in its Init to a private queue.
+  void process(std::vector<void*> inputs);
+  // Every element written on output slot k since the last drain.
+  std::vector<void*> drain(u32 k);
+  std::vector<_QUEUE*>& privateOutputs() { return handOuts_; }
+  // Releases the runtime (before the heap it lives on goes); the destructor calls it too.
+  void close();
 
  private:
   struct Box {
@@ -98,6 +123,8 @@ class SpeechBlockHarness {
   static u8 onRegInput(_TOS*, _QUEUE*, u16);
   static u8 onReaction(_TOS*, u8, u8, TOSPARAM, TOSPARAM);
   void collect();
+  void profileRows(u32 count);
+  void controlTable();
 
   TOSCONSTRUCTFUNC constructor_;
   u8 nIn_, nOut_, blockId_;
@@ -106,6 +133,8 @@ class SpeechBlockHarness {
   Box box_{};
   std::map<u8, std::vector<_KEYVAL_U32>> u32Keys_;
   std::map<u8, std::vector<_KEYVAL_FLT>> fltKeys_;
+  std::map<u8, std::vector<_KEYVAL_U32>> u32Rows_;  // the keys as the profile table holds them
+  std::map<u8, std::vector<_KEYVAL_FLT>> fltRows_;
   std::vector<_KEYVALS> ini_;
   std::vector<_PROCDESCRIP> procs_;
   std::vector<_QDESCRIP> writers_;
@@ -114,9 +143,16 @@ class SpeechBlockHarness {
   std::array<std::vector<_CTRL>, 256> reactionOutputs_;
   std::array<u8, 256> reactionResult_{};
   std::vector<const _CNTRL*> reactionList_;
+  bool tableBuilt_ = false;
   std::vector<_INBLOCK> inBlocks_;
   std::vector<_STATE> states_;
   std::vector<const _STATE*> modes_;
   std::map<_QUEUE*, u16> hostReadPos_;
   std::vector<std::vector<std::vector<u8>>> out_;
+  // Hand-driven mode.
+  bool hand_ = false;
+  _BLOCK* handBlock_ = nullptr;
+  u8 initResult_ = 0;
+  std::vector<_QUEUE*> handOuts_;
+  std::vector<void*> pending_;
 };
