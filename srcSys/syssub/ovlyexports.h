@@ -15,6 +15,8 @@
 #include "tex.h"
 #include "vi.h"
 
+// The list keeps its rows as written.
+// clang-format off
 #define OVLY_MODULE_FUNCS(X)                                                                                         \
   X(OSTicksToCalendarTime) X(AIStopDMA) X(AIReset) X(ARReset) X(ARQReset) X(AXQuit) X(VIGetRetraceCount)             \
   X(GXGetTexBufferSize) X(GXSetTevClampMode) X(GXSetTevColor) X(GXInitLightPos) X(GXInitLightColor)                  \
@@ -24,5 +26,6 @@
   X(PSMTXInvXpose) X(PSMTXMultVec) X(PSMTXMultVecSR) X(C_VECHalfAngle) X(TEXGetPalette) X(TEXGet)                    \
   X(TEXReleasePalette) X(TEXGetGXTexObjFromPalette) X(TEXGetGXTexObjFromPaletteCI) X(LYXInit) X(SIGetTypeString)     \
   X(G2DInitWorld) X(G2DSetViewport) X(G2DSetCamera) X(G2DDrawLayer) X(G2DInitSprite) X(G2DDrawSprite)
+// clang-format on
 
 constexpr int OVLY_MODULE_FUNC_COUNT = 47;
