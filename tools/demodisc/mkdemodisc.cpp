@@ -217,7 +217,7 @@ Bytes hostLine() {
 Bytes hostPart() {
   gimfix::Object o;
   o.bones = {gimfix::Bone{}};
-  for (s32 b = 1; b < 24; ++b) o.bones.push_back(gimfix::Bone{.parent = b - 1, .model = b == 1 ? 0 : -1, .t = {0, 4, 0}});
+  for (s32 b = 1; b < 24; ++b) o.bones.push_back(gimfix::Bone{.parent = 0, .model = b == 1 ? 0 : -1, .t = {0, 4, 0}});
   o.pos = {{0, 0, 0}, {8, 0, 0}, {0, 8, 0}};
   o.nml = {{0, 0, 1}};
   o.col = {{255, 200, 160, 255}};

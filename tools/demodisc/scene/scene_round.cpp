@@ -37,6 +37,8 @@
 #include "srcSys/syssub/ecd.h"
 #include "srcSys/syssub/fade.h"
 #include "srcSys/syssub/font.h"
+#include "srcSys/syssub/gimcg.h"
+#include "srcSys/syssub/gpcg.h"
 #include "srcSys/syssub/mem.h"
 #include "srcSys/syssub/mode.h"
 #include "srcSys/syssub/objcb.h"
@@ -331,12 +333,16 @@ void sceneRoundStart() {
   r.started = true;
   sceneReport();
 
-  // Display pools in heap 1 and the message window engine (task 14).
+  // The scene's own drawing (the boot ended its hooks and its draw list), display pools in
+  // heap 1 and the message window engine (task 14).
+  gpDrawscrRunModeSet(1, nullptr, nullptr);
+  gpcgSortInit(1024);
   objcbAlloc(1, 640);
   objcbAllInit();
   fntcgSysInit(512);
   dtscgSysInit(4, 96);
   boxfcgSysInit(8);
+  gimcgSysInit(64);
   msgCtrlEntry();  // binds bank 0 to the message cells of the resident group 1
   for (s32 s = 0; s < 6; ++s) gpDrawscrActiveSet(s, 1);
 
@@ -386,8 +392,11 @@ void sceneRoundExit() {
   qsDvdExit();
   msgCtrlExit();
   objcbAllClear();
+  gimcgSysExit();
   boxfcgSysExit();
   dtscgSysExit();
   fntcgSysExit();
   objcbFree();
+  gpcgSortExit();
+  gpDrawscrRunModeSet(0, nullptr, nullptr);
 }
