@@ -1,0 +1,12 @@
+# Frames users see: quizmain plays the demo round with --frames-out and a probe checks that
+# the frame shown holds the question's text and answers in the window's band and is not
+# covered by a fade or a cleared colour (the whole-frame guard against a black screen).
+add_executable(frame_probe ${CMAKE_CURRENT_LIST_DIR}/shown/frame_probe.cpp)
+target_link_libraries(frame_probe PRIVATE PNG::PNG)
+set(shown_dir ${CMAKE_BINARY_DIR}/test-frames)
+add_test(NAME quizmain.FramesOutShowTheQuestion
+  COMMAND sh -c "rm -rf ${shown_dir}/question && mkdir -p ${shown_dir} && \
+    $<TARGET_FILE:quizmain> --frames 220 --pads ${CMAKE_SOURCE_DIR}/tools/demodisc/demo_round.pads \
+      --card ${quizmain_cards}/frames-out --frames-out ${shown_dir}/question --frames-every 220 && \
+    $<TARGET_FILE:frame_probe> ${shown_dir}/question/frame000220.png 0 240 640 420 1000 60000 && \
+    $<TARGET_FILE:frame_probe> ${shown_dir}/question/frame000220.png 0 0 640 448 1000 100000")
