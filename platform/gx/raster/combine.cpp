@@ -6,10 +6,6 @@ namespace gxr {
 
 namespace {
 
-struct Regs {
-  s32 r[4][4];  // GX_TEVPREV, GX_TEVREG0 .. 2; components r, g, b, a
-};
-
 s32 clampTo(s32 v, s32 lo, s32 hi) { return v < lo ? lo : v > hi ? hi : v; }
 
 // Konstant value of a selection for component i (0..3).
@@ -23,38 +19,40 @@ s32 konst(const HostGxState& s, u32 sel, int i) {
   return 255;
 }
 
-s32 colorInput(const HostGxState& s, const GXTevStage& t, const Regs& g, u32 arg, int i, const u8 ras[4],
-               const u8 tex[4]) {
+constexpr u8 kRowTex = 4, kRowRas = 5, kRowKonst = 6, kRowZero = 7, kRowOne = 8, kRowHalf = 9, kRows = 10;
+constexpr u8 kSame = 4;  // the component being computed
+
+TevInput colorInput(u32 arg) {
   switch (arg) {
-    case GX_CC_CPREV: return g.r[0][i];
-    case GX_CC_APREV: return g.r[0][3];
-    case GX_CC_C0: return g.r[1][i];
-    case GX_CC_A0: return g.r[1][3];
-    case GX_CC_C1: return g.r[2][i];
-    case GX_CC_A1: return g.r[2][3];
-    case GX_CC_C2: return g.r[3][i];
-    case GX_CC_A2: return g.r[3][3];
-    case GX_CC_TEXC: return tex[i];
-    case GX_CC_TEXA: return tex[3];
-    case GX_CC_RASC: return ras[i];
-    case GX_CC_RASA: return ras[3];
-    case GX_CC_ONE: return 255;
-    case GX_CC_HALF: return 128;
-    case GX_CC_KONST: return konst(s, t.kcsel, i);
-    default: return 0;
+    case GX_CC_CPREV: return {0, kSame};
+    case GX_CC_APREV: return {0, 3};
+    case GX_CC_C0: return {1, kSame};
+    case GX_CC_A0: return {1, 3};
+    case GX_CC_C1: return {2, kSame};
+    case GX_CC_A1: return {2, 3};
+    case GX_CC_C2: return {3, kSame};
+    case GX_CC_A2: return {3, 3};
+    case GX_CC_TEXC: return {kRowTex, kSame};
+    case GX_CC_TEXA: return {kRowTex, 3};
+    case GX_CC_RASC: return {kRowRas, kSame};
+    case GX_CC_RASA: return {kRowRas, 3};
+    case GX_CC_ONE: return {kRowOne, kSame};
+    case GX_CC_HALF: return {kRowHalf, kSame};
+    case GX_CC_KONST: return {kRowKonst, kSame};
+    default: return {kRowZero, kSame};
   }
 }
 
-s32 alphaInput(const HostGxState& s, const GXTevStage& t, const Regs& g, u32 arg, const u8 ras[4], const u8 tex[4]) {
+TevInput alphaInput(u32 arg) {
   switch (arg) {
-    case GX_CA_APREV: return g.r[0][3];
-    case GX_CA_A0: return g.r[1][3];
-    case GX_CA_A1: return g.r[2][3];
-    case GX_CA_A2: return g.r[3][3];
-    case GX_CA_TEXA: return tex[3];
-    case GX_CA_RASA: return ras[3];
-    case GX_CA_KONST: return konst(s, t.kasel, 3);
-    default: return 0;
+    case GX_CA_APREV: return {0, 3};
+    case GX_CA_A0: return {1, 3};
+    case GX_CA_A1: return {2, 3};
+    case GX_CA_A2: return {3, 3};
+    case GX_CA_TEXA: return {kRowTex, 3};
+    case GX_CA_RASA: return {kRowRas, 3};
+    case GX_CA_KONST: return {kRowKonst, 3};
+    default: return {kRowZero, 3};
   }
 }
 
@@ -107,33 +105,95 @@ bool compare(u32 op, const s32 a[4], const s32 b[4], int comp) {
   }
 }
 
-void swapped(const HostGxState& s, u32 table, const u8 in[4], u8 out[4]) {
-  const u8* e = s.swapTable[table & 3];
-  for (int i = 0; i < 4; ++i) out[i] = in[e[i] & 3];
+bool identitySwap(const u8 t[4]) { return t[0] == 0 && t[1] == 1 && t[2] == 2 && t[3] == 3; }
+
+bool plainOp(const GXTevStageOp& op) {
+  return op.op == GX_TEV_ADD && op.bias == GX_TB_ZERO && op.scale == GX_CS_SCALE_1 && op.clamp;
+}
+
+// One stage whose result is a plain function of the texel and the channel colour.
+TevShortcut shortcutOf(const TevCode& code) {
+  if (code.stages != 1) return TEV_GENERAL;
+  const TevStageCode& t = code.stage[0];
+  if (!identitySwap(t.rasSwap) || !identitySwap(t.texSwap) || t.ras > 1) return TEV_GENERAL;
+  if (!plainOp(t.colorOp) || !plainOp(t.alphaOp) || t.clampMode != GX_TC_LINEAR) return TEV_GENERAL;
+  auto is = [](const TevInput in[4], TevInput a, TevInput b, TevInput c, TevInput d) {
+    auto eq = [](TevInput x, TevInput y) { return x.row == y.row && x.comp == y.comp; };
+    return eq(in[0], a) && eq(in[1], b) && eq(in[2], c) && eq(in[3], d);
+  };
+  const TevInput zc{kRowZero, kSame}, za{kRowZero, 3};
+  if (is(t.color, zc, {kRowTex, kSame}, {kRowRas, kSame}, zc) && is(t.alpha, za, {kRowTex, 3}, {kRowRas, 3}, za)) {
+    return TEV_MODULATE;
+  }
+  if (is(t.color, zc, zc, zc, {kRowRas, kSame}) && is(t.alpha, za, za, za, {kRowRas, 3})) return TEV_PASSCLR;
+  if (is(t.color, zc, zc, zc, {kRowTex, kSame}) && is(t.alpha, za, za, za, {kRowTex, 3})) return TEV_REPLACE;
+  return TEV_GENERAL;
 }
 
 }  // namespace
 
-void combine(const HostGxState& s, const u8 ras[2][4], const u8 tex[16][4], u8 out[4]) {
-  Regs g;
+void compileTev(const HostGxState& s, TevCode& code) {
+  code.stages = s.numTevStages == 0 ? 1 : s.numTevStages > 16 ? 16 : s.numTevStages;
   for (int r = 0; r < 4; ++r) {
-    g.r[r][0] = s.tevReg[r].r, g.r[r][1] = s.tevReg[r].g, g.r[r][2] = s.tevReg[r].b, g.r[r][3] = s.tevReg[r].a;
+    code.regs[r][0] = s.tevReg[r].r, code.regs[r][1] = s.tevReg[r].g;
+    code.regs[r][2] = s.tevReg[r].b, code.regs[r][3] = s.tevReg[r].a;
   }
-  const u32 stages = s.numTevStages == 0 ? 1 : s.numTevStages > 16 ? 16 : s.numTevStages;
-  static const u8 kZero[4] = {0, 0, 0, 0};
-  for (u32 n = 0; n < stages; ++n) {
+  for (u32 n = 0; n < code.stages; ++n) {
     const GXTevStage& t = s.tev[n];
-    const u8* rasIn = t.color == GX_COLOR0A0 || t.color == GX_COLOR0 || t.color == GX_ALPHA0 ? ras[0]
-                      : t.color == GX_COLOR1A1 || t.color == GX_COLOR1 || t.color == GX_ALPHA1 ? ras[1]
-                                                                                                : kZero;
-    u8 rs[4], ts[4];
-    swapped(s, t.rasSwap, rasIn, rs);
-    swapped(s, t.texSwap, tex[n], ts);
+    TevStageCode& c = code.stage[n];
+    for (int k = 0; k < 4; ++k) {
+      c.color[k] = colorInput(t.colorIn[k]);
+      c.alpha[k] = alphaInput(t.alphaIn[k]);
+    }
+    c.colorOp = t.colorOp, c.alphaOp = t.alphaOp;
+    c.clampMode = t.clampMode;
+    for (int i = 0; i < 3; ++i) c.konst[i] = konst(s, t.kcsel, i);
+    c.konst[3] = konst(s, t.kasel, 3);
+    for (int i = 0; i < 4; ++i) {
+      c.rasSwap[i] = s.swapTable[t.rasSwap & 3][i] & 3;
+      c.texSwap[i] = s.swapTable[t.texSwap & 3][i] & 3;
+    }
+    c.ras = t.color == GX_COLOR0A0 || t.color == GX_COLOR0 || t.color == GX_ALPHA0   ? 0
+            : t.color == GX_COLOR1A1 || t.color == GX_COLOR1 || t.color == GX_ALPHA1 ? 1
+                                                                                      : 2;
+  }
+  code.shortcut = shortcutOf(code);
+}
+
+void combine(const TevCode& code, const u8 ras[2][4], const u8 tex[16][4], u8 out[4]) {
+  switch (code.shortcut) {
+    case TEV_MODULATE: {
+      const u8* r = ras[code.stage[0].ras];
+      for (int i = 0; i < 4; ++i) out[i] = static_cast<u8>(mix(0, tex[0][i], r[i]));
+      return;
+    }
+    case TEV_PASSCLR: {
+      const u8* r = ras[code.stage[0].ras];
+      out[0] = r[0], out[1] = r[1], out[2] = r[2], out[3] = r[3];
+      return;
+    }
+    case TEV_REPLACE: out[0] = tex[0][0], out[1] = tex[0][1], out[2] = tex[0][2], out[3] = tex[0][3]; return;
+    default: break;
+  }
+  s32 g[kRows][4];
+  for (int r = 0; r < 4; ++r) {
+    for (int i = 0; i < 4; ++i) g[r][i] = code.regs[r][i];
+  }
+  for (int i = 0; i < 4; ++i) g[kRowZero][i] = 0, g[kRowOne][i] = 255, g[kRowHalf][i] = 128;
+  for (u32 n = 0; n < code.stages; ++n) {
+    const TevStageCode& t = code.stage[n];
+    const u8* rasIn = t.ras < 2 ? ras[t.ras] : nullptr;
+    for (int i = 0; i < 4; ++i) {
+      g[kRowRas][i] = rasIn ? rasIn[t.rasSwap[i]] : 0;
+      g[kRowTex][i] = tex[n][t.texSwap[i]];
+      g[kRowKonst][i] = t.konst[i];
+    }
     s32 ca[4][4], aa[4];
     for (int k = 0; k < 4; ++k) {
-      for (int i = 0; i < 3; ++i) ca[k][i] = colorInput(s, t, g, t.colorIn[k], i, rs, ts);
+      const TevInput c = t.color[k];
+      for (int i = 0; i < 3; ++i) ca[k][i] = g[c.row][c.comp == kSame ? i : c.comp];
       ca[k][3] = 0;
-      aa[k] = alphaInput(s, t, g, t.alphaIn[k], rs, ts);
+      aa[k] = g[t.alpha[k].row][3];
     }
     s32 col[3];
     for (int i = 0; i < 3; ++i) {
@@ -154,11 +214,11 @@ void combine(const HostGxState& s, const u8 ras[2][4], const u8 tex[16][4], u8 o
       alpha = finish(t.alphaOp, t.clampMode, aa[3], value);
     }
     const u32 cr = t.colorOp.out & 3, ar = t.alphaOp.out & 3;
-    for (int i = 0; i < 3; ++i) g.r[cr][i] = col[i];
-    g.r[ar][3] = alpha;
-    if (n + 1 == stages) {
-      for (int i = 0; i < 3; ++i) out[i] = static_cast<u8>(clampTo(g.r[cr][i], 0, 255));
-      out[3] = static_cast<u8>(clampTo(g.r[ar][3], 0, 255));
+    for (int i = 0; i < 3; ++i) g[cr][i] = col[i];
+    g[ar][3] = alpha;
+    if (n + 1 == code.stages) {
+      for (int i = 0; i < 3; ++i) out[i] = static_cast<u8>(clampTo(g[cr][i], 0, 255));
+      out[3] = static_cast<u8>(clampTo(g[ar][3], 0, 255));
     }
   }
 }

@@ -55,6 +55,7 @@ void hostGxRasterReset() {
   Efb& e = efb();
   std::memset(e.color, 0, sizeof e.color);
   for (u32& d : e.depth) d = 0xFFFFFF;
+  forgetDecodedTextures();
 }
 
 GXColor hostGxEfbColor(u32 x, u32 y) {

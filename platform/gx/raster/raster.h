@@ -32,17 +32,46 @@ void toScreen(const HostGxState& s, RVertex& v);
 u32 clipTriangle(const RVertex tri[3], RVertex out[9]);
 RVertex lerp(const RVertex& a, const RVertex& b, f32 t);
 
-// Texel colour of slot map at (s, t) in texture units (0..1 across), filtered.
+// Sampling of one stage's texture: decoded RGBA8 texels, their size, wrap and filter.
 struct Sampler {
-  const GXTexObj* tex;
+  const u8* rgba;  // width * height * 4, nullptr: no texture (the stage reads white)
+  s32 width, height;
+  u32 wrapS, wrapT;
   bool linear;
-  bool valid;
 };
-void sample(const HostGxState& s, const Sampler& sm, f32 u, f32 v, u8 out[4]);
+// The sampler of slot map for a triangle whose level of detail is lod (< 0 magnifies).
 Sampler samplerFor(const HostGxState& s, u32 map, f32 lod);
+// Texel colour at (u, v) in texture units (0..1 across), filtered.
+void sample(const Sampler& sm, f32 u, f32 v, u8 out[4]);
+// RGBA8 texels of a texture whose bytes (level 0, `bytes` long) are in memory now: decoded
+// once and reused while those bytes (and its palette) stay the same. nullptr: bad palette.
+const u8* decodedTexels(const HostGxState& s, const GXTexObj& t, size_t bytes);
+void forgetDecodedTextures();
 
+// The combiner set up once for a state: each stage's inputs resolved to the registers they
+// read, konst values chosen, swaps applied as tables.
+struct TevInput {
+  u8 row;    // register row: 0..3 PREV, REG0..2, 4 texture, 5 rasterised, 6 konst, 7 zero, 8 one, 9 half
+  u8 comp;   // 4: the component being computed, else this component for all
+};
+struct TevStageCode {
+  TevInput color[4], alpha[4];
+  GXTevStageOp colorOp, alphaOp;
+  GXTevClampMode clampMode;
+  s32 konst[4];  // colour konst r, g, b and alpha konst
+  u8 rasSwap[4], texSwap[4];
+  u8 ras;  // 0 or 1 channel, 2 zero
+};
+enum TevShortcut : u8 { TEV_GENERAL, TEV_MODULATE, TEV_PASSCLR, TEV_REPLACE };
+struct TevCode {
+  u32 stages;
+  TevShortcut shortcut;
+  TevStageCode stage[16];
+  s32 regs[4][4];  // registers as loaded
+};
+void compileTev(const HostGxState& s, TevCode& code);
 // The combiner over all stages: ras[2] the channel colours, tex[stage] the texels.
-void combine(const HostGxState& s, const u8 ras[2][4], const u8 tex[16][4], u8 out[4]);
+void combine(const TevCode& code, const u8 ras[2][4], const u8 tex[16][4], u8 out[4]);
 
 // Pixel stage: alpha compare, fog, depth, blending and write masks.
 bool alphaPasses(const HostGxState& s, u8 alpha);

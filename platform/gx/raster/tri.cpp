@@ -1,6 +1,8 @@
 // Rasterising: triangles by edge functions over their bounding box inside the scissor
-// (pixel centres, top-left fill rule), lines and points; perspective-correct colours and
-// texture coordinates, then the combiner and the pixel stage for each pixel covered.
+// (pixel centres, top-left fill rule), lines and points. Each attribute is set up once per
+// triangle as a plane over the screen (divided by w for perspective-correct colours and
+// texture coordinates) and stepped from pixel to pixel; the combiner is compiled once per
+// primitive; then the pixel stage runs for each pixel covered.
 #include <algorithm>
 #include <cmath>
 
@@ -10,17 +12,84 @@ namespace gxr {
 
 namespace {
 
+// Attribute slots: depth, 1/w, the two channels' colours, eight coordinates (s, t, q), eye depth.
+constexpr u32 kSlotZ = 0, kSlotW = 1, kSlotCol = 2, kSlotTex = 10, kSlotEye = 34, kSlots = 35;
+
 struct Setup {
   const HostGxState* s;
-  const RVertex* v[3];
   Sampler samplers[16];
   u32 coordOf[16];  // texture coordinate of each stage, or 8 for none
-  u32 stages;
-  bool early;  // depth compare before texturing
+  bool early;       // depth compare before texturing
+  bool perspective;  // 1/w differs between the vertices
+  bool projected[8];  // the coordinate's q is not 1 everywhere (or perspective)
+  bool usesChan[2], usesCoord[8], fog;
   s32 x0, y0, x1, y1;  // scissor and frame buffer bounds, inclusive-exclusive
+  u32 slot[kSlots];  // dense index of each slot in use
+  u32 count;         // slots in use
+  TevCode tev;
 };
 
-f32 lodOf(const HostGxState& s, const RVertex& a, const RVertex& b, const RVertex& c, u32 coord, const GXTexObj& t) {
+// Per-primitive set-up shared by triangles, lines and points.
+void setupCommon(const HostGxState& s, Setup& st, const RVertex* v[3]) {
+  st.s = &s;
+  compileTev(s, st.tev);
+  st.usesChan[0] = st.usesChan[1] = false;
+  for (bool& u : st.usesCoord) u = false;
+  for (u32 n = 0; n < st.tev.stages; ++n) {
+    const GXTevStage& t = s.tev[n];
+    st.coordOf[n] = t.coord < s.numTexGens && t.coord < 8 ? t.coord : 8;
+    st.samplers[n] = Sampler{nullptr, 0, 0, 0, 0, false};
+    if (st.tev.stage[n].ras < 2) st.usesChan[st.tev.stage[n].ras] = true;
+    if (t.map < 8 && st.coordOf[n] < 8) st.usesCoord[st.coordOf[n]] = true;
+  }
+  st.early = s.zCompBeforeTex != 0;
+  st.fog = s.fogType != GX_FOG_NONE && s.fogEnd != s.fogStart;
+  st.perspective = v[0]->invW != v[1]->invW || v[1]->invW != v[2]->invW;
+  for (u32 c = 0; c < 8; ++c) {
+    st.projected[c] = st.perspective || v[0]->tex[c][2] != 1.0f || v[1]->tex[c][2] != 1.0f || v[2]->tex[c][2] != 1.0f;
+  }
+  const s32 sl = static_cast<s32>(s.scissor[0]), stp = static_cast<s32>(s.scissor[1]);
+  st.x0 = std::max(0, sl);
+  st.y0 = std::max(0, stp);
+  st.x1 = std::min<s32>(kEfbWidth, sl + static_cast<s32>(s.scissor[2]));
+  st.y1 = std::min<s32>(kEfbHeight, stp + static_cast<s32>(s.scissor[3]));
+  st.count = 0;
+  auto use = [&](u32 slot) { st.slot[slot] = st.count++; };
+  use(kSlotZ);
+  if (st.perspective) use(kSlotW);
+  for (u32 n = 0; n < 2; ++n) {
+    if (st.usesChan[n]) {
+      for (u32 i = 0; i < 4; ++i) use(kSlotCol + 4 * n + i);
+    }
+  }
+  for (u32 c = 0; c < 8; ++c) {
+    if (!st.usesCoord[c]) continue;
+    use(kSlotTex + 3 * c), use(kSlotTex + 3 * c + 1);
+    if (st.projected[c]) use(kSlotTex + 3 * c + 2);
+  }
+  if (st.fog) use(kSlotEye);
+}
+
+// The values a vertex gives the slots in use (divided by w where perspective needs it).
+void vertexValues(const Setup& st, const RVertex& v, f32 out[kSlots]) {
+  const f32 k = st.perspective ? v.invW : 1.0f;
+  out[st.slot[kSlotZ]] = v.sz;
+  if (st.perspective) out[st.slot[kSlotW]] = v.invW;
+  for (u32 n = 0; n < 2; ++n) {
+    if (st.usesChan[n]) {
+      for (u32 i = 0; i < 4; ++i) out[st.slot[kSlotCol + 4 * n + i]] = v.col[n][i] * k;
+    }
+  }
+  for (u32 c = 0; c < 8; ++c) {
+    if (!st.usesCoord[c]) continue;
+    out[st.slot[kSlotTex + 3 * c]] = v.tex[c][0] * k;
+    out[st.slot[kSlotTex + 3 * c + 1]] = v.tex[c][1] * k;
+    if (st.projected[c]) out[st.slot[kSlotTex + 3 * c + 2]] = v.tex[c][2] * k;
+  }
+  if (st.fog) out[st.slot[kSlotEye]] = v.eyeZ * k;
+}
+
+f32 lodOf(const RVertex& a, const RVertex& b, const RVertex& c, u32 coord, const GXTexObj& t) {
   auto uv = [&](const RVertex& v, f32 out[2]) {
     const f32 q = v.tex[coord][2] != 0.0f ? v.tex[coord][2] : 1e-6f;
     out[0] = v.tex[coord][0] / q * t.width, out[1] = v.tex[coord][1] / q * t.height;
@@ -29,76 +98,64 @@ f32 lodOf(const HostGxState& s, const RVertex& a, const RVertex& b, const RVerte
   uv(a, ua), uv(b, ub), uv(c, uc);
   const f32 texArea = std::fabs((ub[0] - ua[0]) * (uc[1] - ua[1]) - (uc[0] - ua[0]) * (ub[1] - ua[1]));
   const f32 pixArea = std::fabs((b.sx - a.sx) * (c.sy - a.sy) - (c.sx - a.sx) * (b.sy - a.sy));
-  (void)s;
   if (pixArea <= 0.0f || texArea <= 0.0f) return 0.0f;
   return 0.5f * std::log2(texArea / pixArea);
 }
 
-void setupCommon(const HostGxState& s, Setup& st, const RVertex& a, const RVertex& b, const RVertex& c) {
-  st.s = &s;
-  st.v[0] = &a, st.v[1] = &b, st.v[2] = &c;
-  st.stages = s.numTevStages == 0 ? 1 : std::min<u32>(s.numTevStages, 16);
-  for (u32 n = 0; n < st.stages; ++n) {
+void setupSamplers(const HostGxState& s, Setup& st, const RVertex& a, const RVertex& b, const RVertex& c) {
+  for (u32 n = 0; n < st.tev.stages; ++n) {
     const GXTevStage& t = s.tev[n];
-    st.coordOf[n] = t.coord < s.numTexGens && t.coord < 8 ? t.coord : 8;
-    st.samplers[n] = Sampler{nullptr, false, false};
     if (t.map < 8 && st.coordOf[n] < 8) {
       const GXTexObj& tex = s.texMap[t.map];
-      st.samplers[n] = samplerFor(s, t.map, tex.image ? lodOf(s, a, b, c, st.coordOf[n], tex) : 0.0f);
+      st.samplers[n] = samplerFor(s, t.map, tex.image ? lodOf(a, b, c, st.coordOf[n], tex) : 0.0f);
     }
   }
-  st.early = s.zCompBeforeTex != 0;
-  const s32 sl = static_cast<s32>(s.scissor[0]), stp = static_cast<s32>(s.scissor[1]);
-  st.x0 = std::max(0, sl);
-  st.y0 = std::max(0, stp);
-  st.x1 = std::min<s32>(kEfbWidth, sl + static_cast<s32>(s.scissor[2]));
-  st.y1 = std::min<s32>(kEfbHeight, stp + static_cast<s32>(s.scissor[3]));
 }
 
-void shade(const Setup& st, s32 x, s32 y, const f32 b[3]) {
+u8 channel(f32 v) { return static_cast<u8>(v <= 0.0f ? 0.0f : v >= 255.0f ? 255.0f : v + 0.5f); }
+
+// One covered pixel with the slot values `val` at its centre.
+void shade(const Setup& st, s32 x, s32 y, const f32* val) {
   const HostGxState& s = *st.s;
-  const RVertex& A = *st.v[0];
-  const RVertex& B = *st.v[1];
-  const RVertex& C = *st.v[2];
-  const f32 zf = b[0] * A.sz + b[1] * B.sz + b[2] * C.sz;
-  const u32 z = static_cast<u32>(std::lround(std::clamp(zf, 0.0f, 1.0f) * 16777215.0f));
+  const f32 zf = val[st.slot[kSlotZ]];
+  const u32 z = static_cast<u32>((zf <= 0.0f ? 0.0f : zf >= 1.0f ? 1.0f : zf) * 16777215.0f + 0.5f);
   u32& stored = efb().depth[static_cast<u32>(y) * kEfbWidth + static_cast<u32>(x)];
-  if (st.early) {
+  if (st.early && s.zCompare) {
     if (!depthPasses(s, z, stored)) return;
-    if (s.zCompare && s.zUpdate) stored = z;
+    if (s.zUpdate) stored = z;
   }
-  const f32 iw = b[0] * A.invW + b[1] * B.invW + b[2] * C.invW;
-  const f32 p0 = b[0] * A.invW / iw, p1 = b[1] * B.invW / iw, p2 = b[2] * C.invW / iw;
-  u8 ras[2][4];
+  const f32 rw = st.perspective ? 1.0f / val[st.slot[kSlotW]] : 1.0f;
+  u8 ras[2][4] = {};
   for (u32 n = 0; n < 2; ++n) {
-    for (int i = 0; i < 4; ++i) {
-      const f32 v = p0 * A.col[n][i] + p1 * B.col[n][i] + p2 * C.col[n][i];
-      ras[n][i] = static_cast<u8>(std::lround(std::clamp(v, 0.0f, 255.0f)));
-    }
+    if (!st.usesChan[n]) continue;
+    const f32* c = val + st.slot[kSlotCol + 4 * n];
+    for (int i = 0; i < 4; ++i) ras[n][i] = channel(c[i] * rw);
   }
   u8 tex[16][4];
-  for (u32 n = 0; n < st.stages; ++n) {
+  for (u32 n = 0; n < st.tev.stages; ++n) {
     const Sampler& sm = st.samplers[n];
-    if (!sm.valid) {
+    if (!sm.rgba) {
       tex[n][0] = tex[n][1] = tex[n][2] = tex[n][3] = 255;
       continue;
     }
     const u32 c = st.coordOf[n];
-    const f32 ts = p0 * A.tex[c][0] + p1 * B.tex[c][0] + p2 * C.tex[c][0];
-    const f32 tt = p0 * A.tex[c][1] + p1 * B.tex[c][1] + p2 * C.tex[c][1];
-    f32 tq = p0 * A.tex[c][2] + p1 * B.tex[c][2] + p2 * C.tex[c][2];
+    const f32 ts = val[st.slot[kSlotTex + 3 * c]], tt = val[st.slot[kSlotTex + 3 * c + 1]];
+    if (!st.projected[c]) {
+      sample(sm, ts, tt, tex[n]);
+      continue;
+    }
+    f32 tq = val[st.slot[kSlotTex + 3 * c + 2]] * rw;
     if (tq == 0.0f) tq = 1e-6f;
-    sample(s, sm, ts / tq, tt / tq, tex[n]);
+    sample(sm, ts * rw / tq, tt * rw / tq, tex[n]);
   }
   u8 out[4];
-  combine(s, ras, tex, out);
+  combine(st.tev, ras, tex, out);
   if (!alphaPasses(s, out[3])) return;
-  if (!st.early) {
+  if (!st.early && s.zCompare) {
     if (!depthPasses(s, z, stored)) return;
-    if (s.zCompare && s.zUpdate) stored = z;
+    if (s.zUpdate) stored = z;
   }
-  const f32 eyeZ = p0 * A.eyeZ + p1 * B.eyeZ + p2 * C.eyeZ;
-  applyFog(s, eyeZ, static_cast<f32>(x) + 0.5f, out);
+  if (st.fog) applyFog(s, val[st.slot[kSlotEye]] * rw, static_cast<f32>(x) + 0.5f, out);
   writePixel(s, static_cast<u32>(x), static_cast<u32>(y), out);
 }
 
@@ -117,15 +174,16 @@ void drawTriangle(const HostGxState& s, const RVertex& a, const RVertex& b, cons
     std::swap(v[1], v[2]);
     area = -area;
   }
-  Setup st;
-  setupCommon(s, st, *v[0], *v[1], *v[2]);
   const f32 minX = std::min({v[0]->sx, v[1]->sx, v[2]->sx}), maxX = std::max({v[0]->sx, v[1]->sx, v[2]->sx});
   const f32 minY = std::min({v[0]->sy, v[1]->sy, v[2]->sy}), maxY = std::max({v[0]->sy, v[1]->sy, v[2]->sy});
+  Setup st;
+  setupCommon(s, st, v);
   const s32 bx0 = std::max<s32>(st.x0, static_cast<s32>(std::floor(std::max(minX, -1.0f))));
   const s32 by0 = std::max<s32>(st.y0, static_cast<s32>(std::floor(std::max(minY, -1.0f))));
   const s32 bx1 = std::min<s32>(st.x1, static_cast<s32>(std::ceil(std::min(maxX, 4096.0f))) + 1);
   const s32 by1 = std::min<s32>(st.y1, static_cast<s32>(std::ceil(std::min(maxY, 4096.0f))) + 1);
   if (bx0 >= bx1 || by0 >= by1) return;
+  setupSamplers(s, st, *v[0], *v[1], *v[2]);
   // Edge i runs from vertex i+1 to i+2; its function is the weight of vertex i times area.
   f32 ex[3], ey[3], ec[3];
   bool own[3];
@@ -137,45 +195,72 @@ void drawTriangle(const HostGxState& s, const RVertex& a, const RVertex& b, cons
     ec[i] = -(ex[i] * p.sx + ey[i] * p.sy);
     own[i] = ownsEdge(q.sx - p.sx, q.sy - p.sy);
   }
+  // Planes: the value at vertex 0 and the steps across and down.
+  f32 vals[3][kSlots], base[kSlots], dx[kSlots], dy[kSlots];
+  for (int i = 0; i < 3; ++i) vertexValues(st, *v[i], vals[i]);
   const f32 inv = 1.0f / area;
+  for (u32 k = 0; k < st.count; ++k) {
+    base[k] = vals[0][k];
+    dx[k] = (vals[0][k] * ex[0] + vals[1][k] * ex[1] + vals[2][k] * ex[2]) * inv;
+    dy[k] = (vals[0][k] * ey[0] + vals[1][k] * ey[1] + vals[2][k] * ey[2]) * inv;
+  }
+  const f32 ox = v[0]->sx, oy = v[0]->sy;
+  f32 cur[kSlots];
   for (s32 y = by0; y < by1; ++y) {
     const f32 py = static_cast<f32>(y) + 0.5f;
+    const f32 eyPy[3] = {ey[0] * py, ey[1] * py, ey[2] * py};
+    bool entered = false;
     for (s32 x = bx0; x < bx1; ++x) {
       const f32 px = static_cast<f32>(x) + 0.5f;
-      f32 w[3];
       bool inside = true;
       for (int i = 0; i < 3 && inside; ++i) {
-        w[i] = ex[i] * px + ey[i] * py + ec[i];
-        inside = w[i] > 0.0f || (w[i] == 0.0f && own[i]);
+        const f32 w = ex[i] * px + eyPy[i] + ec[i];
+        inside = w > 0.0f || (w == 0.0f && own[i]);
       }
-      if (!inside) continue;
-      const f32 bc[3] = {w[0] * inv, w[1] * inv, w[2] * inv};
-      shade(st, x, y, bc);
+      if (!inside) {
+        if (entered) break;  // a triangle's row is one run of pixels
+        continue;
+      }
+      if (!entered) {
+        entered = true;
+        for (u32 k = 0; k < st.count; ++k) cur[k] = base[k] + dx[k] * (px - ox) + dy[k] * (py - oy);
+      } else {
+        for (u32 k = 0; k < st.count; ++k) cur[k] += dx[k];
+      }
+      shade(st, x, y, cur);
     }
   }
 }
 
 void drawLine(const HostGxState& s, const RVertex& a, const RVertex& b) {
+  const RVertex* v[3] = {&a, &b, &b};
   Setup st;
-  setupCommon(s, st, a, b, b);
+  setupCommon(s, st, v);
+  setupSamplers(s, st, a, b, b);
+  f32 va[kSlots], vb[kSlots], cur[kSlots];
+  vertexValues(st, a, va);
+  vertexValues(st, b, vb);
   const f32 dx = b.sx - a.sx, dy = b.sy - a.sy;
   const s32 steps = static_cast<s32>(std::ceil(std::min(std::max(std::fabs(dx), std::fabs(dy)), 4096.0f)));
   for (s32 i = 0; i <= steps; ++i) {
     const f32 t = steps ? static_cast<f32>(i) / static_cast<f32>(steps) : 0.0f;
     const s32 x = static_cast<s32>(std::floor(a.sx + dx * t)), y = static_cast<s32>(std::floor(a.sy + dy * t));
     if (x < st.x0 || x >= st.x1 || y < st.y0 || y >= st.y1) continue;
-    const f32 bc[3] = {1.0f - t, t, 0.0f};
-    shade(st, x, y, bc);
+    for (u32 k = 0; k < st.count; ++k) cur[k] = va[k] * (1.0f - t) + vb[k] * t;
+    shade(st, x, y, cur);
   }
 }
 
 void drawPoint(const HostGxState& s, const RVertex& a) {
+  const RVertex* v[3] = {&a, &a, &a};
   Setup st;
-  setupCommon(s, st, a, a, a);
+  setupCommon(s, st, v);
+  setupSamplers(s, st, a, a, a);
   const s32 x = static_cast<s32>(std::floor(a.sx)), y = static_cast<s32>(std::floor(a.sy));
   if (x < st.x0 || x >= st.x1 || y < st.y0 || y >= st.y1) return;
-  const f32 bc[3] = {1.0f, 0.0f, 0.0f};
-  shade(st, x, y, bc);
+  f32 val[kSlots];
+  vertexValues(st, a, val);
+  shade(st, x, y, val);
 }
 
 }  // namespace gxr

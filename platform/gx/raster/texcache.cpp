@@ -1,0 +1,89 @@
+// Decoded textures: each texture a primitive samples is decoded once into RGBA8 rows and
+// kept with a copy of the bytes it was decoded from (texels and palette). A later primitive
+// reuses it only when those bytes in memory are still the same, so texels are always the
+// ones in memory when the primitive is drawn, however the game changed them in between.
+#include <cstring>
+#include <vector>
+
+#include "raster.h"
+
+namespace gxr {
+
+namespace {
+
+struct Entry {
+  const void* image = nullptr;
+  u32 format = 0, width = 0, height = 0;
+  const void* lut = nullptr;  // palette of a colour-index format
+  u32 lutFormat = 0, lutEntries = 0;
+  std::vector<u8> source;  // texel bytes as decoded
+  std::vector<u8> lutSource;
+  std::vector<u8> rgba;  // width * height * 4
+  u64 used = 0;
+};
+
+constexpr u32 kEntries = 64;
+Entry entries[kEntries];
+u64 useClock = 0;
+
+bool indexed(u32 format) { return format == GX_TF_C4 || format == GX_TF_C8; }
+
+bool sameBytes(const std::vector<u8>& copy, const void* p, size_t n) {
+  return copy.size() == n && (n == 0 || std::memcmp(copy.data(), p, n) == 0);
+}
+
+void decode(Entry& e, const GXTexObj& t, const GXTlutObj* lut, size_t bytes, size_t lutBytes) {
+  e.image = t.image, e.format = t.format, e.width = t.width, e.height = t.height;
+  e.lut = lut ? lut->lut : nullptr;
+  e.lutFormat = lut ? lut->format : 0, e.lutEntries = lut ? lut->entries : 0;
+  const u8* src = static_cast<const u8*>(t.image);
+  e.source.assign(src, src + bytes);
+  if (lut && lut->lut) {
+    const u8* l = static_cast<const u8*>(lut->lut);
+    e.lutSource.assign(l, l + lutBytes);
+  } else {
+    e.lutSource.clear();
+  }
+  e.rgba.resize(static_cast<size_t>(t.width) * t.height * 4);
+  u8* out = e.rgba.data();
+  for (u32 y = 0; y < t.height; ++y) {
+    for (u32 x = 0; x < t.width; ++x, out += 4) {
+      const GXColor c = hostGxTexel(t, x, y);
+      out[0] = c.r, out[1] = c.g, out[2] = c.b, out[3] = c.a;
+    }
+  }
+}
+
+}  // namespace
+
+const u8* decodedTexels(const HostGxState& s, const GXTexObj& t, size_t bytes) {
+  const GXTlutObj* lut = indexed(t.format) ? &s.tlut[t.tlut & 15] : nullptr;
+  const size_t lutBytes = lut && lut->lut ? static_cast<size_t>(lut->entries) * 2 : 0;
+  if (lut && lut->lut && !gxInsideMemory(lut->lut, lutBytes)) {
+    gxReportBad(GX_BAD_PALETTE, "palette of %u entries runs past main memory", lut->entries);
+    return nullptr;
+  }
+  Entry* oldest = &entries[0];
+  for (Entry& e : entries) {
+    if (e.image == t.image && e.format == t.format && e.width == t.width && e.height == t.height &&
+        e.lut == (lut ? lut->lut : nullptr) && e.lutFormat == (lut ? lut->format : 0) &&
+        e.lutEntries == (lut ? lut->entries : 0u)) {
+      if (!sameBytes(e.source, t.image, bytes) || (lut && lut->lut && !sameBytes(e.lutSource, lut->lut, lutBytes))) {
+        decode(e, t, lut, bytes, lutBytes);
+      }
+      e.used = ++useClock;
+      return e.rgba.data();
+    }
+    if (e.used < oldest->used) oldest = &e;
+  }
+  decode(*oldest, t, lut, bytes, lutBytes);
+  oldest->used = ++useClock;
+  return oldest->rgba.data();
+}
+
+void forgetDecodedTextures() {
+  for (Entry& e : entries) e = Entry{};
+  useClock = 0;
+}
+
+}  // namespace gxr
