@@ -56,13 +56,6 @@ TevInput alphaInput(u32 arg) {
   }
 }
 
-// (1 - c) a + c b with c in 0..255 taken as 0..1 (255 counts as a whole 1).
-s32 mix(s32 a, s32 b, s32 c) {
-  a &= 255, b &= 255, c &= 255;
-  const s32 c256 = c + (c >> 7);
-  return (a * (256 - c256) + b * c256 + 128) >> 8;
-}
-
 s32 finish(const GXTevStageOp& op, GXTevClampMode mode, s32 d, s32 value) {
   s32 v = op.op == GX_TEV_SUB ? d - value : d + value;
   if (op.op <= GX_TEV_SUB) {
@@ -160,21 +153,7 @@ void compileTev(const HostGxState& s, TevCode& code) {
   code.shortcut = shortcutOf(code);
 }
 
-void combine(const TevCode& code, const u8 ras[2][4], const u8 tex[16][4], u8 out[4]) {
-  switch (code.shortcut) {
-    case TEV_MODULATE: {
-      const u8* r = ras[code.stage[0].ras];
-      for (int i = 0; i < 4; ++i) out[i] = static_cast<u8>(mix(0, tex[0][i], r[i]));
-      return;
-    }
-    case TEV_PASSCLR: {
-      const u8* r = ras[code.stage[0].ras];
-      out[0] = r[0], out[1] = r[1], out[2] = r[2], out[3] = r[3];
-      return;
-    }
-    case TEV_REPLACE: out[0] = tex[0][0], out[1] = tex[0][1], out[2] = tex[0][2], out[3] = tex[0][3]; return;
-    default: break;
-  }
+void combineStages(const TevCode& code, const u8 ras[2][4], const u8 tex[16][4], u8 out[4]) {
   s32 g[kRows][4];
   for (int r = 0; r < 4; ++r) {
     for (int i = 0; i < 4; ++i) g[r][i] = code.regs[r][i];

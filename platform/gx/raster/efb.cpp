@@ -7,10 +7,7 @@
 
 namespace gxr {
 
-Efb& efb() {
-  static Efb buffer;
-  return buffer;
-}
+Efb efbBuffer;
 
 namespace {
 
@@ -41,6 +38,11 @@ void clearRect(const HostGxState& s, const Rect& r) {
 }
 
 u8 clamp8(f32 v) { return static_cast<u8>(v < 0.0f ? 0 : v > 255.0f ? 255 : std::lround(v)); }
+// A 16-bit fixed-point value rounded into 0..255.
+u8 clamp8(s32 v) {
+  const s32 r = (v + 32768) >> 16;
+  return static_cast<u8>(r < 0 ? 0 : r > 255 ? 255 : r);
+}
 
 }  // namespace
 
@@ -82,13 +84,15 @@ void hostGxCopyDisplay(void* dest, bool clear, const HostGxState& s) {
           const u32 sx = r.left + std::min(x + k, r.width ? r.width - 1 : 0);
           std::memcpy(px[k], efb().color[y * kEfbWidth + sx], 4);
         }
-        f32 yv[2], u = 0, v = 0;
+        // Y Cb Cr of studio range in 16-bit fixed point; the pair shares its averaged Cb and Cr.
+        s32 yv[2], u = 0, v = 0;
         for (u32 k = 0; k < 2; ++k) {
-          const f32 R = px[k][0], G = px[k][1], B = px[k][2];
-          yv[k] = 0.257f * R + 0.504f * G + 0.098f * B + 16.0f;
-          u += (-0.148f * R - 0.291f * G + 0.439f * B + 128.0f) * 0.5f;
-          v += (0.439f * R - 0.368f * G - 0.071f * B + 128.0f) * 0.5f;
+          const s32 R = px[k][0], G = px[k][1], B = px[k][2];
+          yv[k] = 16843 * R + 33030 * G + 6423 * B + (16 << 16);
+          u += -9699 * R - 19071 * G + 28770 * B + (128 << 16);
+          v += 28770 * R - 24117 * G - 4653 * B + (128 << 16);
         }
+        u = (u + 1) / 2, v = (v + 1) / 2;
         u8* o = out + (static_cast<size_t>(j) * stride + x) * 2;
         o[0] = clamp8(yv[0]), o[1] = clamp8(u), o[2] = clamp8(yv[1]), o[3] = clamp8(v);
       }

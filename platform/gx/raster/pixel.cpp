@@ -8,19 +8,6 @@ namespace gxr {
 
 namespace {
 
-bool test(u32 func, u32 a, u32 b) {
-  switch (func) {
-    case GX_NEVER: return false;
-    case GX_LESS: return a < b;
-    case GX_EQUAL: return a == b;
-    case GX_LEQUAL: return a <= b;
-    case GX_GREATER: return a > b;
-    case GX_NEQUAL: return a != b;
-    case GX_GEQUAL: return a >= b;
-    default: return true;
-  }
-}
-
 u32 factor(u32 f, bool forSrc, const u8 src[4], const u8 dst[4], int i) {
   switch (f) {
     case GX_BL_ZERO: return 0;
@@ -73,7 +60,7 @@ void quantize(u32 fmt, u8 c[4]) {
 }  // namespace
 
 bool alphaPasses(const HostGxState& s, u8 alpha) {
-  const bool a = test(s.alphaComp0, alpha, s.alphaRef0), b = test(s.alphaComp1, alpha, s.alphaRef1);
+  const bool a = compareWith(s.alphaComp0, alpha, s.alphaRef0), b = compareWith(s.alphaComp1, alpha, s.alphaRef1);
   switch (s.alphaOp) {
     case GX_AOP_AND: return a && b;
     case GX_AOP_OR: return a || b;
@@ -81,8 +68,6 @@ bool alphaPasses(const HostGxState& s, u8 alpha) {
     default: return a == b;
   }
 }
-
-bool depthPasses(const HostGxState& s, u32 z, u32 stored) { return !s.zCompare || test(s.zFunc, z, stored); }
 
 void applyFog(const HostGxState& s, f32 eyeZ, f32 screenX, u8 c[4]) {
   if (s.fogType == GX_FOG_NONE || s.fogEnd == s.fogStart) return;
@@ -109,10 +94,12 @@ void applyFog(const HostGxState& s, f32 eyeZ, f32 screenX, u8 c[4]) {
   for (int i = 0; i < 3; ++i) c[i] = static_cast<u8>(std::lround(c[i] + (fc[i] - c[i]) * f));
 }
 
-void writePixel(const HostGxState& s, u32 x, u32 y, const u8 src[4]) {
-  u8* dst = efb().color[y * kEfbWidth + x];
+void writePixelGeneral(const HostGxState& s, u8 dst[4], const u8 src[4]) {
   u8 out[4] = {src[0], src[1], src[2], src[3]};
-  if (s.blendType == GX_BM_BLEND) {
+  if (s.blendType == GX_BM_BLEND && s.blendSrc == GX_BL_SRCALPHA && s.blendDst == GX_BL_INVSRCALPHA) {
+    const u32 a = src[3], na = 255u - a;  // the usual translucency, without the factor table
+    for (int i = 0; i < 4; ++i) out[i] = static_cast<u8>((src[i] * a + dst[i] * na + 127) / 255);
+  } else if (s.blendType == GX_BM_BLEND) {
     for (int i = 0; i < 4; ++i) {
       const u32 v = (src[i] * factor(s.blendSrc, true, src, dst, i) + dst[i] * factor(s.blendDst, false, src, dst, i) + 127) / 255;
       out[i] = static_cast<u8>(v > 255 ? 255 : v);

@@ -14,7 +14,8 @@ struct Efb {
   u8 color[kEfbWidth * kEfbHeight][4];
   u32 depth[kEfbWidth * kEfbHeight];
 };
-Efb& efb();
+extern Efb efbBuffer;
+inline Efb& efb() { return efbBuffer; }
 
 // A vertex ready for rasterising: clip-space position, then screen position, the colour
 // channels (0..255) and the texture coordinates (s, t, q).
@@ -41,8 +42,8 @@ struct Sampler {
 };
 // The sampler of slot map for a triangle whose level of detail is lod (< 0 magnifies).
 Sampler samplerFor(const HostGxState& s, u32 map, f32 lod);
-// Texel colour at (u, v) in texture units (0..1 across), filtered.
-void sample(const Sampler& sm, f32 u, f32 v, u8 out[4]);
+// Texel colour at (u, v) in texture units (0..1 across), filtered: sample() in inline.h.
+s32 wrapTexel(s32 i, s32 n, u32 mode);  // a texel index outside 0..n-1 by the wrap mode
 // RGBA8 texels of a texture whose bytes (level 0, `bytes` long) are in memory now: decoded
 // once and reused while those bytes (and its palette) stay the same. nullptr: bad palette.
 const u8* decodedTexels(const HostGxState& s, const GXTexObj& t, size_t bytes);
@@ -70,17 +71,19 @@ struct TevCode {
   s32 regs[4][4];  // registers as loaded
 };
 void compileTev(const HostGxState& s, TevCode& code);
-// The combiner over all stages: ras[2] the channel colours, tex[stage] the texels.
-void combine(const TevCode& code, const u8 ras[2][4], const u8 tex[16][4], u8 out[4]);
+// The combiner over all stages: ras[2] the channel colours, tex[stage] the texels;
+// combine() in inline.h takes the shortcuts.
+void combineStages(const TevCode& code, const u8 ras[2][4], const u8 tex[16][4], u8 out[4]);
 
 // Pixel stage: alpha compare, fog, depth, blending and write masks.
 bool alphaPasses(const HostGxState& s, u8 alpha);
-bool depthPasses(const HostGxState& s, u32 z, u32 stored);
 void applyFog(const HostGxState& s, f32 eyeZ, f32 screenX, u8 c[4]);
-void writePixel(const HostGxState& s, u32 x, u32 y, const u8 src[4]);
+void writePixelGeneral(const HostGxState& s, u8 dst[4], const u8 src[4]);
 
 void drawTriangle(const HostGxState& s, const RVertex& a, const RVertex& b, const RVertex& c, bool cullChecked);
 void drawLine(const HostGxState& s, const RVertex& a, const RVertex& b);
 void drawPoint(const HostGxState& s, const RVertex& a);
+
+#include "inline.h"
 
 }  // namespace gxr

@@ -115,7 +115,7 @@ void setupSamplers(const HostGxState& s, Setup& st, const RVertex& a, const RVer
 u8 channel(f32 v) { return static_cast<u8>(v <= 0.0f ? 0.0f : v >= 255.0f ? 255.0f : v + 0.5f); }
 
 // One covered pixel with the slot values `val` at its centre.
-void shade(const Setup& st, s32 x, s32 y, const f32* val) {
+__attribute__((always_inline)) inline void shade(const Setup& st, s32 x, s32 y, const f32* val) {
   const HostGxState& s = *st.s;
   const f32 zf = val[st.slot[kSlotZ]];
   const u32 z = static_cast<u32>((zf <= 0.0f ? 0.0f : zf >= 1.0f ? 1.0f : zf) * 16777215.0f + 0.5f);

@@ -1,0 +1,97 @@
+// The per-pixel steps that run for every pixel, inline: texel fetch and filtering, the
+// combiner's one-stage shortcuts, the pixel tests and the common frame buffer writes.
+// Included by raster.h inside namespace gxr.
+#pragma once
+
+inline s32 floorToInt(f32 v) {
+  // Coordinates far outside the texture wrap or clamp the same way at this size.
+  v = v < -1e7f ? -1e7f : v > 1e7f ? 1e7f : v;
+  const s32 i = static_cast<s32>(v);
+  return v < static_cast<f32>(i) ? i - 1 : i;
+}
+
+inline const u8* texel(const Sampler& sm, s32 x, s32 y) {
+  if (static_cast<u32>(x) >= static_cast<u32>(sm.width)) x = wrapTexel(x, sm.width, sm.wrapS);
+  if (static_cast<u32>(y) >= static_cast<u32>(sm.height)) y = wrapTexel(y, sm.height, sm.wrapT);
+  return sm.rgba + (static_cast<size_t>(y) * static_cast<u32>(sm.width) + static_cast<u32>(x)) * 4;
+}
+
+inline void sample(const Sampler& sm, f32 u, f32 v, u8 out[4]) {
+  const f32 x = u * static_cast<f32>(sm.width), y = v * static_cast<f32>(sm.height);
+  if (!sm.linear) {
+    const u8* c = texel(sm, floorToInt(x), floorToInt(y));
+    out[0] = c[0], out[1] = c[1], out[2] = c[2], out[3] = c[3];
+    return;
+  }
+  const f32 fx = x - 0.5f, fy = y - 0.5f;
+  const s32 x0 = floorToInt(fx), y0 = floorToInt(fy);
+  const f32 ax = fx - static_cast<f32>(x0), ay = fy - static_cast<f32>(y0);
+  const u8* c0 = texel(sm, x0, y0);
+  const u8* c1 = texel(sm, x0 + 1, y0);
+  const u8* c2 = texel(sm, x0, y0 + 1);
+  const u8* c3 = texel(sm, x0 + 1, y0 + 1);
+  for (int i = 0; i < 4; ++i) {
+    const f32 top = static_cast<f32>(c0[i]) + static_cast<f32>(c1[i] - c0[i]) * ax;
+    const f32 bottom = static_cast<f32>(c2[i]) + static_cast<f32>(c3[i] - c2[i]) * ax;
+    out[i] = static_cast<u8>(top + (bottom - top) * ay + 0.5f);
+  }
+}
+
+// (1 - c) a + c b with c in 0..255 taken as 0..1 (255 counts as a whole 1).
+inline s32 mix(s32 a, s32 b, s32 c) {
+  a &= 255, b &= 255, c &= 255;
+  const s32 c256 = c + (c >> 7);
+  return (a * (256 - c256) + b * c256 + 128) >> 8;
+}
+
+inline void combine(const TevCode& code, const u8 ras[2][4], const u8 tex[16][4], u8 out[4]) {
+  switch (code.shortcut) {
+    case TEV_MODULATE: {
+      const u8* r = ras[code.stage[0].ras];
+      for (int i = 0; i < 4; ++i) out[i] = static_cast<u8>(mix(0, tex[0][i], r[i]));
+      return;
+    }
+    case TEV_PASSCLR: {
+      const u8* r = ras[code.stage[0].ras];
+      out[0] = r[0], out[1] = r[1], out[2] = r[2], out[3] = r[3];
+      return;
+    }
+    case TEV_REPLACE: out[0] = tex[0][0], out[1] = tex[0][1], out[2] = tex[0][2], out[3] = tex[0][3]; return;
+    default: combineStages(code, ras, tex, out); return;
+  }
+}
+
+inline bool compareWith(u32 func, u32 a, u32 b) {
+  switch (func) {
+    case GX_NEVER: return false;
+    case GX_LESS: return a < b;
+    case GX_EQUAL: return a == b;
+    case GX_LEQUAL: return a <= b;
+    case GX_GREATER: return a > b;
+    case GX_NEQUAL: return a != b;
+    case GX_GEQUAL: return a >= b;
+    default: return true;
+  }
+}
+
+inline bool depthPasses(const HostGxState& s, u32 z, u32 stored) { return !s.zCompare || compareWith(s.zFunc, z, stored); }
+
+// Frame buffer write: without alpha channel, the colour written whole, either replacing or
+// blended by source alpha; every other mode goes the general way.
+inline void writePixel(const HostGxState& s, u32 x, u32 y, const u8 src[4]) {
+  u8* dst = efb().color[y * kEfbWidth + x];
+  if (s.pixelFmt == GX_PF_RGB8_Z24 && s.colorUpdate && !s.dstAlphaEnable) {
+    if (s.blendType == GX_BM_NONE) {
+      dst[0] = src[0], dst[1] = src[1], dst[2] = src[2];
+      if (s.alphaUpdate) dst[3] = 255;
+      return;
+    }
+    if (s.blendType == GX_BM_BLEND && s.blendSrc == GX_BL_SRCALPHA && s.blendDst == GX_BL_INVSRCALPHA) {
+      const u32 a = src[3], na = 255u - a;
+      for (int i = 0; i < 3; ++i) dst[i] = static_cast<u8>((src[i] * a + dst[i] * na + 127) / 255);
+      if (s.alphaUpdate) dst[3] = 255;
+      return;
+    }
+  }
+  writePixelGeneral(s, dst, src);
+}
