@@ -9,13 +9,40 @@
 #include "gx.h"
 #include "host.h"
 
+// A block of the state as it changed before a primitive.
+struct GxDelta {
+  static constexpr u32 kBlock = 64;
+  u32 offset, size;
+  u8 bytes[kBlock];
+};
+struct GxRecord {
+  GXPrimitive type;
+  u32 first, count;  // vertices
+  u32 version;       // deltas applied before it
+};
+// The primitives of a frame: the state at its start, the changes, the vertices; `built()`
+// makes the primitives with their full state (shared while it does not change).
+struct GxLog {
+  HostGxState base;
+  std::vector<GxRecord> prims;
+  std::vector<HostGxVertex> vertices;
+  std::vector<GxDelta> deltas;
+  std::vector<HostGxPrimitive> view;  // built so far
+  HostGxState work;
+  u32 applied = 0;
+  std::shared_ptr<const HostGxState> last;
+  void start(const HostGxState& s);
+  const std::vector<HostGxPrimitive>& built();
+};
+
 struct GxRecorder {
   HostGxState state;
-  bool stateChanged;  // since the last snapshot taken for a primitive
-  std::shared_ptr<const HostGxState> snapshot;
+  bool stateChanged;  // since the last primitive recorded
+  HostGxState recorded;  // the state of the last primitive recorded
+  bool viewing;  // someone asked for the primitives: they are built as they come
   HostGxCounters counters;
-  std::vector<HostGxPrimitive> pending;
-  std::vector<HostGxPrimitive> frame;
+  GxLog pending;
+  GxLog frame;
   void* lastCopyDest;
   GXAttrType desc[GX_VA_COUNT];
   GXAttr lastAttr;  // the attribute that completes a vertex, in descriptor order
@@ -46,7 +73,7 @@ inline constexpr GXAttr kGxAttrOrder[] = {GX_VA_PNMTXIDX, GX_VA_POS,  GX_VA_NRM,
                                           GX_VA_TEX0,     GX_VA_TEX1, GX_VA_TEX2, GX_VA_TEX3, GX_VA_TEX4,
                                           GX_VA_TEX5,     GX_VA_TEX6, GX_VA_TEX7};
 
-// The state for writing: marks it changed so that the next primitive takes a new snapshot.
+// The state for writing: marks it changed so that the next primitive records the change.
 inline HostGxState& gxState() {
   gx.stateChanged = true;
   return gx.state;
@@ -90,7 +117,8 @@ void gxIdentity34(f32 m[3][4]);
 u32 gxCopyLayout(u32 fmt);
 void gxPutTexel(void* image, u16 width, u32 fmt, u32 s, u32 t, const u8 c[4]);
 // The primitive is complete: draw it and record it.
-void gxSubmit(GXPrimitive type, std::vector<HostGxVertex>&& vertices);
+void gxSubmit(GXPrimitive type, const std::vector<HostGxVertex>& vertices);
+void gxFrameDone();  // the display copy: the pending primitives become the frame's
 // The software rasterizer (raster/): power-on, drawing, frame copies.
 void hostGxRasterReset();
 void hostGxDraw(GXPrimitive type, const HostGxVertex* v, u32 n, const HostGxState& s);

@@ -1,13 +1,84 @@
-// The primitive record kept for tests: each primitive with its vertices and the state it
-// was drawn with, one state copy shared by consecutive primitives of the same state.
+// The primitive record kept for tests. Recording is cheap: vertices go into one array per
+// frame and a state change costs only the 64-byte blocks of the state that changed since
+// the last primitive. The primitives with their full state are built from that when
+// someone first asks for them (and from then on as each primitive comes).
+#include <algorithm>
+#include <cstring>
+#include <type_traits>
+
 #include "platform/gx/gx_internal.h"
 
-void gxSubmit(GXPrimitive type, std::vector<HostGxVertex>&& vertices) {
-  if (gx.stateChanged || !gx.snapshot) {
-    gx.snapshot = std::make_shared<const HostGxState>(gx.state);
+static_assert(std::is_trivially_copyable_v<HostGxState>, "state blocks are copied as bytes");
+
+void GxLog::start(const HostGxState& s) {
+  base = s;
+  prims.clear();
+  vertices.clear();
+  deltas.clear();
+  view.clear();
+  applied = 0;
+  last.reset();
+}
+
+const std::vector<HostGxPrimitive>& GxLog::built() {
+  while (view.size() < prims.size()) {
+    const GxRecord& r = prims[view.size()];
+    if (!last) work = base;
+    if (!last || r.version > applied) {
+      for (; applied < r.version; ++applied) {
+        const GxDelta& d = deltas[applied];
+        std::memcpy(reinterpret_cast<u8*>(&work) + d.offset, d.bytes, d.size);
+      }
+      last = std::make_shared<const HostGxState>(work);
+    }
+    view.emplace_back(r.type, last);
+    view.back().vertices.assign(vertices.begin() + r.first, vertices.begin() + r.first + r.count);
+  }
+  return view;
+}
+
+namespace {
+
+// The blocks of the state that differ from the state last recorded become deltas.
+void recordChanges(GxLog& log) {
+  const u8* now = reinterpret_cast<const u8*>(&gx.state);
+  u8* rec = reinterpret_cast<u8*>(&gx.recorded);
+  for (u32 off = 0; off < sizeof(HostGxState); off += GxDelta::kBlock) {
+    const u32 n = std::min<u32>(GxDelta::kBlock, static_cast<u32>(sizeof(HostGxState)) - off);
+    if (std::memcmp(now + off, rec + off, n) == 0) continue;
+    std::memcpy(rec + off, now + off, n);
+    GxDelta& d = log.deltas.emplace_back();
+    d.offset = off, d.size = n;
+    std::memcpy(d.bytes, now + off, n);
+  }
+}
+
+}  // namespace
+
+void gxSubmit(GXPrimitive type, const std::vector<HostGxVertex>& vertices) {
+  hostGxDraw(type, vertices.data(), static_cast<u32>(vertices.size()), gx.state);
+  GxLog& log = gx.pending;
+  if (gx.stateChanged) {
+    recordChanges(log);
     gx.stateChanged = false;
   }
-  hostGxDraw(type, vertices.data(), static_cast<u32>(vertices.size()), gx.state);
-  gx.pending.emplace_back(type, gx.snapshot);
-  gx.pending.back().vertices = std::move(vertices);
+  log.prims.push_back({type, static_cast<u32>(log.vertices.size()), static_cast<u32>(vertices.size()),
+                       static_cast<u32>(log.deltas.size())});
+  log.vertices.insert(log.vertices.end(), vertices.begin(), vertices.end());
+  if (gx.viewing) log.built();
+}
+
+void gxFrameDone() {
+  std::swap(gx.frame, gx.pending);
+  gx.pending.start(gx.recorded);
+}
+
+const std::vector<HostGxPrimitive>& hostGxPending() {
+  gx.viewing = true;
+  return gx.pending.built();
+}
+
+const std::vector<HostGxPrimitive>& hostGxFrame() {
+  gx.viewing = true;
+  return gx.frame.built();
 }

@@ -163,8 +163,7 @@ void GXCopyDisp(void* dest, u8 clear) {
   ++gx.counters.copyDisp;
   hostGxCopyDisplay(dest, clear != 0, gx.state);
   gx.lastCopyDest = dest;
-  gx.frame = std::move(gx.pending);
-  gx.pending.clear();
+  gxFrameDone();
 }
 
 void GXDrawDone() {
@@ -372,6 +371,4 @@ GXDrawDoneCallback GXSetDrawDoneCallback(GXDrawDoneCallback cb) {
 
 const HostGxState& hostGxState() { return gx.state; }
 const HostGxCounters& hostGxCounters() { return gx.counters; }
-const std::vector<HostGxPrimitive>& hostGxPending() { return gx.pending; }
-const std::vector<HostGxPrimitive>& hostGxFrame() { return gx.frame; }
 void* hostGxLastCopyDest() { return gx.lastCopyDest; }

@@ -200,8 +200,8 @@ void GXEnd() {
     hostFatal("GXEnd: %zu vertices sent, %u announced", gx.building.size(), gx.expected);
   }
   if (gx.dropPrimitive) return;
-  gxSubmit(gx.primType, std::move(gx.building));
-  gx.building = {};
+  gxSubmit(gx.primType, gx.building);
+  gx.building.clear();
 }
 
 // ---- Direct values --------------------------------------------------------------------

@@ -10,13 +10,13 @@ inline s32 floorToInt(f32 v) {
   return v < static_cast<f32>(i) ? i - 1 : i;
 }
 
-inline const u8* texel(const Sampler& sm, s32 x, s32 y) {
+__attribute__((always_inline)) inline const u8* texel(const Sampler& sm, s32 x, s32 y) {
   if (static_cast<u32>(x) >= static_cast<u32>(sm.width)) x = wrapTexel(x, sm.width, sm.wrapS);
   if (static_cast<u32>(y) >= static_cast<u32>(sm.height)) y = wrapTexel(y, sm.height, sm.wrapT);
   return sm.rgba + (static_cast<size_t>(y) * static_cast<u32>(sm.width) + static_cast<u32>(x)) * 4;
 }
 
-inline void sample(const Sampler& sm, f32 u, f32 v, u8 out[4]) {
+__attribute__((always_inline)) inline void sample(const Sampler& sm, f32 u, f32 v, u8 out[4]) {
   const f32 x = u * static_cast<f32>(sm.width), y = v * static_cast<f32>(sm.height);
   if (!sm.linear) {
     const u8* c = texel(sm, floorToInt(x), floorToInt(y));
