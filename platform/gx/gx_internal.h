@@ -38,6 +38,8 @@ struct GxLog {
 struct GxRecorder {
   HostGxState state;
   bool stateChanged;  // since the last primitive recorded
+  bool anyBlockChanged;  // a change through gxState(): every block is compared
+  u64 changedBlocks[(sizeof(HostGxState) + 64 * 64 - 1) / (64 * 64)];  // marked by gxStateField
   HostGxState recorded;  // the state of the last primitive recorded
   bool viewing;  // someone asked for the primitives: they are built as they come
   HostGxCounters counters;
@@ -76,7 +78,20 @@ inline constexpr GXAttr kGxAttrOrder[] = {GX_VA_PNMTXIDX, GX_VA_POS,  GX_VA_NRM,
 // The state for writing: marks it changed so that the next primitive records the change.
 inline HostGxState& gxState() {
   gx.stateChanged = true;
+  gx.anyBlockChanged = true;
   return gx.state;
+}
+
+// One field of the state for writing: only the blocks it covers are compared when the
+// next primitive records the change (the calls a scene makes per object use this).
+template <class T>
+T& gxStateField(T& field) {
+  const size_t from = static_cast<size_t>(reinterpret_cast<const u8*>(&field) - reinterpret_cast<const u8*>(&gx.state));
+  for (size_t b = from / GxDelta::kBlock; b <= (from + sizeof(T) - 1) / GxDelta::kBlock; ++b) {
+    gx.changedBlocks[b / 64] |= u64{1} << (b % 64);
+  }
+  gx.stateChanged = true;
+  return field;
 }
 
 inline bool gxRecordingList() { return gx.dlBase != nullptr; }

@@ -39,18 +39,32 @@ const std::vector<HostGxPrimitive>& GxLog::built() {
 
 namespace {
 
-// The blocks of the state that differ from the state last recorded become deltas.
+bool sameBlock(const u8* a, const u8* b, u32 n) {
+  if (n != GxDelta::kBlock) return std::memcmp(a, b, n) == 0;
+  u64 x[8], y[8], diff = 0;
+  std::memcpy(x, a, sizeof x);
+  std::memcpy(y, b, sizeof y);
+  for (int i = 0; i < 8; ++i) diff |= x[i] ^ y[i];
+  return diff == 0;
+}
+
+// The blocks of the state that differ from the state last recorded become deltas: every
+// block after a change through gxState(), else those gxStateField marked.
 void recordChanges(GxLog& log) {
   const u8* now = reinterpret_cast<const u8*>(&gx.state);
   u8* rec = reinterpret_cast<u8*>(&gx.recorded);
-  for (u32 off = 0; off < sizeof(HostGxState); off += GxDelta::kBlock) {
-    const u32 n = std::min<u32>(GxDelta::kBlock, static_cast<u32>(sizeof(HostGxState)) - off);
-    if (std::memcmp(now + off, rec + off, n) == 0) continue;
+  constexpr u32 kSize = static_cast<u32>(sizeof(HostGxState));
+  for (u32 b = 0; b * GxDelta::kBlock < kSize; ++b) {
+    if (!gx.anyBlockChanged && !(gx.changedBlocks[b / 64] >> (b % 64) & 1)) continue;
+    const u32 off = b * GxDelta::kBlock, n = std::min<u32>(GxDelta::kBlock, kSize - off);
+    if (sameBlock(now + off, rec + off, n)) continue;
     std::memcpy(rec + off, now + off, n);
     GxDelta& d = log.deltas.emplace_back();
     d.offset = off, d.size = n;
     std::memcpy(d.bytes, now + off, n);
   }
+  gx.anyBlockChanged = false;
+  for (u64& w : gx.changedBlocks) w = 0;
 }
 
 }  // namespace

@@ -84,6 +84,7 @@ void hostGxResetState() {
   s.currentMtx = GX_PNMTX0;
   gxFreshVertex();
   gx.stateChanged = true;
+  gx.anyBlockChanged = true;
   gx.lastAttr = GX_VA_POS;
   hostGxRasterReset();
 }
@@ -176,9 +177,9 @@ void GXInvalidateVtxCache() { ++gx.counters.invalidateVtx; }
 void GXInvalidateTexAll() { ++gx.counters.invalidateTex; }
 
 void GXSetZMode(u8 compareEnable, GXCompare func, u8 updateEnable) {
-  gxState().zCompare = compareEnable;
-  gxState().zFunc = func;
-  gxState().zUpdate = updateEnable;
+  gxStateField(gx.state.zCompare) = compareEnable;
+  gxStateField(gx.state.zFunc) = func;
+  gxStateField(gx.state.zUpdate) = updateEnable;
 }
 
 void GXSetColorUpdate(u8 enable) { gxState().colorUpdate = enable; }
@@ -192,7 +193,7 @@ void GXSetProjection(const f32 mtx[4][4], GXProjectionType type) {
 void GXLoadPosMtxImm(const f32 mtx[3][4], u32 id) {
   const u32 slot = id / 3;  // matrix ids step by three rows
   if (slot >= 10) hostFatal("GXLoadPosMtxImm: matrix id %u", id);
-  std::memcpy(gxState().posMtx[slot], mtx, sizeof gx.state.posMtx[slot]);
+  std::memcpy(gxStateField(gx.state.posMtx[slot]), mtx, sizeof gx.state.posMtx[slot]);
 }
 
 void GXGetProjectionv(f32* p) {
@@ -207,13 +208,13 @@ void GXGetProjectionv(f32* p) {
   p[6] = m[2][3];
 }
 
-void GXSetCurrentMtx(u32 id) { gxState().currentMtx = id; }
+void GXSetCurrentMtx(u32 id) { gxStateField(gx.state.currentMtx) = id; }
 
 void GXLoadNrmMtxImm(const f32 mtx[3][4], u32 id) {
   const u32 slot = id / 3;
   if (slot >= 10) hostFatal("GXLoadNrmMtxImm: matrix id %u", id);
   for (int r = 0; r < 3; ++r) {
-    for (int c = 0; c < 3; ++c) gxState().nrmMtx[slot][r][c] = mtx[r][c];
+    for (int c = 0; c < 3; ++c) gxStateField(gx.state.nrmMtx[slot])[r][c] = mtx[r][c];
   }
 }
 
@@ -240,14 +241,14 @@ void GXSetChanCtrl(GXChannelID chan, u8 enable, GXColorSrc ambSrc, GXColorSrc ma
 
 void GXSetChanMatColor(GXChannelID chan, GXColor color) {
   if (chan != GX_COLOR0A0 && chan != GX_COLOR1A1) hostFatal("GXSetChanMatColor: channel %u", chan);
-  gxState().chanMatColor[chan - GX_COLOR0A0] = color;
+  gxStateField(gx.state.chanMatColor[chan - GX_COLOR0A0]) = color;
 }
 
 void GXSetBlendMode(GXBlendMode type, GXBlendFactor src, GXBlendFactor dst, GXLogicOp op) {
-  gxState().blendType = type;
-  gxState().blendSrc = src;
-  gxState().blendDst = dst;
-  gxState().blendOp = op;
+  gxStateField(gx.state.blendType) = type;
+  gxStateField(gx.state.blendSrc) = src;
+  gxStateField(gx.state.blendDst) = dst;
+  gxStateField(gx.state.blendOp) = op;
 }
 
 void GXSetZCompLoc(u8 beforeTex) { gxState().zCompBeforeTex = beforeTex; }

@@ -7,7 +7,7 @@ namespace {
 
 GXTevStage& stageFor(u32 stage, const char* call) {
   if (stage >= GX_MAX_TEVSTAGE) hostFatal("%s: stage %u", call, stage);
-  return gxState().tev[stage];
+  return gxStateField(gx.state.tev[stage]);
 }
 
 constexpr GXTevStageOp kPlainOp{GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, 1, GX_TEVPREV};
@@ -73,12 +73,12 @@ void GXSetTevColor(GXTevRegID id, GXColor c) { GXSetTevColorS10(id, {c.r, c.g, c
 void GXSetTevColorS10(GXTevRegID id, GXColorS10 c) {
   if (id > GX_TEVREG2) hostFatal("GXSetTevColor: register %u", id);
   auto clamp10 = [](s16 v) { return static_cast<s16>(v < -1024 ? -1024 : v > 1023 ? 1023 : v); };
-  gxState().tevReg[id] = {clamp10(c.r), clamp10(c.g), clamp10(c.b), clamp10(c.a)};
+  gxStateField(gx.state.tevReg[id]) = {clamp10(c.r), clamp10(c.g), clamp10(c.b), clamp10(c.a)};
 }
 
 void GXSetTevKColor(GXTevKColorID id, GXColor color) {
   if (id > GX_KCOLOR3) hostFatal("GXSetTevKColor: konst %u", id);
-  gxState().kcolor[id] = color;
+  gxStateField(gx.state.kcolor[id]) = color;
 }
 
 void GXSetTevKColorSel(u32 stage, GXTevKColorSel sel) { stageFor(stage, "GXSetTevKColorSel").kcsel = sel; }

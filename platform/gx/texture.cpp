@@ -42,14 +42,14 @@ u16 GXGetTexObjHeight(const GXTexObj* obj) { return obj->height; }
 
 void GXLoadTexObj(const GXTexObj* obj, u32 texMap) {
   if (texMap >= 8) hostFatal("GXLoadTexObj: slot %u", texMap);
-  gxState().texMap[texMap] = *obj;
+  gxStateField(gx.state.texMap[texMap]) = *obj;
 }
 
 void GXInitTlutObj(GXTlutObj* obj, const void* lut, GXTlutFmt format, u16 entries) { *obj = {lut, format, entries}; }
 
 void GXLoadTlut(const GXTlutObj* obj, u32 tlutName) {
   if (tlutName >= 16) hostFatal("GXLoadTlut: slot %u", tlutName);
-  gxState().tlut[tlutName] = *obj;
+  gxStateField(gx.state.tlut[tlutName]) = *obj;
 }
 
 void GXSetTexCoordGen2(u32 dst, GXTexGenType func, GXTexGenSrc src, u32 mtx, u8 normalize, u32 postMtx) {

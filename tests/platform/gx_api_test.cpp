@@ -274,3 +274,44 @@ TEST_F(GxApi, PaletteFileGivesTextureAndPaletteObjectsAndBadFilesAreRefused) {
   EXPECT_EQ(pal, nullptr);
   std::filesystem::remove_all(dir);
 }
+
+// The record keeps each primitive's own state, whether the change came through a call that
+// marks one field (texture, depth mode) or one that may change anything (cull mode), and
+// whether the primitives were asked for before they were drawn or only after the copy.
+TEST_F(GxApi, RecordKeepsEachPrimitivesStateAcrossChangesAndTheFrameCopy) {
+  GXClearVtxDesc();
+  GXSetVtxDesc(GX_VA_POS, GX_DIRECT);
+  GXSetVtxAttrFmt(0, GX_VA_POS, GX_POS_XY, GX_F32, 0);
+  auto point = [](f32 x) {
+    GXBegin(GX_POINTS, 0, 1);
+    GXPosition2f32(x, 0.0f);
+    GXEnd();
+  };
+  alignas(32) static u8 texels[32];
+  GXTexObj tex;
+  GXInitTexObj(&tex, texels, 8, 8, GX_TF_I4, GX_CLAMP, GX_CLAMP, 0);
+  point(1);
+  GXLoadTexObj(&tex, 3);
+  point(2);
+  GXSetZMode(0, GX_GREATER, 0);
+  GXSetCullMode(GX_CULL_FRONT);
+  point(3);
+  point(4);
+  GXCopyDisp(nullptr, 0);
+  const std::vector<HostGxPrimitive>& f = hostGxFrame();
+  ASSERT_EQ(f.size(), 4u);
+  EXPECT_EQ(f[0].state.texMap[3].image, nullptr);
+  EXPECT_EQ(f[1].state.texMap[3].image, texels);
+  EXPECT_EQ(f[1].state.zFunc, GX_LEQUAL);
+  EXPECT_EQ(f[2].state.zFunc, GX_GREATER);
+  EXPECT_EQ(f[2].state.cullMode, GX_CULL_FRONT);
+  EXPECT_EQ(f[1].state.cullMode, GX_CULL_NONE);
+  EXPECT_EQ(f[2].snapshot, f[3].snapshot);  // no change between them: one shared state
+  EXPECT_FLOAT_EQ(f[3].vertices[0].pos[0], 4.0f);
+  EXPECT_TRUE(hostGxPending().empty());
+  GXSetZMode(1, GX_ALWAYS, 1);
+  point(5);  // the primitives were asked for: they are built as they come
+  ASSERT_EQ(hostGxPending().size(), 1u);
+  EXPECT_EQ(hostGxPending()[0].state.zFunc, GX_ALWAYS);
+  EXPECT_EQ(hostGxPending()[0].state.texMap[3].image, texels);
+}
