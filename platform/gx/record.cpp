@@ -4,6 +4,7 @@
 // someone first asks for them (and from then on as each primitive comes).
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <type_traits>
 
 #include "platform/gx/gx_internal.h"
@@ -50,18 +51,26 @@ bool sameBlock(const u8* a, const u8* b, u32 n) {
 
 // The blocks of the state that differ from the state last recorded become deltas: every
 // block after a change through gxState(), else those gxStateField marked.
-void recordChanges(GxLog& log) {
+void recordBlock(GxLog& log, u32 b) {
+  constexpr u32 kSize = static_cast<u32>(sizeof(HostGxState));
   const u8* now = reinterpret_cast<const u8*>(&gx.state);
   u8* rec = reinterpret_cast<u8*>(&gx.recorded);
-  constexpr u32 kSize = static_cast<u32>(sizeof(HostGxState));
-  for (u32 b = 0; b * GxDelta::kBlock < kSize; ++b) {
-    if (!gx.anyBlockChanged && !(gx.changedBlocks[b / 64] >> (b % 64) & 1)) continue;
-    const u32 off = b * GxDelta::kBlock, n = std::min<u32>(GxDelta::kBlock, kSize - off);
-    if (sameBlock(now + off, rec + off, n)) continue;
-    std::memcpy(rec + off, now + off, n);
-    GxDelta& d = log.deltas.emplace_back();
-    d.offset = off, d.size = n;
-    std::memcpy(d.bytes, now + off, n);
+  const u32 off = b * GxDelta::kBlock, n = std::min<u32>(GxDelta::kBlock, kSize - off);
+  if (sameBlock(now + off, rec + off, n)) return;
+  std::memcpy(rec + off, now + off, n);
+  GxDelta& d = log.deltas.emplace_back();
+  d.offset = off, d.size = n;
+  std::memcpy(d.bytes, now + off, n);
+}
+
+void recordChanges(GxLog& log) {
+  constexpr u32 kBlocks = static_cast<u32>((sizeof(HostGxState) + GxDelta::kBlock - 1) / GxDelta::kBlock);
+  if (gx.anyBlockChanged) {
+    for (u32 b = 0; b < kBlocks; ++b) recordBlock(log, b);
+  } else {
+    for (u32 w = 0; w < std::size(gx.changedBlocks); ++w) {
+      for (u64 bits = gx.changedBlocks[w]; bits; bits &= bits - 1) recordBlock(log, w * 64 + static_cast<u32>(__builtin_ctzll(bits)));
+    }
   }
   gx.anyBlockChanged = false;
   for (u64& w : gx.changedBlocks) w = 0;
