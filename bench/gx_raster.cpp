@@ -113,6 +113,31 @@ void BM_Frame(benchmark::State& state) {
 }
 BENCHMARK(BM_Frame)->Unit(benchmark::kMillisecond);
 
+// The frame's parts alone, to see where its time goes.
+void BM_FrameSpritesAndGlyphs(benchmark::State& state) {
+  Scene scene;
+  for (auto _ : state) {
+    scene.sprites();
+    GXCopyDisp(scene.xfb.data(), 1);
+  }
+}
+BENCHMARK(BM_FrameSpritesAndGlyphs)->Unit(benchmark::kMillisecond);
+
+void BM_FrameModel(benchmark::State& state) {
+  Scene scene;
+  for (auto _ : state) {
+    scene.model();
+    GXCopyDisp(scene.xfb.data(), 1);
+  }
+}
+BENCHMARK(BM_FrameModel)->Unit(benchmark::kMillisecond);
+
+void BM_FrameCopyOnly(benchmark::State& state) {
+  Scene scene;
+  for (auto _ : state) GXCopyDisp(scene.xfb.data(), 1);
+}
+BENCHMARK(BM_FrameCopyOnly)->Unit(benchmark::kMillisecond);
+
 void BM_RecordOnly1000(benchmark::State& state) {
   Scene scene;
   hostGxSetDrawing(FALSE);

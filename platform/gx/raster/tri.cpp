@@ -23,11 +23,15 @@ struct Setup {
   bool perspective;  // 1/w differs between the vertices
   bool projected[8];  // the coordinate's q is not 1 everywhere (or perspective)
   bool usesChan[2], usesCoord[8], fog;
+  bool flatChan[2];  // the channel has one colour at all three vertices: no plane
+  u8 flatRas[2][4];
   s32 x0, y0, x1, y1;  // scissor and frame buffer bounds, inclusive-exclusive
   u32 slot[kSlots];  // dense index of each slot in use
   u32 count;         // slots in use
   TevCode tev;
 };
+
+u8 channel(f32 v) { return static_cast<u8>(v <= 0.0f ? 0.0f : v >= 255.0f ? 255.0f : v + 0.5f); }
 
 // Per-primitive set-up shared by triangles, lines and points.
 void setupCommon(const HostGxState& s, Setup& st, const RVertex* v[3]) {
@@ -58,7 +62,13 @@ void setupCommon(const HostGxState& s, Setup& st, const RVertex* v[3]) {
   use(kSlotZ);
   if (st.perspective) use(kSlotW);
   for (u32 n = 0; n < 2; ++n) {
-    if (st.usesChan[n]) {
+    st.flatChan[n] = st.usesChan[n];
+    for (u32 i = 0; i < 4; ++i) {
+      st.flatChan[n] = st.flatChan[n] && v[0]->col[n][i] == v[1]->col[n][i] && v[1]->col[n][i] == v[2]->col[n][i];
+    }
+    if (st.flatChan[n]) {
+      for (u32 i = 0; i < 4; ++i) st.flatRas[n][i] = channel(v[0]->col[n][i]);
+    } else if (st.usesChan[n]) {
       for (u32 i = 0; i < 4; ++i) use(kSlotCol + 4 * n + i);
     }
   }
@@ -76,7 +86,7 @@ void vertexValues(const Setup& st, const RVertex& v, f32 out[kSlots]) {
   out[st.slot[kSlotZ]] = v.sz;
   if (st.perspective) out[st.slot[kSlotW]] = v.invW;
   for (u32 n = 0; n < 2; ++n) {
-    if (st.usesChan[n]) {
+    if (st.usesChan[n] && !st.flatChan[n]) {
       for (u32 i = 0; i < 4; ++i) out[st.slot[kSlotCol + 4 * n + i]] = v.col[n][i] * k;
     }
   }
@@ -112,8 +122,6 @@ void setupSamplers(const HostGxState& s, Setup& st, const RVertex& a, const RVer
   }
 }
 
-u8 channel(f32 v) { return static_cast<u8>(v <= 0.0f ? 0.0f : v >= 255.0f ? 255.0f : v + 0.5f); }
-
 // One covered pixel with the slot values `val` at its centre.
 __attribute__((always_inline)) inline void shade(const Setup& st, s32 x, s32 y, const f32* val) {
   const HostGxState& s = *st.s;
@@ -128,6 +136,10 @@ __attribute__((always_inline)) inline void shade(const Setup& st, s32 x, s32 y, 
   u8 ras[2][4] = {};
   for (u32 n = 0; n < 2; ++n) {
     if (!st.usesChan[n]) continue;
+    if (st.flatChan[n]) {
+      for (int i = 0; i < 4; ++i) ras[n][i] = st.flatRas[n][i];
+      continue;
+    }
     const f32* c = val + st.slot[kSlotCol + 4 * n];
     for (int i = 0; i < 4; ++i) ras[n][i] = channel(c[i] * rw);
   }
@@ -157,6 +169,28 @@ __attribute__((always_inline)) inline void shade(const Setup& st, s32 x, s32 y, 
   }
   if (st.fog) applyFog(s, val[st.slot[kSlotEye]] * rw, static_cast<f32>(x) + 0.5f, out);
   writePixel(s, static_cast<u32>(x), static_cast<u32>(y), out);
+}
+
+// A filtered texture drawn texel for pixel (one texel a pixel step, texel centres on pixel
+// centres, as sprites and glyphs at their own size are) gives the nearest texel exactly:
+// the neighbours' weights stay below 1/1000 over the whole triangle, too little to move a
+// rounded channel. Such stages sample the nearest texel.
+void alignedToNearest(Setup& st, const f32* base, const f32* dx, const f32* dy, f32 fromX, f32 fromY, f32 w, f32 h) {
+  for (u32 n = 0; n < st.tev.stages; ++n) {
+    Sampler& sm = st.samplers[n];
+    const u32 c = st.coordOf[n];
+    if (!sm.rgba || !sm.linear || c >= 8 || st.projected[c]) continue;
+    bool aligned = true;
+    for (u32 axis = 0; axis < 2 && aligned; ++axis) {
+      const u32 k = st.slot[kSlotTex + 3 * c + axis];
+      const f32 size = static_cast<f32>(axis == 0 ? sm.width : sm.height);
+      const f32 along = (axis == 0 ? dx[k] : dy[k]) * size, across = (axis == 0 ? dy[k] : dx[k]) * size;
+      const f32 at = (base[k] + dx[k] * fromX + dy[k] * fromY) * size - 0.5f;
+      const f32 off = at - std::round(at);
+      aligned = std::fabs(off) + std::fabs(along - 1.0f) * (axis == 0 ? w : h) + std::fabs(across) * (axis == 0 ? h : w) <= 1e-3f;
+    }
+    if (aligned) sm.linear = false;
+  }
 }
 
 // Top-left rule: a pixel centre exactly on an edge belongs to the triangle when the edge
@@ -205,6 +239,8 @@ void drawTriangle(const HostGxState& s, const RVertex& a, const RVertex& b, cons
     dy[k] = (vals[0][k] * ey[0] + vals[1][k] * ey[1] + vals[2][k] * ey[2]) * inv;
   }
   const f32 ox = v[0]->sx, oy = v[0]->sy;
+  alignedToNearest(st, base, dx, dy, static_cast<f32>(bx0) + 0.5f - ox, static_cast<f32>(by0) + 0.5f - oy,
+                   static_cast<f32>(bx1 - bx0), static_cast<f32>(by1 - by0));
   f32 cur[kSlots];
   for (s32 y = by0; y < by1; ++y) {
     const f32 py = static_cast<f32>(y) + 0.5f;
