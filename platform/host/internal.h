@@ -10,6 +10,7 @@
 void hostOsResetState();
 void hostViResetState();
 void hostPadResetState();
+void hostPadScriptFrame();  // at each frame end: the script lines that do not wait for a pad read
 void hostPumpResetState();
 void hostCardResetState();
 void hostLinkResetState();

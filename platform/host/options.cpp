@@ -32,8 +32,10 @@ constexpr const char* kUsage =
     "Pad script: one change per line, held until that port's next change:\n"
     "  FRAME PORT BUTTONS [STICKX STICKY [SUBSTICKX SUBSTICKY [TRIGGERL TRIGGERR]]]\n"
     "  BUTTONS: names joined with + (LEFT RIGHT DOWN UP Z R L A B X Y START), a number,\n"
-    "  or - for none; 'FRAME PORT plug' or 'unplug'; 'restart' starts the part played\n"
-    "  after the program restarts itself; '#' starts a comment.\n"
+    "  or - for none; 'FRAME PORT plug' or 'unplug'; 'FRAME mic' or '-mic' (the\n"
+    "  microphone's button); 'FRAME cover' or '-cover' (the disc cover opens, closes);\n"
+    "  'restart' starts the part played after the program restarts itself; '#' starts a\n"
+    "  comment.\n"
     "\n"
     "Exit status: 0 done; 2 bad option or unreadable file; 3 the console stopped (its\n"
     "message on stderr); 4 --frames ran out before the boot sequence ended.\n";

@@ -90,6 +90,7 @@ void hostFrameLimitCheck() {
 
 void hostFrameEnd() {
   ++framesRun;
+  hostPadScriptFrame();
   hostFramesOutFrame(framesRun);
   hostFrameLimitCheck();
 }

@@ -26,6 +26,7 @@ Port ports[PAD_MAX_CONTROLLERS];
 std::vector<HostPadMotorCall> motorCalls;
 std::vector<PadScriptEntry> script;
 size_t scriptNext = 0;
+size_t coverNext = 0;  // the disc cover's lines play by frame, whether the pads are read or not
 
 bool validPort(int port) { return port >= 0 && port < PAD_MAX_CONTROLLERS; }
 
@@ -50,6 +51,8 @@ void scriptApply() {
       case PadScriptEntry::kPlug: hostPadSetConnected(e.port, TRUE); break;
       case PadScriptEntry::kMicPress: hostMicSetButton(e.port, TRUE); break;
       case PadScriptEntry::kMicRelease: hostMicSetButton(e.port, FALSE); break;
+      case PadScriptEntry::kCoverOpen:
+      case PadScriptEntry::kCoverClose: break;  // played by hostPadScriptFrame
     }
   }
 }
@@ -81,7 +84,7 @@ void hostPadResetState() {
   ports[0].connected = ports[0].found = true;
   motorCalls.clear();
   script.clear();
-  scriptNext = 0;
+  scriptNext = coverNext = 0;
 }
 
 void hostPadSet(int port, const HostPadInput& input) {
@@ -119,7 +122,17 @@ HostPadMotorCall hostPadMotorCallGet(u32 index) {
 
 void hostPadScriptInstall(std::vector<PadScriptEntry> entries) {
   script = std::move(entries);
-  scriptNext = 0;
+  scriptNext = coverNext = 0;
+}
+
+// The cover lines due by now; the pads' lines wait for the game to read its pads.
+void hostPadScriptFrame() {
+  const u32 now = VIGetRetraceCount();
+  for (; coverNext < script.size() && script[coverNext].frame <= now; ++coverNext) {
+    const PadScriptEntry& e = script[coverNext];
+    if (e.kind == PadScriptEntry::kCoverOpen) hostDiscOpenCover();
+    if (e.kind == PadScriptEntry::kCoverClose) hostDiscCloseCover();
+  }
 }
 
 BOOL PADInit() {

@@ -98,9 +98,12 @@ class Parser {
       lastFrame_ = 0;
       return true;
     }
-    const bool press = strcasecmp(words.back().c_str(), "mic") == 0;
-    if (press || strcasecmp(words.back().c_str(), "-mic") == 0) return micLine(words, press, part, entries);
-    if (words.size() < 3) return fail("expected FRAME PORT BUTTONS [sticks] [triggers], FRAME mic, FRAME -mic or 'restart'");
+    for (const FrameWord& w : kFrameWords) {
+      if (strcasecmp(words.back().c_str(), w.word) == 0) return frameWordLine(words, w, part, entries);
+    }
+    if (words.size() < 3) {
+      return fail("expected FRAME PORT BUTTONS [sticks] [triggers], FRAME mic, FRAME -mic, FRAME cover, FRAME -cover or 'restart'");
+    }
     if (words.size() > 9) return fail("too many fields (at most FRAME PORT BUTTONS and six values)");
     long frame = 0, port = 0;
     if (!frameOf(words[0], &frame) || !number(words[1], "port", 0, 3, &port)) return false;
@@ -138,13 +141,27 @@ class Parser {
     return true;
   }
 
-  // FRAME mic / FRAME -mic: the microphone's push button goes down / up.
-  bool micLine(const std::vector<std::string>& words, bool press, int part, std::vector<PadScriptEntry>* entries) {
-    if (words.size() != 2) return fail("expected FRAME mic or FRAME -mic");
+  // FRAME WORD lines: the microphone's push button goes down / up, the disc cover opens /
+  // closes.
+  struct FrameWord {
+    const char* word;
+    PadScriptEntry::Kind kind;
+    int port;
+    const char* usage;
+  };
+  static constexpr const char* kMicUsage = "FRAME mic or FRAME -mic";
+  static constexpr const char* kCoverUsage = "FRAME cover or FRAME -cover";
+  static constexpr FrameWord kFrameWords[] = {{"mic", PadScriptEntry::kMicPress, kPadScriptMicSlot, kMicUsage},
+                                              {"-mic", PadScriptEntry::kMicRelease, kPadScriptMicSlot, kMicUsage},
+                                              {"cover", PadScriptEntry::kCoverOpen, 0, kCoverUsage},
+                                              {"-cover", PadScriptEntry::kCoverClose, 0, kCoverUsage}};
+
+  bool frameWordLine(const std::vector<std::string>& words, const FrameWord& w, int part,
+                     std::vector<PadScriptEntry>* entries) {
+    if (words.size() != 2) return fail("expected %s", w.usage);
     long frame = 0;
     if (!frameOf(words[0], &frame)) return false;
-    const auto kind = press ? PadScriptEntry::kMicPress : PadScriptEntry::kMicRelease;
-    if (part_ == part) entries->push_back(PadScriptEntry{static_cast<u32>(frame), kPadScriptMicSlot, kind, {}});
+    if (part_ == part) entries->push_back(PadScriptEntry{static_cast<u32>(frame), w.port, w.kind, {}});
     return true;
   }
 

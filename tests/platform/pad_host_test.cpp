@@ -97,6 +97,7 @@ TEST_F(PadHostTest, BadLinesNameTheirLine) {
       {"1 0 unplug 5\n", "t:1: nothing may follow 'unplug'"},
       {"1 0 mic\n", "t:1: expected FRAME mic or FRAME -mic"},
       {"4 0 A\n2 mic\n", "t:2: frame 2 comes after frame 4"},
+      {"1 0 -cover\n", "t:1: expected FRAME cover or FRAME -cover"},
   };
   ASSERT_TRUE(hostPadScriptParse("1 0 START\n", "t", 0, nullptr, 0));
   for (const Case& c : cases) {
