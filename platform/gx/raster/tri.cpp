@@ -193,6 +193,79 @@ void alignedToNearest(Setup& st, const f32* base, const f32* dx, const f32* dy, 
   }
 }
 
+// The common pixel work held in locals, which the frame buffer writes cannot alias: one
+// combiner stage with a shortcut, no fog, an alpha compare that always passes (so the depth
+// test may come first), a frame buffer without alpha written whole, replaced or blended by
+// source alpha. Gives the same pixels as shade().
+struct FastPixel {
+  TevShortcut op;
+  bool perspective, zTest, zWrite, blend, alphaUpdate, flat, textured;
+  u32 zFunc, zSlot, wSlot, colSlot, sSlot, tSlot;
+  u8 flatRas[4];
+  Sampler sm;
+};
+
+bool alwaysPasses(const HostGxState& s) {
+  const bool both = s.alphaComp0 == GX_ALWAYS && s.alphaComp1 == GX_ALWAYS;
+  return both && (s.alphaOp == GX_AOP_AND || s.alphaOp == GX_AOP_OR || s.alphaOp == GX_AOP_XNOR);
+}
+
+bool fastPixelFor(const HostGxState& s, const Setup& st, FastPixel& f) {
+  if (st.tev.shortcut == TEV_GENERAL || st.fog || !alwaysPasses(s)) return false;
+  if (s.pixelFmt != GX_PF_RGB8_Z24 || !s.colorUpdate || s.dstAlphaEnable) return false;
+  const bool blend = s.blendType == GX_BM_BLEND && s.blendSrc == GX_BL_SRCALPHA && s.blendDst == GX_BL_INVSRCALPHA;
+  if (!blend && s.blendType != GX_BM_NONE) return false;
+  f.op = st.tev.shortcut;
+  const u32 ch = st.tev.stage[0].ras;
+  f.textured = st.samplers[0].rgba != nullptr;
+  if (f.textured && st.projected[st.coordOf[0]]) return false;
+  if (f.op != TEV_REPLACE && ch > 1) return false;
+  f.perspective = st.perspective;
+  f.zTest = s.zCompare != 0, f.zWrite = s.zCompare && s.zUpdate, f.zFunc = s.zFunc;
+  f.blend = blend, f.alphaUpdate = s.alphaUpdate != 0;
+  f.zSlot = st.slot[kSlotZ];
+  f.wSlot = st.perspective ? st.slot[kSlotW] : 0;
+  f.flat = ch > 1 || st.flatChan[ch];
+  f.colSlot = f.flat ? 0 : st.slot[kSlotCol + 4 * ch];
+  for (int i = 0; i < 4; ++i) f.flatRas[i] = ch > 1 ? 0 : st.flatRas[ch][i];
+  f.sm = st.samplers[0];
+  f.sSlot = f.textured ? st.slot[kSlotTex + 3 * st.coordOf[0]] : 0;
+  f.tSlot = f.textured ? st.slot[kSlotTex + 3 * st.coordOf[0] + 1] : 0;
+  return true;
+}
+
+__attribute__((always_inline)) inline void fastShade(const FastPixel& f, s32 x, s32 y, const f32* val) {
+  const size_t at = static_cast<size_t>(y) * kEfbWidth + static_cast<size_t>(x);
+  const f32 zf = val[f.zSlot];
+  const u32 z = static_cast<u32>((zf <= 0.0f ? 0.0f : zf >= 1.0f ? 1.0f : zf) * 16777215.0f + 0.5f);
+  u32& stored = efb().depth[at];
+  if (f.zTest && !compareWith(f.zFunc, z, stored)) return;
+  if (f.zWrite) stored = z;
+  u8 ras[4], tex[4] = {255, 255, 255, 255}, out[4];
+  if (f.flat) {
+    ras[0] = f.flatRas[0], ras[1] = f.flatRas[1], ras[2] = f.flatRas[2], ras[3] = f.flatRas[3];
+  } else {
+    const f32 rw = f.perspective ? 1.0f / val[f.wSlot] : 1.0f;
+    for (int i = 0; i < 4; ++i) ras[i] = channel(val[f.colSlot + static_cast<u32>(i)] * rw);
+  }
+  if (f.textured) sample(f.sm, val[f.sSlot], val[f.tSlot], tex);
+  switch (f.op) {
+    case TEV_MODULATE:
+      for (int i = 0; i < 4; ++i) out[i] = static_cast<u8>(mix(0, tex[i], ras[i]));
+      break;
+    case TEV_PASSCLR: out[0] = ras[0], out[1] = ras[1], out[2] = ras[2], out[3] = ras[3]; break;
+    default: out[0] = tex[0], out[1] = tex[1], out[2] = tex[2], out[3] = tex[3]; break;
+  }
+  u8* dst = efb().color[at];
+  if (f.blend) {
+    const u32 a = out[3], na = 255u - a;
+    for (int i = 0; i < 3; ++i) dst[i] = static_cast<u8>((out[i] * a + dst[i] * na + 127) / 255);
+  } else {
+    dst[0] = out[0], dst[1] = out[1], dst[2] = out[2];
+  }
+  if (f.alphaUpdate) dst[3] = 255;
+}
+
 // Top-left rule: a pixel centre exactly on an edge belongs to the triangle when the edge
 // is a top edge or a left edge.
 bool ownsEdge(f32 dx, f32 dy) { return dy > 0.0f || (dy == 0.0f && dx < 0.0f); }
@@ -241,29 +314,52 @@ void drawTriangle(const HostGxState& s, const RVertex& a, const RVertex& b, cons
   const f32 ox = v[0]->sx, oy = v[0]->sy;
   alignedToNearest(st, base, dx, dy, static_cast<f32>(bx0) + 0.5f - ox, static_cast<f32>(by0) + 0.5f - oy,
                    static_cast<f32>(bx1 - bx0), static_cast<f32>(by1 - by0));
+  FastPixel set{};
+  const bool fast = fastPixelFor(s, st, set);
+  const FastPixel f = set;  // a copy whose address no call sees: kept out of the writes' way
+  const u32 count = st.count;
+  f32 step[kSlots];
+  for (u32 k = 0; k < count; ++k) step[k] = dx[k];
   f32 cur[kSlots];
   for (s32 y = by0; y < by1; ++y) {
     const f32 py = static_cast<f32>(y) + 0.5f;
     const f32 eyPy[3] = {ey[0] * py, ey[1] * py, ey[2] * py};
-    bool entered = false;
-    for (s32 x = bx0; x < bx1; ++x) {
+    auto inside = [&](s32 x) {
       const f32 px = static_cast<f32>(x) + 0.5f;
-      bool inside = true;
-      for (int i = 0; i < 3 && inside; ++i) {
+      for (int i = 0; i < 3; ++i) {
         const f32 w = ex[i] * px + eyPy[i] + ec[i];
-        inside = w > 0.0f || (w == 0.0f && own[i]);
+        if (!(w > 0.0f || (w == 0.0f && own[i]))) return false;
       }
-      if (!inside) {
-        if (entered) break;  // a triangle's row is one run of pixels
-        continue;
+      return true;
+    };
+    // Each edge function grows or falls along the row, rounded values too, so the covered
+    // pixels are one run: estimated from where the edges cross the row, then settled by the
+    // exact test at its ends (a whole-row test where the estimate finds nothing).
+    f64 lo = bx0, hi = bx1;
+    for (int i = 0; i < 3; ++i) {
+      const f64 k = static_cast<f64>(eyPy[i]) + static_cast<f64>(ec[i]);
+      if (ex[i] > 0.0f) lo = std::max(lo, std::ceil(-k / ex[i] - 0.5));
+      else if (ex[i] < 0.0f) hi = std::min(hi, std::floor(-k / ex[i] - 0.5) + 1.0);
+    }
+    s32 xs = static_cast<s32>(std::clamp<f64>(lo, bx0, bx1)), xe = static_cast<s32>(std::clamp<f64>(hi, bx0, bx1));
+    if (xe < xs) xe = xs;
+    while (xs > bx0 && inside(xs - 1)) --xs;
+    while (xs < xe && !inside(xs)) ++xs;
+    while (xe < bx1 && inside(xe)) ++xe;
+    while (xe > xs && !inside(xe - 1)) --xe;
+    if (xs == xe) {
+      for (xs = bx0; xs < bx1 && !inside(xs); ++xs) {
       }
-      if (!entered) {
-        entered = true;
-        for (u32 k = 0; k < st.count; ++k) cur[k] = base[k] + dx[k] * (px - ox) + dy[k] * (py - oy);
-      } else {
-        for (u32 k = 0; k < st.count; ++k) cur[k] += dx[k];
+      for (xe = xs; xe < bx1 && inside(xe); ++xe) {
       }
-      shade(st, x, y, cur);
+    }
+    if (xs >= xe) continue;
+    const f32 px0 = static_cast<f32>(xs) + 0.5f;
+    for (u32 k = 0; k < count; ++k) cur[k] = base[k] + dx[k] * (px0 - ox) + dy[k] * (py - oy);
+    for (s32 x = xs; x < xe; ++x) {
+      if (fast) fastShade(f, x, y, cur);
+      else shade(st, x, y, cur);
+      for (u32 k = 0; k < count; ++k) cur[k] += step[k];
     }
   }
 }
