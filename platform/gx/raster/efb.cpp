@@ -28,12 +28,14 @@ Rect clampRect(const u16 src[4]) {
 
 void clearRect(const HostGxState& s, const Rect& r) {
   Efb& e = efb();
+  const u8 c[4] = {s.clearColor.r, s.clearColor.g, s.clearColor.b, s.clearColor.a};
+  u32 pattern;
+  std::memcpy(&pattern, c, 4);
+  const u32 z = s.clearZ & 0xFFFFFF;
   for (u32 y = r.top; y < r.top + r.height; ++y) {
-    for (u32 x = r.left; x < r.left + r.width; ++x) {
-      u8* c = e.color[y * kEfbWidth + x];
-      c[0] = s.clearColor.r, c[1] = s.clearColor.g, c[2] = s.clearColor.b, c[3] = s.clearColor.a;
-      e.depth[y * kEfbWidth + x] = s.clearZ & 0xFFFFFF;
-    }
+    u8* row = e.color[y * kEfbWidth + r.left];
+    for (u32 x = 0; x < r.width; ++x) std::memcpy(row + 4 * x, &pattern, 4);
+    std::fill_n(&e.depth[y * kEfbWidth + r.left], r.width, z);
   }
 }
 
@@ -78,12 +80,11 @@ void hostGxCopyDisplay(void* dest, bool clear, const HostGxState& s) {
     u8* out = static_cast<u8*>(dest);
     for (u32 j = 0; j < lines; ++j) {
       const u32 y = r.top + std::min<u32>(static_cast<u32>(static_cast<f32>(j) / scale), r.height ? r.height - 1 : 0);
-      for (u32 x = 0; x < stride; x += 2) {
-        u8 px[2][4] = {};
-        for (u32 k = 0; k < 2; ++k) {
-          const u32 sx = r.left + std::min(x + k, r.width ? r.width - 1 : 0);
-          std::memcpy(px[k], efb().color[y * kEfbWidth + sx], 4);
-        }
+      const u8* row = efb().color[y * kEfbWidth + r.left];
+      const u32 last = r.width ? r.width - 1 : 0;
+      u8* o = out + static_cast<size_t>(j) * stride * 2;
+      for (u32 x = 0; x < stride; x += 2, o += 4) {
+        const u8* px[2] = {row + 4 * std::min(x, last), row + 4 * std::min(x + 1, last)};
         // Y Cb Cr of studio range in 16-bit fixed point; the pair shares its averaged Cb and Cr.
         s32 yv[2], u = 0, v = 0;
         for (u32 k = 0; k < 2; ++k) {
@@ -93,7 +94,6 @@ void hostGxCopyDisplay(void* dest, bool clear, const HostGxState& s) {
           v += 28770 * R - 24117 * G - 4653 * B + (128 << 16);
         }
         u = (u + 1) / 2, v = (v + 1) / 2;
-        u8* o = out + (static_cast<size_t>(j) * stride + x) * 2;
         o[0] = clamp8(yv[0]), o[1] = clamp8(u), o[2] = clamp8(yv[1]), o[3] = clamp8(v);
       }
     }
