@@ -5,6 +5,7 @@
 // primitive; then the pixel stage runs for each pixel covered.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "raster.h"
 
@@ -257,13 +258,25 @@ __attribute__((always_inline)) inline void fastShade(const FastPixel& f, s32 x, 
     default: out[0] = tex[0], out[1] = tex[1], out[2] = tex[2], out[3] = tex[3]; break;
   }
   u8* dst = efb().color[at];
+  u32 d, o;
+  std::memcpy(&d, dst, 4);
+  std::memcpy(&o, out, 4);
+  const u32 keepAlpha = f.alphaUpdate ? 0xFFu << 24 : d & (0xFFu << 24);
   if (f.blend) {
-    const u32 a = out[3], na = 255u - a;
-    for (int i = 0; i < 3; ++i) dst[i] = static_cast<u8>((out[i] * a + dst[i] * na + 127) / 255);
+    // Two channels a multiply in 16-bit lanes: (s a + d (255 - a) + 127) / 255 each, the
+    // division as (x + 1 + (x >> 8)) >> 8, exact for these sums.
+    const u32 a = out[3], na = 255u - a, m = 0x00FF00FFu;
+    auto lanes = [&](u32 sv, u32 dv) {
+      const u32 sum = (sv & m) * a + (dv & m) * na + 0x007F007Fu;
+      return ((sum + 0x00010001u + ((sum >> 8) & m)) >> 8) & m;
+    };
+    const u32 rb = lanes(o, d), ga = lanes(o >> 8, d >> 8);
+    d = rb | (ga << 8);
   } else {
-    dst[0] = out[0], dst[1] = out[1], dst[2] = out[2];
+    d = o;
   }
-  if (f.alphaUpdate) dst[3] = 255;
+  d = (d & 0x00FFFFFFu) | keepAlpha;
+  std::memcpy(dst, &d, 4);
 }
 
 // Top-left rule: a pixel centre exactly on an edge belongs to the triangle when the edge
