@@ -390,3 +390,31 @@ TEST_F(GxRaster, DisplayAndTextureCopies) {
   EXPECT_EQ(blue.r, 0);
   EXPECT_EQ(blue.b, 255);
 }
+
+// A filtered texture drawn texel for pixel shows each texel exactly; drawn twice its size,
+// pixels between texel centres mix their neighbours (a quarter of the way: 0.75 a + 0.25 b).
+TEST_F(GxRaster, FilteredTextureTexelForPixelAndMagnified) {
+  alignas(32) u8 tile[32] = {};
+  for (int t = 0; t < 4; ++t) {
+    for (int s = 0; s < 4; ++s) tile[t * 8 + s] = static_cast<u8>(16 * (t * 4 + s) + 8);  // I8 rows of 8
+  }
+  GXTexObj tex;
+  GXInitTexObj(&tex, tile, 4, 4, GX_TF_I8, GX_CLAMP, GX_CLAMP, 0);  // bilinear by default
+  GXLoadTexObj(&tex, GX_TEXMAP0);
+  GXSetVtxDesc(GX_VA_TEX0, GX_DIRECT);
+  GXSetNumTexGens(1);
+  GXSetTexCoordGen(GX_TEXCOORD0, GX_TG_MTX2x4, GX_TG_TEX0, GX_IDENTITY);
+  GXSetTevOrder(GX_TEVSTAGE0, GX_TEXCOORD0, GX_TEXMAP0, GX_COLOR0A0);
+  GXSetTevOp(GX_TEVSTAGE0, GX_REPLACE);
+  rect(20, 10, 24, 14, {0, 0, 0, 255}, -1, false, true);
+  for (u32 t = 0; t < 4; ++t) {
+    for (u32 s = 0; s < 4; ++s) {
+      const u8 v = tile[t * 8 + s];
+      expectPixel(20 + s, 10 + t, {v, v, v, 255});
+    }
+  }
+  rect(40, 10, 48, 18, {0, 0, 0, 255}, -1, false, true);
+  // Pixel 41 of row 10: texel x 0.25 past texel 0's centre; row 10 clamps onto texel row 0.
+  const u8 mixed = static_cast<u8>(std::lround(0.75 * tile[0] + 0.25 * tile[1]));
+  expectPixel(41, 10, {mixed, mixed, mixed, 255});
+}
