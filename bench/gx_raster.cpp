@@ -103,40 +103,19 @@ struct Scene {
   }
 };
 
-void BM_Frame(benchmark::State& state) {
+// The whole frame, and its parts alone to see where its time goes.
+void BM_Frame(benchmark::State& state, bool model, bool sprites) {
   Scene scene;
   for (auto _ : state) {
-    scene.model();
-    scene.sprites();
+    if (model) scene.model();
+    if (sprites) scene.sprites();
     GXCopyDisp(scene.xfb.data(), 1);
   }
 }
-BENCHMARK(BM_Frame)->Unit(benchmark::kMillisecond);
-
-// The frame's parts alone, to see where its time goes.
-void BM_FrameSpritesAndGlyphs(benchmark::State& state) {
-  Scene scene;
-  for (auto _ : state) {
-    scene.sprites();
-    GXCopyDisp(scene.xfb.data(), 1);
-  }
-}
-BENCHMARK(BM_FrameSpritesAndGlyphs)->Unit(benchmark::kMillisecond);
-
-void BM_FrameModel(benchmark::State& state) {
-  Scene scene;
-  for (auto _ : state) {
-    scene.model();
-    GXCopyDisp(scene.xfb.data(), 1);
-  }
-}
-BENCHMARK(BM_FrameModel)->Unit(benchmark::kMillisecond);
-
-void BM_FrameCopyOnly(benchmark::State& state) {
-  Scene scene;
-  for (auto _ : state) GXCopyDisp(scene.xfb.data(), 1);
-}
-BENCHMARK(BM_FrameCopyOnly)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Frame, Whole, true, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Frame, SpritesAndGlyphs, false, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Frame, Model, true, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Frame, CopyOnly, false, false)->Unit(benchmark::kMillisecond);
 
 void BM_RecordOnly1000(benchmark::State& state) {
   Scene scene;

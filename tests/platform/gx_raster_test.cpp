@@ -64,6 +64,13 @@ class GxRaster : public ::testing::Test {
     }
     GXEnd();
   }
+  // Stage 0 takes texture slot 0 through coordinate 0 (the rectangle's texture coordinates).
+  static void textureStage() {
+    GXSetVtxDesc(GX_VA_TEX0, GX_DIRECT);
+    GXSetNumTexGens(1);
+    GXSetTexCoordGen(GX_TEXCOORD0, GX_TG_MTX2x4, GX_TG_TEX0, GX_IDENTITY);
+    GXSetTevOrder(GX_TEVSTAGE0, GX_TEXCOORD0, GX_TEXMAP0, GX_COLOR0A0);
+  }
   static void expectPixel(u32 x, u32 y, GXColor want, int tol = 0) {
     const GXColor got = hostGxEfbColor(x, y);
     EXPECT_NEAR(got.r, want.r, tol) << x << "," << y;
@@ -111,10 +118,7 @@ TEST_F(GxRaster, TexturedQuadPerFormat) {
   GXTlutObj tlut;
   GXInitTlutObj(&tlut, palette, GX_TL_RGB565, 2);
   GXLoadTlut(&tlut, GX_TLUT0);
-  GXSetVtxDesc(GX_VA_TEX0, GX_DIRECT);
-  GXSetNumTexGens(1);
-  GXSetTexCoordGen(GX_TEXCOORD0, GX_TG_MTX2x4, GX_TG_TEX0, GX_IDENTITY);
-  GXSetTevOrder(GX_TEVSTAGE0, GX_TEXCOORD0, GX_TEXMAP0, GX_COLOR0A0);
+  textureStage();
   GXSetTevOp(GX_TEVSTAGE0, GX_REPLACE);
   GXSetPixelFmt(GX_PF_RGBA6_Z24, GX_ZC_LINEAR);
   GXSetPixelFmt(GX_PF_RGB8_Z24, GX_ZC_LINEAR);
@@ -147,10 +151,7 @@ TEST_F(GxRaster, AlphaOfTexelsReachesTheCombiner) {
   GXInitTexObj(&t, tile, 4, 4, GX_TF_RGB5A3, GX_CLAMP, GX_CLAMP, 0);
   GXInitTexObjLOD(&t, GX_NEAR, GX_NEAR, 0, 0, 0, 0, 0, GX_ANISO_1);
   GXLoadTexObj(&t, GX_TEXMAP0);
-  GXSetVtxDesc(GX_VA_TEX0, GX_DIRECT);
-  GXSetNumTexGens(1);
-  GXSetTexCoordGen(GX_TEXCOORD0, GX_TG_MTX2x4, GX_TG_TEX0, GX_IDENTITY);
-  GXSetTevOrder(GX_TEVSTAGE0, GX_TEXCOORD0, GX_TEXMAP0, GX_COLOR0A0);
+  textureStage();
   GXSetTevOp(GX_TEVSTAGE0, GX_REPLACE);
   GXSetBlendMode(GX_BM_BLEND, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA, GX_LO_COPY);
   rect(0, 0, 8, 8, {0, 0, 0, 0}, -1, false, true);
@@ -266,10 +267,7 @@ TEST_F(GxRaster, CombinerPresetsAndSettings) {
   GXInitTexObj(&t, tile, 4, 4, GX_TF_RGBA8, GX_CLAMP, GX_CLAMP, 0);
   GXInitTexObjLOD(&t, GX_NEAR, GX_NEAR, 0, 0, 0, 0, 0, GX_ANISO_1);
   GXLoadTexObj(&t, GX_TEXMAP0);
-  GXSetVtxDesc(GX_VA_TEX0, GX_DIRECT);
-  GXSetNumTexGens(1);
-  GXSetTexCoordGen(GX_TEXCOORD0, GX_TG_MTX2x4, GX_TG_TEX0, GX_IDENTITY);
-  GXSetTevOrder(GX_TEVSTAGE0, GX_TEXCOORD0, GX_TEXMAP0, GX_COLOR0A0);
+  textureStage();
   const int T[4] = {200, 100, 50, 128}, R[4] = {100, 150, 250, 200};
   struct Case {
     const char* what;
@@ -401,10 +399,7 @@ TEST_F(GxRaster, FilteredTextureTexelForPixelAndMagnified) {
   GXTexObj tex;
   GXInitTexObj(&tex, tile, 4, 4, GX_TF_I8, GX_CLAMP, GX_CLAMP, 0);  // bilinear by default
   GXLoadTexObj(&tex, GX_TEXMAP0);
-  GXSetVtxDesc(GX_VA_TEX0, GX_DIRECT);
-  GXSetNumTexGens(1);
-  GXSetTexCoordGen(GX_TEXCOORD0, GX_TG_MTX2x4, GX_TG_TEX0, GX_IDENTITY);
-  GXSetTevOrder(GX_TEVSTAGE0, GX_TEXCOORD0, GX_TEXMAP0, GX_COLOR0A0);
+  textureStage();
   GXSetTevOp(GX_TEVSTAGE0, GX_REPLACE);
   rect(20, 10, 24, 14, {0, 0, 0, 255}, -1, false, true);
   for (u32 t = 0; t < 4; ++t) {
