@@ -135,7 +135,15 @@ enum GXTexFmt : u32 {
 };
 enum GXTlutFmt : u32 { GX_TL_IA8 = 0, GX_TL_RGB565 = 1, GX_TL_RGB5A3 = 2 };
 enum GXTexWrapMode : u32 { GX_CLAMP = 0, GX_REPEAT = 1, GX_MIRROR = 2 };
-enum GXTexFilter : u32 { GX_NEAR = 0, GX_LINEAR = 1 };
+// Texel filters; the MIP ones (minification only) pick the nearest level or mix two.
+enum GXTexFilter : u32 {
+  GX_NEAR = 0,
+  GX_LINEAR = 1,
+  GX_NEAR_MIP_NEAR = 2,
+  GX_LIN_MIP_NEAR = 3,
+  GX_NEAR_MIP_LIN = 4,
+  GX_LIN_MIP_LIN = 5
+};
 enum GXAnisotropy : u32 { GX_ANISO_1 = 0, GX_ANISO_2 = 1, GX_ANISO_4 = 2 };
 constexpr u32 GX_TLUT0 = 0;
 struct GXTexObj {

@@ -413,3 +413,41 @@ TEST_F(GxRaster, FilteredTextureTexelForPixelAndMagnified) {
   const u8 mixed = static_cast<u8>(std::lround(0.75 * tile[0] + 0.25 * tile[1]));
   expectPixel(41, 10, {mixed, mixed, mixed, 255});
 }
+
+// Mipmaps: an 8x8 texture whose levels are flat 200, 100, 50 and 20, drawn at sizes that
+// step 1, 2, 4 or 8 texels a pixel, picks the level of that step, or mixes the two around it.
+TEST_F(GxRaster, MipmapLevelFollowsTheTexelStep) {
+  alignas(32) u8 levels[160];
+  std::memset(levels, 200, 64);
+  std::memset(levels + 64, 100, 32);
+  std::memset(levels + 96, 50, 32);
+  std::memset(levels + 128, 20, 32);
+  ASSERT_EQ(GXGetTexBufferSize(8, 8, GX_TF_I8, 1, 4), sizeof levels);
+  struct Case {
+    GXTexFilter min;
+    f32 maxLod, size;
+    int want;
+  };
+  const Case cases[] = {
+      {GX_NEAR_MIP_NEAR, 3, 8, 200},  // a texel a pixel: level 0 (magnification filter)
+      {GX_NEAR_MIP_NEAR, 3, 4, 100},
+      {GX_NEAR_MIP_NEAR, 3, 2, 50},
+      {GX_LIN_MIP_NEAR, 3, 1, 20},
+      {GX_NEAR_MIP_NEAR, 1, 2, 100},  // the maximum level holds
+      {GX_LINEAR, 3, 2, 200},         // not a mipmap filter: level 0
+      {GX_LIN_MIP_LIN, 3, 3, 79},     // 8/3 texels a pixel: level 1.415, 100 + (50 - 100) * 0.415
+  };
+  textureStage();
+  GXSetTevOp(GX_TEVSTAGE0, GX_REPLACE);
+  f32 x = 0;
+  for (const Case& c : cases) {
+    GXTexObj t;
+    GXInitTexObj(&t, levels, 8, 8, GX_TF_I8, GX_CLAMP, GX_CLAMP, 1);
+    GXInitTexObjLOD(&t, c.min, GX_LINEAR, 0, c.maxLod, 0, 0, 0, GX_ANISO_1);
+    GXLoadTexObj(&t, GX_TEXMAP0);
+    rect(x, 0, x + c.size, c.size, {0, 0, 0, 255}, -1, false, true);
+    const u8 v = static_cast<u8>(c.want);
+    expectPixel(static_cast<u32>(x), 0, {v, v, v, 255}, 1);
+    x += 10;
+  }
+}

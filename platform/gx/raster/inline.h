@@ -10,30 +10,47 @@ inline s32 floorToInt(f32 v) {
   return v < static_cast<f32>(i) ? i - 1 : i;
 }
 
-__attribute__((always_inline)) inline const u8* texel(const Sampler& sm, s32 x, s32 y) {
-  if (static_cast<u32>(x) >= static_cast<u32>(sm.width)) x = wrapTexel(x, sm.width, sm.wrapS);
-  if (static_cast<u32>(y) >= static_cast<u32>(sm.height)) y = wrapTexel(y, sm.height, sm.wrapT);
-  return sm.rgba + (static_cast<size_t>(y) * static_cast<u32>(sm.width) + static_cast<u32>(x)) * 4;
+// One level's texels as sampled: its size and wrap modes.
+struct TexelGrid {
+  const u8* rgba;
+  s32 width, height;
+  u32 wrapS, wrapT;
+};
+
+__attribute__((always_inline)) inline const u8* texel(const TexelGrid& g, s32 x, s32 y) {
+  if (static_cast<u32>(x) >= static_cast<u32>(g.width)) x = wrapTexel(x, g.width, g.wrapS);
+  if (static_cast<u32>(y) >= static_cast<u32>(g.height)) y = wrapTexel(y, g.height, g.wrapT);
+  return g.rgba + (static_cast<size_t>(y) * static_cast<u32>(g.width) + static_cast<u32>(x)) * 4;
 }
 
-__attribute__((always_inline)) inline void sample(const Sampler& sm, f32 u, f32 v, u8 out[4]) {
-  const f32 x = u * static_cast<f32>(sm.width), y = v * static_cast<f32>(sm.height);
-  if (!sm.linear) {
-    const u8* c = texel(sm, floorToInt(x), floorToInt(y));
+__attribute__((always_inline)) inline void sampleGrid(const TexelGrid& g, bool linear, f32 u, f32 v, u8 out[4]) {
+  const f32 x = u * static_cast<f32>(g.width), y = v * static_cast<f32>(g.height);
+  if (!linear) {
+    const u8* c = texel(g, floorToInt(x), floorToInt(y));
     out[0] = c[0], out[1] = c[1], out[2] = c[2], out[3] = c[3];
     return;
   }
   const f32 fx = x - 0.5f, fy = y - 0.5f;
   const s32 x0 = floorToInt(fx), y0 = floorToInt(fy);
   const f32 ax = fx - static_cast<f32>(x0), ay = fy - static_cast<f32>(y0);
-  const u8* c0 = texel(sm, x0, y0);
-  const u8* c1 = texel(sm, x0 + 1, y0);
-  const u8* c2 = texel(sm, x0, y0 + 1);
-  const u8* c3 = texel(sm, x0 + 1, y0 + 1);
+  const u8* c0 = texel(g, x0, y0);
+  const u8* c1 = texel(g, x0 + 1, y0);
+  const u8* c2 = texel(g, x0, y0 + 1);
+  const u8* c3 = texel(g, x0 + 1, y0 + 1);
   for (int i = 0; i < 4; ++i) {
     const f32 top = static_cast<f32>(c0[i]) + static_cast<f32>(c1[i] - c0[i]) * ax;
     const f32 bottom = static_cast<f32>(c2[i]) + static_cast<f32>(c3[i] - c2[i]) * ax;
     out[i] = static_cast<u8>(top + (bottom - top) * ay + 0.5f);
+  }
+}
+
+__attribute__((always_inline)) inline void sample(const Sampler& sm, f32 u, f32 v, u8 out[4]) {
+  sampleGrid({sm.rgba, sm.width, sm.height, sm.wrapS, sm.wrapT}, sm.linear, u, v, out);
+  if (!sm.rgba2) return;
+  u8 next[4];
+  sampleGrid({sm.rgba2, sm.width2, sm.height2, sm.wrapS, sm.wrapT}, sm.linear, u, v, next);
+  for (int i = 0; i < 4; ++i) {
+    out[i] = static_cast<u8>(static_cast<f32>(out[i]) + static_cast<f32>(next[i] - out[i]) * sm.share2 + 0.5f);
   }
 }
 

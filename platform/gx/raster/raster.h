@@ -39,8 +39,13 @@ struct Sampler {
   s32 width, height;
   u32 wrapS, wrapT;
   bool linear;
+  // Between two mipmap levels: the next level's texels and its share (0: none).
+  const u8* rgba2;
+  s32 width2, height2;
+  f32 share2;
 };
-// The sampler of slot map for a triangle whose level of detail is lod (< 0 magnifies).
+// The sampler of slot map for a triangle whose level of detail is lod: log2 of texels per
+// pixel (<= 0 magnifies).
 Sampler samplerFor(const HostGxState& s, u32 map, f32 lod);
 // Texel colour at (u, v) in texture units (0..1 across), filtered: sample() in inline.h.
 s32 wrapTexel(s32 i, s32 n, u32 mode);  // a texel index outside 0..n-1 by the wrap mode

@@ -43,7 +43,7 @@ void setupCommon(const HostGxState& s, Setup& st, const RVertex* v[3]) {
   for (u32 n = 0; n < st.tev.stages; ++n) {
     const GXTevStage& t = s.tev[n];
     st.coordOf[n] = t.coord < s.numTexGens && t.coord < 8 ? t.coord : 8;
-    st.samplers[n] = Sampler{nullptr, 0, 0, 0, 0, false};
+    st.samplers[n] = Sampler{};
     if (st.tev.stage[n].ras < 2) st.usesChan[st.tev.stage[n].ras] = true;
     if (t.map < 8 && st.coordOf[n] < 8) st.usesCoord[st.coordOf[n]] = true;
   }
@@ -113,6 +113,28 @@ f32 lodOf(const RVertex& a, const RVertex& b, const RVertex& c, u32 coord, const
   return 0.5f * std::log2(texArea / pixArea);
 }
 
+// Level of detail of coordinate c over a triangle: log2 of the longer texel step for a pixel
+// step across or down, from the coordinate's planes (at the triangle's centre where the
+// coordinate is projected). Below 0 magnifies.
+f32 lodFromPlanes(const Setup& st, u32 c, const GXTexObj& t, const f32* base, const f32* dx, const f32* dy, f32 cx,
+                  f32 cy) {
+  const u32 ks = st.slot[kSlotTex + 3 * c], kt = st.slot[kSlotTex + 3 * c + 1];
+  f32 dudx = dx[ks], dudy = dy[ks], dvdx = dx[kt], dvdy = dy[kt];
+  if (st.projected[c]) {
+    const u32 kq = st.slot[kSlotTex + 3 * c + 2];
+    const f32 S = base[ks] + dx[ks] * cx + dy[ks] * cy, T = base[kt] + dx[kt] * cx + dy[kt] * cy;
+    const f32 Q = base[kq] + dx[kq] * cx + dy[kq] * cy;
+    if (Q == 0.0f) return 0.0f;
+    const f32 q2 = Q * Q;
+    dudx = (dx[ks] * Q - S * dx[kq]) / q2, dudy = (dy[ks] * Q - S * dy[kq]) / q2;
+    dvdx = (dx[kt] * Q - T * dx[kq]) / q2, dvdy = (dy[kt] * Q - T * dy[kq]) / q2;
+  }
+  const f32 w = t.width, h = t.height;
+  const f32 across = std::hypot(dudx * w, dvdx * h), down = std::hypot(dudy * w, dvdy * h);
+  const f32 rho = std::max(across, down);
+  return rho > 0.0f && std::isfinite(rho) ? std::log2(rho) : -1.0f;
+}
+
 void setupSamplers(const HostGxState& s, Setup& st, const RVertex& a, const RVertex& b, const RVertex& c) {
   for (u32 n = 0; n < st.tev.stages; ++n) {
     const GXTevStage& t = s.tev[n];
@@ -180,7 +202,7 @@ void alignedToNearest(Setup& st, const f32* base, const f32* dx, const f32* dy, 
   for (u32 n = 0; n < st.tev.stages; ++n) {
     Sampler& sm = st.samplers[n];
     const u32 c = st.coordOf[n];
-    if (!sm.rgba || !sm.linear || c >= 8 || st.projected[c]) continue;
+    if (!sm.rgba || !sm.linear || sm.rgba2 || c >= 8 || st.projected[c]) continue;
     bool aligned = true;
     for (u32 axis = 0; axis < 2 && aligned; ++axis) {
       const u32 k = st.slot[kSlotTex + 3 * c + axis];
@@ -303,7 +325,6 @@ void drawTriangle(const HostGxState& s, const RVertex& a, const RVertex& b, cons
   const s32 bx1 = std::min<s32>(st.x1, static_cast<s32>(std::ceil(std::min(maxX, 4096.0f))) + 1);
   const s32 by1 = std::min<s32>(st.y1, static_cast<s32>(std::ceil(std::min(maxY, 4096.0f))) + 1);
   if (bx0 >= bx1 || by0 >= by1) return;
-  setupSamplers(s, st, *v[0], *v[1], *v[2]);
   // Edge i runs from vertex i+1 to i+2; its function is the weight of vertex i times area.
   f32 ex[3], ey[3], ec[3];
   bool own[3];
@@ -325,6 +346,13 @@ void drawTriangle(const HostGxState& s, const RVertex& a, const RVertex& b, cons
     dy[k] = (vals[0][k] * ey[0] + vals[1][k] * ey[1] + vals[2][k] * ey[2]) * inv;
   }
   const f32 ox = v[0]->sx, oy = v[0]->sy;
+  const f32 cx = (v[1]->sx + v[2]->sx - 2.0f * ox) / 3.0f, cy = (v[1]->sy + v[2]->sy - 2.0f * oy) / 3.0f;
+  for (u32 n = 0; n < st.tev.stages; ++n) {
+    const GXTevStage& t = s.tev[n];
+    if (t.map >= 8 || st.coordOf[n] >= 8) continue;
+    const GXTexObj& tex = s.texMap[t.map];
+    st.samplers[n] = samplerFor(s, t.map, tex.image ? lodFromPlanes(st, st.coordOf[n], tex, base, dx, dy, cx, cy) : 0.0f);
+  }
   alignedToNearest(st, base, dx, dy, static_cast<f32>(bx0) + 0.5f - ox, static_cast<f32>(by0) + 0.5f - oy,
                    static_cast<f32>(bx1 - bx0), static_cast<f32>(by1 - by0));
   FastPixel set{};
