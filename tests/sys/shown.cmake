@@ -14,8 +14,8 @@ add_test(NAME quizmain.FramesOutShowTheQuestion
 # while it is open, the round's window again once it is closed.
 add_test(NAME quizmain.FramesOutShowTheDiscErrorScreen
   COMMAND sh -c "rm -rf ${shown_dir}/cover && mkdir -p ${shown_dir} && \
-    $<TARGET_FILE:quizmain> --frames 450 --pads ${CMAKE_CURRENT_LIST_DIR}/shown/cover.pads \
-      --card ${quizmain_cards}/frames-cover --frames-out ${shown_dir}/cover --frames-every 150 && \
-    $<TARGET_FILE:frame_probe> ${shown_dir}/cover/frame000300.png 120 180 520 260 2000 32000 && \
-    $<TARGET_FILE:frame_probe> ${shown_dir}/cover/frame000300.png 0 0 640 448 2000 9000 && \
-    $<TARGET_FILE:frame_probe> ${shown_dir}/cover/frame000450.png 0 240 640 420 1000 60000")
+    $<TARGET_FILE:quizmain> --frames 350 --pads ${CMAKE_CURRENT_LIST_DIR}/shown/cover.pads \
+      --card ${quizmain_cards}/frames-cover --frames-out ${shown_dir}/cover --frames-every 50 && \
+    $<TARGET_FILE:frame_probe> ${shown_dir}/cover/frame000250.png 120 180 520 260 2000 32000 && \
+    $<TARGET_FILE:frame_probe> ${shown_dir}/cover/frame000250.png 0 0 640 448 2000 9000 && \
+    $<TARGET_FILE:frame_probe> ${shown_dir}/cover/frame000350.png 0 240 640 420 1000 60000")
