@@ -241,7 +241,7 @@ bool fastPixelFor(const HostGxState& s, const Setup& st, FastPixel& f) {
   f.op = st.tev.shortcut;
   const u32 ch = st.tev.stage[0].ras;
   f.textured = st.samplers[0].rgba != nullptr;
-  if (f.textured && st.projected[st.coordOf[0]]) return false;
+  if (f.textured && (st.projected[st.coordOf[0]] || st.samplers[0].rgba2)) return false;
   if (f.op != TEV_REPLACE && ch > 1) return false;
   f.perspective = st.perspective;
   f.zTest = s.zCompare != 0, f.zWrite = s.zCompare && s.zUpdate, f.zFunc = s.zFunc;
@@ -257,21 +257,24 @@ bool fastPixelFor(const HostGxState& s, const Setup& st, FastPixel& f) {
   return true;
 }
 
+template <bool kDepth, bool kFlat, bool kTex, bool kLinear, bool kBlend>
 __attribute__((always_inline)) inline void fastShade(const FastPixel& f, s32 x, s32 y, const f32* val) {
   const size_t at = static_cast<size_t>(y) * kEfbWidth + static_cast<size_t>(x);
-  const f32 zf = val[f.zSlot];
-  const u32 z = static_cast<u32>((zf <= 0.0f ? 0.0f : zf >= 1.0f ? 1.0f : zf) * 16777215.0f + 0.5f);
-  u32& stored = efb().depth[at];
-  if (f.zTest && !compareWith(f.zFunc, z, stored)) return;
-  if (f.zWrite) stored = z;
+  if (kDepth) {
+    const f32 zf = val[f.zSlot];
+    const u32 z = static_cast<u32>((zf <= 0.0f ? 0.0f : zf >= 1.0f ? 1.0f : zf) * 16777215.0f + 0.5f);
+    u32& stored = efb().depth[at];
+    if (f.zTest && !compareWith(f.zFunc, z, stored)) return;
+    if (f.zWrite) stored = z;
+  }
   u8 ras[4], tex[4] = {255, 255, 255, 255}, out[4];
-  if (f.flat) {
+  if (kFlat) {
     ras[0] = f.flatRas[0], ras[1] = f.flatRas[1], ras[2] = f.flatRas[2], ras[3] = f.flatRas[3];
   } else {
     const f32 rw = f.perspective ? 1.0f / val[f.wSlot] : 1.0f;
     for (int i = 0; i < 4; ++i) ras[i] = channel(val[f.colSlot + static_cast<u32>(i)] * rw);
   }
-  if (f.textured) sample(f.sm, val[f.sSlot], val[f.tSlot], tex);
+  if (kTex) sampleGrid({f.sm.rgba, f.sm.width, f.sm.height, f.sm.wrapS, f.sm.wrapT}, kLinear, val[f.sSlot], val[f.tSlot], tex);
   switch (f.op) {
     case TEV_MODULATE:
       for (int i = 0; i < 4; ++i) out[i] = static_cast<u8>(mix(0, tex[i], ras[i]));
@@ -284,7 +287,7 @@ __attribute__((always_inline)) inline void fastShade(const FastPixel& f, s32 x, 
   std::memcpy(&d, dst, 4);
   std::memcpy(&o, out, 4);
   const u32 keepAlpha = f.alphaUpdate ? 0xFFu << 24 : d & (0xFFu << 24);
-  if (f.blend) {
+  if (kBlend) {
     // Two channels a multiply in 16-bit lanes: (s a + d (255 - a) + 127) / 255 each, the
     // division as (x + 1 + (x >> 8)) >> 8, exact for these sums.
     const u32 a = out[3], na = 255u - a, m = 0x00FF00FFu;
@@ -299,6 +302,34 @@ __attribute__((always_inline)) inline void fastShade(const FastPixel& f, s32 x, 
   }
   d = (d & 0x00FFFFFFu) | keepAlpha;
   std::memcpy(dst, &d, 4);
+}
+
+// A row's run of pixels by the fast path, made for one combination of the per-triangle
+// choices so that none of them is decided again per pixel.
+using FastRun = void (*)(const FastPixel& f, s32 y, s32 xs, s32 xe, f32* cur, const f32* step, u32 count);
+
+template <bool kDepth, bool kFlat, bool kTex, bool kLinear, bool kBlend>
+void fastRun(const FastPixel& set, s32 y, s32 xs, s32 xe, f32* cur, const f32* step, u32 count) {
+  const FastPixel f = set;
+  for (s32 x = xs; x < xe; ++x) {
+    fastShade<kDepth, kFlat, kTex, kLinear, kBlend>(f, x, y, cur);
+    for (u32 k = 0; k < count; ++k) cur[k] += step[k];
+  }
+}
+
+template <bool kDepth, bool kFlat, bool kTex, bool kLinear>
+FastRun fastRunBlend(bool blend) {
+  return blend ? fastRun<kDepth, kFlat, kTex, kLinear, true> : fastRun<kDepth, kFlat, kTex, kLinear, false>;
+}
+template <bool kDepth, bool kFlat>
+FastRun fastRunTex(bool tex, bool linear, bool blend) {
+  if (!tex) return fastRunBlend<kDepth, kFlat, false, false>(blend);
+  return linear ? fastRunBlend<kDepth, kFlat, true, true>(blend) : fastRunBlend<kDepth, kFlat, true, false>(blend);
+}
+FastRun fastRunFor(const FastPixel& f) {
+  const bool depth = f.zTest || f.zWrite, tex = f.textured, linear = f.sm.linear, blend = f.blend;
+  if (depth) return f.flat ? fastRunTex<true, true>(tex, linear, blend) : fastRunTex<true, false>(tex, linear, blend);
+  return f.flat ? fastRunTex<false, true>(tex, linear, blend) : fastRunTex<false, false>(tex, linear, blend);
 }
 
 // Top-left rule: a pixel centre exactly on an edge belongs to the triangle when the edge
@@ -357,7 +388,8 @@ void drawTriangle(const HostGxState& s, const RVertex& a, const RVertex& b, cons
                    static_cast<f32>(bx1 - bx0), static_cast<f32>(by1 - by0));
   FastPixel set{};
   const bool fast = fastPixelFor(s, st, set);
-  const FastPixel f = set;  // a copy whose address no call sees: kept out of the writes' way
+  const FastPixel f = set;
+  const FastRun run = fast ? fastRunFor(f) : nullptr;
   const u32 count = st.count;
   f32 step[kSlots];
   for (u32 k = 0; k < count; ++k) step[k] = dx[k];
@@ -397,9 +429,12 @@ void drawTriangle(const HostGxState& s, const RVertex& a, const RVertex& b, cons
     if (xs >= xe) continue;
     const f32 px0 = static_cast<f32>(xs) + 0.5f;
     for (u32 k = 0; k < count; ++k) cur[k] = base[k] + dx[k] * (px0 - ox) + dy[k] * (py - oy);
+    if (fast) {
+      run(f, y, xs, xe, cur, step, count);
+      continue;
+    }
     for (s32 x = xs; x < xe; ++x) {
-      if (fast) fastShade(f, x, y, cur);
-      else shade(st, x, y, cur);
+      shade(st, x, y, cur);
       for (u32 k = 0; k < count; ++k) cur[k] += step[k];
     }
   }
