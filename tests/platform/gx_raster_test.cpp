@@ -451,3 +451,34 @@ TEST_F(GxRaster, MipmapLevelFollowsTheTexelStep) {
     x += 10;
   }
 }
+
+// Texels are those in memory when a primitive is drawn: texture bytes or a palette entry
+// changed between two quads show in the second quad only (decoded textures are not reused
+// from before the change).
+TEST_F(GxRaster, TexelsAreThoseInMemoryWhenDrawn) {
+  alignas(32) u8 tile[32];
+  std::memset(tile, 40, sizeof tile);
+  alignas(32) u8 indices[32] = {};  // C8: every texel entry 0
+  alignas(32) u8 palette[2] = {0x00, 0x00};  // IA8 entry 0: alpha 0, intensity 0
+  GXTlutObj tlut;
+  GXInitTlutObj(&tlut, palette, GX_TL_IA8, 1);
+  GXLoadTlut(&tlut, GX_TLUT0);
+  textureStage();
+  GXSetTevOp(GX_TEVSTAGE0, GX_REPLACE);
+  GXTexObj gray, indexed;
+  GXInitTexObj(&gray, tile, 4, 4, GX_TF_I8, GX_CLAMP, GX_CLAMP, 0);
+  GXInitTexObjCI(&indexed, indices, 4, 4, GX_TF_C8, GX_CLAMP, GX_CLAMP, 0, GX_TLUT0);
+  GXLoadTexObj(&gray, GX_TEXMAP0);
+  rect(0, 0, 4, 4, {0, 0, 0, 255}, -1, false, true);
+  std::memset(tile, 90, sizeof tile);
+  rect(10, 0, 14, 4, {0, 0, 0, 255}, -1, false, true);
+  GXLoadTexObj(&indexed, GX_TEXMAP0);
+  palette[1] = 120;
+  rect(20, 0, 24, 4, {0, 0, 0, 255}, -1, false, true);
+  palette[1] = 170;
+  rect(30, 0, 34, 4, {0, 0, 0, 255}, -1, false, true);
+  expectPixel(1, 1, {40, 40, 40, 255});
+  expectPixel(11, 1, {90, 90, 90, 255});
+  expectPixel(21, 1, {120, 120, 120, 255});
+  expectPixel(31, 1, {170, 170, 170, 255});
+}

@@ -44,6 +44,7 @@ void line(const HostGxState& s, const RVertex& a, const RVertex& b) {
 
 void hostGxDraw(GXPrimitive type, const HostGxVertex* in, u32 n, const HostGxState& s) {
   if (!hostGxDrawing() || n == 0) return;
+  gxr::nextPrimitiveTexels();
   static std::vector<gxr::RVertex> v;
   v.resize(n);
   for (u32 i = 0; i < n; ++i) {

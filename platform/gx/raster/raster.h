@@ -52,6 +52,7 @@ s32 wrapTexel(s32 i, s32 n, u32 mode);  // a texel index outside 0..n-1 by the w
 // RGBA8 texels of a texture whose bytes (level 0, `bytes` long) are in memory now: decoded
 // once and reused while those bytes (and its palette) stay the same. nullptr: bad palette.
 const u8* decodedTexels(const HostGxState& s, const GXTexObj& t, size_t bytes);
+void nextPrimitiveTexels();  // a new primitive: memory may have changed since the last
 void forgetDecodedTextures();
 
 // The combiner set up once for a state: each stage's inputs resolved to the registers they

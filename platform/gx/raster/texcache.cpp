@@ -20,11 +20,13 @@ struct Entry {
   std::vector<u8> lutSource;
   std::vector<u8> rgba;  // width * height * 4
   u64 used = 0;
+  u64 checked = 0;  // the primitive whose drawing last compared the bytes
 };
 
 constexpr u32 kEntries = 64;
 Entry entries[kEntries];
 u64 useClock = 0;
+u64 primitive = 1;  // memory cannot change while one primitive is drawn
 
 bool indexed(u32 format) { return format == GX_TF_C4 || format == GX_TF_C8; }
 
@@ -68,22 +70,28 @@ const u8* decodedTexels(const HostGxState& s, const GXTexObj& t, size_t bytes) {
     if (e.image == t.image && e.format == t.format && e.width == t.width && e.height == t.height &&
         e.lut == (lut ? lut->lut : nullptr) && e.lutFormat == (lut ? lut->format : 0) &&
         e.lutEntries == (lut ? lut->entries : 0u)) {
-      if (!sameBytes(e.source, t.image, bytes) || (lut && lut->lut && !sameBytes(e.lutSource, lut->lut, lutBytes))) {
+      if (e.checked != primitive &&
+          (!sameBytes(e.source, t.image, bytes) || (lut && lut->lut && !sameBytes(e.lutSource, lut->lut, lutBytes)))) {
         decode(e, t, lut, bytes, lutBytes);
       }
+      e.checked = primitive;
       e.used = ++useClock;
       return e.rgba.data();
     }
     if (e.used < oldest->used) oldest = &e;
   }
   decode(*oldest, t, lut, bytes, lutBytes);
+  oldest->checked = primitive;
   oldest->used = ++useClock;
   return oldest->rgba.data();
 }
 
+void nextPrimitiveTexels() { ++primitive; }
+
 void forgetDecodedTextures() {
   for (Entry& e : entries) e = Entry{};
   useClock = 0;
+  primitive = 1;
 }
 
 }  // namespace gxr
