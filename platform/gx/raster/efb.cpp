@@ -46,6 +46,18 @@ u8 clamp8(s32 v) {
   return static_cast<u8>(r < 0 ? 0 : r > 255 ? 255 : r);
 }
 
+// Two pixels as Y Cb Y Cr of studio range, in 16-bit fixed point; the pair shares its
+// averaged Cb and Cr.
+inline void yuvPair(const u8* p0, const u8* p1, u8* o) {
+  const s32 r0 = p0[0], g0 = p0[1], b0 = p0[2], r1 = p1[0], g1 = p1[1], b1 = p1[2];
+  const s32 y0 = 16843 * r0 + 33030 * g0 + 6423 * b0 + (16 << 16);
+  const s32 y1 = 16843 * r1 + 33030 * g1 + 6423 * b1 + (16 << 16);
+  // Both sums stay positive for any colour: halving by a shift.
+  const s32 u = (-9699 * (r0 + r1) - 19071 * (g0 + g1) + 28770 * (b0 + b1) + (256 << 16) + 1) >> 1;
+  const s32 v = (28770 * (r0 + r1) - 24117 * (g0 + g1) - 4653 * (b0 + b1) + (256 << 16) + 1) >> 1;
+  o[0] = clamp8(y0), o[1] = clamp8(u), o[2] = clamp8(y1), o[3] = clamp8(v);
+}
+
 }  // namespace
 
 }  // namespace gxr
@@ -83,19 +95,11 @@ void hostGxCopyDisplay(void* dest, bool clear, const HostGxState& s) {
       const u8* row = efb().color[y * kEfbWidth + r.left];
       const u32 last = r.width ? r.width - 1 : 0;
       u8* o = out + static_cast<size_t>(j) * stride * 2;
-      for (u32 x = 0; x < stride; x += 2, o += 4) {
-        const u8* px[2] = {row + 4 * std::min(x, last), row + 4 * std::min(x + 1, last)};
-        // Y Cb Cr of studio range in 16-bit fixed point; the pair shares its averaged Cb and Cr.
-        s32 yv[2], u = 0, v = 0;
-        for (u32 k = 0; k < 2; ++k) {
-          const s32 R = px[k][0], G = px[k][1], B = px[k][2];
-          yv[k] = 16843 * R + 33030 * G + 6423 * B + (16 << 16);
-          u += -9699 * R - 19071 * G + 28770 * B + (128 << 16);
-          v += 28770 * R - 24117 * G - 4653 * B + (128 << 16);
-        }
-        u = (u + 1) / 2, v = (v + 1) / 2;
-        o[0] = clamp8(yv[0]), o[1] = clamp8(u), o[2] = clamp8(yv[1]), o[3] = clamp8(v);
-      }
+      // Pairs inside the source row straight, the rest repeating its last pixel.
+      const u32 inside = std::min(stride, r.width) & ~1u;
+      u32 x = 0;
+      for (; x < inside; x += 2, o += 4) yuvPair(row + 4 * x, row + 4 * x + 4, o);
+      for (; x < stride; x += 2, o += 4) yuvPair(row + 4 * std::min(x, last), row + 4 * std::min(x + 1, last), o);
     }
   } else if (drawing && dest) {
     gxReportBad(GX_BAD_TEXTURE, "display copy of %zu bytes runs past main memory", bytes);
