@@ -393,6 +393,8 @@ void drawTriangle(const HostGxState& s, const RVertex& a, const RVertex& b, cons
   const u32 count = st.count;
   f32 step[kSlots];
   for (u32 k = 0; k < count; ++k) step[k] = dx[k];
+  f64 invEx[3];
+  for (int i = 0; i < 3; ++i) invEx[i] = ex[i] != 0.0f ? 1.0 / static_cast<f64>(ex[i]) : 0.0;
   f32 cur[kSlots];
   for (s32 y = by0; y < by1; ++y) {
     const f32 py = static_cast<f32>(y) + 0.5f;
@@ -410,9 +412,9 @@ void drawTriangle(const HostGxState& s, const RVertex& a, const RVertex& b, cons
     // exact test at its ends (a whole-row test where the estimate finds nothing).
     f64 lo = bx0, hi = bx1;
     for (int i = 0; i < 3; ++i) {
-      const f64 k = static_cast<f64>(eyPy[i]) + static_cast<f64>(ec[i]);
-      if (ex[i] > 0.0f) lo = std::max(lo, std::ceil(-k / ex[i] - 0.5));
-      else if (ex[i] < 0.0f) hi = std::min(hi, std::floor(-k / ex[i] - 0.5) + 1.0);
+      const f64 cross = -(static_cast<f64>(eyPy[i]) + static_cast<f64>(ec[i])) * invEx[i] - 0.5;
+      if (ex[i] > 0.0f) lo = std::max(lo, cross + 1.0);  // within a pixel of the first inside
+      else if (ex[i] < 0.0f) hi = std::min(hi, cross + 1.0);
     }
     s32 xs = static_cast<s32>(std::clamp<f64>(lo, bx0, bx1)), xe = static_cast<s32>(std::clamp<f64>(hi, bx0, bx1));
     if (xe < xs) xe = xs;
