@@ -1,21 +1,18 @@
-# Frames users see: quizmain plays the demo round with --frames-out and a probe checks that
-# the frame shown holds the question's text and answers in the window's band and is not
-# covered by a fade or a cleared colour (the whole-frame guard against a black screen).
+# Frames users see: quizmain plays the demo round with --frames-out, the pad script opening
+# the disc cover for a while once the first question shows, and a probe checks the frames:
+# frame 220 holds the question's text and answers in the window's band and is not covered by
+# a fade or a cleared colour (the whole-frame guard against a black screen); frame 260 shows
+# the disc-error screen's lines and nothing else; frame 320, with the cover closed, the round
+# again.
 add_executable(frame_probe ${CMAKE_CURRENT_LIST_DIR}/shown/frame_probe.cpp)
 target_link_libraries(frame_probe PRIVATE PNG::PNG)
-set(shown_dir ${CMAKE_BINARY_DIR}/test-frames)
-add_test(NAME quizmain.FramesOutShowTheQuestion
-  COMMAND sh -c "rm -rf ${shown_dir}/question && mkdir -p ${shown_dir} && \
-    $<TARGET_FILE:quizmain> --frames 220 --pads ${CMAKE_SOURCE_DIR}/tools/demodisc/demo_round.pads \
-      --card ${quizmain_cards}/frames-out --frames-out ${shown_dir}/question --frames-every 220 && \
-    $<TARGET_FILE:frame_probe> ${shown_dir}/question/frame000220.png 0 240 640 420 1000 60000 && \
-    $<TARGET_FILE:frame_probe> ${shown_dir}/question/frame000220.png 0 0 640 448 1000 100000")
-# The disc cover opened during the round: the disc-error screen's lines (and nothing else)
-# while it is open, the round's window again once it is closed.
-add_test(NAME quizmain.FramesOutShowTheDiscErrorScreen
-  COMMAND sh -c "rm -rf ${shown_dir}/cover && mkdir -p ${shown_dir} && \
-    $<TARGET_FILE:quizmain> --frames 350 --pads ${CMAKE_CURRENT_LIST_DIR}/shown/cover.pads \
-      --card ${quizmain_cards}/frames-cover --frames-out ${shown_dir}/cover --frames-every 50 && \
-    $<TARGET_FILE:frame_probe> ${shown_dir}/cover/frame000250.png 120 180 520 260 2000 32000 && \
-    $<TARGET_FILE:frame_probe> ${shown_dir}/cover/frame000250.png 0 0 640 448 2000 9000 && \
-    $<TARGET_FILE:frame_probe> ${shown_dir}/cover/frame000350.png 0 240 640 420 1000 60000")
+set(shown_dir ${CMAKE_BINARY_DIR}/test-frames/round)
+add_test(NAME quizmain.FramesOutShowTheQuestionAndTheDiscErrorScreen
+  COMMAND sh -c "rm -rf ${shown_dir} && mkdir -p ${shown_dir} && \
+    $<TARGET_FILE:quizmain> --frames 320 --pads ${CMAKE_CURRENT_LIST_DIR}/shown/cover.pads \
+      --card ${quizmain_cards}/frames-out --frames-out ${shown_dir} --frames-every 20 && \
+    $<TARGET_FILE:frame_probe> ${shown_dir}/frame000220.png 0 240 640 420 1000 60000 && \
+    $<TARGET_FILE:frame_probe> ${shown_dir}/frame000220.png 0 0 640 448 1000 100000 && \
+    $<TARGET_FILE:frame_probe> ${shown_dir}/frame000260.png 120 180 520 260 2000 32000 && \
+    $<TARGET_FILE:frame_probe> ${shown_dir}/frame000260.png 0 0 640 448 2000 9000 && \
+    $<TARGET_FILE:frame_probe> ${shown_dir}/frame000320.png 0 240 640 420 1000 60000")
