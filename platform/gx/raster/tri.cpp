@@ -26,6 +26,7 @@ struct Setup {
   bool usesChan[2], usesCoord[8], fog;
   bool flatChan[2];  // the channel has one colour at all three vertices: no plane
   u8 flatRas[2][4];
+  bool alignedStage0;  // stage 0's texture is drawn texel for pixel
   s32 x0, y0, x1, y1;  // scissor and frame buffer bounds, inclusive-exclusive
   u32 slot[kSlots];  // dense index of each slot in use
   u32 count;         // slots in use
@@ -197,12 +198,14 @@ __attribute__((always_inline)) inline void shade(const Setup& st, s32 x, s32 y, 
 // A filtered texture drawn texel for pixel (one texel a pixel step, texel centres on pixel
 // centres, as sprites and glyphs at their own size are) gives the nearest texel exactly:
 // the neighbours' weights stay below 1/1000 over the whole triangle, too little to move a
-// rounded channel. Such stages sample the nearest texel.
+// rounded channel. Such stages sample the nearest texel, and on the fast path stage 0 steps
+// through its texel row one texel a pixel.
 void alignedToNearest(Setup& st, const f32* base, const f32* dx, const f32* dy, f32 fromX, f32 fromY, f32 w, f32 h) {
+  st.alignedStage0 = false;
   for (u32 n = 0; n < st.tev.stages; ++n) {
     Sampler& sm = st.samplers[n];
     const u32 c = st.coordOf[n];
-    if (!sm.rgba || !sm.linear || sm.rgba2 || c >= 8 || st.projected[c]) continue;
+    if (!sm.rgba || sm.rgba2 || c >= 8 || st.projected[c]) continue;
     bool aligned = true;
     for (u32 axis = 0; axis < 2 && aligned; ++axis) {
       const u32 k = st.slot[kSlotTex + 3 * c + axis];
@@ -213,6 +216,7 @@ void alignedToNearest(Setup& st, const f32* base, const f32* dx, const f32* dy, 
       aligned = std::fabs(off) + std::fabs(along - 1.0f) * (axis == 0 ? w : h) + std::fabs(across) * (axis == 0 ? h : w) <= 1e-3f;
     }
     if (aligned) sm.linear = false;
+    if (n == 0) st.alignedStage0 = aligned;
   }
 }
 
@@ -223,6 +227,7 @@ void alignedToNearest(Setup& st, const f32* base, const f32* dx, const f32* dy, 
 struct FastPixel {
   TevShortcut op;
   bool perspective, zTest, zWrite, blend, alphaUpdate, flat, textured;
+  bool aligned;  // texel for pixel: the texel column steps by one a pixel
   u32 zFunc, zSlot, wSlot, colSlot, sSlot, tSlot;
   u8 flatRas[4];
   Sampler sm;
@@ -252,13 +257,19 @@ bool fastPixelFor(const HostGxState& s, const Setup& st, FastPixel& f) {
   f.colSlot = f.flat ? 0 : st.slot[kSlotCol + 4 * ch];
   for (int i = 0; i < 4; ++i) f.flatRas[i] = ch > 1 ? 0 : st.flatRas[ch][i];
   f.sm = st.samplers[0];
+  f.aligned = f.textured && st.alignedStage0;
   f.sSlot = f.textured ? st.slot[kSlotTex + 3 * st.coordOf[0]] : 0;
   f.tSlot = f.textured ? st.slot[kSlotTex + 3 * st.coordOf[0] + 1] : 0;
   return true;
 }
 
-template <bool kDepth, bool kFlat, bool kTex, bool kLinear, bool kBlend>
-__attribute__((always_inline)) inline void fastShade(const FastPixel& f, s32 x, s32 y, const f32* val) {
+// Texture of the fast path: none, nearest, filtered, or texel for pixel (`column` the texel
+// row and column of the pixel, found once for the run).
+enum FastTex { FT_NONE, FT_NEAR, FT_LINEAR, FT_ALIGNED };
+
+template <bool kDepth, bool kFlat, FastTex kTex, bool kBlend>
+__attribute__((always_inline)) inline void fastShade(const FastPixel& f, s32 x, s32 y, const f32* val, s32 column,
+                                                     s32 texRow) {
   const size_t at = static_cast<size_t>(y) * kEfbWidth + static_cast<size_t>(x);
   if (kDepth) {
     const f32 zf = val[f.zSlot];
@@ -274,7 +285,9 @@ __attribute__((always_inline)) inline void fastShade(const FastPixel& f, s32 x, 
     const f32 rw = f.perspective ? 1.0f / val[f.wSlot] : 1.0f;
     for (int i = 0; i < 4; ++i) ras[i] = channel(val[f.colSlot + static_cast<u32>(i)] * rw);
   }
-  if (kTex) sampleGrid({f.sm.rgba, f.sm.width, f.sm.height, f.sm.wrapS, f.sm.wrapT}, kLinear, val[f.sSlot], val[f.tSlot], tex);
+  const TexelGrid grid{f.sm.rgba, f.sm.width, f.sm.height, f.sm.wrapS, f.sm.wrapT};
+  if (kTex == FT_NEAR || kTex == FT_LINEAR) sampleGrid(grid, kTex == FT_LINEAR, val[f.sSlot], val[f.tSlot], tex);
+  if (kTex == FT_ALIGNED) std::memcpy(tex, texel(grid, column, texRow), 4);
   switch (f.op) {
     case TEV_MODULATE:
       for (int i = 0; i < 4; ++i) out[i] = static_cast<u8>(mix(0, tex[i], ras[i]));
@@ -308,28 +321,38 @@ __attribute__((always_inline)) inline void fastShade(const FastPixel& f, s32 x, 
 // choices so that none of them is decided again per pixel.
 using FastRun = void (*)(const FastPixel& f, s32 y, s32 xs, s32 xe, f32* cur, const f32* step, u32 count);
 
-template <bool kDepth, bool kFlat, bool kTex, bool kLinear, bool kBlend>
+template <bool kDepth, bool kFlat, FastTex kTex, bool kBlend>
 void fastRun(const FastPixel& set, s32 y, s32 xs, s32 xe, f32* cur, const f32* step, u32 count) {
   const FastPixel f = set;
-  for (s32 x = xs; x < xe; ++x) {
-    fastShade<kDepth, kFlat, kTex, kLinear, kBlend>(f, x, y, cur);
+  s32 column = 0, texRow = 0;
+  if (kTex == FT_ALIGNED) {
+    column = floorToInt(cur[f.sSlot] * static_cast<f32>(f.sm.width));
+    texRow = floorToInt(cur[f.tSlot] * static_cast<f32>(f.sm.height));
+  }
+  for (s32 x = xs; x < xe; ++x, ++column) {
+    fastShade<kDepth, kFlat, kTex, kBlend>(f, x, y, cur, column, texRow);
     for (u32 k = 0; k < count; ++k) cur[k] += step[k];
   }
 }
 
-template <bool kDepth, bool kFlat, bool kTex, bool kLinear>
+template <bool kDepth, bool kFlat, FastTex kTex>
 FastRun fastRunBlend(bool blend) {
-  return blend ? fastRun<kDepth, kFlat, kTex, kLinear, true> : fastRun<kDepth, kFlat, kTex, kLinear, false>;
+  return blend ? fastRun<kDepth, kFlat, kTex, true> : fastRun<kDepth, kFlat, kTex, false>;
 }
 template <bool kDepth, bool kFlat>
-FastRun fastRunTex(bool tex, bool linear, bool blend) {
-  if (!tex) return fastRunBlend<kDepth, kFlat, false, false>(blend);
-  return linear ? fastRunBlend<kDepth, kFlat, true, true>(blend) : fastRunBlend<kDepth, kFlat, true, false>(blend);
+FastRun fastRunTex(FastTex tex, bool blend) {
+  switch (tex) {
+    case FT_NEAR: return fastRunBlend<kDepth, kFlat, FT_NEAR>(blend);
+    case FT_LINEAR: return fastRunBlend<kDepth, kFlat, FT_LINEAR>(blend);
+    case FT_ALIGNED: return fastRunBlend<kDepth, kFlat, FT_ALIGNED>(blend);
+    default: return fastRunBlend<kDepth, kFlat, FT_NONE>(blend);
+  }
 }
 FastRun fastRunFor(const FastPixel& f) {
-  const bool depth = f.zTest || f.zWrite, tex = f.textured, linear = f.sm.linear, blend = f.blend;
-  if (depth) return f.flat ? fastRunTex<true, true>(tex, linear, blend) : fastRunTex<true, false>(tex, linear, blend);
-  return f.flat ? fastRunTex<false, true>(tex, linear, blend) : fastRunTex<false, false>(tex, linear, blend);
+  const bool depth = f.zTest || f.zWrite, blend = f.blend;
+  const FastTex tex = !f.textured ? FT_NONE : f.aligned ? FT_ALIGNED : f.sm.linear ? FT_LINEAR : FT_NEAR;
+  if (depth) return f.flat ? fastRunTex<true, true>(tex, blend) : fastRunTex<true, false>(tex, blend);
+  return f.flat ? fastRunTex<false, true>(tex, blend) : fastRunTex<false, false>(tex, blend);
 }
 
 // Top-left rule: a pixel centre exactly on an edge belongs to the triangle when the edge
