@@ -211,8 +211,8 @@ Bytes hostLine() {
 
 // ---- The host figure ---------------------------------------------------------------------
 // Group 9: every part of the host (items 1170 to 1205: head, bodies, legs, feet, hand and face items,
-// face effect, faces) is one small figure: a root bone with a chain of bones under it and a
-// triangle on the first; every motion of it (1206 to 1244) nods the root for 30 frames; the
+// face effect, faces) is one small figure: a root bone with 23 bones hanging off it (a tree
+// within the matrix stack) and a triangle on the first; every motion of it (1206 to 1244) nods the root for 30 frames; the
 // faces' picture (1245) is a cell image.
 Bytes hostPart() {
   gimfix::Object o;
