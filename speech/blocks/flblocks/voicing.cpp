@@ -103,34 +103,48 @@ void Subsampler_Reset(_TRIGGERLR* t) {
     t->SubSampState = SUBSAMP_STATE_EVEN;
 }
 
+// The ring state is kept in locals through the frame (the stores into the rows could
+// otherwise alias the record's fields and force reloads), and the walk over the rows runs as
+// its two unwrapped segments, in the same order as one walk from the oldest row.
 u8 Subsampler_Process(_TRIGGERLR* t, const s16* x) {
     if (!x) return 0;
     const u32 neven = t->Neven;
     const s32* tap = t->pFilterResponse;
+    const s32 centerShift = t->centerTabShift, outShift = t->nrBitsInTabCoeff;
+    s32* const oddBase = t->pOddSamplesBase;
+    s32* const oddEnd = t->pOddSamplesEnd;
+    s32* oddOldest = t->pOddSamplesOldest;
+    s32* oddCenter = t->pOddSamplesCenter;
+    s32** const evenBase = t->ppEvenSamplesBase;
+    s32** const evenEnd = t->ppEvenSamplesEnd;
+    s32** evenOldest = t->ppEvenSamplesOldest;
+    u32 state = t->SubSampState;
     s16* out = t->pSubSampledSignal;
     for (u32 n = 0; n < t->NrInSamples; n++) {
         const s32 s = x[n];
-        if (t->SubSampState == SUBSAMP_STATE_ODD) {
-            *t->pOddSamplesOldest = s * (1 << t->centerTabShift);
-            if (++t->pOddSamplesOldest == t->pOddSamplesEnd) t->pOddSamplesOldest = t->pOddSamplesBase;
-            if (++t->pOddSamplesCenter == t->pOddSamplesEnd) t->pOddSamplesCenter = t->pOddSamplesBase;
-            t->SubSampState = SUBSAMP_STATE_EVEN;
+        if (state == SUBSAMP_STATE_ODD) {
+            *oddOldest = s * (1 << centerShift);
+            if (++oddOldest == oddEnd) oddOldest = oddBase;
+            if (++oddCenter == oddEnd) oddCenter = oddBase;
+            state = SUBSAMP_STATE_EVEN;
             continue;
         }
-        s32* row = *t->ppEvenSamplesOldest;
+        s32* row = *evenOldest;
         for (u32 j = 0; j < neven / 2; j++) row[j] = row[neven - 1 - j] = s * tap[j];
-        if (++t->ppEvenSamplesOldest == t->ppEvenSamplesEnd) t->ppEvenSamplesOldest = t->ppEvenSamplesBase;
+        if (++evenOldest == evenEnd) evenOldest = evenBase;
         // Element k of the k-th row from the oldest: each even sample meets its own tap.
         s32 sum = 0;
-        s32** r = t->ppEvenSamplesOldest;
-        for (u32 k = 0; k < neven; k++) {
-            sum += (*r)[k];
-            if (++r == t->ppEvenSamplesEnd) r = t->ppEvenSamplesBase;
-        }
-        sum += *t->pOddSamplesCenter;
-        *out++ = s16(sum >> t->nrBitsInTabCoeff);
-        t->SubSampState = SUBSAMP_STATE_ODD;
+        u32 k = 0;
+        for (s32** r = evenOldest; r < evenEnd; ++r, ++k) sum += (*r)[k];
+        for (s32** r = evenBase; k < neven; ++r, ++k) sum += (*r)[k];
+        sum += *oddCenter;
+        *out++ = s16(sum >> outShift);
+        state = SUBSAMP_STATE_ODD;
     }
+    t->pOddSamplesOldest = oddOldest;
+    t->pOddSamplesCenter = oddCenter;
+    t->ppEvenSamplesOldest = evenOldest;
+    t->SubSampState = _SUBSAMPSTATE(state);
     return 0;
 }
 
