@@ -127,9 +127,9 @@ struct _TRIGGERLR {
     s32* pOddSamplesEnd;
     s32* pOddSamplesOldest;
     s32* pOddSamplesCenter;
-    s32** ppEvenSamplesBase;
-    s32** ppEvenSamplesOldest;
-    s32** ppEvenSamplesEnd;
+    s32* pEvenTaps;     // Neven taps, the k-th meeting the k-th oldest even sample, Q12
+    s32* pEvenSamples;  // ring of the last Neven even samples, each stored twice (k and k + Neven)
+    u32 EvenOldest;     // ring index of the oldest even sample
     _SUBSAMPSTATE SubSampState;
 };
 

@@ -65,29 +65,21 @@ u8 Subsampler_Init(_TRIGGERLR* t) {
     t->pSubSampledSignal = static_cast<s16*>(calloc32(t, t->frameSize, sizeof(s16)));
     t->nrBitsInTabCoeff = 12;
     t->pOddSamplesBase = static_cast<s32*>(calloc32(t, t->Nodd, sizeof(s32)));
-    t->ppEvenSamplesBase = static_cast<s32**>(calloc32(t, t->Neven, sizeof(s32*)));
-    if (!t->pSubSampledSignal || !t->pOddSamplesBase || !t->ppEvenSamplesBase) {
+    t->pEvenSamples = static_cast<s32*>(calloc32(t, 2 * t->Neven, sizeof(s32)));
+    t->pEvenTaps = static_cast<s32*>(calloc32(t, t->Neven, sizeof(s32)));
+    const u32 nTaps = t->Neven / 2;
+    t->pFilterResponse = static_cast<s32*>(calloc32(t, nTaps, sizeof(s32)));
+    if (!t->pSubSampledSignal || !t->pOddSamplesBase || !t->pEvenSamples || !t->pEvenTaps ||
+        !t->pFilterResponse) {
         _tosErrorLog(o, ERR_ALLOC, "ERR_ALLOC");
         return 1;
     }
     t->pOddSamplesEnd = t->pOddSamplesBase + t->Nodd;
-    t->ppEvenSamplesEnd = t->ppEvenSamplesBase + t->Neven;
-    for (s32** row = t->ppEvenSamplesBase; row < t->ppEvenSamplesEnd; row++) {
-        *row = static_cast<s32*>(calloc32(t, t->Neven, sizeof(s32)));
-        if (!*row) {
-            _tosErrorLog(o, ERR_ALLOC, "ERR_ALLOC");
-            return 1;
-        }
-    }
-    const u32 nTaps = t->Neven / 2;
-    t->pFilterResponse = static_cast<s32*>(calloc32(t, nTaps, sizeof(s32)));
-    if (!t->pFilterResponse) {
-        _tosErrorLog(o, ERR_ALLOC, "ERR_ALLOC");
-        return 1;
-    }
     t->pFilterEnd = t->pFilterResponse + nTaps;
     for (u32 i = 0; i < nTaps; i++)
         t->pFilterResponse[i] = s32(h[2 * i] * double(1 << t->nrBitsInTabCoeff));
+    // The even taps are symmetric: the oldest and the newest sample meet the first.
+    for (u32 i = 0; i < nTaps; i++) t->pEvenTaps[i] = t->pEvenTaps[t->Neven - 1 - i] = t->pFilterResponse[i];
     t->centerTabShift = t->nrBitsInTabCoeff - 1;
     Subsampler_Reset(t);
     return 0;
@@ -97,27 +89,26 @@ void Subsampler_Reset(_TRIGGERLR* t) {
     for (s32* p = t->pOddSamplesBase; p < t->pOddSamplesEnd; p++) *p = 0;
     t->pOddSamplesOldest = t->pOddSamplesBase;
     t->pOddSamplesCenter = t->pOddSamplesBase + t->Nodd / 2;
-    for (s32** row = t->ppEvenSamplesBase; row < t->ppEvenSamplesEnd; row++)
-        for (u32 j = 0; j < t->Neven; j++) (*row)[j] = 0;
-    t->ppEvenSamplesOldest = t->ppEvenSamplesBase;
+    if (t->pEvenSamples)
+        for (u32 j = 0; j < 2 * t->Neven; j++) t->pEvenSamples[j] = 0;
+    t->EvenOldest = 0;
     t->SubSampState = SUBSAMP_STATE_EVEN;
 }
 
-// The ring state is kept in locals through the frame (the stores into the rows could
-// otherwise alias the record's fields and force reloads), and the walk over the rows runs as
-// its two unwrapped segments, in the same order as one walk from the oldest row.
+// Each output: the odd centre sample plus the last Neven even samples, oldest first, each
+// times its tap. The even ring stores every sample twice so that the Neven newest are always
+// one contiguous run.
 u8 Subsampler_Process(_TRIGGERLR* t, const s16* x) {
     if (!x) return 0;
     const u32 neven = t->Neven;
-    const s32* tap = t->pFilterResponse;
+    const s32* tap = t->pEvenTaps;
     const s32 centerShift = t->centerTabShift, outShift = t->nrBitsInTabCoeff;
     s32* const oddBase = t->pOddSamplesBase;
     s32* const oddEnd = t->pOddSamplesEnd;
     s32* oddOldest = t->pOddSamplesOldest;
     s32* oddCenter = t->pOddSamplesCenter;
-    s32** const evenBase = t->ppEvenSamplesBase;
-    s32** const evenEnd = t->ppEvenSamplesEnd;
-    s32** evenOldest = t->ppEvenSamplesOldest;
+    s32* const even = t->pEvenSamples;
+    u32 oldest = t->EvenOldest;
     u32 state = t->SubSampState;
     s16* out = t->pSubSampledSignal;
     for (u32 n = 0; n < t->NrInSamples; n++) {
@@ -129,21 +120,18 @@ u8 Subsampler_Process(_TRIGGERLR* t, const s16* x) {
             state = SUBSAMP_STATE_EVEN;
             continue;
         }
-        s32* row = *evenOldest;
-        for (u32 j = 0; j < neven / 2; j++) row[j] = row[neven - 1 - j] = s * tap[j];
-        if (++evenOldest == evenEnd) evenOldest = evenBase;
-        // Element k of the k-th row from the oldest: each even sample meets its own tap.
+        even[oldest] = even[oldest + neven] = s;
+        if (++oldest == neven) oldest = 0;
+        const s32* window = even + oldest;
         s32 sum = 0;
-        u32 k = 0;
-        for (s32** r = evenOldest; r < evenEnd; ++r, ++k) sum += (*r)[k];
-        for (s32** r = evenBase; k < neven; ++r, ++k) sum += (*r)[k];
+        for (u32 k = 0; k < neven; k++) sum += window[k] * tap[k];
         sum += *oddCenter;
         *out++ = s16(sum >> outShift);
         state = SUBSAMP_STATE_ODD;
     }
     t->pOddSamplesOldest = oddOldest;
     t->pOddSamplesCenter = oddCenter;
-    t->ppEvenSamplesOldest = evenOldest;
+    t->EvenOldest = oldest;
     t->SubSampState = _SUBSAMPSTATE(state);
     return 0;
 }
@@ -152,13 +140,12 @@ void Subsampler_Free(_TRIGGERLR* t) {
     _BLOCK* b = &t->BaseBlock;
     blockFree(b, t->pFilterResponse);
     blockFree(b, t->pOddSamplesBase);
-    if (t->ppEvenSamplesBase)
-        for (u32 i = 0; i < t->Neven; i++) blockFree(b, t->ppEvenSamplesBase[i]);
-    blockFree(b, t->ppEvenSamplesBase);
+    blockFree(b, t->pEvenSamples);
+    blockFree(b, t->pEvenTaps);
     blockFree(b, t->pSubSampledSignal);
     t->pFilterResponse = t->pFilterEnd = nullptr;
     t->pOddSamplesBase = t->pOddSamplesEnd = t->pOddSamplesOldest = t->pOddSamplesCenter = nullptr;
-    t->ppEvenSamplesBase = t->ppEvenSamplesOldest = t->ppEvenSamplesEnd = nullptr;
+    t->pEvenSamples = t->pEvenTaps = nullptr;
     t->pSubSampledSignal = nullptr;
 }
 
