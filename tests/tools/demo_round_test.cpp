@@ -5,12 +5,12 @@
 // unloaded.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <iconv.h>
+#include <iterator>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -141,17 +141,20 @@ TEST(DemoRound, PadAnswersRightWrongTimeOutAndPause) {
   expectPausedFourth(r);
 }
 
-// 11 kHz mono: silence, or a 150 Hz buzz with its harmonics (the fixture language hears any
-// such sound as word 1).
+// 11 kHz mono 16-bit: silence, or a word spoken by espeak-ng's Japanese voice (sox converts
+// it to the microphone's rate).
 void silence(std::vector<int16_t>& s, double seconds) { s.insert(s.end(), static_cast<size_t>(11000 * seconds), 0); }
-void buzz(std::vector<int16_t>& s, double seconds) {
-  const int n = static_cast<int>(11000 * seconds);
-  for (int i = 0; i < n; ++i) {
-    const double env = std::min({1.0, i / 300.0, (n - i) / 300.0});
-    double v = 0;
-    for (int k = 1; k < 20; ++k) v += std::sin(2 * M_PI * 150 * k * i / 11000.0) / k;
-    s.push_back(static_cast<int16_t>(2000 * env * v));
-  }
+void spoken(std::vector<int16_t>& s, const std::string& word) {
+  const std::string base = std::string(TEST_BINARY_DIR) + "/VoiceAnswer";
+  const std::string cmd = "espeak-ng -v ja -w " + base + ".wav '" + word + "' && sox " + base +
+                          ".wav -t raw -r 11000 -c 1 -b 16 -e signed-integer " + base + ".raw";
+  ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+  std::ifstream f(base + ".raw", std::ios::binary);
+  std::vector<char> bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+  ASSERT_GT(bytes.size(), 2000u) << word;
+  const size_t at = s.size();
+  s.resize(at + bytes.size() / 2);
+  std::memcpy(&s[at], bytes.data(), bytes.size() / 2 * 2);
 }
 void writeWav(const std::string& path, const std::vector<int16_t>& s) {
   std::ofstream f(path, std::ios::binary);
@@ -163,14 +166,20 @@ void writeWav(const std::string& path, const std::vector<int16_t>& s) {
   f.write(reinterpret_cast<const char*>(s.data()), bytes);
 }
 
-// Push to talk: the button is held while the microphone hears an answer for question 1
-// (right: word 1 is its answer word) and one for question 2 (wrong: its answer word is
-// another); question 3 gets no answer in its time; question 4 is answered after the pause
-// menu was opened and closed. The microphone is heard only while the recognizer listens.
+// Push to talk: the microphone is heard only while its button is held, 170 frames per
+// answer here, so each answer is a stretch of that length: a short silence, the word, and
+// silence to the end. Question 1 hears its right answer (the first word of its line in
+// voice.txt), question 2 a wrong one of its words, question 3 nothing in its time, and
+// question 4 its right answer after the pause menu was opened and closed.
 TEST(DemoRound, VoiceAnswersThroughTheSpeechEngine) {
   std::vector<int16_t> s;
-  for (int answer = 0; answer < 3; ++answer) silence(s, 1.0), buzz(s, 0.7);
-  silence(s, 3.0);
+  for (const char* word : {"りんご", "あか", "ゆき"}) {
+    const size_t end = s.size() + 11000 * 170 / 60;
+    silence(s, 0.5);
+    ASSERT_NO_FATAL_FAILURE(spoken(s, word));
+    ASSERT_LT(s.size(), end) << word;
+    s.resize(end, 0);
+  }
   const std::string wav = std::string(TEST_BINARY_DIR) + "/VoiceAnswers.wav";
   const std::string pads = std::string(TEST_BINARY_DIR) + "/VoiceAnswers.pads";
   writeWav(wav, s);

@@ -1,10 +1,11 @@
-// mkdemodisc QUESTIONS OUTDIR: writes the items of the demo disc's data groups into OUTDIR
-// (OUTDIR/gN/ITEM.bin) with one item list per group (OUTDIR/gN.list, for ecdarc @LIST):
+// mkdemodisc QUESTIONS VOICE LANGUAGE DEFAULTWORDS OUTDIR: writes the items of the demo disc's
+// data groups into OUTDIR (OUTDIR/gN/ITEM.bin) with one item list per group (OUTDIR/gN.list,
+// for ecdarc @LIST):
 //   group 1: placeholders, and at 57 to 64 the message-window, warning and pause cells;
 //   group 2: the host's line (stream 1) and at 646 to 649 the sound data of the audio start-up;
 //   group 4: the question records of QUESTIONS at the special sequence's items (8011 on);
-//   group 5: a fixture language and default context (0 to 3), and each question's
-//            context, action table and word list (24037 + 3n on);
+//   group 5: the speech language LANGUAGE and the default context (0 to 3), and each
+//            question's context, action table and word list (24037 + 3n on);
 //   group 7: small cell pictures for every picture set and picture row of the quiz tables;
 //   group 9: a small host figure.
 // Items a disc does not hold are empty (size 0), which the game reads as absent.
@@ -18,6 +19,11 @@
 // A nopicture line leaves a picture item of group 7 off the disc: nopicture ITEM.
 // A words line sets the next question's word ranges (default 1 1: word 0 passes on, word 1 answers):
 //   words PASS ANSWERS   the pass-on words come first, the answer words follow them
+//
+// VOICE: one line of answer words per question, in the order of QUESTIONS (see voice.txt);
+// the contexts compiled from them are read from OUTDIR/voice/N.ctx, the default context
+// (of the comma-separated DEFAULTWORDS) from OUTDIR/voice.ctx; the build makes them with
+// `speechtrain context`.
 #include <cstdio>
 #include <algorithm>
 #include <cctype>
@@ -25,6 +31,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iconv.h>
+#include <iterator>
 #include <map>
 #include <set>
 #include <sstream>
@@ -243,6 +250,7 @@ struct Question {
   s32 level = 0, genre = 1, param1 = 0;
   std::string texts[7];  // question, hint, right, wrong 1 to 3, fourth answer
   s32 passWords = 1, answerWords = 1;
+  std::vector<std::string> voiceWords;  // its line of VOICE, in Shift-JIS
   int cutTo = -1;        // record bytes kept, -1 all
   bool longWords = false;
 };
@@ -353,33 +361,58 @@ Bytes record(const Question& q) {
   return r;
 }
 
-// A question's speech blocks: a context of a pass-on word and the answer word between the
-// start and stop silences, their actions, and the word list (pass-on word, then the answer).
-void speechBlocks(const Question& q, Bytes* ctx, Bytes* gcd, Bytes* wrd) {
-  sd::Context c = sd::smallContext();
-  c.Words.insert(c.Words.begin() + 1, sd::ContextWord{0x80, {{1, {1}}}, {3}});
-  c.Words[0].Followers = {1, 2};
-  c.Words[2].Followers = {3};
-  c.GarbageWordID = 3;
-  *ctx = sd::writeContext(c);
-  *gcd = sd::writeGcd({sd::gcdActionArray({0, 910, 900, 0})});
-  std::vector<std::string> list = {"pass", q.texts[2]};
-  if (q.longWords) list.push_back(std::string(1100, 'x'));
+Bytes readFile(const fs::path& p) {
+  std::ifstream f(p, std::ios::binary);
+  if (!f) die("cannot read " + p.string());
+  return Bytes(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+}
+
+// VOICE: the answer words of each question, in question order.
+void readVoice(const char* path, std::vector<Question>* qs) {
+  std::ifstream in(path);
+  if (!in) die(std::string("cannot read ") + path);
+  size_t n = 0;
+  int lineNo = 0;
+  for (std::string line; std::getline(in, line);) {
+    ++lineNo;
+    if (line.empty() || line[0] == '#') continue;
+    std::istringstream words(line);
+    std::vector<std::string> list;
+    for (std::string w; words >> w;) list.push_back(shiftJis(w, lineNo));
+    if (list.empty()) continue;
+    if (n >= qs->size()) die(std::string(path) + ": more lines than questions");
+    (*qs)[n++].voiceWords = std::move(list);
+  }
+  if (n != qs->size()) die(std::string(path) + ": " + std::to_string(n) + " lines for " + std::to_string(qs->size()) + " questions");
+}
+
+// The speech blocks that go with a context of answer words (words 1 to n between the
+// start and stop silences): actions 900 for the answer words, and the word list in word
+// id order (Shift-JIS, as the disc's texts).
+void speechBlocks(const std::vector<std::string>& words, bool longWords, Bytes* gcd, Bytes* wrd) {
+  std::vector<u32> actions(words.size() + 2, 900);
+  actions.front() = actions.back() = 0;
+  *gcd = sd::writeGcd({sd::gcdActionArray(actions)});
+  std::vector<std::string> list = {""};
+  list.insert(list.end(), words.begin(), words.end());
+  list.push_back("");
+  if (longWords) list.push_back(std::string(1100, 'x'));
   *wrd = sd::writeWrd(list);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::fprintf(stderr, "usage: mkdemodisc QUESTIONS OUTDIR\n");
+  if (argc != 6) {
+    std::fprintf(stderr, "usage: mkdemodisc QUESTIONS VOICE LANGUAGE DEFAULTWORDS OUTDIR\n");
     return 2;
   }
-  const fs::path out = argv[2];
+  const fs::path out = argv[5];
   fs::create_directories(out);
   Group::writeFile(out / "empty.bin", {});
   std::vector<int> noPictures;
-  const std::vector<Question> qs = readQuestions(argv[1], &noPictures);
+  std::vector<Question> qs = readQuestions(argv[1], &noPictures);
+  readVoice(argv[2], &qs);
 
   Group g1(out, 1), g2(out, 2), g4(out, 4), g5(out, 5), g7(out, 7), g9(out, 9);
   for (int i = 0; i < 57; ++i) g1.put(i, text("demo group 1 item " + std::to_string(i) + "\n"));
@@ -390,17 +423,21 @@ int main(int argc, char** argv) {
   for (int i : noPictures) g7.drop(i);
   hostFigure(g9);
 
-  g5.put(0, sd::writeLanguage(sd::minimalLanguage()));
-  g5.put(1, sd::writeContext(sd::smallContext()));
-  g5.put(2, sd::writeGcd({sd::gcdActionArray({0, 900, 0})}));
-  g5.put(3, sd::writeWrd({"", "demo", ""}));
+  g5.put(0, readFile(argv[3]));
+  std::vector<std::string> defaultWords;
+  std::istringstream defaults(argv[4]);
+  for (std::string w; std::getline(defaults, w, ',');) defaultWords.push_back(shiftJis(w, 0));
+  Bytes gcd, wrd;
+  speechBlocks(defaultWords, false, &gcd, &wrd);
+  g5.put(1, readFile(out / "voice.ctx"));
+  g5.put(2, gcd);
+  g5.put(3, wrd);
   constexpr int kFirstText = 8011, kFirstSpeech = 24037;  // the special sequence's items
   for (size_t n = 0; n < qs.size(); ++n) {
     g4.put(kFirstText + static_cast<int>(n), record(qs[n]));
-    Bytes ctx, gcd, wrd;
-    speechBlocks(qs[n], &ctx, &gcd, &wrd);
+    speechBlocks(qs[n].voiceWords, qs[n].longWords, &gcd, &wrd);
     const int v = kFirstSpeech + 3 * static_cast<int>(n);
-    g5.put(v, ctx);
+    g5.put(v, readFile(out / "voice" / (std::to_string(n) + ".ctx")));
     g5.put(v + 1, gcd);
     g5.put(v + 2, wrd);
   }
