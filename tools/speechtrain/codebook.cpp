@@ -1,5 +1,6 @@
 // Two-stage code books by k-means, and labels through the engine's own quantiser search.
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <limits>
 
@@ -19,6 +20,19 @@ float dist2(const float* a, const float* b, u32 d) {
   float s = 0;
   for (u32 j = 0; j < d; ++j) s += (a[j] - b[j]) * (a[j] - b[j]);
   return s;
+}
+
+u32 nearest(const std::vector<float>& words, u32 d, u32 k, const float* x) {
+  u32 best = 0;
+  float m = std::numeric_limits<float>::max();
+  for (u32 i = 0; i < k; ++i) {
+    const float e = dist2(&words[size_t(i) * d], x, d);
+    if (e < m) {
+      m = e;
+      best = i;
+    }
+  }
+  return best;
 }
 
 // k centroids of the n points (each d floats), k-means++ seeding and 12 rounds of Lloyd.
@@ -49,16 +63,7 @@ std::vector<float> kmeans(const std::vector<float>& pts, u32 d, u32 k) {
   }
   std::vector<u32> owner(n, 0);
   for (int round = 0; round < 12; ++round) {
-    for (u32 p = 0; p < n; ++p) {
-      float m = std::numeric_limits<float>::max();
-      for (u32 i = 0; i < k; ++i) {
-        const float e = dist2(&pts[size_t(p) * d], &c[size_t(i) * d], d);
-        if (e < m) {
-          m = e;
-          owner[p] = i;
-        }
-      }
-    }
+    for (u32 p = 0; p < n; ++p) owner[p] = nearest(c, d, k, &pts[size_t(p) * d]);
     std::vector<double> sum(size_t(k) * d, 0.0);
     std::vector<u32> cnt(k, 0);
     for (u32 p = 0; p < n; ++p) {
@@ -86,13 +91,28 @@ Book trainBook(const std::vector<const Frame*>& frames, Stream s) {
   for (const Frame* f : frames) pts.insert(pts.end(), f->begin() + s.CompStart, f->begin() + s.CompStart + s.Dim);
   b.Second = kmeans(pts, s.Dim, kSecondSize);
   b.First = kmeans(b.Second, s.Dim, kFirstSize);
-  // Candidates of a first-stage word: the second-stage words nearest to it.
+  // Candidates of a first-stage word: the second-stage words that are nearest most often to
+  // the frames the first stage sends there, so that the engine's two-stage search finds the
+  // nearest word for as many frames as it can; the rest by their distance to the first-stage word.
+  const u32 n = static_cast<u32>(pts.size() / s.Dim);
+  std::vector<u32> hits(size_t(kFirstSize) * kSecondSize, 0);
+  for (u32 p = 0; p < n; ++p) {
+    const float* x = &pts[size_t(p) * s.Dim];
+    hits[size_t(nearest(b.First, s.Dim, kFirstSize, x)) * kSecondSize + nearest(b.Second, s.Dim, kSecondSize, x)] += 1;
+  }
   for (u32 f = 0; f < kFirstSize; ++f) {
-    std::vector<std::pair<float, u32>> order;
+    std::vector<std::pair<std::pair<u32, float>, u32>> order;  // (-hits, distance), word
     for (u32 w = 0; w < kSecondSize; ++w)
-      order.push_back({dist2(&b.First[size_t(f) * s.Dim], &b.Second[size_t(w) * s.Dim], s.Dim), w});
+      order.push_back({{~hits[size_t(f) * kSecondSize + w], dist2(&b.First[size_t(f) * s.Dim], &b.Second[size_t(w) * s.Dim], s.Dim)}, w});
     std::partial_sort(order.begin(), order.begin() + kCandidates, order.end());
     for (u32 k = 0; k < kCandidates; ++k) b.Index.push_back(order[k].second);
+  }
+  if (n > 0) {
+    u64 found = 0;
+    for (u32 f = 0; f < kFirstSize; ++f)
+      for (u32 k = 0; k < kCandidates; ++k) found += hits[size_t(f) * kSecondSize + b.Index[size_t(f) * kCandidates + k]];
+    std::fprintf(stderr, "  code book at %u: the two-stage search finds the nearest word for %.1f%% of frames\n", s.CompStart,
+                 100.0 * double(found) / n);
   }
   b.Packed.assign(size_t(kSecondSize) * (s.Dim + 1), 0.0f);
   for (u32 w = 0; w < kSecondSize; ++w) {

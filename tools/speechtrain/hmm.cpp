@@ -24,6 +24,48 @@ u32 frameCost(const Model& m, u16 row, const Labels& l) {
   return s;
 }
 
+u32 garbageCost(const Model& m, const Labels& l) {
+  u32 best = frameCost(m, garbageRow(m, 0), l);
+  for (u32 k = 1; k < kGarbageStates; ++k) best = std::min(best, frameCost(m, garbageRow(m, k), l));
+  return best;
+}
+
+// Groups of similar phone states (k-means on the square roots of their label
+// distributions, the first states as seeds spread over the phones): the class of each
+// phone state row, indexed from row 1.
+std::vector<u32> stateClasses(const std::vector<std::vector<double>>& dist) {
+  const size_t n = dist.size(), d = dist.empty() ? 0 : dist[0].size();
+  if (n == 0) return {};
+  std::vector<std::vector<double>> c;
+  for (u32 k = 0; k < kGarbageStates; ++k) c.push_back(dist[k * n / kGarbageStates]);
+  std::vector<u32> cls(n, 0);
+  for (int round = 0; round < 10; ++round) {
+    for (size_t i = 0; i < n; ++i) {
+      double best = std::numeric_limits<double>::max();
+      for (u32 k = 0; k < kGarbageStates; ++k) {
+        double e = 0;
+        for (size_t j = 0; j < d; ++j) e += (dist[i][j] - c[k][j]) * (dist[i][j] - c[k][j]);
+        if (e < best) {
+          best = e;
+          cls[i] = k;
+        }
+      }
+    }
+    for (u32 k = 0; k < kGarbageStates; ++k) {
+      std::vector<double> sum(d, 0.0);
+      size_t members = 0;
+      for (size_t i = 0; i < n; ++i) {
+        if (cls[i] != k) continue;
+        ++members;
+        for (size_t j = 0; j < d; ++j) sum[j] += dist[i][j];
+      }
+      if (!members) continue;
+      for (size_t j = 0; j < d; ++j) c[k][j] = sum[j] / double(members);
+    }
+  }
+  return cls;
+}
+
 // State rows of an utterance: silence, the states of its phones, silence.
 std::vector<u16> stateSequence(const Utterance& u) {
   std::vector<u16> seq{0};
@@ -76,21 +118,32 @@ std::vector<u16> flatAlign(const Utterance& u) {
 }
 
 void estimate(Model* m, const std::vector<Utterance>& data, const std::vector<std::vector<u16>>& rows) {
-  const u32 n = nbrStates(*m);
+  const u32 n = nbrStates(*m), phoneRows = n - 1 - kGarbageStates;
   std::vector<std::array<std::array<double, kSecondSize>, kBooks>> count(n);
   std::array<std::array<double, kSecondSize>, kBooks> global{};
   for (auto& c : count)
     for (auto& b : c) b.fill(0.0);
-  const u16 garbage = garbageRow(*m);
   for (size_t i = 0; i < data.size(); ++i) {
     for (size_t t = 0; t < rows[i].size(); ++t) {
       for (u32 b = 0; b < kBooks; ++b) {
         count[rows[i][t]][b][data[i].Lab[t][b]] += 1.0;
-        if (rows[i][t] != 0) count[garbage][b][data[i].Lab[t][b]] += 1.0;
         global[b][data[i].Lab[t][b]] += 1.0;
       }
     }
   }
+  // The garbage classes pool the counts of their phone states.
+  std::vector<std::vector<double>> dist(phoneRows);
+  for (u32 r = 0; r < phoneRows; ++r) {
+    for (u32 b = 0; b < kBooks; ++b) {
+      double N = 0;
+      for (double c : count[1 + r][b]) N += c;
+      for (double c : count[1 + r][b]) dist[r].push_back(std::sqrt((c + 1.0) / (N + kSecondSize)));
+    }
+  }
+  const std::vector<u32> cls = stateClasses(dist);
+  for (u32 r = 0; r < phoneRows; ++r)
+    for (u32 b = 0; b < kBooks; ++b)
+      for (u32 l = 0; l < kSecondSize; ++l) count[garbageRow(*m, cls[r])][b][l] += count[1 + r][b][l];
   constexpr double kTau = 2.0;  // weight of the pooled distribution in a state's estimate
   for (u32 b = 0; b < kBooks; ++b) {
     double total = 0;
@@ -108,8 +161,8 @@ void estimate(Model* m, const std::vector<Utterance>& data, const std::vector<st
 
 }  // namespace
 
-u32 nbrStates(const Model& m) { return 2 + kStatesPerPhone * static_cast<u32>(m.Phones.size()); }
-u16 garbageRow(const Model& m) { return static_cast<u16>(nbrStates(m) - 1); }
+u32 nbrStates(const Model& m) { return 1 + kStatesPerPhone * static_cast<u32>(m.Phones.size()) + kGarbageStates; }
+u16 garbageRow(const Model& m, u32 cls) { return static_cast<u16>(nbrStates(m) - kGarbageStates + cls); }
 u16 stateRow(u32 phone, u32 state) { return static_cast<u16>(1 + kStatesPerPhone * phone + state); }
 
 void uniformModels(Model* m) {
@@ -147,7 +200,7 @@ void calibrateGarbage(Model* m, const std::vector<Utterance>& data) {
     size_t speech = 0;
     for (size_t t = 0; t < rows.size(); ++t) {
       if (rows[t] == 0) continue;
-      gap += double(frameCost(*m, rows[t], u.Lab[t])) - double(frameCost(*m, garbageRow(*m), u.Lab[t]));
+      gap += double(frameCost(*m, rows[t], u.Lab[t])) - double(garbageCost(*m, u.Lab[t]));
       ++speech;
     }
     if (speech) gaps.push_back(gap / double(speech));

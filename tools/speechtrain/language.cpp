@@ -19,10 +19,12 @@ speechdata::Language describe(const Model& m) {
   l.UserWordSpeechUnitClass = 0;
   l.Warps = {{1, m.Warps[0]}, {2, m.Warps[1]}, {4, m.Warps[2]}};
   for (u32 r = 0; r < n; ++r) l.TiedStates.push_back(std::vector<u16>(kBooks, static_cast<u16>(r)));
-  // Two ergodic states, the broad speech model and the (adapted) silence; both garbage
-  // phonemes take the better of them, the speech one with the penalty (stored shifted by
-  // two: the low bits would add the engine's own extra penalties).
-  l.ErgodicStates = {{garbageRow(m)}};
+  // One ergodic state, the best of the broad speech classes, beside the (adapted) silence;
+  // both garbage phonemes take the better of them, the speech one with the penalty (stored
+  // shifted by two: the low bits would add the engine's own extra penalties).
+  std::vector<u16> classes;
+  for (u32 k = 0; k < kGarbageStates; ++k) classes.push_back(garbageRow(m, k));
+  l.ErgodicStates = {classes};
   l.ErgodicPhenomes = {{0}, {0}};
   const s16 pen = static_cast<s16>(m.GarbagePenalty * 4);
   l.ErgodicPenalties = {pen, pen};

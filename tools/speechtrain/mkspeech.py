@@ -8,7 +8,9 @@ noise at a chosen SNR. Phoneme strings come from espeak-ng itself (-x), one per 
 Held-out protocol: the voice settings of the test sets (variant, speed, pitch, and for
 English the accent) never occur in training, and the held-out word list is never trained.
 A development set of three more voices, not trained either, calibrates the garbage penalty.
-Training takes every utterance clean and every second one again with noise.
+Training takes every utterance clean and once more with noise, every second one at 15 dB
+SNR and the others at 10 dB. The output is the same on every run (no dither; the noise
+seeded by the file name).
 
   mkspeech.py LANG OUTDIR [--small] [--snr DB]
 
@@ -18,10 +20,14 @@ Sets: train, dev (trained words, development voices), voice (trained words, held
 voices), word (held-out words and voices), noise (the voice set at the SNR).
 """
 import argparse
+import array
 import math
 import os
+import random
 import subprocess
 import sys
+import wave
+import zlib
 from concurrent.futures import ThreadPoolExecutor
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -58,7 +64,7 @@ VOICES = {
     },
 }
 SMALL_WORDS = 6
-TRAIN_SNR = 15.0
+TRAIN_SNRS = (15.0, 10.0)  # the noisy training copies: every second utterance at each
 
 
 def words(lang, which):
@@ -90,18 +96,28 @@ def synth(job):
     raw = path + ".raw.wav"
     voice = accent + ("+" + variant if variant else "")
     subprocess.run(["espeak-ng", "-v", voice, "-s", str(speed), "-p", str(pitch), "-w", raw, word], check=True)
-    subprocess.run(["sox", "-q", raw, "-r", "11000", "-c", "1", "-b", "16", path + ".tmp.wav"], check=True)
+    subprocess.run(["sox", "-q", "-D", raw, "-r", "11000", "-c", "1", "-b", "16", path + ".tmp.wav"], check=True)
     os.remove(raw)
     if snr is not None:
         stat = subprocess.run(["sox", path + ".tmp.wav", "-n", "stat"], capture_output=True, text=True).stderr
         rms = float([l for l in stat.splitlines() if l.startswith("RMS     amplitude")][0].split()[-1])
-        # Uniform white noise of amplitude v has an RMS of v / sqrt(3).
+        # Uniform white noise of amplitude v has an RMS of v / sqrt(3). The noise is seeded
+        # by the file name, so that the same command makes the same files.
         v = rms / (10 ** (snr / 20.0)) * math.sqrt(3.0)
-        dur = subprocess.run(["soxi", "-D", path + ".tmp.wav"], capture_output=True, text=True).stdout.strip()
-        subprocess.run(["sox", "-q", "-m", path + ".tmp.wav",
-                        "|sox -q -n -r 11000 -c 1 -p synth %s whitenoise vol %f" % (dur, v),
-                        "-b", "16", path], check=True)
+        with wave.open(path + ".tmp.wav") as w:
+            frames = w.getnframes()
+        rng = random.Random(zlib.crc32(os.path.basename(path).encode()))
+        noise = array.array("h", (max(-32768, min(32767, round(rng.uniform(-v, v) * 32767))) for _ in range(frames)))
+        if sys.byteorder == "big":
+            noise.byteswap()
+        with wave.open(path + ".noise.wav", "wb") as w:
+            w.setnchannels(1)
+            w.setsampwidth(2)
+            w.setframerate(11000)
+            w.writeframes(noise.tobytes())
+        subprocess.run(["sox", "-q", "-D", "-m", path + ".tmp.wav", path + ".noise.wav", "-b", "16", path], check=True)
         os.remove(path + ".tmp.wav")
+        os.remove(path + ".noise.wav")
     else:
         os.replace(path + ".tmp.wav", path)
 
@@ -127,10 +143,10 @@ def main():
                 lex.setdefault(w, {})[acc] = ph
     jobs, rows = [], []
 
-    def add(set_name, ws, voices, snr=None, every=1, tag=None):
+    def add(set_name, ws, voices, snr=None, every=1, tag=None, offset=0):
         for vi, (acc, var, sp, pi) in enumerate(voices):
             for wi, w in enumerate(ws):
-                if (vi + wi) % every:
+                if (vi + wi + offset) % every:
                     continue
                 path = os.path.join(a.outdir, f"{tag or set_name}_{vi:02d}_{wi:03d}.wav")
                 jobs.append((acc, var, sp, pi, w, path, snr))
@@ -138,7 +154,8 @@ def main():
 
     add("train", train_words, train_voices)
     if not a.small:
-        add("train", train_words, train_voices, TRAIN_SNR, every=2, tag="trainnoise")
+        for i, snr in enumerate(TRAIN_SNRS):
+            add("train", train_words, train_voices, snr, every=2, tag=f"trainnoise{snr:g}", offset=i)
     add("dev", train_words, dev_voices)
     add("voice", train_words, test_voices)
     add("word", held_words, test_voices)

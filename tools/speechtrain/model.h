@@ -1,8 +1,8 @@
 // Language trainer: discrete-density phone models over the engine's own feature stream.
 // Four label streams (deltas, statics, delta-deltas, energy slopes) quantised by two-stage
 // code books; a phone is three left-to-right states (self-loop and next, no transition
-// costs, as the engine's searches run them); one silence state; a garbage model: one broad
-// state over all speech, or silence, plus a penalty per frame.
+// costs, as the engine's searches run them); one silence state; a garbage model: the best
+// of a few broad speech classes, or silence, plus a penalty per frame.
 #pragma once
 
 #include <array>
@@ -16,6 +16,7 @@ namespace speechtrain {
 
 constexpr u32 kBooks = 4;
 constexpr u32 kStatesPerPhone = 3;
+constexpr u32 kGarbageStates = 8;  // broad speech classes of the garbage path
 constexpr u32 kSecondSize = 255;  // labels per book (a label is a byte)
 constexpr u32 kFirstSize = 16;
 constexpr u32 kCandidates = 64;   // second-stage words searched per first-stage winner
@@ -60,7 +61,9 @@ struct Model {
 
 u32 nbrStates(const Model& m);
 u16 stateRow(u32 phone, u32 state);  // phone from 0
-u16 garbageRow(const Model& m);      // the broad speech model of the garbage path (last row)
+// The broad speech classes of the garbage path (the last rows): each pools the frames of a
+// group of similar phone states; the garbage path takes the best class per frame.
+u16 garbageRow(const Model& m, u32 cls);
 
 // Uniform models: every label equally likely (the bootstrap language for the first tap).
 void uniformModels(Model* m);
