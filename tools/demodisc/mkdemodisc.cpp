@@ -383,7 +383,8 @@ void readVoice(const char* path, std::vector<Question>* qs) {
     if (n >= qs->size()) die(std::string(path) + ": more lines than questions");
     (*qs)[n++].voiceWords = std::move(list);
   }
-  if (n != qs->size()) die(std::string(path) + ": " + std::to_string(n) + " lines for " + std::to_string(qs->size()) + " questions");
+  if (n != qs->size())
+    die(std::string(path) + ": " + std::to_string(n) + " lines for " + std::to_string(qs->size()) + " questions");
 }
 
 // The speech blocks that go with a context of answer words (words 1 to n between the

@@ -103,16 +103,19 @@ Book trainBook(const std::vector<const Frame*>& frames, Stream s) {
   for (u32 f = 0; f < kFirstSize; ++f) {
     std::vector<std::pair<std::pair<u32, float>, u32>> order;  // (-hits, distance), word
     for (u32 w = 0; w < kSecondSize; ++w)
-      order.push_back({{~hits[size_t(f) * kSecondSize + w], dist2(&b.First[size_t(f) * s.Dim], &b.Second[size_t(w) * s.Dim], s.Dim)}, w});
+      order.push_back({{~hits[size_t(f) * kSecondSize + w],
+                        dist2(&b.First[size_t(f) * s.Dim], &b.Second[size_t(w) * s.Dim], s.Dim)},
+                       w});
     std::partial_sort(order.begin(), order.begin() + kCandidates, order.end());
     for (u32 k = 0; k < kCandidates; ++k) b.Index.push_back(order[k].second);
   }
   if (n > 0) {
     u64 found = 0;
     for (u32 f = 0; f < kFirstSize; ++f)
-      for (u32 k = 0; k < kCandidates; ++k) found += hits[size_t(f) * kSecondSize + b.Index[size_t(f) * kCandidates + k]];
-    std::fprintf(stderr, "  code book at %u: the two-stage search finds the nearest word for %.1f%% of frames\n", s.CompStart,
-                 100.0 * double(found) / n);
+      for (u32 k = 0; k < kCandidates; ++k)
+        found += hits[size_t(f) * kSecondSize + b.Index[size_t(f) * kCandidates + k]];
+    std::fprintf(stderr, "  code book at %u: the two-stage search finds the nearest word for %.1f%% of frames\n",
+                 s.CompStart, 100.0 * double(found) / n);
   }
   b.Packed.assign(size_t(kSecondSize) * (s.Dim + 1), 0.0f);
   for (u32 w = 0; w < kSecondSize; ++w) {
