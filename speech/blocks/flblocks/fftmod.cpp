@@ -6,6 +6,7 @@
 
 #include "speech/blocks/flblocks/blockio.h"
 #include "speech/blocks/flblocks/fft_tarn.h"
+#include "speech/blocks/flblocks/simd4.h"
 #include "speech/osspi/osspi.h"
 
 namespace {
@@ -29,11 +30,23 @@ float fftPowerSpectrum(const float* r, u32 fftN, u32 Nlow, u32 Nhigh, float Ener
                        float* pOutput) {
     const u32 half = fftN / 2;
     float energy = EnergyFloor;
-    for (u32 k = 0; k <= half; k++) {
-        const float p = (k == 0 || k == half) ? r[k] * r[k] : r[k] * r[k] + r[fftN - k] * r[fftN - k];
-        if (pOutput) pOutput[k] = p;
-        if (k >= Nlow && k <= Nhigh) energy += p;
+    if (!pOutput) {
+        for (u32 k = Nlow; k <= half && k <= Nhigh; k++)
+            energy += (k == 0 || k == half) ? r[k] * r[k] : r[k] * r[k] + r[fftN - k] * r[fftN - k];
+        return energy;
     }
+    // The bins four at a time (the mirrored half loaded lane-reversed), then the band's
+    // energy summed over them in bin order.
+    pOutput[0] = r[0] * r[0];
+    u32 k = 1;
+    for (; k + 4 <= half; k += 4) {
+        const F32x4 a = load4<F32x4>(r + k);
+        const F32x4 b = reverse4(load4<F32x4>(r + fftN - k - 3));
+        store4(pOutput + k, a * a + b * b);
+    }
+    for (; k < half; k++) pOutput[k] = r[k] * r[k] + r[fftN - k] * r[fftN - k];
+    if (half > 0) pOutput[half] = r[half] * r[half];
+    for (k = Nlow; k <= half && k <= Nhigh; k++) energy += pOutput[k];
     return energy;
 }
 
