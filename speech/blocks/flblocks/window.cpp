@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "speech/blocks/flblocks/blockio.h"
+#include "speech/blocks/flblocks/simd4.h"
 
 namespace {
 
@@ -14,17 +15,28 @@ float* wrap(const _WINDOW* w, float* p) { return p == w->pEndSam ? w->pBeginSam 
 
 // Fills one window from the ring: the last OverLap values of the oldest slot (at
 // pWriteSam), the whole middle slot and the first OverLap values of the newest slot.
+// o[i] = p[i] * c[i] for n values, four at a time; advances the three pointers.
+void multiplyInto(float*& o, const float*& p, const float*& c, u32 n) {
+    u32 i = 0;
+    for (; i + 4 <= n; i += 4)
+        store4(o + i, load4<F32x4>(p + i) * load4<F32x4>(c + i));
+    for (; i < n; i++) o[i] = p[i] * c[i];
+    o += n;
+    p += n;
+    c += n;
+}
+
 void fillWindow(const _WINDOW* w, float* pOut) {
     const u16 fl = w->FrameLength;
     const u16 ol = w->OverLap;
     const float* c = w->pflWindowCoef;
     float* o = pOut;
     const float* p = w->pWriteSam + (fl - ol);
-    for (u16 i = 0; i < ol; i++) *o++ = *p++ * *c++;
+    multiplyInto(o, p, c, ol);
     p = wrap(w, w->pWriteSam + fl);
-    for (u16 i = 0; i < fl; i++) *o++ = *p++ * *c++;
+    multiplyInto(o, p, c, fl);
     p = wrap(w, const_cast<float*>(p));
-    for (u16 i = 0; i < ol; i++) *o++ = *p++ * *c++;
+    multiplyInto(o, p, c, ol);
     // An odd (WindowLength - FrameLength) leaves the last value uncovered: it is cleared.
     for (float* end = pOut + w->WindowLength; o < end;) *o++ = 0.0f;
 }
