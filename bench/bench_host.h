@@ -2,8 +2,8 @@
 // over the arena made current, and the speech kit's heap opened on it.
 #pragma once
 
-#include "host.h"
-#include "os.h"
+#include "platform/include/host.h"
+#include "platform/include/os.h"
 #include "speech/heapspi/heapspi.h"
 
 // Returns the kit heap handle. heapBytes 0 gives the heap the whole arena.

@@ -7,8 +7,8 @@
 
 #include <vector>
 
-#include "host.h"
-#include "os.h"
+#include "platform/include/host.h"
+#include "platform/include/os.h"
 #include "speech/blocks/flfxblks/dist93.h"
 #include "speech/heapspi/heapspi.h"
 #include "speech/langdata/langdata.h"

@@ -30,10 +30,10 @@
 
 #include <pocketsphinx.h>
 
-#include "host.h"
-#include "m2s.h"
-#include "mic.h"
-#include "os.h"
+#include "platform/include/host.h"
+#include "platform/include/m2s.h"
+#include "platform/include/mic.h"
+#include "platform/include/os.h"
 #include "speech/gsapi/gsapidefs.h"
 #include "tools/speechdata/speechdata.h"
 
@@ -44,7 +44,11 @@ namespace sd = speechdata;
 const char* const kData = "/usr/share/pocketsphinx/test/data/";
 const char* const kModel = "/usr/share/pocketsphinx/model/en-us/";
 const char* const kRecordings[] = {
-    "cards/001.wav", "cards/002.wav", "cards/003.wav", "cards/004.wav", "cards/005.wav",
+    "cards/001.wav",
+    "cards/002.wav",
+    "cards/003.wav",
+    "cards/004.wav",
+    "cards/005.wav",
     "librivox/sense_and_sensibility_01_austen_64kb-0870.wav",
     "librivox/sense_and_sensibility_01_austen_64kb-0880.wav",
     "librivox/sense_and_sensibility_01_austen_64kb-0890.wav",
@@ -105,16 +109,17 @@ const std::vector<std::string>& dictWords() {
   std::string line;
   while (std::getline(in, line)) {
     const std::string word = line.substr(0, line.find(' '));
-    if (word.size() >= 3 && word.find_first_not_of("abcdefghijklmnopqrstuvwxyz") == std::string::npos) w.push_back(word);
+    if (word.size() >= 3 && word.find_first_not_of("abcdefghijklmnopqrstuvwxyz") == std::string::npos)
+      w.push_back(word);
   }
   return w;
 }
 
 std::vector<std::string> answerWords(u32 n) {
   std::vector<std::string> words = {"ten", "four", "seven", "five"};
-  const char* more[] = {"two", "three", "six", "eight", "nine", "ace", "jack", "queen", "king", "lady",
-                        "clubs", "hearts", "diamonds", "spades", "mister", "john", "leisure", "power",
-                        "young", "rather", "cold", "selfish", "married", "woman", "amiable", "himself"};
+  const char* more[] = {"two",   "three",  "six",    "eight",    "nine",    "ace",    "jack",    "queen",   "king",
+                        "lady",  "clubs",  "hearts", "diamonds", "spades",  "mister", "john",    "leisure", "power",
+                        "young", "rather", "cold",   "selfish",  "married", "woman",  "amiable", "himself"};
   for (const char* m : more) words.push_back(m);
   const std::vector<std::string>& dict = dictWords();
   std::set<std::string> have(words.begin(), words.end());
@@ -250,7 +255,8 @@ extern "C" s32 __wrap__Z15asrspi_cbResultP15_ASRBASE_RESULTm(_ASRBASE_RESULT* r,
         const _ASRBASE_RECWORD& rw = st.pWords[w];
         *g_dump << " [" << rw.TimeInfo.TimeBegin << '-' << rw.TimeInfo.TimeEnd;
         for (s32 a = 0; a < rw.iNbrAlternatives; ++a)
-          *g_dump << ' ' << rw.pAlternatives[a].idWord << ':' << rw.pAlternatives[a].iConf << ':' << rw.pAlternatives[a].lScore;
+          *g_dump << ' ' << rw.pAlternatives[a].idWord << ':' << rw.pAlternatives[a].iConf << ':'
+                  << rw.pAlternatives[a].lScore;
         *g_dump << ']';
       }
       *g_dump << "\n";

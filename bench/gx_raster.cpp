@@ -6,9 +6,9 @@
 #include <cmath>
 #include <vector>
 
-#include "gx.h"
-#include "host.h"
-#include "mtx.h"
+#include "platform/include/gx.h"
+#include "platform/include/host.h"
+#include "platform/include/mtx.h"
 
 namespace {
 
@@ -69,7 +69,8 @@ struct Scene {
     GXLoadTexObj(&sprite, GX_TEXMAP0);
     for (int i = 0; i < 300; ++i) quad(static_cast<f32>((i * 37) % 600), static_cast<f32>((i * 53) % 410), 32, 32);
     GXLoadTexObj(&glyph, GX_TEXMAP0);
-    for (int i = 0; i < 200; ++i) quad(static_cast<f32>(20 + (i % 25) * 24), static_cast<f32>(300 + (i / 25) * 18), 16, 16);
+    for (int i = 0; i < 200; ++i)
+      quad(static_cast<f32>(20 + (i % 25) * 24), static_cast<f32>(300 + (i / 25) * 18), 16, 16);
   }
   void model() {
     Mtx44 p;

@@ -7,8 +7,8 @@
 
 #include <vector>
 
-#include "host.h"
-#include "os.h"
+#include "platform/include/host.h"
+#include "platform/include/os.h"
 #include "speech/asrspi93/rec9300/creatree.h"
 #include "speech/blocks/isoword.h"
 #include "speech/heapspi/heapspi.h"
@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr u32 kUnits = 40;    // unit 0 silence, 1 .. 39 of three phenoms each
+constexpr u32 kUnits = 40;  // unit 0 silence, 1 .. 39 of three phenoms each
 constexpr u32 kPhenoms = 120;
 constexpr u32 kWords = 600;
 

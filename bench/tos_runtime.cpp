@@ -8,8 +8,8 @@
 
 #include <cstring>
 
-#include "host.h"
-#include "os.h"
+#include "platform/include/host.h"
+#include "platform/include/os.h"
 #include "speech/dbgspi/dbgspi.h"
 #include "speech/heapspi/heapspi.h"
 #include "speech/tos/tos.h"
@@ -41,8 +41,10 @@ struct Host {
   u16 inPos = 0;
 } g_host;
 
-const _PROCDESCRIP kBlocks[] = {{0, "Architecture", 1, nullptr}, {1, "P1", 1, ConstructPass},
-                                {2, "P2", 1, ConstructPass}, {StopID, "", 0, nullptr}};
+const _PROCDESCRIP kBlocks[] = {{0, "Architecture", 1, nullptr},
+                                {1, "P1", 1, ConstructPass},
+                                {2, "P2", 1, ConstructPass},
+                                {StopID, "", 0, nullptr}};
 const _QDESCRIP kWriters[] = {{3, "q3", 1, 0}, {4, "q4", 1, 1}, {5, "q5", 1, 2}, {StopID, "", 0, 0}};
 const _QTARGETDESCRIP kReaders[] = {{3, 1}, {4, 2}, {5, 0}, {StopID, 0}};
 const _KEYVALS kIni[] = {{nullptr, nullptr, 0}, {nullptr, nullptr, 1}, {nullptr, nullptr, 2},

@@ -13,8 +13,8 @@ inline u16 be16(const void* p) {
 
 inline u32 be32(const void* p) {
   const u8* b = static_cast<const u8*>(p);
-  return (static_cast<u32>(b[0]) << 24) | (static_cast<u32>(b[1]) << 16) |
-         (static_cast<u32>(b[2]) << 8) | static_cast<u32>(b[3]);
+  return (static_cast<u32>(b[0]) << 24) | (static_cast<u32>(b[1]) << 16) | (static_cast<u32>(b[2]) << 8) |
+         static_cast<u32>(b[3]);
 }
 
 inline s16 bes16(const void* p) { return static_cast<s16>(be16(p)); }

@@ -19,8 +19,8 @@
 #include <cstring>
 #include <string>
 
-#include "host.h"
-#include "os.h"
+#include "platform/include/host.h"
+#include "platform/include/os.h"
 #include "speech/heapspi/heapspi.h"
 #include "srcSys/syssub/dtscg.h"
 #include "srcSys/syssub/ecd.h"

@@ -82,5 +82,7 @@ Bytes join(const std::vector<Bytes>& parts);
 
 }  // namespace fuzz
 
-#define FUZZ_TARGET(name, run, seeds) \
-  static const fuzz::Registration fuzzTarget_##name { fuzz::Target{#name, run, seeds} }
+#define FUZZ_TARGET(name, run, seeds)                 \
+  static const fuzz::Registration fuzzTarget_##name { \
+    fuzz::Target { #name, run, seeds }                \
+  }

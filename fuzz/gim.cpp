@@ -3,8 +3,8 @@
 
 #include <initializer_list>
 
-#include "gx.h"
-#include "mtx.h"
+#include "platform/include/gx.h"
+#include "platform/include/mtx.h"
 #include "srcSys/syssub/gpview.h"
 
 namespace fuzz {

@@ -9,10 +9,10 @@
 #include <iterator>
 #include <string>
 
-#include "card.h"
+#include "platform/include/card.h"
 #include "fuzz/fuzz.h"
-#include "host.h"
-#include "os.h"
+#include "platform/include/host.h"
+#include "platform/include/os.h"
 
 namespace fs = std::filesystem;
 
@@ -26,13 +26,15 @@ const fs::path& root() {
 }
 
 void put(const fs::path& p, const fuzz::Bytes& b) {
-  std::ofstream(p, std::ios::binary).write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
+  std::ofstream(p, std::ios::binary)
+      .write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
 }
 
 bool plainName(const fuzz::Bytes& n) {
   if (n.empty() || n.size() > 64 || n[0] == '.') return false;
   for (u8 c : n) {
-    if (!((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '-' || c == '_' || c == '.'))
+    if (!((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '-' || c == '_' ||
+          c == '.'))
       return false;
   }
   return true;

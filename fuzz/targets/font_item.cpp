@@ -5,7 +5,7 @@
 
 #include "common/byteorder.h"
 #include "fuzz/fuzz.h"
-#include "gx.h"
+#include "platform/include/gx.h"
 #include "srcSys/add00dat/add00dat.h"
 #include "srcSys/syssub/ecd.h"
 #include "srcSys/syssub/font.h"

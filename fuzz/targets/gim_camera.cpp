@@ -27,8 +27,8 @@ std::vector<fuzz::Bytes> seeds() {
   auto ch = [](s32 type, s32 axis, std::vector<Key> keys) { return Channel{.type = type, .axis = axis, .keys = keys}; };
   Camera c;
   c.fov = 50;
-  c.channels = {ch(5, 0, {{0, 10}, {30, 40}}), ch(5, 1, {{0, 5}}), ch(5, 2, {{0, -7}}), ch(6, 1, {{0, 0}, {30, 90}}),
-                ch(6, 0, {{0, 3}}), ch(6, 2, {{0, 1}, {10, 2}})};
+  c.channels = {ch(5, 0, {{0, 10}, {30, 40}}), ch(5, 1, {{0, 5}}), ch(5, 2, {{0, -7}}),
+                ch(6, 1, {{0, 0}, {30, 90}}),  ch(6, 0, {{0, 3}}), ch(6, 2, {{0, 1}, {10, 2}})};
   c.scale = 2;
   return {writeCamera(c)};
 }

@@ -30,7 +30,8 @@ std::vector<fuzz::Bytes> seeds() {
                                  FaceGroup{.tex = 0, .verts = {{0, 0, 0, 0}, {1, 1, 0, 1}, {2, 2, 0, 2}}},
                                  FaceGroup{.tex = 1, .plt = 0, .verts = {{0, 0, 0, 0}, {1, 1, 0, 1}, {2, 2, 0, 2}}}}}};
   Object skinned = tri;
-  skinned.skin = {SkinWeight{}, SkinWeight{.bone = {1, 0, 0, 0}}, SkinWeight{.bone = {0, 1, 0, 0}, .weight = {0.5f, 0.5f, 0, 0}}};
+  skinned.skin = {SkinWeight{}, SkinWeight{.bone = {1, 0, 0, 0}},
+                  SkinWeight{.bone = {0, 1, 0, 0}, .weight = {0.5f, 0.5f, 0, 0}}};
   skinned.morphs = {{{1, 0, 0, 0, 0, 0}, {0, 1, 0, 0, 0, 0}, {0, 0, 1, 0, 0, 0}}};
   skinned.scale = 2;
   skinned.orderTsr = std::array<u8, 3>{0, 1, 2};

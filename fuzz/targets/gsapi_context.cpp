@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "fuzz/fuzz.h"
-#include "host.h"
-#include "m2s.h"
-#include "mic.h"
+#include "platform/include/host.h"
+#include "platform/include/m2s.h"
+#include "platform/include/mic.h"
 #include "speech/gsapi/gsapidefs.h"
 #include "tools/speechdata/speechdata.h"
 
@@ -59,7 +59,8 @@ std::vector<fuzz::Bytes> seeds() {
   std::array<u32, sd::kGcdParams> p{};
   p[GSAPI_PARAM_CONF_THRESHOLD] = 4000;
   const fuzz::Bytes ctx = sd::writeContext(sd::smallContext());
-  return {fuzz::join({ctx, sd::writeGcd({sd::gcdParams(0x1FFFF, p), sd::gcdActionArray({1, 2, 3})}), sd::writeWrd({"a", "bc", ""})}),
+  return {fuzz::join({ctx, sd::writeGcd({sd::gcdParams(0x1FFFF, p), sd::gcdActionArray({1, 2, 3})}),
+                      sd::writeWrd({"a", "bc", ""})}),
           fuzz::join({ctx, {}, {}})};
 }
 }  // namespace

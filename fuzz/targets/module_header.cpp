@@ -3,7 +3,7 @@
 
 #include "common/byteorder.h"
 #include "fuzz/fuzz.h"
-#include "os.h"
+#include "platform/include/os.h"
 
 namespace {
 void run(const u8* data, size_t size) {

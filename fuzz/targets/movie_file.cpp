@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "fuzz/fuzz.h"
-#include "gx.h"
-#include "host.h"
-#include "os.h"
+#include "platform/include/gx.h"
+#include "platform/include/host.h"
+#include "platform/include/os.h"
 #include "srcSys/VEKSimple/VEKSimple.h"
 #include "srcSys/syssub/dvdrom.h"
 #include "srcSys/syssub/gpsys.h"
@@ -19,7 +19,7 @@
 #include "srcSys/syssub/mvvek.h"
 #include "tests/support/video_start.h"
 #include "tools/vekmake/vekwrite.h"
-#include "vi.h"
+#include "platform/include/vi.h"
 
 namespace fs = std::filesystem;
 
@@ -43,7 +43,8 @@ void ready() {
 
 void run(const u8* data, size_t size) {
   ready();
-  std::ofstream(disc() / "m.vek", std::ios::binary).write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+  std::ofstream(disc() / "m.vek", std::ios::binary)
+      .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
   if (!VEKSimpleInit(0)) return;
   if (VEKSimpleOpen("m.vek")) {
     const u32 need = VEKSimpleCalcNeedMemory();

@@ -3,7 +3,7 @@
 #include <cstdlib>
 
 #include "fuzz/fuzz.h"
-#include "pad.h"
+#include "platform/include/pad.h"
 #include "srcApp/apgsub2/msgctrl.h"
 #include "srcSys/syssub/font.h"
 #include "srcSys/syssub/objcb.h"

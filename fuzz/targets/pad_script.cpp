@@ -3,7 +3,7 @@
 #include <string>
 
 #include "fuzz/fuzz.h"
-#include "host.h"
+#include "platform/include/host.h"
 
 namespace {
 void run(const u8* data, size_t size) {

@@ -34,8 +34,14 @@ std::vector<fuzz::Bytes> seeds() {
   fuzz::Bytes r(QUEST_RECORD_SIZE, 0);
   const char* q = "\x82\xA0Question?\x05\x0D";
   std::memcpy(&r[0x1C], q, std::strlen(q));
-  std::memcpy(&r[0x1AC], "hint\x05" "2", 6);
-  std::memcpy(&r[0x2B0], "\x82\xA2" "A1", 4);
+  std::memcpy(&r[0x1AC],
+              "hint\x05"
+              "2",
+              6);
+  std::memcpy(&r[0x2B0],
+              "\x82\xA2"
+              "A1",
+              4);
   r[3] = 2;
   r[7] = 5;
   return {r};

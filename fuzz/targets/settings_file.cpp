@@ -3,8 +3,8 @@
 #include <string>
 
 #include "fuzz/fuzz.h"
-#include "host.h"
-#include "os.h"
+#include "platform/include/host.h"
+#include "platform/include/os.h"
 
 namespace {
 void run(const u8* data, size_t size) {

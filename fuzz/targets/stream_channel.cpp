@@ -4,15 +4,15 @@
 #include <cstring>
 #include <vector>
 
-#include "ai.h"
-#include "ar.h"
-#include "arq.h"
+#include "platform/include/ai.h"
+#include "platform/include/ar.h"
+#include "platform/include/arq.h"
 #include "common/byteorder.h"
 #include "fuzz/fuzz.h"
-#include "host.h"
-#include "os.h"
-#include "snd.h"
-#include "vi.h"
+#include "platform/include/host.h"
+#include "platform/include/os.h"
+#include "platform/include/snd.h"
+#include "platform/include/vi.h"
 
 namespace {
 constexpr u32 kHeader = 96;
@@ -50,9 +50,9 @@ void run(const u8* data, size_t size) {
   alignas(32) static u8 ring[kMaxData];
   std::memcpy(ring, data + kHeader, bytes);
   const u32 samples = bytes / 8 * 14;
-  const SND_STREAMID id = sndStreamAllocEx(255, ring, samples, frq, 127, 64, 0, 0, 0, 0,
-                                           SND_STREAM_ADPCM | SND_STREAM_INACTIVE | SND_STREAM_MANUALARAMUPD, onUpdate,
-                                           0, &info);
+  const SND_STREAMID id =
+      sndStreamAllocEx(255, ring, samples, frq, 127, 64, 0, 0, 0, 0,
+                       SND_STREAM_ADPCM | SND_STREAM_INACTIVE | SND_STREAM_MANUALARAMUPD, onUpdate, 0, &info);
   if (id == SND_ID_ERROR) return;
   sndStreamARAMUpdate(id, 0, samples, 0, 0);
   sndStreamActivate(id);

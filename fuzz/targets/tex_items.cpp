@@ -4,7 +4,7 @@
 #include <initializer_list>
 
 #include "fuzz/fuzz.h"
-#include "gx.h"
+#include "platform/include/gx.h"
 #include "srcSys/syssub/ecd.h"
 #include "srcSys/syssub/gpview.h"
 #include "srcSys/syssub/objcb.h"

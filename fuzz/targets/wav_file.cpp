@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "fuzz/fuzz.h"
-#include "host.h"
+#include "platform/include/host.h"
 
 namespace {
 void run(const u8* data, size_t size) {

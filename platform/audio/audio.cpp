@@ -5,18 +5,18 @@
 #include <cstring>
 #include <vector>
 
-#include "ai.h"
-#include "ar.h"
-#include "arq.h"
-#include "ax.h"
-#include "host.h"
+#include "platform/include/ai.h"
+#include "platform/include/ar.h"
+#include "platform/include/arq.h"
+#include "platform/include/ax.h"
+#include "platform/include/host.h"
 #include "platform/host/internal.h"
-#include "os.h"
+#include "platform/include/os.h"
 
 namespace {
 
-constexpr u32 kAiRate = 32000;     // output samples a second
-constexpr u32 kAxFrameMs = 5;      // voice-mixer frame
+constexpr u32 kAiRate = 32000;  // output samples a second
+constexpr u32 kAxFrameMs = 5;   // voice-mixer frame
 
 struct AiState {
   bool init = false;
@@ -24,7 +24,7 @@ struct AiState {
   void* start = nullptr;
   u32 length = 0;
   bool running = false;
-  u64 frac = 0;  // ticks x rate not yet a whole sample
+  u64 frac = 0;     // ticks x rate not yet a whole sample
   u64 inBlock = 0;  // samples of the current block played
 };
 
@@ -202,8 +202,8 @@ void ARQInit() { arq.init = true; }
 void ARQReset() { arq.init = false; }
 BOOL ARQCheckInit() { return arq.init; }
 
-BOOL ARQPostRequest(ARQRequest* request, uintptr_t owner, u32 type, u32 priority, uintptr_t source,
-                    uintptr_t dest, u32 length, ARQCallback callback) {
+BOOL ARQPostRequest(ARQRequest* request, uintptr_t owner, u32 type, u32 priority, uintptr_t source, uintptr_t dest,
+                    u32 length, ARQCallback callback) {
   if (!arq.init || !request) return FALSE;
   const bool toAram = type == ARQ_TYPE_MRAM_TO_ARAM;
   const uintptr_t aramAddr = toAram ? dest : source;

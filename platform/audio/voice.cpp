@@ -1,6 +1,6 @@
 // Mixer, synthesizer and sequencer layers: started and stopped around movies; the host
 // counts their audio frames and nothing more.
-#include "ax.h"
+#include "platform/include/ax.h"
 
 namespace {
 struct Layer {

@@ -1,6 +1,6 @@
 // CARD over host directories: slot state, asynchronous jobs completed by polls, injected
 // results, and the file operations on the loaded directory.
-#include "card.h"
+#include "platform/include/card.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -11,9 +11,9 @@
 
 #include "platform/card/store.h"
 #include "common/byteorder.h"
-#include "host.h"
+#include "platform/include/host.h"
 #include "platform/host/internal.h"
-#include "os.h"
+#include "platform/include/os.h"
 
 namespace {
 
@@ -102,9 +102,7 @@ bool takeInjection(Slot* s, HostCardOp op, Injection* out) {
 }
 
 bool damaged(const Slot* s) { return s->card.broken || s->card.geo.encoding != systemEncoding; }
-s32 damageResult(const Slot* s) {
-  return s->card.broken ? CARD_RESULT_BROKEN : CARD_RESULT_ENCODING;
-}
+s32 damageResult(const Slot* s) { return s->card.broken ? CARD_RESULT_BROKEN : CARD_RESULT_ENCODING; }
 
 // What stands between a file-system call and a healthy mounted card.
 s32 mountedState(const Slot* s, bool allowDamaged) {
@@ -171,9 +169,7 @@ bool findFile(const Slot* s, const char* fileName, s32* fileNo) {
   return false;
 }
 
-u32 nowSeconds() {
-  return static_cast<u32>(OSGetTime() / static_cast<OSTime>(OS_TIMER_CLOCK));
-}
+u32 nowSeconds() { return static_cast<u32>(OSGetTime() / static_cast<OSTime>(OS_TIMER_CLOCK)); }
 
 s32 fileLength(const Slot* s, s32 fileNo) {
   return be16(s->card.entry(fileNo) + cardstore::kEntBlocks) * s->card.geo.sectorSize;
@@ -221,8 +217,7 @@ s32 completeCreate(Slot* s) {
 s32 completeRead(Slot* s) {
   Job& j = s->job;
   std::string path = cardstore::dataPath(slotDir(s->chan), s->card.entry(j.fileNo));
-  return cardstore::readRange(path, j.readBuf, j.offset, j.length) ? CARD_RESULT_READY
-                                                                    : CARD_RESULT_IO_ERROR;
+  return cardstore::readRange(path, j.readBuf, j.offset, j.length) ? CARD_RESULT_READY : CARD_RESULT_IO_ERROR;
 }
 
 s32 completeWrite(Slot* s) {
@@ -314,8 +309,10 @@ void hostCardSetRoot(const char* dir) {
   } else {
     const char* xdg = std::getenv("XDG_DATA_HOME");
     const char* home = std::getenv("HOME");
-    if (xdg && *xdg) root = std::string(xdg) + "/quizmain/card";
-    else root = std::string(home && *home ? home : ".") + "/.local/share/quizmain/card";
+    if (xdg && *xdg)
+      root = std::string(xdg) + "/quizmain/card";
+    else
+      root = std::string(home && *home ? home : ".") + "/.local/share/quizmain/card";
   }
   haveRoot = true;
   std::error_code ec;
@@ -418,8 +415,10 @@ s32 CARDMountAsync(s32 chan, void* workArea, CARDCallback detachCallback, CARDCa
   job.op = HOST_CARD_MOUNT;
   job.callback = attachCallback;
   s32 refusal = CARD_RESULT_READY;
-  if (s->device == Device::None) refusal = CARD_RESULT_NO_CARD;
-  else if (s->device == Device::Other) refusal = CARD_RESULT_WRONG_DEVICE;
+  if (s->device == Device::None)
+    refusal = CARD_RESULT_NO_CARD;
+  else if (s->device == Device::Other)
+    refusal = CARD_RESULT_WRONG_DEVICE;
   s32 r = startJob(s, std::move(job), refusal);
   if (r == CARD_RESULT_READY) s->detach = detachCallback;
   return r;
@@ -467,8 +466,7 @@ s32 CARDFreeBlocks(s32 chan, s32* bytesNotUsed, s32* filesNotUsed) {
   return finishDirect(s, CARD_RESULT_READY);
 }
 
-s32 CARDCreateAsync(s32 chan, const char* fileName, u32 size, CARDFileInfo* fileInfo,
-                    CARDCallback callback) {
+s32 CARDCreateAsync(s32 chan, const char* fileName, u32 size, CARDFileInfo* fileInfo, CARDCallback callback) {
   Slot* s = slotOf(chan);
   if (!s) return CARD_RESULT_FATAL;
   Job job;
@@ -480,8 +478,7 @@ s32 CARDCreateAsync(s32 chan, const char* fileName, u32 size, CARDFileInfo* file
     const Geometry& g = s->card.geo;
     s32 existing = -1;
     u64 blocks = (static_cast<u64>(size) + static_cast<u64>(g.sectorSize) - 1) / static_cast<u64>(g.sectorSize);
-    if (!fileName || !fileInfo || cardstore::nameLength(reinterpret_cast<const u8*>(fileName)) == 0 ||
-        size == 0) {
+    if (!fileName || !fileInfo || cardstore::nameLength(reinterpret_cast<const u8*>(fileName)) == 0 || size == 0) {
       refusal = CARD_RESULT_FATAL;
     } else if (findFile(s, fileName, &existing)) {
       refusal = CARD_RESULT_EXISTS;
@@ -578,8 +575,7 @@ s32 CARDSetStatus(s32 chan, s32 fileNo, CARDStat* stat) {
   if (statusPrologue(s, HOST_CARD_SET_STATUS, fileNo, &r)) return r;
   u32 length = static_cast<u32>(fileLength(s, fileNo));
   if ((stat->iconAddr != CARD_STAT_NO_ADDR && stat->iconAddr >= length) ||
-      (stat->commentAddr != CARD_STAT_NO_ADDR &&
-       (stat->commentAddr >= length || length - stat->commentAddr < 64))) {
+      (stat->commentAddr != CARD_STAT_NO_ADDR && (stat->commentAddr >= length || length - stat->commentAddr < 64))) {
     return finishDirect(s, CARD_RESULT_LIMIT);
   }
   Card next = s->card;
@@ -599,8 +595,8 @@ s32 CARDSetStatus(s32 chan, s32 fileNo, CARDStat* stat) {
 namespace {
 
 // Read and write share their checks: an open file and a range inside it.
-s32 startTransfer(HostCardOp op, CARDFileInfo* fileInfo, void* readBuf, const void* writeBuf,
-                  s32 length, s32 offset, CARDCallback callback) {
+s32 startTransfer(HostCardOp op, CARDFileInfo* fileInfo, void* readBuf, const void* writeBuf, s32 length, s32 offset,
+                  CARDCallback callback) {
   if (!fileInfo) return CARD_RESULT_FATAL;
   Slot* s = slotOf(fileInfo->chan);
   if (!s) return CARD_RESULT_FATAL;
@@ -632,8 +628,7 @@ s32 CARDReadAsync(CARDFileInfo* fileInfo, void* buf, s32 length, s32 offset, CAR
   return startTransfer(HOST_CARD_READ, fileInfo, buf, nullptr, length, offset, callback);
 }
 
-s32 CARDWriteAsync(CARDFileInfo* fileInfo, const void* buf, s32 length, s32 offset,
-                   CARDCallback callback) {
+s32 CARDWriteAsync(CARDFileInfo* fileInfo, const void* buf, s32 length, s32 offset, CARDCallback callback) {
   return startTransfer(HOST_CARD_WRITE, fileInfo, nullptr, buf, length, offset, callback);
 }
 

@@ -33,8 +33,8 @@ void escape(std::string* out, const u8* bytes, s32 n) {
   static const char hex[] = "0123456789ABCDEF";
   for (s32 i = 0; i < n; ++i) {
     u8 c = bytes[i];
-    bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-                 c == '_' || c == '-' || c == '.';
+    bool plain =
+        (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '-' || c == '.';
     if (plain) {
       out->push_back(static_cast<char>(c));
     } else {
@@ -53,12 +53,18 @@ bool parseInfo(const std::vector<u8>& text, Geometry* geo, bool* broken) {
   long long value = 0;
   while (in >> key) {
     if (!(in >> value)) return false;
-    if (key == "size") g.sizeBytes = static_cast<s32>(value);
-    else if (key == "sector") g.sectorSize = static_cast<s32>(value);
-    else if (key == "files") g.maxFiles = static_cast<s32>(value);
-    else if (key == "encoding") g.encoding = static_cast<u16>(value);
-    else if (key == "broken") b = value != 0;
-    else return false;
+    if (key == "size")
+      g.sizeBytes = static_cast<s32>(value);
+    else if (key == "sector")
+      g.sectorSize = static_cast<s32>(value);
+    else if (key == "files")
+      g.maxFiles = static_cast<s32>(value);
+    else if (key == "encoding")
+      g.encoding = static_cast<u16>(value);
+    else if (key == "broken")
+      b = value != 0;
+    else
+      return false;
     if (value < 0 || value > 0x7FFFFFFF) return false;
   }
   if (!geometryValid(g)) return false;
@@ -107,9 +113,8 @@ Geometry defaultGeometry() { return {512 * 1024, 8192, 127, 1}; }
 
 bool geometryValid(const Geometry& g) {
   bool pow2 = g.sectorSize > 0 && (g.sectorSize & (g.sectorSize - 1)) == 0;
-  return pow2 && g.sectorSize >= 8192 && g.sectorSize <= 65536 && g.sizeBytes > 0 &&
-         g.sizeBytes <= 64 * 1024 * 1024 && g.sizeBytes % g.sectorSize == 0 &&
-         g.sizeBytes / g.sectorSize > 5 && g.maxFiles >= 1 && g.maxFiles <= 1024 &&
+  return pow2 && g.sectorSize >= 8192 && g.sectorSize <= 65536 && g.sizeBytes > 0 && g.sizeBytes <= 64 * 1024 * 1024 &&
+         g.sizeBytes % g.sectorSize == 0 && g.sizeBytes / g.sectorSize > 5 && g.maxFiles >= 1 && g.maxFiles <= 1024 &&
          g.encoding <= 1;
 }
 
@@ -171,8 +176,8 @@ void load(const std::string& dir, Card* card) {
 
 bool writeInfo(const std::string& dir, const Geometry& geo, bool broken) {
   char text[160];
-  int n = std::snprintf(text, sizeof text, "size %d\nsector %d\nfiles %d\nencoding %d\nbroken %d\n",
-                        geo.sizeBytes, geo.sectorSize, geo.maxFiles, geo.encoding, broken ? 1 : 0);
+  int n = std::snprintf(text, sizeof text, "size %d\nsector %d\nfiles %d\nencoding %d\nbroken %d\n", geo.sizeBytes,
+                        geo.sectorSize, geo.maxFiles, geo.encoding, broken ? 1 : 0);
   return replaceFile(join(dir, kInfoFile), text, static_cast<size_t>(n));
 }
 

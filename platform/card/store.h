@@ -39,8 +39,8 @@ bool geometryValid(const Geometry& g);
 // A card as loaded from its slot directory.
 struct Card {
   Geometry geo{};
-  bool broken = false;           // damaged: card.txt says so, or its contents do not add up
-  std::vector<u8> directory;     // geo.maxFiles entries
+  bool broken = false;        // damaged: card.txt says so, or its contents do not add up
+  std::vector<u8> directory;  // geo.maxFiles entries
   u8* entry(s32 fileNo) { return directory.data() + fileNo * kEntrySize; }
   const u8* entry(s32 fileNo) const { return directory.data() + fileNo * kEntrySize; }
   bool used(s32 fileNo) const { return entry(fileNo)[0] != 0xFF; }

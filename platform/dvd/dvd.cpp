@@ -11,8 +11,8 @@
 
 #include <sys/stat.h>
 
-#include "dvd.h"
-#include "host.h"
+#include "platform/include/dvd.h"
+#include "platform/include/host.h"
 #include "platform/host/internal.h"
 
 namespace {
@@ -24,8 +24,8 @@ struct Command {
   s32 offset;
 };
 
-std::string rootDir;      // as given
-std::string rootReal;     // resolved, no trailing '/'
+std::string rootDir;            // as given
+std::string rootReal;           // resolved, no trailing '/'
 std::vector<std::FILE*> files;  // slot -> open host file (nullptr: free)
 std::vector<Command*> inFlight;
 u32 readDelay = 1;
@@ -78,8 +78,7 @@ bool resolve(const char* path, std::string* out) {
   char real[PATH_MAX];
   if (!realpath(joined.c_str(), real)) return refuse(rel, errno == ENOENT ? "not on the disc" : std::strerror(errno));
   std::string r(real);
-  if (r.size() <= rootReal.size() || r.compare(0, rootReal.size(), rootReal) != 0 ||
-      r[rootReal.size()] != '/') {
+  if (r.size() <= rootReal.size() || r.compare(0, rootReal.size(), rootReal) != 0 || r[rootReal.size()] != '/') {
     return refuse(rel, "a link that leads out of the disc");
   }
   struct stat st;

@@ -64,8 +64,10 @@ u32 runPrimitive(u8 cmd, const u8* p, const u8* end) {
       u32 took = 0;
       if (type == GX_INDEX8 || type == GX_INDEX16) {
         took = type == GX_INDEX8 ? 1 : 2;
-        if (end - q < static_cast<ptrdiff_t>(took)) took = 0;
-        else gxIndexedAttr(a, type == GX_INDEX8 ? q[0] : be16(q));
+        if (end - q < static_cast<ptrdiff_t>(took))
+          took = 0;
+        else
+          gxIndexedAttr(a, type == GX_INDEX8 ? q[0] : be16(q));
       } else {
         took = gxDecodeAttr(a, q, end);
       }

@@ -6,8 +6,8 @@
 #include <memory>
 #include <vector>
 
-#include "gx.h"
-#include "host.h"
+#include "platform/include/gx.h"
+#include "platform/include/host.h"
 
 // A block of the state as it changed before a primitive.
 struct GxDelta {
@@ -37,10 +37,10 @@ struct GxLog {
 
 struct GxRecorder {
   HostGxState state;
-  bool stateChanged;  // since the last primitive recorded
+  bool stateChanged;     // since the last primitive recorded
   bool anyBlockChanged;  // a change through gxState(): every block is compared
   u64 changedBlocks[(sizeof(HostGxState) + 64 * 64 - 1) / (64 * 64)];  // marked by gxStateField
-  HostGxState recorded;  // the state of the last primitive recorded
+  HostGxState recorded;                                                // the state of the last primitive recorded
   bool viewing;  // someone asked for the primitives: they are built as they come
   HostGxCounters counters;
   GxLog pending;
@@ -58,7 +58,7 @@ struct GxRecorder {
   u32 nextTex = GX_VA_TEX0;
   GXDrawDoneCallback drawDone;
   GXFifoObj fifo;
-  u32 vtxFmt;  // format of the primitive being sent
+  u32 vtxFmt;                       // format of the primitive being sent
   const u8* array[GX_ARRAY_COUNT];  // attribute and matrix arrays (console memory)
   u8 arrayStride[GX_ARRAY_COUNT];
   // Display-list writer.
@@ -115,7 +115,7 @@ void gxFreshVertex();  // white colours, zeros, the current matrix
 // vertex; returns the bytes it took, or 0 for a format it does not know.
 u32 gxDecodeAttr(GXAttr attr, const u8* p, const u8* end);
 void gxIndexedAttr(GXAttr attr, u32 index);
-u32 gxAttrSize(GXAttr attr);  // bytes of a direct attribute in the current vertex format
+u32 gxAttrSize(GXAttr attr);               // bytes of a direct attribute in the current vertex format
 void gxListPut(const void* bytes, u32 n);  // raw bytes into the display list being written
 template <class T>
 void gxListPutBE(T v) {

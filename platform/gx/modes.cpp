@@ -1,5 +1,5 @@
 // The platform's render modes and the overscan adjustment.
-#include "gx.h"
+#include "platform/include/gx.h"
 
 namespace {
 

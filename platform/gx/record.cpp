@@ -69,7 +69,8 @@ void recordChanges(GxLog& log) {
     for (u32 b = 0; b < kBlocks; ++b) recordBlock(log, b);
   } else {
     for (u32 w = 0; w < std::size(gx.changedBlocks); ++w) {
-      for (u64 bits = gx.changedBlocks[w]; bits; bits &= bits - 1) recordBlock(log, w * 64 + static_cast<u32>(__builtin_ctzll(bits)));
+      for (u64 bits = gx.changedBlocks[w]; bits; bits &= bits - 1)
+        recordBlock(log, w * 64 + static_cast<u32>(__builtin_ctzll(bits)));
     }
   }
   gx.anyBlockChanged = false;

@@ -51,8 +51,8 @@ void GXDrawCube() {
     f32 v[3] = {n[1] * u[2] - n[2] * u[1], n[2] * u[0] - n[0] * u[2], n[0] * u[1] - n[1] * u[0]};
     const f32 corners[4][2] = {{-1, -1}, {-1, 1}, {1, 1}, {1, -1}};
     for (const auto& c : corners) {
-      vertex(n[0] + c[0] * u[0] + c[1] * v[0], n[1] + c[0] * u[1] + c[1] * v[1], n[2] + c[0] * u[2] + c[1] * v[2],
-             n[0], n[1], n[2]);
+      vertex(n[0] + c[0] * u[0] + c[1] * v[0], n[1] + c[0] * u[1] + c[1] * v[1], n[2] + c[0] * u[2] + c[1] * v[2], n[0],
+             n[1], n[2]);
     }
   }
   GXEnd();
@@ -84,7 +84,8 @@ void GXDrawSphere(u8 numMajor, u8 numMinor) {
   if (numMajor < 2 || numMinor < 3) return;
   const SavedDesc keep;
   for (u32 i = 0; i < numMajor; ++i) {  // bands of latitude
-    const f32 a0 = kPi * static_cast<f32>(i) / numMajor - kPi / 2, a1 = kPi * static_cast<f32>(i + 1) / numMajor - kPi / 2;
+    const f32 a0 = kPi * static_cast<f32>(i) / numMajor - kPi / 2,
+              a1 = kPi * static_cast<f32>(i + 1) / numMajor - kPi / 2;
     GXBegin(GX_TRIANGLESTRIP, kShapeFmt, static_cast<u16>(2 * (numMinor + 1)));
     for (u32 j = 0; j <= numMinor; ++j) {
       const f32 b = 2 * kPi * static_cast<f32>(j % numMinor) / numMinor;

@@ -5,7 +5,7 @@
 
 #include "platform/host/internal.h"
 #include "platform/gx/gx_internal.h"
-#include "os.h"
+#include "platform/include/os.h"
 
 GxRecorder gx;
 
@@ -75,7 +75,8 @@ void hostGxResetState() {
     s.tev[i].kcsel = GX_TEV_KCSEL_1;
     s.tev[i].kasel = GX_TEV_KASEL_1;
   }
-  for (u32 i = 0; i < 8; ++i) s.texGen[i] = {GX_TG_MTX2x4, static_cast<GXTexGenSrc>(GX_TG_TEX0 + i), GX_IDENTITY, 0, GX_PTIDENTITY};
+  for (u32 i = 0; i < 8; ++i)
+    s.texGen[i] = {GX_TG_MTX2x4, static_cast<GXTexGenSrc>(GX_TG_TEX0 + i), GX_IDENTITY, 0, GX_PTIDENTITY};
   for (auto& c : s.chanMatColor) c = {255, 255, 255, 255};
   s.chanAmbColor[0] = s.chanAmbColor[1] = {0, 0, 0, 0};
   for (auto& row : s.vtxAttrFmt) {
@@ -226,8 +227,8 @@ void GXSetVtxAttrFmt(u32 vtxfmt, GXAttr attr, GXCompCnt cnt, GXCompType type, u8
 void GXSetNumTexGens(u8 n) { gxState().numTexGens = n; }
 void GXSetNumChans(u8 n) { gxState().numChans = n; }
 
-void GXSetChanCtrl(GXChannelID chan, u8 enable, GXColorSrc ambSrc, GXColorSrc matSrc, u32 lightMask,
-                   GXDiffuseFn diffFn, GXAttnFn attnFn) {
+void GXSetChanCtrl(GXChannelID chan, u8 enable, GXColorSrc ambSrc, GXColorSrc matSrc, u32 lightMask, GXDiffuseFn diffFn,
+                   GXAttnFn attnFn) {
   if (chan > GX_COLOR1A1) hostFatal("GXSetChanCtrl: channel %u", chan);
   const GXChanCtrl c{enable, ambSrc, matSrc, lightMask, diffFn, attnFn};
   // The colour-and-alpha ids set both halves of their channel.
@@ -300,7 +301,6 @@ void GXLoadLightObjImm(const GXLightObj* lt, GXLightID light) {
   gxState().lightsLoaded |= static_cast<u8>(id);
   ++gx.counters.lightLoads;
 }
-
 
 void GXSetChanAmbColor(GXChannelID chan, GXColor color) {
   if (chan != GX_COLOR0A0 && chan != GX_COLOR1A1) hostFatal("GXSetChanAmbColor: channel %u", chan);

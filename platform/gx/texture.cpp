@@ -4,7 +4,6 @@
 #include "common/byteorder.h"
 #include "platform/gx/gx_internal.h"
 
-
 void GXInitTexObj(GXTexObj* obj, const void* image, u16 width, u16 height, GXTexFmt format, GXTexWrapMode wrapS,
                   GXTexWrapMode wrapT, u8 mipmap) {
   *obj = GXTexObj{};
@@ -62,7 +61,7 @@ void GXLoadTexMtxImm(const f32 mtx[3][4], u32 id, GXTexMtxType type) {
   if (!post && (id < GX_TEXMTX0 || id >= GX_IDENTITY || (id - GX_TEXMTX0) % 3 != 0)) {
     hostFatal("GXLoadTexMtxImm: matrix id %u", id);
   }
-  f32 (&m)[3][4] = post ? gxState().ptTexMtx[(id - GX_PTTEXMTX0) / 3] : gxState().texMtx[(id - GX_TEXMTX0) / 3];
+  f32(&m)[3][4] = post ? gxState().ptTexMtx[(id - GX_PTTEXMTX0) / 3] : gxState().texMtx[(id - GX_TEXMTX0) / 3];
   if (post) type = GX_MTX3x4;
   gxIdentity34(m);
   for (int r = 0; r < (type == GX_MTX2x4 ? 2 : 3); ++r) {
@@ -157,7 +156,6 @@ GXColor hostGxTexel(const GXTexObj& tex, u32 s, u32 t) {
   }
 }
 
-
 u32 gxCopyLayout(u32 fmt) {
   switch (fmt) {
     case GX_CTF_R8:
@@ -192,8 +190,10 @@ void gxPutTexel(void* image, u16 width, u32 fmt, u32 s, u32 t, const u8 c[4]) {
     case GX_TF_IA8: block[2 * i] = c[3], block[2 * i + 1] = y; break;
     case GX_TF_RGB565: put16(2 * i, static_cast<u16>(((c[0] >> 3) << 11) | ((c[1] >> 2) << 5) | (c[2] >> 3))); break;
     case GX_TF_RGB5A3:
-      if (c[3] >= 0xE0) put16(2 * i, static_cast<u16>(0x8000 | ((c[0] >> 3) << 10) | ((c[1] >> 3) << 5) | (c[2] >> 3)));
-      else put16(2 * i, static_cast<u16>(((c[3] >> 5) << 12) | ((c[0] >> 4) << 8) | ((c[1] >> 4) << 4) | (c[2] >> 4)));
+      if (c[3] >= 0xE0)
+        put16(2 * i, static_cast<u16>(0x8000 | ((c[0] >> 3) << 10) | ((c[1] >> 3) << 5) | (c[2] >> 3)));
+      else
+        put16(2 * i, static_cast<u16>(((c[3] >> 5) << 12) | ((c[0] >> 4) << 8) | ((c[1] >> 4) << 4) | (c[2] >> 4)));
       break;
     case GX_TF_RGBA8:
       block[2 * i] = c[3], block[2 * i + 1] = c[0], block[32 + 2 * i] = c[1], block[32 + 2 * i + 1] = c[2];

@@ -16,9 +16,7 @@ void updateLastAttr() {
   }
 }
 
-void setPos(f32 x, f32 y, f32 z) {
-  gx.vertex.pos[0] = x, gx.vertex.pos[1] = y, gx.vertex.pos[2] = z;
-}
+void setPos(f32 x, f32 y, f32 z) { gx.vertex.pos[0] = x, gx.vertex.pos[1] = y, gx.vertex.pos[2] = z; }
 
 void setColor(GXAttr attr, u8 r, u8 g, u8 b, u8 a) {
   u8* c = attr == GX_VA_CLR1 ? gx.vertex.color1 : gx.vertex.color;
@@ -31,9 +29,7 @@ void setTex(GXAttr attr, f32 s, f32 t) {
 }
 
 // Fixed-point components count in units of 2^-frac of the attribute's format.
-f32 scaled(GXAttr attr, f32 v) {
-  return v / static_cast<f32>(1u << (gx.state.vtxAttrFmt[gx.vtxFmt][attr].frac & 31));
-}
+f32 scaled(GXAttr attr, f32 v) { return v / static_cast<f32>(1u << (gx.state.vtxAttrFmt[gx.vtxFmt][attr].frac & 31)); }
 
 bool directInList() { return gxRecordingList() && gx.inPrimitive; }
 
@@ -206,10 +202,10 @@ void GXEnd() {
 
 // ---- Direct values --------------------------------------------------------------------
 
-#define GX_LIST_OR(attr, ...)         \
-  if (directInList()) {               \
-    __VA_ARGS__;                      \
-    return gxAttrDone(attr);          \
+#define GX_LIST_OR(attr, ...) \
+  if (directInList()) {       \
+    __VA_ARGS__;              \
+    return gxAttrDone(attr);  \
   }
 
 void GXPosition3f32(f32 x, f32 y, f32 z) {
@@ -259,7 +255,7 @@ void GXNormal3s8(s8 x, s8 y, s8 z) {
 // colour 0 is complete for this vertex (a second colour call sets colour 1).
 static GXAttr colorAttr() {
   return gx.desc[GX_VA_CLR1] != GX_NONE && (gx.desc[GX_VA_CLR0] == GX_NONE || gx.lastColorWasClr0) ? GX_VA_CLR1
-                                                                                                    : GX_VA_CLR0;
+                                                                                                   : GX_VA_CLR0;
 }
 
 static void color(u8 r, u8 g, u8 b, u8 a, u32 bytes) {
@@ -328,8 +324,10 @@ void GXMatrixIndex1x8(u8 index) {
 
 static void index(GXAttr attr, u32 i, bool wide) {
   if (directInList()) {
-    if (wide) gxListPutBE(static_cast<u16>(i));
-    else gxListPutBE(static_cast<u8>(i));
+    if (wide)
+      gxListPutBE(static_cast<u16>(i));
+    else
+      gxListPutBE(static_cast<u8>(i));
     return gxAttrDone(attr);
   }
   gxIndexedAttr(attr, i);

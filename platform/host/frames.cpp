@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "host.h"
-#include "vi.h"
+#include "platform/include/host.h"
+#include "platform/include/vi.h"
 
 namespace {
 

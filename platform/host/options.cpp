@@ -6,7 +6,7 @@
 
 #include <sys/stat.h>
 
-#include "host.h"
+#include "platform/include/host.h"
 #include "platform/host/internal.h"
 
 namespace {
@@ -85,8 +85,12 @@ int hostParseOptions(int argc, char** argv, HostOptions* opts, char* err, int er
     const char** field;
   };
   const PathOption paths[] = {
-      {"--disc", &o.disc},         {"--card", &o.card}, {"--pads", &o.pads},
-      {"--mic", &o.mic},           {"--settings", &o.settings}, {"--audio-out", &o.audioOut},
+      {"--disc", &o.disc},
+      {"--card", &o.card},
+      {"--pads", &o.pads},
+      {"--mic", &o.mic},
+      {"--settings", &o.settings},
+      {"--audio-out", &o.audioOut},
       {"--frames-out", &o.framesOut},
   };
   for (int i = 1; i < argc; ++i) {
@@ -121,8 +125,10 @@ int hostParseOptions(int argc, char** argv, HostOptions* opts, char* err, int er
         std::snprintf(err, errLen, "option %s needs a frame count, not '%s'", arg, value);
         return -1;
       }
-      if (every) o.framesEvery = n;
-      else o.frames = n;
+      if (every)
+        o.framesEvery = n;
+      else
+        o.frames = n;
       matched = true;
     }
     if (!matched) {

@@ -3,10 +3,10 @@
 #include <cstdlib>
 #include <vector>
 
-#include "host.h"
+#include "platform/include/host.h"
 #include "platform/host/internal.h"
-#include "os.h"
-#include "vi.h"
+#include "platform/include/os.h"
+#include "platform/include/vi.h"
 
 namespace {
 
@@ -97,7 +97,5 @@ void hostFrameEnd() {
 
 s64 hostFramesRun() { return framesRun; }
 
-void hostSummaryNoteSet(const char* note) {
-  std::snprintf(summaryNote, sizeof summaryNote, "%s", note ? note : "");
-}
+void hostSummaryNoteSet(const char* note) { std::snprintf(summaryNote, sizeof summaryNote, "%s", note ? note : ""); }
 const char* hostSummaryNote() { return summaryNote; }

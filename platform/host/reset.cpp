@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "host.h"
+#include "platform/include/host.h"
 #include "platform/host/internal.h"
 
 void hostReset() {

@@ -27,5 +27,5 @@ void ARQInit();
 void ARQReset();
 BOOL ARQCheckInit();
 // FALSE when the range leaves auxiliary memory or the queue is not started.
-BOOL ARQPostRequest(ARQRequest* request, uintptr_t owner, u32 type, u32 priority, uintptr_t source,
-                    uintptr_t dest, u32 length, ARQCallback callback);
+BOOL ARQPostRequest(ARQRequest* request, uintptr_t owner, u32 type, u32 priority, uintptr_t source, uintptr_t dest,
+                    u32 length, ARQCallback callback);

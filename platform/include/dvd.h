@@ -58,8 +58,7 @@ BOOL DVDClose(DVDFileInfo* fileInfo);
 // Queues a read of `length` bytes at `offset` into `addr`; FALSE when the read cannot be
 // queued (file not open, a read already in flight on it, bad arguments). Bytes past the end
 // of the file read as zeros.
-BOOL DVDReadAsyncPrio(DVDFileInfo* fileInfo, void* addr, s32 length, s32 offset, DVDCallback callback,
-                      s32 prio);
+BOOL DVDReadAsyncPrio(DVDFileInfo* fileInfo, void* addr, s32 length, s32 offset, DVDCallback callback, s32 prio);
 // Cancels the command; its callback gets DVD_RESULT_CANCELED at the next pump point.
 BOOL DVDCancel(DVDCommandBlock* block);
 s32 DVDGetDriveStatus();

@@ -128,10 +128,21 @@ void GXLoadLightObjImm(const GXLightObj* lt, GXLightID light);
 // Texels are in the tiled layout of their format and, like palettes, console memory
 // (big-endian).
 enum GXTexFmt : u32 {
-  GX_TF_I4 = 0, GX_TF_I8 = 1, GX_TF_IA4 = 2, GX_TF_IA8 = 3, GX_TF_RGB565 = 4, GX_TF_RGB5A3 = 5,
-  GX_TF_RGBA8 = 6, GX_TF_C4 = 8, GX_TF_C8 = 9,
+  GX_TF_I4 = 0,
+  GX_TF_I8 = 1,
+  GX_TF_IA4 = 2,
+  GX_TF_IA8 = 3,
+  GX_TF_RGB565 = 4,
+  GX_TF_RGB5A3 = 5,
+  GX_TF_RGBA8 = 6,
+  GX_TF_C4 = 8,
+  GX_TF_C8 = 9,
   // Copy-only formats of GXSetTexCopyDst: one channel of the frame.
-  GX_CTF_A8 = 0x27, GX_CTF_R8 = 0x28, GX_CTF_G8 = 0x29, GX_CTF_B8 = 0x2A, GX_TF_A8 = GX_CTF_A8,
+  GX_CTF_A8 = 0x27,
+  GX_CTF_R8 = 0x28,
+  GX_CTF_G8 = 0x29,
+  GX_CTF_B8 = 0x2A,
+  GX_TF_A8 = GX_CTF_A8,
 };
 enum GXTlutFmt : u32 { GX_TL_IA8 = 0, GX_TL_RGB565 = 1, GX_TL_RGB5A3 = 2 };
 enum GXTexWrapMode : u32 { GX_CLAMP = 0, GX_REPEAT = 1, GX_MIRROR = 2 };
@@ -187,9 +198,20 @@ u32 GXGetTexBufferSize(u16 width, u16 height, u32 format, u8 mipmap, u8 max_lod)
 // a vertex texture coordinate or colour channel 0/1 as (r, g), as (s, t, 1, 1).
 enum GXTexGenType : u32 { GX_TG_MTX3x4 = 0, GX_TG_MTX2x4 = 1, GX_TG_SRTG = 10 };
 enum GXTexGenSrc : u32 {
-  GX_TG_POS = 0, GX_TG_NRM = 1, GX_TG_BINRM = 2, GX_TG_TANGENT = 3,
-  GX_TG_TEX0 = 4, GX_TG_TEX1, GX_TG_TEX2, GX_TG_TEX3, GX_TG_TEX4, GX_TG_TEX5, GX_TG_TEX6, GX_TG_TEX7,
-  GX_TG_COLOR0 = 19, GX_TG_COLOR1 = 20,
+  GX_TG_POS = 0,
+  GX_TG_NRM = 1,
+  GX_TG_BINRM = 2,
+  GX_TG_TANGENT = 3,
+  GX_TG_TEX0 = 4,
+  GX_TG_TEX1,
+  GX_TG_TEX2,
+  GX_TG_TEX3,
+  GX_TG_TEX4,
+  GX_TG_TEX5,
+  GX_TG_TEX6,
+  GX_TG_TEX7,
+  GX_TG_COLOR0 = 19,
+  GX_TG_COLOR1 = 20,
 };
 enum GXTexMtxType : u32 { GX_MTX3x4 = 0, GX_MTX2x4 = 1 };
 constexpr u32 GX_TEXMTX0 = 30;  // texture matrix ids step by three, up to GX_IDENTITY
@@ -212,20 +234,48 @@ void GXLoadTexMtxImm(const f32 mtx[3][4], u32 id, GXTexMtxType type);
 
 enum GXAttr : u32 {
   GX_VA_PNMTXIDX = 0,  // per-vertex position/normal matrix index (GXMatrixIndex1x8)
-  GX_VA_POS = 9, GX_VA_NRM = 10, GX_VA_CLR0 = 11, GX_VA_CLR1 = 12,
-  GX_VA_TEX0 = 13, GX_VA_TEX1, GX_VA_TEX2, GX_VA_TEX3, GX_VA_TEX4, GX_VA_TEX5, GX_VA_TEX6, GX_VA_TEX7,
+  GX_VA_POS = 9,
+  GX_VA_NRM = 10,
+  GX_VA_CLR0 = 11,
+  GX_VA_CLR1 = 12,
+  GX_VA_TEX0 = 13,
+  GX_VA_TEX1,
+  GX_VA_TEX2,
+  GX_VA_TEX3,
+  GX_VA_TEX4,
+  GX_VA_TEX5,
+  GX_VA_TEX6,
+  GX_VA_TEX7,
   // Arrays of matrices read by GXLoadPosMtxIndx and GXLoadNrmMtxIndx3x3.
-  GX_POS_MTX_ARRAY = 21, GX_NRM_MTX_ARRAY = 22,
+  GX_POS_MTX_ARRAY = 21,
+  GX_NRM_MTX_ARRAY = 22,
   GX_VA_NULL = 0xFF,
 };
 constexpr u32 GX_VA_COUNT = GX_VA_TEX7 + 1;  // vertex attributes 0 .. GX_VA_TEX7
 constexpr u32 GX_ARRAY_COUNT = GX_NRM_MTX_ARRAY + 1;
 
 // Vertex formats, colour channels, the colour combiner, blending and the alpha test.
-enum GXCompCnt : u32 { GX_POS_XY = 0, GX_POS_XYZ = 1, GX_NRM_XYZ = 0, GX_CLR_RGB = 0, GX_CLR_RGBA = 1, GX_TEX_S = 0, GX_TEX_ST = 1 };
+enum GXCompCnt : u32 {
+  GX_POS_XY = 0,
+  GX_POS_XYZ = 1,
+  GX_NRM_XYZ = 0,
+  GX_CLR_RGB = 0,
+  GX_CLR_RGBA = 1,
+  GX_TEX_S = 0,
+  GX_TEX_ST = 1
+};
 enum GXCompType : u32 {
-  GX_U8 = 0, GX_S8 = 1, GX_U16 = 2, GX_S16 = 3, GX_F32 = 4,
-  GX_RGB565 = 0, GX_RGB8 = 1, GX_RGBX8 = 2, GX_RGBA4 = 3, GX_RGBA6 = 4, GX_RGBA8 = 5,
+  GX_U8 = 0,
+  GX_S8 = 1,
+  GX_U16 = 2,
+  GX_S16 = 3,
+  GX_F32 = 4,
+  GX_RGB565 = 0,
+  GX_RGB8 = 1,
+  GX_RGBX8 = 2,
+  GX_RGBA4 = 3,
+  GX_RGBA6 = 4,
+  GX_RGBA8 = 5,
 };
 enum GXChannelID : u32 { GX_COLOR0 = 0, GX_COLOR1 = 1, GX_ALPHA0 = 2, GX_ALPHA1 = 3, GX_COLOR0A0 = 4, GX_COLOR1A1 = 5 };
 enum GXColorSrc : u32 { GX_SRC_REG = 0, GX_SRC_VTX = 1 };
@@ -234,21 +284,40 @@ enum GXAttnFn : u32 { GX_AF_SPEC = 0, GX_AF_SPOT = 1, GX_AF_NONE = 2 };
 enum GXTevMode : u32 { GX_MODULATE = 0, GX_DECAL = 1, GX_BLEND = 2, GX_REPLACE = 3, GX_PASSCLR = 4 };
 constexpr u32 GX_TEVSTAGE0 = 0;  // stages 0 .. 15
 constexpr u32 GX_MAX_TEVSTAGE = 16;
-constexpr u32 GX_TEXCOORD0 = 0;  // coordinates 0 .. 7
-constexpr u32 GX_COLOR_ZERO = 7;   // rasterised colour of a stage that reads no channel: zero
+constexpr u32 GX_TEXCOORD0 = 0;   // coordinates 0 .. 7
+constexpr u32 GX_COLOR_ZERO = 7;  // rasterised colour of a stage that reads no channel: zero
 constexpr u32 GX_TEXCOORD_NULL = 0xFF;
 constexpr u32 GX_TEXMAP0 = 0;
 constexpr u32 GX_TEXMAP_NULL = 0xFF;
 constexpr u32 GX_COLOR_NULL = 0xFF;
 enum GXBlendMode : u32 { GX_BM_NONE = 0, GX_BM_BLEND = 1, GX_BM_LOGIC = 2, GX_BM_SUBTRACT = 3 };
 enum GXBlendFactor : u32 {
-  GX_BL_ZERO = 0, GX_BL_ONE = 1, GX_BL_SRCCLR = 2, GX_BL_INVSRCCLR = 3,
-  GX_BL_SRCALPHA = 4, GX_BL_INVSRCALPHA = 5, GX_BL_DSTALPHA = 6, GX_BL_INVDSTALPHA = 7,
+  GX_BL_ZERO = 0,
+  GX_BL_ONE = 1,
+  GX_BL_SRCCLR = 2,
+  GX_BL_INVSRCCLR = 3,
+  GX_BL_SRCALPHA = 4,
+  GX_BL_INVSRCALPHA = 5,
+  GX_BL_DSTALPHA = 6,
+  GX_BL_INVDSTALPHA = 7,
 };
 enum GXLogicOp : u32 {
-  GX_LO_CLEAR = 0, GX_LO_AND = 1, GX_LO_REVAND = 2, GX_LO_COPY = 3, GX_LO_INVAND = 4, GX_LO_NOOP = 5,
-  GX_LO_XOR = 6, GX_LO_OR = 7, GX_LO_NOR = 8, GX_LO_EQUIV = 9, GX_LO_INV = 10, GX_LO_REVOR = 11,
-  GX_LO_INVCOPY = 12, GX_LO_INVOR = 13, GX_LO_NAND = 14, GX_LO_SET = 15,
+  GX_LO_CLEAR = 0,
+  GX_LO_AND = 1,
+  GX_LO_REVAND = 2,
+  GX_LO_COPY = 3,
+  GX_LO_INVAND = 4,
+  GX_LO_NOOP = 5,
+  GX_LO_XOR = 6,
+  GX_LO_OR = 7,
+  GX_LO_NOR = 8,
+  GX_LO_EQUIV = 9,
+  GX_LO_INV = 10,
+  GX_LO_REVOR = 11,
+  GX_LO_INVCOPY = 12,
+  GX_LO_INVOR = 13,
+  GX_LO_NAND = 14,
+  GX_LO_SET = 15,
 };
 enum GXAlphaOp : u32 { GX_AOP_AND = 0, GX_AOP_OR = 1, GX_AOP_XOR = 2, GX_AOP_XNOR = 3 };
 
@@ -267,17 +336,46 @@ struct GXChanCtrl {
 // values. With clamping on, GX_TC_LINEAR clamps the result to 0..255; GX_TC_GE, GX_TC_EQ
 // and GX_TC_LE give 255 when the result is >= 0, == 0 or <= 0 and 0 otherwise.
 enum GXTevColorArg : u32 {
-  GX_CC_CPREV = 0, GX_CC_APREV, GX_CC_C0, GX_CC_A0, GX_CC_C1, GX_CC_A1, GX_CC_C2, GX_CC_A2,
-  GX_CC_TEXC, GX_CC_TEXA, GX_CC_RASC, GX_CC_RASA, GX_CC_ONE, GX_CC_HALF, GX_CC_KONST, GX_CC_ZERO,
+  GX_CC_CPREV = 0,
+  GX_CC_APREV,
+  GX_CC_C0,
+  GX_CC_A0,
+  GX_CC_C1,
+  GX_CC_A1,
+  GX_CC_C2,
+  GX_CC_A2,
+  GX_CC_TEXC,
+  GX_CC_TEXA,
+  GX_CC_RASC,
+  GX_CC_RASA,
+  GX_CC_ONE,
+  GX_CC_HALF,
+  GX_CC_KONST,
+  GX_CC_ZERO,
 };
 enum GXTevAlphaArg : u32 {
-  GX_CA_APREV = 0, GX_CA_A0, GX_CA_A1, GX_CA_A2, GX_CA_TEXA, GX_CA_RASA, GX_CA_KONST, GX_CA_ZERO,
+  GX_CA_APREV = 0,
+  GX_CA_A0,
+  GX_CA_A1,
+  GX_CA_A2,
+  GX_CA_TEXA,
+  GX_CA_RASA,
+  GX_CA_KONST,
+  GX_CA_ZERO,
 };
 enum GXTevOp : u32 {
-  GX_TEV_ADD = 0, GX_TEV_SUB = 1,
-  GX_TEV_COMP_R8_GT = 8, GX_TEV_COMP_R8_EQ, GX_TEV_COMP_GR16_GT, GX_TEV_COMP_GR16_EQ,
-  GX_TEV_COMP_BGR24_GT, GX_TEV_COMP_BGR24_EQ, GX_TEV_COMP_RGB8_GT, GX_TEV_COMP_RGB8_EQ,
-  GX_TEV_COMP_A8_GT = GX_TEV_COMP_RGB8_GT, GX_TEV_COMP_A8_EQ = GX_TEV_COMP_RGB8_EQ,
+  GX_TEV_ADD = 0,
+  GX_TEV_SUB = 1,
+  GX_TEV_COMP_R8_GT = 8,
+  GX_TEV_COMP_R8_EQ,
+  GX_TEV_COMP_GR16_GT,
+  GX_TEV_COMP_GR16_EQ,
+  GX_TEV_COMP_BGR24_GT,
+  GX_TEV_COMP_BGR24_EQ,
+  GX_TEV_COMP_RGB8_GT,
+  GX_TEV_COMP_RGB8_EQ,
+  GX_TEV_COMP_A8_GT = GX_TEV_COMP_RGB8_GT,
+  GX_TEV_COMP_A8_EQ = GX_TEV_COMP_RGB8_EQ,
 };
 enum GXTevBias : u32 { GX_TB_ZERO = 0, GX_TB_ADDHALF = 1, GX_TB_SUBHALF = 2 };
 enum GXTevScale : u32 { GX_CS_SCALE_1 = 0, GX_CS_SCALE_2 = 1, GX_CS_SCALE_4 = 2, GX_CS_DIVIDE_2 = 3 };
@@ -286,23 +384,68 @@ enum GXTevClampMode : u32 { GX_TC_LINEAR = 0, GX_TC_GE = 1, GX_TC_EQ = 2, GX_TC_
 enum GXTevKColorID : u32 { GX_KCOLOR0 = 0, GX_KCOLOR1, GX_KCOLOR2, GX_KCOLOR3 };
 // Konstant selections: a fraction n/8 of 255, a whole konst colour, or one of its components.
 enum GXTevKColorSel : u32 {
-  GX_TEV_KCSEL_8_8 = 0, GX_TEV_KCSEL_7_8, GX_TEV_KCSEL_6_8, GX_TEV_KCSEL_5_8, GX_TEV_KCSEL_4_8,
-  GX_TEV_KCSEL_3_8, GX_TEV_KCSEL_2_8, GX_TEV_KCSEL_1_8,
-  GX_TEV_KCSEL_1 = 0, GX_TEV_KCSEL_3_4 = 2, GX_TEV_KCSEL_1_2 = 4, GX_TEV_KCSEL_1_4 = 6,
-  GX_TEV_KCSEL_K0 = 0x0C, GX_TEV_KCSEL_K1, GX_TEV_KCSEL_K2, GX_TEV_KCSEL_K3,
-  GX_TEV_KCSEL_K0_R = 0x10, GX_TEV_KCSEL_K1_R, GX_TEV_KCSEL_K2_R, GX_TEV_KCSEL_K3_R,
-  GX_TEV_KCSEL_K0_G, GX_TEV_KCSEL_K1_G, GX_TEV_KCSEL_K2_G, GX_TEV_KCSEL_K3_G,
-  GX_TEV_KCSEL_K0_B, GX_TEV_KCSEL_K1_B, GX_TEV_KCSEL_K2_B, GX_TEV_KCSEL_K3_B,
-  GX_TEV_KCSEL_K0_A, GX_TEV_KCSEL_K1_A, GX_TEV_KCSEL_K2_A, GX_TEV_KCSEL_K3_A,
+  GX_TEV_KCSEL_8_8 = 0,
+  GX_TEV_KCSEL_7_8,
+  GX_TEV_KCSEL_6_8,
+  GX_TEV_KCSEL_5_8,
+  GX_TEV_KCSEL_4_8,
+  GX_TEV_KCSEL_3_8,
+  GX_TEV_KCSEL_2_8,
+  GX_TEV_KCSEL_1_8,
+  GX_TEV_KCSEL_1 = 0,
+  GX_TEV_KCSEL_3_4 = 2,
+  GX_TEV_KCSEL_1_2 = 4,
+  GX_TEV_KCSEL_1_4 = 6,
+  GX_TEV_KCSEL_K0 = 0x0C,
+  GX_TEV_KCSEL_K1,
+  GX_TEV_KCSEL_K2,
+  GX_TEV_KCSEL_K3,
+  GX_TEV_KCSEL_K0_R = 0x10,
+  GX_TEV_KCSEL_K1_R,
+  GX_TEV_KCSEL_K2_R,
+  GX_TEV_KCSEL_K3_R,
+  GX_TEV_KCSEL_K0_G,
+  GX_TEV_KCSEL_K1_G,
+  GX_TEV_KCSEL_K2_G,
+  GX_TEV_KCSEL_K3_G,
+  GX_TEV_KCSEL_K0_B,
+  GX_TEV_KCSEL_K1_B,
+  GX_TEV_KCSEL_K2_B,
+  GX_TEV_KCSEL_K3_B,
+  GX_TEV_KCSEL_K0_A,
+  GX_TEV_KCSEL_K1_A,
+  GX_TEV_KCSEL_K2_A,
+  GX_TEV_KCSEL_K3_A,
 };
 enum GXTevKAlphaSel : u32 {
-  GX_TEV_KASEL_8_8 = 0, GX_TEV_KASEL_7_8, GX_TEV_KASEL_6_8, GX_TEV_KASEL_5_8, GX_TEV_KASEL_4_8,
-  GX_TEV_KASEL_3_8, GX_TEV_KASEL_2_8, GX_TEV_KASEL_1_8,
-  GX_TEV_KASEL_1 = 0, GX_TEV_KASEL_3_4 = 2, GX_TEV_KASEL_1_2 = 4, GX_TEV_KASEL_1_4 = 6,
-  GX_TEV_KASEL_K0_R = 0x10, GX_TEV_KASEL_K1_R, GX_TEV_KASEL_K2_R, GX_TEV_KASEL_K3_R,
-  GX_TEV_KASEL_K0_G, GX_TEV_KASEL_K1_G, GX_TEV_KASEL_K2_G, GX_TEV_KASEL_K3_G,
-  GX_TEV_KASEL_K0_B, GX_TEV_KASEL_K1_B, GX_TEV_KASEL_K2_B, GX_TEV_KASEL_K3_B,
-  GX_TEV_KASEL_K0_A, GX_TEV_KASEL_K1_A, GX_TEV_KASEL_K2_A, GX_TEV_KASEL_K3_A,
+  GX_TEV_KASEL_8_8 = 0,
+  GX_TEV_KASEL_7_8,
+  GX_TEV_KASEL_6_8,
+  GX_TEV_KASEL_5_8,
+  GX_TEV_KASEL_4_8,
+  GX_TEV_KASEL_3_8,
+  GX_TEV_KASEL_2_8,
+  GX_TEV_KASEL_1_8,
+  GX_TEV_KASEL_1 = 0,
+  GX_TEV_KASEL_3_4 = 2,
+  GX_TEV_KASEL_1_2 = 4,
+  GX_TEV_KASEL_1_4 = 6,
+  GX_TEV_KASEL_K0_R = 0x10,
+  GX_TEV_KASEL_K1_R,
+  GX_TEV_KASEL_K2_R,
+  GX_TEV_KASEL_K3_R,
+  GX_TEV_KASEL_K0_G,
+  GX_TEV_KASEL_K1_G,
+  GX_TEV_KASEL_K2_G,
+  GX_TEV_KASEL_K3_G,
+  GX_TEV_KASEL_K0_B,
+  GX_TEV_KASEL_K1_B,
+  GX_TEV_KASEL_K2_B,
+  GX_TEV_KASEL_K3_B,
+  GX_TEV_KASEL_K0_A,
+  GX_TEV_KASEL_K1_A,
+  GX_TEV_KASEL_K2_A,
+  GX_TEV_KASEL_K3_A,
 };
 enum GXTevSwapSel : u32 { GX_TEV_SWAP0 = 0, GX_TEV_SWAP1, GX_TEV_SWAP2, GX_TEV_SWAP3 };
 enum GXTevColorChan : u32 { GX_CH_RED = 0, GX_CH_GREEN, GX_CH_BLUE, GX_CH_ALPHA };
@@ -318,8 +461,8 @@ struct GXTevStageOp {
   GXTevRegID out;
 };
 struct GXTevStage {
-  GXTevMode op;           // the preset last chosen with GXSetTevOp
-  u32 coord, map, color;  // texture coordinate, texture slot and colour channel
+  GXTevMode op;              // the preset last chosen with GXSetTevOp
+  u32 coord, map, color;     // texture coordinate, texture slot and colour channel
   GXTevColorArg colorIn[4];  // a, b, c, d
   GXTevAlphaArg alphaIn[4];
   GXTevStageOp colorOp, alphaOp;
@@ -337,8 +480,8 @@ struct GXVtxAttrFmt {
 void GXSetVtxAttrFmt(u32 vtxfmt, GXAttr attr, GXCompCnt cnt, GXCompType type, u8 frac);
 void GXSetNumTexGens(u8 nTexGens);
 void GXSetNumChans(u8 nChans);
-void GXSetChanCtrl(GXChannelID chan, u8 enable, GXColorSrc ambSrc, GXColorSrc matSrc, u32 lightMask,
-                   GXDiffuseFn diffFn, GXAttnFn attnFn);
+void GXSetChanCtrl(GXChannelID chan, u8 enable, GXColorSrc ambSrc, GXColorSrc matSrc, u32 lightMask, GXDiffuseFn diffFn,
+                   GXAttnFn attnFn);
 void GXSetChanMatColor(GXChannelID chan, GXColor color);  // GX_COLOR0A0 or GX_COLOR1A1
 void GXSetChanAmbColor(GXChannelID chan, GXColor color);  // GX_COLOR0A0 or GX_COLOR1A1
 void GXSetNumTevStages(u8 nStages);
@@ -376,12 +519,21 @@ void GXSetCullMode(GXCullMode mode);
 // that far toward the fog colour. nearz and farz are the projection's planes.
 enum GXFogType : u32 {
   GX_FOG_NONE = 0,
-  GX_FOG_PERSP_LIN = 2, GX_FOG_PERSP_EXP = 4, GX_FOG_PERSP_EXP2 = 5, GX_FOG_PERSP_REVEXP = 6,
+  GX_FOG_PERSP_LIN = 2,
+  GX_FOG_PERSP_EXP = 4,
+  GX_FOG_PERSP_EXP2 = 5,
+  GX_FOG_PERSP_REVEXP = 6,
   GX_FOG_PERSP_REVEXP2 = 7,
-  GX_FOG_ORTHO_LIN = 10, GX_FOG_ORTHO_EXP = 12, GX_FOG_ORTHO_EXP2 = 13, GX_FOG_ORTHO_REVEXP = 14,
+  GX_FOG_ORTHO_LIN = 10,
+  GX_FOG_ORTHO_EXP = 12,
+  GX_FOG_ORTHO_EXP2 = 13,
+  GX_FOG_ORTHO_REVEXP = 14,
   GX_FOG_ORTHO_REVEXP2 = 15,
-  GX_FOG_LIN = GX_FOG_PERSP_LIN, GX_FOG_EXP = GX_FOG_PERSP_EXP, GX_FOG_EXP2 = GX_FOG_PERSP_EXP2,
-  GX_FOG_REVEXP = GX_FOG_PERSP_REVEXP, GX_FOG_REVEXP2 = GX_FOG_PERSP_REVEXP2,
+  GX_FOG_LIN = GX_FOG_PERSP_LIN,
+  GX_FOG_EXP = GX_FOG_PERSP_EXP,
+  GX_FOG_EXP2 = GX_FOG_PERSP_EXP2,
+  GX_FOG_REVEXP = GX_FOG_PERSP_REVEXP,
+  GX_FOG_REVEXP2 = GX_FOG_PERSP_REVEXP2,
 };
 void GXSetFog(GXFogType type, f32 startz, f32 endz, f32 nearz, f32 farz, GXColor color);
 // Range adjustment: depth grows toward the sides of the screen by the table's factor

@@ -25,9 +25,9 @@ struct HostOptions {
 };
 // quizmain's exit statuses.
 constexpr int HOST_EXIT_OK = 0;
-constexpr int HOST_EXIT_BAD_OPTION = 2;   // an option, or a file it names, cannot be used
-constexpr int HOST_EXIT_PANIC = 3;        // the console stopped (OSPanic)
-constexpr int HOST_EXIT_BOOT_STUCK = 4;   // --frames ran out before the boot sequence ended
+constexpr int HOST_EXIT_BAD_OPTION = 2;  // an option, or a file it names, cannot be used
+constexpr int HOST_EXIT_PANIC = 3;       // the console stopped (OSPanic)
+constexpr int HOST_EXIT_BOOT_STUCK = 4;  // --frames ran out before the boot sequence ended
 // Returns 0 and fills opts, or writes a one-line message to err (size errLen) and returns -1.
 // The files that options name are read and checked here, so that a bad one stops the
 // program at once.
@@ -80,9 +80,9 @@ void hostOsSetRestartArgs(int argc, char** argv);
 void hostOsSetRestartHandler(void (*handler)(u32 resetCode));
 void hostOsAdvanceTime(s64 ticks);
 struct HostHeapUsage {
-  u32 usedBytes;   // in allocated blocks, headers included
+  u32 usedBytes;  // in allocated blocks, headers included
   u32 freeBytes;
-  u32 blocks;      // allocated blocks
+  u32 blocks;  // allocated blocks
 };
 BOOL hostOsHeapUsage(int heap, HostHeapUsage* usage);
 // Out-of-memory paths (tests): after the next `count` allocations from any heap succeed,
@@ -176,9 +176,20 @@ void hostCardSetSystemEncoding(u16 encoding);
 // Polls of CARDGetResultCode after which an asynchronous call completes (default 1).
 void hostCardSetPolls(s32 polls);
 enum HostCardOp : s32 {
-  HOST_CARD_ANY, HOST_CARD_PROBE, HOST_CARD_MOUNT, HOST_CARD_UNMOUNT, HOST_CARD_CHECK,
-  HOST_CARD_FORMAT, HOST_CARD_FREE_BLOCKS, HOST_CARD_CREATE, HOST_CARD_OPEN, HOST_CARD_CLOSE,
-  HOST_CARD_GET_STATUS, HOST_CARD_SET_STATUS, HOST_CARD_READ, HOST_CARD_WRITE,
+  HOST_CARD_ANY,
+  HOST_CARD_PROBE,
+  HOST_CARD_MOUNT,
+  HOST_CARD_UNMOUNT,
+  HOST_CARD_CHECK,
+  HOST_CARD_FORMAT,
+  HOST_CARD_FREE_BLOCKS,
+  HOST_CARD_CREATE,
+  HOST_CARD_OPEN,
+  HOST_CARD_CLOSE,
+  HOST_CARD_GET_STATUS,
+  HOST_CARD_SET_STATUS,
+  HOST_CARD_READ,
+  HOST_CARD_WRITE,
 };
 // The next call of `op` on the slot ends with `result` and does nothing else. An
 // asynchronous call refuses at once with it when `atStart`, else starts and completes with
@@ -266,7 +277,7 @@ u32 hostLinkProbeCount(s32 chan);                    // SIProbe calls on the por
 #include <memory>
 #include <vector>
 
-#include "gx.h"
+#include "platform/include/gx.h"
 
 struct HostGxState {
   f32 viewport[6];  // x, y, width, height, near, far
@@ -299,7 +310,7 @@ struct HostGxState {
   GXVtxAttrFmt vtxAttrFmt[8][GX_VA_COUNT];  // per vertex format and attribute
   u8 numTexGens;
   u8 numChans;
-  GXChanCtrl chanCtrl[6];  // by channel id
+  GXChanCtrl chanCtrl[6];   // by channel id
   GXColor chanMatColor[2];  // material colours of channels 0 and 1
   GXColor chanAmbColor[2];  // ambient colours of channels 0 and 1
   u8 numTevStages;
@@ -334,7 +345,7 @@ struct HostGxState {
   GXTexObj texMap[8];    // texture objects as last loaded into the slots
   GXTlutObj tlut[16];    // palettes as last loaded
   GXTexCoordGen texGen[8];
-  f32 texMtx[10][3][4];  // GX_TEXMTX0 + 3 i
+  f32 texMtx[10][3][4];    // GX_TEXMTX0 + 3 i
   f32 ptTexMtx[20][3][4];  // GX_PTTEXMTX0 + 3 i
 };
 
@@ -355,8 +366,10 @@ struct HostGxPrimitive {
   std::vector<HostGxVertex> vertices;
   std::shared_ptr<const HostGxState> snapshot;
   const HostGxState& state;  // *snapshot
-  HostGxPrimitive(GXPrimitive t, std::shared_ptr<const HostGxState> s) : type(t), snapshot(std::move(s)), state(*snapshot) {}
-  HostGxPrimitive(const HostGxPrimitive& o) : type(o.type), vertices(o.vertices), snapshot(o.snapshot), state(*snapshot) {}
+  HostGxPrimitive(GXPrimitive t, std::shared_ptr<const HostGxState> s)
+      : type(t), snapshot(std::move(s)), state(*snapshot) {}
+  HostGxPrimitive(const HostGxPrimitive& o)
+      : type(o.type), vertices(o.vertices), snapshot(o.snapshot), state(*snapshot) {}
   HostGxPrimitive(HostGxPrimitive&& o) noexcept
       : type(o.type), vertices(std::move(o.vertices)), snapshot(o.snapshot), state(*snapshot) {}
 };
@@ -435,10 +448,10 @@ struct HostSndStreamState {
   BOOL active;
   u32 frq;
   u8 vol, pan;
-  u32 samples;    // ring length
-  u64 played;     // samples played since activation
-  u64 supplied;   // samples the update callback has supplied since activation
-  u32 ringAddr;   // the ring in auxiliary memory
+  u32 samples;   // ring length
+  u64 played;    // samples played since activation
+  u64 supplied;  // samples the update callback has supplied since activation
+  u32 ringAddr;  // the ring in auxiliary memory
 };
 BOOL hostSndStream(u32 streamId, HostSndStreamState* state);
 // Samples the stream has played since its last activation, decoded to 16-bit PCM.

@@ -73,23 +73,23 @@ OSTick OSGetTick();
 constexpr s32 OS_PRIORITY_MIN = 0;
 constexpr s32 OS_PRIORITY_MAX = 31;
 constexpr s32 OS_PRIORITY_DEFAULT = 16;  // the main thread
-constexpr u16 OS_THREAD_STATE_FREE = 0;   // never created, or reset away
+constexpr u16 OS_THREAD_STATE_FREE = 0;  // never created, or reset away
 constexpr u16 OS_THREAD_STATE_READY = 1;
 constexpr u16 OS_THREAD_STATE_RUNNING = 2;
 constexpr u16 OS_THREAD_STATE_WAITING = 4;
 constexpr u16 OS_THREAD_STATE_MORIBUND = 8;  // exited or cancelled
 struct OSThread {
-  u16 state;       // OS_THREAD_STATE_*
+  u16 state;  // OS_THREAD_STATE_*
   s32 priority;
-  s32 suspend;     // resume calls needed before it runs
-  void* stackBase; // the stack the caller handed over (its top) and its low end
+  s32 suspend;      // resume calls needed before it runs
+  void* stackBase;  // the stack the caller handed over (its top) and its low end
   void* stackEnd;
-  void* val;       // the thread function's result
+  void* val;  // the thread function's result
 };
 typedef void* (*OSThreadFunc)(void* param);
 // Creates a suspended thread; OSResumeThread starts it. FALSE for a bad priority.
-BOOL OSCreateThread(OSThread* thread, OSThreadFunc func, void* param, void* stackBase, u32 stackSize,
-                    s32 priority, u16 attr);
+BOOL OSCreateThread(OSThread* thread, OSThreadFunc func, void* param, void* stackBase, u32 stackSize, s32 priority,
+                    u16 attr);
 OSThread* OSGetCurrentThread();
 s32 OSResumeThread(OSThread* thread);   // previous suspend count
 s32 OSSuspendThread(OSThread* thread);  // previous suspend count; suspending itself blocks
@@ -135,10 +135,10 @@ void OSCancelAlarm(OSAlarm* alarm);
 // Stopwatch: sums the time between starts and stops.
 struct OSStopwatch {
   const char* name;
-  OSTime total;    // time of the finished runs
-  u32 hits;        // finished runs
-  OSTime min, max; // shortest and longest finished run
-  OSTime last;     // start of the current run
+  OSTime total;     // time of the finished runs
+  u32 hits;         // finished runs
+  OSTime min, max;  // shortest and longest finished run
+  OSTime last;      // start of the current run
   BOOL running;
 };
 void OSInitStopwatch(OSStopwatch* sw, const char* name);
@@ -149,8 +149,7 @@ void OSResetStopwatch(OSStopwatch* sw);
 
 // Diagnostics. OSPanic prints "file:line message" and stops the program.
 void OSReport(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
-[[noreturn]] void OSPanic(const char* file, int line, const char* fmt, ...)
-    __attribute__((format(printf, 3, 4)));
+[[noreturn]] void OSPanic(const char* file, int line, const char* fmt, ...) __attribute__((format(printf, 3, 4)));
 #define OSHalt(msg) OSPanic(__FILE__, __LINE__, "%s", msg)
 
 // Reset.

@@ -124,8 +124,8 @@ constexpr u32 SND_STREAM_MANUALARAMUPD = 0x20000;
 // are taken from the start of the first region.
 typedef u32 (*SND_STREAM_UPDATE_CALLBACK)(void* buffer1, u32 len1, void* buffer2, u32 len2, uintptr_t user);
 // `samples` of the ring (a multiple of 14 for ADPCM); `buffer` is the main-memory copy.
-SND_STREAMID sndStreamAllocEx(u8 prio, void* buffer, u32 samples, u32 frq, u8 vol, u8 pan, u8 span, u8 auxA,
-                              u8 auxB, u8 studio, u32 flags, SND_STREAM_UPDATE_CALLBACK callback, uintptr_t user,
+SND_STREAMID sndStreamAllocEx(u8 prio, void* buffer, u32 samples, u32 frq, u8 vol, u8 pan, u8 span, u8 auxA, u8 auxB,
+                              u8 studio, u32 flags, SND_STREAM_UPDATE_CALLBACK callback, uintptr_t user,
                               const SND_ADPCMSTREAM_INFO* adpcmInfo);
 void sndStreamFree(SND_STREAMID id);
 // Starts the stream from the start of its ring; FALSE for an unknown id or one active.

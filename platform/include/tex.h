@@ -13,7 +13,7 @@
 #pragma once
 
 #include "common/types.h"
-#include "gx.h"
+#include "platform/include/gx.h"
 
 constexpr u32 TEX_PALETTE_VERSION = 2142000;
 
@@ -47,7 +47,7 @@ typedef TEXDescriptor* TEXDescriptorPtr;
 // Reads the file `name` from the disc (a blocking read); *pal is nullptr when the file
 // cannot be read or is malformed (reported on the host's error output).
 void TEXGetPalette(TEXPalettePtr* pal, const char* name);
-void TEXReleasePalette(TEXPalettePtr* pal);  // frees it; *pal becomes nullptr
+void TEXReleasePalette(TEXPalettePtr* pal);          // frees it; *pal becomes nullptr
 TEXDescriptorPtr TEXGet(TEXPalettePtr pal, u32 id);  // nullptr past the count
 // A texture object of descriptor id with its wrap modes and filters.
 void TEXGetGXTexObjFromPalette(TEXPalettePtr pal, GXTexObj* to, u32 id);

@@ -5,9 +5,9 @@
 
 #include "platform/host/internal.h"
 #include "common/byteorder.h"
-#include "host.h"
-#include "lyx.h"
-#include "si.h"
+#include "platform/include/host.h"
+#include "platform/include/lyx.h"
+#include "platform/include/si.h"
 
 namespace {
 
@@ -74,13 +74,10 @@ void takeWord(HandHeld& h, u32 w) {
       }
       h.dialogue = Dialogue::kIdle;
       return;
-    case Dialogue::kIdle:
-      break;
+    case Dialogue::kIdle: break;
   }
   switch (w) {
-    case LYX_WORD_CONTEXT_REQUEST:
-      offerBytes(h, h.context, 8);
-      break;
+    case LYX_WORD_CONTEXT_REQUEST: offerBytes(h, h.context, 8); break;
     case LYX_WORD_CONTEXT_START:
       h.dialogue = Dialogue::kContextIn;
       h.count = 0;

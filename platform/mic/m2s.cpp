@@ -3,8 +3,8 @@
 // older ones are overwritten) until M2SAdvanceBuffer consumes them.
 #include <cstring>
 
-#include "m2s.h"
-#include "mic.h"
+#include "platform/include/m2s.h"
+#include "platform/include/mic.h"
 #include "platform/mic/micstate.h"
 
 namespace {

@@ -8,10 +8,10 @@
 #include <deque>
 #include <vector>
 
-#include "host.h"
+#include "platform/include/host.h"
 #include "platform/host/internal.h"
-#include "mic.h"
-#include "os.h"
+#include "platform/include/mic.h"
+#include "platform/include/os.h"
 #include "platform/mic/micstate.h"
 
 namespace {
@@ -230,9 +230,7 @@ s32 MICStop(s32 chan) {
 
 BOOL MICIsActive(s32 chan) { return validChan(chan) && active(channels[chan]); }
 
-s32 MICGetCurrentTop(s32 chan) {
-  return validChan(chan) && channels[chan].mounted ? channels[chan].top : 0;
-}
+s32 MICGetCurrentTop(s32 chan) { return validChan(chan) && channels[chan].mounted ? channels[chan].top : 0; }
 
 s32 MICGetSamples(s32 chan, s16* dst, s32 srcIndex, s32 maxSamples) {
   if (!validChan(chan) || !dst || maxSamples <= 0) return 0;

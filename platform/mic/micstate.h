@@ -5,8 +5,8 @@
 
 struct MicRing {
   const s16* ring;
-  s32 samples;   // ring length
-  u64 written;   // samples written since the mount
+  s32 samples;  // ring length
+  u64 written;  // samples written since the mount
 };
 // The ring of a channel that is mounted with a microphone present; FALSE otherwise.
 BOOL hostMicRing(s32 chan, MicRing* ring);

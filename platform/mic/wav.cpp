@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "host.h"
+#include "platform/include/host.h"
 #include "platform/host/internal.h"
-#include "mic.h"
+#include "platform/include/mic.h"
 
 namespace {
 
@@ -26,7 +26,9 @@ float readSample(const u8* p, u16 format, u16 bits) {
   switch (bits) {
     case 8: return (static_cast<int>(p[0]) - 128) / 128.0f;
     case 16: return static_cast<s16>(le16(p)) / 32768.0f;
-    case 24: return static_cast<float>(static_cast<s32>((p[0] << 8) | (p[1] << 16) | (static_cast<u32>(p[2]) << 24))) / 2147483648.0f;
+    case 24:
+      return static_cast<float>(static_cast<s32>((p[0] << 8) | (p[1] << 16) | (static_cast<u32>(p[2]) << 24))) /
+             2147483648.0f;
     default:
       if (format == 3) {
         const u32 w = le32(p);

@@ -1,5 +1,5 @@
 // Matrix and vector maths.
-#include "mtx.h"
+#include "platform/include/mtx.h"
 
 #include <cmath>
 
@@ -31,8 +31,7 @@ void PSMTXConcat(CMtxPtr a, CMtxPtr b, MtxPtr ab) {
 
 u32 PSMTXInverse(CMtxPtr s, MtxPtr inv) {
   const f32 det = s[0][0] * (s[1][1] * s[2][2] - s[1][2] * s[2][1]) -
-                  s[0][1] * (s[1][0] * s[2][2] - s[1][2] * s[2][0]) +
-                  s[0][2] * (s[1][0] * s[2][1] - s[1][1] * s[2][0]);
+                  s[0][1] * (s[1][0] * s[2][2] - s[1][2] * s[2][0]) + s[0][2] * (s[1][0] * s[2][1] - s[1][1] * s[2][0]);
   if (det == 0.0f) return 0;
   const f32 d = 1.0f / det;
   Mtx t;
@@ -108,17 +107,28 @@ void PSMTXRotRad(MtxPtr m, char axis, f32 rad) {
   const f32 c = std::cos(rad);
   PSMTXIdentity(m);
   switch (axis) {
-    case 'x': case 'X':
-      m[1][1] = c; m[1][2] = -s; m[2][1] = s; m[2][2] = c;
+    case 'x':
+    case 'X':
+      m[1][1] = c;
+      m[1][2] = -s;
+      m[2][1] = s;
+      m[2][2] = c;
       break;
-    case 'y': case 'Y':
-      m[0][0] = c; m[0][2] = s; m[2][0] = -s; m[2][2] = c;
+    case 'y':
+    case 'Y':
+      m[0][0] = c;
+      m[0][2] = s;
+      m[2][0] = -s;
+      m[2][2] = c;
       break;
-    case 'z': case 'Z':
-      m[0][0] = c; m[0][1] = -s; m[1][0] = s; m[1][1] = c;
+    case 'z':
+    case 'Z':
+      m[0][0] = c;
+      m[0][1] = -s;
+      m[1][0] = s;
+      m[1][1] = c;
       break;
-    default:
-      break;
+    default: break;
   }
 }
 
@@ -220,6 +230,8 @@ void C_VECHalfAngle(const Vec* a, const Vec* b, Vec* half) {
   PSVECNormalize(&nb, &nb);
   Vec h;
   PSVECAdd(&na, &nb, &h);
-  if (PSVECDotProduct(&h, &h) > 0.0f) PSVECNormalize(&h, half);
-  else *half = {0.0f, 0.0f, 0.0f};
+  if (PSVECDotProduct(&h, &h) > 0.0f)
+    PSVECNormalize(&h, half);
+  else
+    *half = {0.0f, 0.0f, 0.0f};
 }

@@ -5,8 +5,8 @@
 #include <cstring>
 
 #include "platform/host/internal.h"
-#include "host.h"
-#include "os.h"
+#include "platform/include/host.h"
+#include "platform/include/os.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // Ticks to calendar dates, counted from 2000-01-01 (a Saturday).
-#include "os.h"
+#include "platform/include/os.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <initializer_list>
 
 #include "platform/host/internal.h"
-#include "host.h"
-#include "os.h"
+#include "platform/include/host.h"
+#include "platform/include/os.h"
 
 namespace {
 
@@ -48,8 +48,10 @@ HeapDesc* lookup(OSHeapHandle heap) {
 }
 
 HOST_HEAP_INTERNAL void unlink(Cell** list, Cell* c) {
-  if (c->prev) c->prev->next = c->next;
-  else *list = c->next;
+  if (c->prev)
+    c->prev->next = c->next;
+  else
+    *list = c->next;
   if (c->next) c->next->prev = c->prev;
 }
 
@@ -70,8 +72,10 @@ HOST_HEAP_INTERNAL void insertFree(Cell** list, Cell* c) {
   }
   c->prev = before;
   c->next = after;
-  if (before) before->next = c;
-  else *list = c;
+  if (before)
+    before->next = c;
+  else
+    *list = c;
   if (after) after->prev = c;
   if (after && reinterpret_cast<u8*>(c) + c->size == reinterpret_cast<u8*>(after)) {
     c->size += after->size;
@@ -174,8 +178,10 @@ HOST_HEAP_INTERNAL void* OSAllocFromHeap(OSHeapHandle heap, u32 size) {
       tail->owner = 0;
       tail->prev = c->prev;
       tail->next = c->next;
-      if (c->prev) c->prev->next = tail;
-      else d->free = tail;
+      if (c->prev)
+        c->prev->next = tail;
+      else
+        d->free = tail;
       if (c->next) c->next->prev = tail;
       c->size = static_cast<u32>(need);
     } else {

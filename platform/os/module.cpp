@@ -9,8 +9,8 @@
 
 #include "platform/host/internal.h"
 #include "common/byteorder.h"
-#include "host.h"
-#include "os.h"
+#include "platform/include/host.h"
+#include "platform/include/os.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "platform/host/internal.h"
-#include "host.h"
-#include "os.h"
+#include "platform/include/host.h"
+#include "platform/include/os.h"
 
 namespace {
 
@@ -53,9 +53,7 @@ void hostOsResetControlsReset() {
 void hostOsSetResetButton(BOOL down) { resetButton = down; }
 u32 OSGetResetButtonState() { return resetButton ? 1u : 0u; }
 
-void hostOsSetRestartArgs(int argc, char** argv) {
-  restartArgs.assign(argv, argv + argc);
-}
+void hostOsSetRestartArgs(int argc, char** argv) { restartArgs.assign(argv, argv + argc); }
 
 u32 OSGetResetCode() {
   const char* v = std::getenv(kRestartEnv);

@@ -1,5 +1,5 @@
 // Stopwatch over the virtual time base.
-#include "os.h"
+#include "platform/include/os.h"
 
 void OSInitStopwatch(OSStopwatch* sw, const char* name) {
   sw->name = name;
@@ -21,9 +21,7 @@ void OSStopStopwatch(OSStopwatch* sw) {
   sw->running = FALSE;
 }
 
-OSTime OSCheckStopwatch(OSStopwatch* sw) {
-  return sw->total + (sw->running ? OSGetTime() - sw->last : 0);
-}
+OSTime OSCheckStopwatch(OSStopwatch* sw) { return sw->total + (sw->running ? OSGetTime() - sw->last : 0); }
 
 void OSResetStopwatch(OSStopwatch* sw) {
   sw->running = FALSE;

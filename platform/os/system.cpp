@@ -4,8 +4,8 @@
 #include <cstdlib>
 
 #include "platform/host/internal.h"
-#include "host.h"
-#include "os.h"
+#include "platform/include/host.h"
+#include "platform/include/os.h"
 
 namespace {
 
@@ -78,8 +78,10 @@ void OSReport(const char* fmt, ...) {
   va_start(ap, fmt);
   std::vsnprintf(line, sizeof line, fmt, ap);
   va_end(ap);
-  if (reportSink) reportSink(line);
-  else std::fputs(line, stderr);
+  if (reportSink)
+    reportSink(line);
+  else
+    std::fputs(line, stderr);
 }
 
 void OSPanic(const char* file, int line, const char* fmt, ...) {

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "platform/host/internal.h"
-#include "host.h"
-#include "os.h"
+#include "platform/include/host.h"
+#include "platform/include/os.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/asan_interface.h>
@@ -238,8 +238,8 @@ void hostOsThreadReset() {
   hookAdded = false;
 }
 
-BOOL OSCreateThread(OSThread* thread, OSThreadFunc func, void* param, void* stackBase, u32 stackSize,
-                    s32 priority, u16 /*attr*/) {
+BOOL OSCreateThread(OSThread* thread, OSThreadFunc func, void* param, void* stackBase, u32 stackSize, s32 priority,
+                    u16 /*attr*/) {
   if (!thread || !func || priority < OS_PRIORITY_MIN || priority > OS_PRIORITY_MAX) return FALSE;
   HostThread* h = find(thread);
   if (h && h->rec->state != OS_THREAD_STATE_MORIBUND) hostFatal("OSCreateThread on a thread that still lives");

@@ -1,15 +1,15 @@
 // Controllers: per-port scripted state read back by PADRead, clamping, port resets and
 // recorded motor commands.
-#include "pad.h"
+#include "platform/include/pad.h"
 
 #include <cstdlib>
 #include <utility>
 #include <vector>
 
 #include "platform/host/internal.h"
-#include "host.h"
+#include "platform/include/host.h"
 #include "script.h"
-#include "vi.h"
+#include "platform/include/vi.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <strings.h>
 #include <vector>
 
-#include "pad.h"
+#include "platform/include/pad.h"
 #include "platform/host/internal.h"
 
 namespace {
@@ -22,10 +22,9 @@ struct ButtonName {
   u16 bit;
 };
 constexpr ButtonName kButtons[] = {
-    {"LEFT", PAD_BUTTON_LEFT}, {"RIGHT", PAD_BUTTON_RIGHT}, {"DOWN", PAD_BUTTON_DOWN},
-    {"UP", PAD_BUTTON_UP},     {"Z", PAD_TRIGGER_Z},        {"R", PAD_TRIGGER_R},
-    {"L", PAD_TRIGGER_L},      {"A", PAD_BUTTON_A},         {"B", PAD_BUTTON_B},
-    {"X", PAD_BUTTON_X},       {"Y", PAD_BUTTON_Y},         {"START", PAD_BUTTON_START},
+    {"LEFT", PAD_BUTTON_LEFT}, {"RIGHT", PAD_BUTTON_RIGHT}, {"DOWN", PAD_BUTTON_DOWN}, {"UP", PAD_BUTTON_UP},
+    {"Z", PAD_TRIGGER_Z},      {"R", PAD_TRIGGER_R},        {"L", PAD_TRIGGER_L},      {"A", PAD_BUTTON_A},
+    {"B", PAD_BUTTON_B},       {"X", PAD_BUTTON_X},         {"Y", PAD_BUTTON_Y},       {"START", PAD_BUTTON_START},
 };
 
 class Parser {
@@ -102,7 +101,9 @@ class Parser {
       if (strcasecmp(words.back().c_str(), w.word) == 0) return frameWordLine(words, w, part, entries);
     }
     if (words.size() < 3) {
-      return fail("expected FRAME PORT BUTTONS [sticks] [triggers], FRAME mic, FRAME -mic, FRAME cover, FRAME -cover or 'restart'");
+      return fail(
+          "expected FRAME PORT BUTTONS [sticks] [triggers], FRAME mic, FRAME -mic, FRAME cover, FRAME -cover or "
+          "'restart'");
     }
     if (words.size() > 9) return fail("too many fields (at most FRAME PORT BUTTONS and six values)");
     long frame = 0, port = 0;
@@ -113,7 +114,8 @@ class Parser {
       e.kind = strcasecmp(words[2].c_str(), "plug") == 0 ? PadScriptEntry::kPlug : PadScriptEntry::kUnplug;
     } else {
       if (!buttons(words[2], &e.input.button)) return false;
-      static const char* const kNames[] = {"stick x", "stick y", "substick x", "substick y", "left trigger", "right trigger"};
+      static const char* const kNames[] = {"stick x",    "stick y",      "substick x",
+                                           "substick y", "left trigger", "right trigger"};
       s8* sticks[] = {&e.input.stickX, &e.input.stickY, &e.input.substickX, &e.input.substickY};
       u8* triggers[] = {&e.input.triggerLeft, &e.input.triggerRight};
       for (size_t i = 3; i < words.size(); ++i) {

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "common/types.h"
-#include "host.h"
+#include "platform/include/host.h"
 
 // The microphone whose push button the script presses: the one in memory-card slot 1.
 constexpr int kPadScriptMicSlot = 1;

@@ -9,13 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "ar.h"
+#include "platform/include/ar.h"
 #include "common/byteorder.h"
-#include "host.h"
+#include "platform/include/host.h"
 #include "platform/host/internal.h"
-#include "os.h"
-#include "snd.h"
-#include "vi.h"
+#include "platform/include/os.h"
+#include "platform/include/snd.h"
+#include "platform/include/vi.h"
 
 namespace {
 
@@ -342,8 +342,8 @@ void sndVolume(u16 volume, u16 time, u8 volGroup) {
 
 // ---- Sequences ------------------------------------------------------------------------
 SND_SEQID sndSeqPlayEx(u16 groupId, u16 songId, void* arrangement, SND_PLAYPARA* para, u8 studio) {
-  const bool ok = snd.installed && arrangement &&
-                  std::find(snd.groups.begin(), snd.groups.end(), groupId) != snd.groups.end();
+  const bool ok =
+      snd.installed && arrangement && std::find(snd.groups.begin(), snd.groups.end(), groupId) != snd.groups.end();
   SND_SEQID id = SND_ID_ERROR;
   if (ok) {
     id = static_cast<SND_SEQID>(snd.seqs.size());
@@ -482,8 +482,8 @@ void sndSetAuxProcessingCallbacks(u8 studio, SND_AUX_CALLBACK auxA, void* userA,
 }
 
 // ---- Streams --------------------------------------------------------------------------
-SND_STREAMID sndStreamAllocEx(u8 prio, void* buffer, u32 samples, u32 frq, u8 vol, u8 pan, u8 span, u8 auxA,
-                              u8 auxB, u8 studio, u32 flags, SND_STREAM_UPDATE_CALLBACK callback, uintptr_t user,
+SND_STREAMID sndStreamAllocEx(u8 prio, void* buffer, u32 samples, u32 frq, u8 vol, u8 pan, u8 span, u8 auxA, u8 auxB,
+                              u8 studio, u32 flags, SND_STREAM_UPDATE_CALLBACK callback, uintptr_t user,
                               const SND_ADPCMSTREAM_INFO* adpcmInfo) {
   SND_STREAMID id = SND_ID_ERROR;
   const bool adpcm = (flags & SND_STREAM_ADPCM) != 0;
@@ -623,9 +623,9 @@ BOOL hostSndWavOpen(const char* path, BOOL append) {
   if (append && (wav.file = std::fopen(path, "rb+")) != nullptr) {
     // Continue only a header of this writer's own shape whose data runs to the end.
     u8 h[44];
-    const bool ours = std::fread(h, 1, sizeof h, wav.file) == sizeof h &&
-                      std::memcmp(h, "RIFF", 4) == 0 && std::memcmp(h + 8, "WAVEfmt ", 8) == 0 &&
-                      std::memcmp(h + 36, "data", 4) == 0 && h[22] == 2 && h[34] == 16;
+    const bool ours = std::fread(h, 1, sizeof h, wav.file) == sizeof h && std::memcmp(h, "RIFF", 4) == 0 &&
+                      std::memcmp(h + 8, "WAVEfmt ", 8) == 0 && std::memcmp(h + 36, "data", 4) == 0 && h[22] == 2 &&
+                      h[34] == 16;
     const u32 rate = h[24] | h[25] << 8 | h[26] << 16 | static_cast<u32>(h[27]) << 24;
     const u32 bytes = h[40] | h[41] << 8 | h[42] << 16 | static_cast<u32>(h[43]) << 24;
     if (ours && std::fseek(wav.file, 0, SEEK_END) == 0 && std::ftell(wav.file) == 44 + static_cast<long>(bytes)) {

@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "common/byteorder.h"
-#include "dvd.h"
-#include "host.h"
-#include "tex.h"
-#include "vi.h"
+#include "platform/include/dvd.h"
+#include "platform/include/host.h"
+#include "platform/include/tex.h"
+#include "platform/include/vi.h"
 
 namespace {
 
@@ -34,12 +34,13 @@ bool readFile(const char* name, std::vector<u8>& out) {
   };
   static Done state;
   state = Done{};
-  const BOOL queued = f.length == 0 || DVDReadAsyncPrio(&f, out.data(), static_cast<s32>(f.length), 0,
-                                                        [](s32 result, DVDFileInfo*) {
-                                                          state.result = result;
-                                                          state.done = true;
-                                                        },
-                                                        2);
+  const BOOL queued = f.length == 0 || DVDReadAsyncPrio(
+                                           &f, out.data(), static_cast<s32>(f.length), 0,
+                                           [](s32 result, DVDFileInfo*) {
+                                             state.result = result;
+                                             state.done = true;
+                                           },
+                                           2);
   // A blocking read: time passes by retraces until it completes (or the drive gives up).
   for (int waited = 0; f.length != 0 && queued && !state.done && waited < kMaxWait; ++waited) VIWaitForRetrace();
   DVDClose(&f);

@@ -1,5 +1,5 @@
 // Movie decoder: raw planes retiled into intensity textures, big-endian PCM to host order.
-#include "vek.h"
+#include "platform/include/vek.h"
 
 #include <cstring>
 
@@ -23,8 +23,7 @@ void tilePlane(const u8* src, u32 width, u32 height, u8* dst) {
 
 BOOL VEKInit() { return TRUE; }
 
-s32 VEKVideoDecode(const void* data, u32 dataSize, u32 xSize, u32 ySize, u8* yPlane, u8* uPlane, u8* vPlane,
-                   void*) {
+s32 VEKVideoDecode(const void* data, u32 dataSize, u32 xSize, u32 ySize, u8* yPlane, u8* uPlane, u8* vPlane, void*) {
   if (!data || !yPlane || !uPlane || !vPlane) return -1;
   if (xSize == 0 || ySize == 0 || xSize % 16 != 0 || ySize % 8 != 0) return -1;
   const u8* p = static_cast<const u8*>(data);

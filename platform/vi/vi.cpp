@@ -1,10 +1,10 @@
 // Video output: render mode, frame buffers and black screen are recorded; each retrace
 // wait advances virtual time by one field and is a pump point.
 #include "platform/host/internal.h"
-#include "gx.h"
-#include "host.h"
-#include "os.h"
-#include "vi.h"
+#include "platform/include/gx.h"
+#include "platform/include/host.h"
+#include "platform/include/os.h"
+#include "platform/include/vi.h"
 
 namespace {
 

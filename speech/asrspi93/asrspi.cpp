@@ -63,7 +63,6 @@ constexpr u32 kErrTable[40] = {
 // Recognizer parameter id per service-layer id; 0 = none.
 constexpr u32 kParamToSpi[19] = {1, 2, 3, 5, 15, 0, 10, 13, 12, 11, 14, 17, 16, 4, 6, 7, 8, 9, 18};
 
-
 // The recognizer's sentences are handed on as they are: both layouts must agree.
 static_assert(sizeof(_ASRBASE_SENTENCE) == sizeof(_SENTENCE));
 static_assert(offsetof(_ASRBASE_SENTENCE, pWords) == offsetof(_SENTENCE, pWords));
@@ -75,7 +74,6 @@ static_assert(sizeof(_ASRBASE_ALTERNATIVE) == sizeof(_ALTERNATIVE));
 s32 stateError(const ASRSPItag* p) {
   return p->State <= ASRBASE_ACCEPT ? g_StateError[p->State] : ASRSPI_WRONGSTATE_USW;
 }
-
 
 // The code of a recognizer refusal: its logged error, else the id it returned.
 s32 refusal(ASRSPItag* p, s32 returned) {
@@ -221,14 +219,12 @@ s32 ASRSPICBTRAIN(u32 PromptType, _USERDATA* pUserData) {
       if (!p->AbortingUsw && p->cbUswResult != nullptr)
         return p->cbUswResult(p->pSpiUserWordBuf, p->SpiUserWordBufSize, p->dwSigCBUserData);
       return 0;
-    default:
-      return 0;
+    default: return 0;
   }
 }
 
-const _CRECOGCALLBACKS g_APIRecogCallBacks = {ASRSPICBTS,    ASRSPICBSTARTDET, ASRSPICBRESULT,
-                                              nullptr,       ASRSPICBTRAIN,    ASRSPICBABNORM,
-                                              ASRSPICBAGC,   ASRSPICBASKCURRENTGAIN};
+const _CRECOGCALLBACKS g_APIRecogCallBacks = {ASRSPICBTS,    ASRSPICBSTARTDET, ASRSPICBRESULT, nullptr,
+                                              ASRSPICBTRAIN, ASRSPICBABNORM,   ASRSPICBAGC,    ASRSPICBASKCURRENTGAIN};
 
 // Puts the recognizer back on a language it still holds after refusing newData part-way, so
 // that closing newData leaves nothing pointing into it. The context went with the attempt.
@@ -254,7 +250,8 @@ s32 intAcquisition(ASRSPItag* p, const u8* pBuf, u32 Size) {
     if (const s32 r = casrAcquisition(p->hSpi, fmt, pBuf, Size)) return refusal(p, r);
     return 0;
   }
-  const u64 interval = static_cast<u64>(p->CBSignalLevelIntervalInMSEC) * (p->SampleFormat == ASRBASE_PCM_16_11KHZ ? 22 : 16);
+  const u64 interval =
+      static_cast<u64>(p->CBSignalLevelIntervalInMSEC) * (p->SampleFormat == ASRBASE_PCM_16_11KHZ ? 22 : 16);
   u32 left = Size;
   while (left != 0 && p->Finished == 0) {
     u32 piece;
@@ -460,7 +457,8 @@ s32 asrspi_ActivateWords(void* hAsrSpi, const u32* pWordIDs, u32 cNewWords) {
     }
     const u64 cap = static_cast<u64>(nCur) + cNewWords;
     if (cap != 0) {
-      if (cap * sizeof(u32) <= 0xFFFFFFFFu) list = static_cast<u32*>(heap_Alloc(p->hHeap, static_cast<u32>(cap * sizeof(u32))));
+      if (cap * sizeof(u32) <= 0xFFFFFFFFu)
+        list = static_cast<u32*>(heap_Alloc(p->hHeap, static_cast<u32>(cap * sizeof(u32))));
       if (list == nullptr) {
         if (cur != nullptr) heap_Free(p->hHeap, cur);
         return ASRSPI_NOMEMORY;

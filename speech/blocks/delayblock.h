@@ -6,23 +6,23 @@
 #include "speech/tos/tos.h"
 
 struct _DELAYBLOCK {
-    _BLOCK BaseBlock;
-    u32 TotalBufferSize;  // BufferLength x BufferSize bytes
-    u16 BufferLength;     // frames held (the delay)
-    u16 BufferSize;       // bytes per frame
-    u8* pBufferBegin;     // ring of BufferLength frames
-    u8* pBufferRead;
-    u8* pBufferWrite;
-    u8* pBufferEnd;
-    u8 FirstFramesFlag;       // 1 while the ring fills after a reset
-    u16 FirstFramesCounter;   // frames held, at most BufferLength
-    u8 FlushFlag;
-    u16 NbrOfFramesStillToFlush;
+  _BLOCK BaseBlock;
+  u32 TotalBufferSize;  // BufferLength x BufferSize bytes
+  u16 BufferLength;     // frames held (the delay)
+  u16 BufferSize;       // bytes per frame
+  u8* pBufferBegin;     // ring of BufferLength frames
+  u8* pBufferRead;
+  u8* pBufferWrite;
+  u8* pBufferEnd;
+  u8 FirstFramesFlag;      // 1 while the ring fills after a reset
+  u16 FirstFramesCounter;  // frames held, at most BufferLength
+  u8 FlushFlag;
+  u16 NbrOfFramesStillToFlush;
 };
 
 enum : u8 {
-    UNDERSAMPLER_DELAYBLOCK_NEW_UTTERANCE = 100,
-    UNDERSAMPLER_DELAYBLOCK_FLUSH = 101,
+  UNDERSAMPLER_DELAYBLOCK_NEW_UTTERANCE = 100,
+  UNDERSAMPLER_DELAYBLOCK_FLUSH = 101,
 };
 
 _BLOCK* ConstructDelayBlock(_TOS* pTos, u8 BlockID);

@@ -25,8 +25,7 @@ inline void DistCacheClear(s16* cache, u32 n) {
 struct _DISTCALCFUNCS {
   void* pThis;  // the distance block
   s16 (*CalculateDistance)(void* pThis, u32 Phenom);
-  void (*InitCalculateDistances)(void* pThis, s16* pDistances, u8* pLabels, u8 Speech,
-                                 s32 sOffset);
+  void (*InitCalculateDistances)(void* pThis, s16* pDistances, u8* pLabels, u8 Speech, s32 sOffset);
   s16* (*GetpCachedDistances)(void* pThis);
   s32 (*GetDistanceOffset)(void* pThis);
 };

@@ -11,7 +11,9 @@ void* heapOf(_DPGENUW* This) { return This->BaseBlock.Object.pTos->hHeap; }
 
 // Scores are s16; sums are formed wide and saturated so that an unreached slot can never
 // wrap round to a good score.
-s16 sat16(s32 v) { return v > 32767 ? static_cast<s16>(32767) : v < -32768 ? static_cast<s16>(-32768) : static_cast<s16>(v); }
+s16 sat16(s32 v) {
+  return v > 32767 ? static_cast<s16>(32767) : v < -32768 ? static_cast<s16>(-32768) : static_cast<s16>(v);
+}
 
 u32 nodesPerArray(const _DPGENUW* This) { return This->AllocSize / DPGENUW_NODEBYTES; }
 
@@ -199,8 +201,9 @@ void SendResultUserWords(_DPGENUW* This) {
   bool havePhon = false;
   u32 lastPhonExit = 0;
   u32 i = nodes;
-  for (const _GENUWBACKTRACE* n = This->pDynProg[DPGENUW_TRAILSIL].pBacktrace; n && n->pPreviousBt; n = n->pPreviousBt) {
-    --i;  // the node's place in time order
+  for (const _GENUWBACKTRACE* n = This->pDynProg[DPGENUW_TRAILSIL].pBacktrace; n && n->pPreviousBt;
+       n = n->pPreviousBt) {
+    --i;                                // the node's place in time order
     if (i > 0) list[i - 1] = n->State;  // the earliest node, the leading silence's exit, is left out
     if (n->State == This->UWSilPhenom) {
       if (havePhon) speech += lastPhonExit - n->ExitTime;
@@ -214,15 +217,16 @@ void SendResultUserWords(_DPGENUW* This) {
   res->NbrPhenoms = nPhon;
   res->NormScore = This->FrameCounter == 0
                        ? 0.0f
-                       : static_cast<float>(static_cast<u32>(This->UserWordScore + This->AccumulatedScore)) / static_cast<float>(This->FrameCounter);
-  if (_tosControl(&This->BaseBlock.Object, DPGENUW_RESULTREADY, "DPGENUW_RESULTREADY", reinterpret_cast<TOSPARAM>(res), 1))
+                       : static_cast<float>(static_cast<u32>(This->UserWordScore + This->AccumulatedScore)) /
+                             static_cast<float>(This->FrameCounter);
+  if (_tosControl(&This->BaseBlock.Object, DPGENUW_RESULTREADY, "DPGENUW_RESULTREADY", reinterpret_cast<TOSPARAM>(res),
+                  1))
     _tosErrorLog(&This->BaseBlock.Object, ERR_FATAL, "ERR_FATAL");
   heap_Free(heapOf(This), res);
 }
 
 bool initUserWords(_DPGENUW* This, const _INITUSERWORDDATA* data) {
-  if (data == nullptr || data->NbrPhenoms == 0 || data->pPhenoms == nullptr || data->NbrPhenoms > 0xFFFF)
-    return false;
+  if (data == nullptr || data->NbrPhenoms == 0 || data->pPhenoms == nullptr || data->NbrPhenoms > 0xFFFF) return false;
   if (This->InQueue->pQ) This->InQueue->Size = This->InQueue->pQ->Size;
   This->uNbrWords = static_cast<u16>(This->NbrPhenoms);
   This->UWNbrPhenoms = static_cast<u16>(data->NbrPhenoms);
@@ -248,8 +252,7 @@ bool initUserWords(_DPGENUW* This, const _INITUSERWORDDATA* data) {
 }  // namespace
 
 _BLOCK* ConstructDpGenUw(_TOS* pTos, u8 BlockID) {
-  return tosIdleBlockConstruct(pTos, BlockID, 1, 1, IdleDpGenUwProcess, InitDpGenUw, ControlDpGenUw,
-                               sizeof(_DPGENUW));
+  return tosIdleBlockConstruct(pTos, BlockID, 1, 1, IdleDpGenUwProcess, InitDpGenUw, ControlDpGenUw, sizeof(_DPGENUW));
 }
 
 u8 InitDpGenUw(_BLOCK* pBlock) {
@@ -299,7 +302,8 @@ void DpGenUwProcess(_BLOCK* pBlock, void* pInputs[], int /*NbrInputs*/) {
     return;
   }
   This->MakeActiveDist(This);
-  uwCheckTimeOut(pBlock, This->FrameCounter, This->TimeOut, IdleDpGenUwProcess, DPGENUW_TSDETECTED, "DPGENUW_TSDETECTED");
+  uwCheckTimeOut(pBlock, This->FrameCounter, This->TimeOut, IdleDpGenUwProcess, DPGENUW_TSDETECTED,
+                 "DPGENUW_TSDETECTED");
 }
 
 u8 ControlDpGenUw(_BLOCK* pBlock, u8 ControlID, TOSPARAM CParam1, TOSPARAM /*CParam2*/) {
@@ -319,11 +323,8 @@ u8 ControlDpGenUw(_BLOCK* pBlock, u8 ControlID, TOSPARAM CParam1, TOSPARAM /*CPa
       if (This->pDynProg == nullptr) return FALSE;
       This->SendResult(This);
       return TRUE;
-    case DPGENUW_IDLE:
-      pBlock->Process = IdleDpGenUwProcess;
-      return TRUE;
-    case DPGENUW_NOP:
-      return TRUE;
+    case DPGENUW_IDLE: pBlock->Process = IdleDpGenUwProcess; return TRUE;
+    case DPGENUW_NOP: return TRUE;
     case DPGENUW_INITUSERWORDS:
       return initUserWords(This, reinterpret_cast<const _INITUSERWORDDATA*>(CParam1)) ? TRUE : FALSE;
     case DPGENUW_SET_PARAM: {
@@ -355,7 +356,6 @@ u8 ControlDpGenUw(_BLOCK* pBlock, u8 ControlID, TOSPARAM CParam1, TOSPARAM /*CPa
       freeSearch(This);
       tosBaseBlockDestruct(pBlock);
       return TRUE;
-    default:
-      return FALSE;
+    default: return FALSE;
   }
 }

@@ -9,14 +9,14 @@
 #include "speech/langdata/langdata.h"
 #include "speech/tos/tos.h"
 
-constexpr u32 DPGENUW_LOOPSLOTS = 20;        // slots of the phoneme loop
-constexpr u32 DPGENUW_LEADSIL = 20;          // slot of the leading silence
-constexpr u32 DPGENUW_TRAILSIL = 21;         // slot of the trailing silence
+constexpr u32 DPGENUW_LOOPSLOTS = 20;  // slots of the phoneme loop
+constexpr u32 DPGENUW_LEADSIL = 20;    // slot of the leading silence
+constexpr u32 DPGENUW_TRAILSIL = 21;   // slot of the trailing silence
 constexpr u32 DPGENUW_NBRSLOTS = 22;
-constexpr s16 DPGENUW_MAXSCORE = 31622;      // cap and start value of unreached slots
-constexpr s16 DPGENUW_ERGODICDIST = 1020;    // distance given to the ergodic phenoms but silence
-constexpr s16 DPGENUW_USEDDIST = 1024;       // distance of a phoneme already held by a slot
-constexpr u32 DPGENUW_NODEBYTES = 12;        // bytes a node counts for in an array's size
+constexpr s16 DPGENUW_MAXSCORE = 31622;    // cap and start value of unreached slots
+constexpr s16 DPGENUW_ERGODICDIST = 1020;  // distance given to the ergodic phenoms but silence
+constexpr s16 DPGENUW_USEDDIST = 1024;     // distance of a phoneme already held by a slot
+constexpr u32 DPGENUW_NODEBYTES = 12;      // bytes a node counts for in an array's size
 
 // Block-local error codes of the log.
 constexpr u16 ERR_MEMALLOC = 113;

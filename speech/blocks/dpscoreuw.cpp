@@ -14,7 +14,9 @@ void* heapOf(_DPSCOREUW* This) { return This->BaseBlock.Object.pTos->hHeap; }
 u32 nodesPerArray(const _DPSCOREUW* This) { return This->AllocSize / DPSCOREUW_NODEBYTES; }
 
 // Sums are formed wide and saturated into the s16 scores.
-s16 sat16(s32 v) { return v > 32767 ? static_cast<s16>(32767) : v < -32768 ? static_cast<s16>(-32768) : static_cast<s16>(v); }
+s16 sat16(s32 v) {
+  return v > 32767 ? static_cast<s16>(32767) : v < -32768 ? static_cast<s16>(-32768) : static_cast<s16>(v);
+}
 
 // ---- Backtrace nodes (pools, uwnodes.h) ----
 
@@ -105,8 +107,8 @@ bool DynProgScoreUserWords(_DPSCOREUW* This, const s16* d) {
       newBt = LBt;
       ++LBt->Count;
     } else if (P < O) {
-      Node* n = ok ? newNode(This, prevOldBt, dp[k - 1].State, static_cast<u32>(static_cast<s64>(P) + This->AccumulatedScore),
-                             This->FrameCounter)
+      Node* n = ok ? newNode(This, prevOldBt, dp[k - 1].State,
+                             static_cast<u32>(static_cast<s64>(P) + This->AccumulatedScore), This->FrameCounter)
                    : nullptr;
       if (n == nullptr) {
         ok = false;
@@ -187,7 +189,8 @@ void SendResultScoreUserWords(_DPSCOREUW* This) {
     r.StartIdx = earliest->ExitTime;
     r.SpeechScore = final->Score - earliest->Score;
   } else {
-    final = newNode(This, last.pBacktrace, last.State, static_cast<u32>(static_cast<s32>(This->UserWordScore)) + This->AccumulatedScore,
+    final = newNode(This, last.pBacktrace, last.State,
+                    static_cast<u32>(static_cast<s32>(This->UserWordScore)) + This->AccumulatedScore,
                     This->FrameCounter + 1);
     if (final == nullptr) _tosErrorLog(&This->BaseBlock.Object, ERR_ALLOC, "ERR_ALLOC");
     r.StartIdx = 0;
@@ -199,7 +202,8 @@ void SendResultScoreUserWords(_DPSCOREUW* This) {
   r.NormScore = r.SpeechLength == 0 ? 0.0f : static_cast<float>(r.SpeechScore) / static_cast<float>(r.SpeechLength);
   r.ConfValue = dur == 0 ? 100 : diff / dur;
   r.pBackTrace = final;
-  if (_tosControl(&This->BaseBlock.Object, DPSCOREUW_RESULTREADY, "DPSCOREUW_RESULTREADY", reinterpret_cast<TOSPARAM>(&r), 2))
+  if (_tosControl(&This->BaseBlock.Object, DPSCOREUW_RESULTREADY, "DPSCOREUW_RESULTREADY",
+                  reinterpret_cast<TOSPARAM>(&r), 2))
     _tosErrorLog(&This->BaseBlock.Object, ERR_FATAL, "ERR_FATAL");
 }
 
@@ -301,7 +305,8 @@ void DpScoreUwProcess(_BLOCK* pBlock, void* pInputs[], int /*NbrInputs*/) {
     return;
   }
   This->MakeActiveDist(This);
-  uwCheckTimeOut(pBlock, This->FrameCounter, This->TimeOut, IdleDpScoreUwProcess, DPSCOREUW_TSDETECTED, "DPSCOREUW_TSDETECTED");
+  uwCheckTimeOut(pBlock, This->FrameCounter, This->TimeOut, IdleDpScoreUwProcess, DPSCOREUW_TSDETECTED,
+                 "DPSCOREUW_TSDETECTED");
 }
 
 u8 ControlDpScoreUw(_BLOCK* pBlock, u8 ControlID, TOSPARAM CParam1, TOSPARAM /*CParam2*/) {
@@ -321,14 +326,10 @@ u8 ControlDpScoreUw(_BLOCK* pBlock, u8 ControlID, TOSPARAM CParam1, TOSPARAM /*C
       if (This->pDynProg == nullptr) return FALSE;
       This->SendResult(This);
       return TRUE;
-    case DPSCOREUW_IDLE:
-      pBlock->Process = IdleDpScoreUwProcess;
-      return TRUE;
+    case DPSCOREUW_IDLE: pBlock->Process = IdleDpScoreUwProcess; return TRUE;
     case DPSCOREUW_INITSCOREUSERWORDS:
       return initScoreUserWords(This, reinterpret_cast<const _INITSCOREWUSERWORDDATA*>(CParam1)) ? TRUE : FALSE;
-    case DPSCOREUW_SET_PARAM_LIST:
-      This->optionalPaths = static_cast<u8>(CParam1);
-      return TRUE;
+    case DPSCOREUW_SET_PARAM_LIST: This->optionalPaths = static_cast<u8>(CParam1); return TRUE;
     case DPSCOREUW_GET_PARAM_LIST:
       if (CParam1 == 0) return FALSE;
       *reinterpret_cast<u8*>(CParam1) = This->optionalPaths;
@@ -348,7 +349,6 @@ u8 ControlDpScoreUw(_BLOCK* pBlock, u8 ControlID, TOSPARAM CParam1, TOSPARAM /*C
       freeSearch(This);
       tosBaseBlockDestruct(pBlock);
       return TRUE;
-    default:
-      return FALSE;
+    default: return FALSE;
   }
 }

@@ -10,8 +10,8 @@
 #include "speech/langdata/langdata.h"
 #include "speech/tos/tos.h"
 
-constexpr s16 DPSCOREUW_MAXSCORE = 30719;   // cap and start value of unreached slots
-constexpr u32 DPSCOREUW_NODEBYTES = 24;     // bytes a node counts for in an array's size
+constexpr s16 DPSCOREUW_MAXSCORE = 30719;  // cap and start value of unreached slots
+constexpr u32 DPSCOREUW_NODEBYTES = 24;    // bytes a node counts for in an array's size
 
 enum : u8 {
   DPSCOREUW_START = 1,
@@ -31,12 +31,12 @@ enum : u8 {
 };
 
 struct _SCOREUWBACKTRACE {
-  s32 Count;                     // references
-  _SCOREUWBACKTRACE* Previous;   // NULL at the root
-  u32 Score;                     // absolute score at the exit
-  u32 GarbScore;                 // absolute garbage score at the exit
-  u16 State;                     // the state left
-  u32 ExitTime;                  // frame
+  s32 Count;                    // references
+  _SCOREUWBACKTRACE* Previous;  // NULL at the root
+  u32 Score;                    // absolute score at the exit
+  u32 GarbScore;                // absolute garbage score at the exit
+  u16 State;                    // the state left
+  u32 ExitTime;                 // frame
 };
 
 struct _SCOREUWACTIVEDPSTATE {
@@ -73,7 +73,7 @@ struct _DPSCOREUW {
   _BLOCK BaseBlock;
   _INPUTQUEUE* InQueue;
   _OUTPUTQUEUE* ActDistQueue;
-  _SCOREUWACTIVEDPSTATE* pDynProg;     // TotNbrPhenoms slots
+  _SCOREUWACTIVEDPSTATE* pDynProg;  // TotNbrPhenoms slots
   u16 AllocSize;
   u32 NbrBacktraceArrs;
   _SCOREUWBACKTRACE** pBacktraceArrs;

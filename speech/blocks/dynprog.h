@@ -13,9 +13,9 @@ struct _DYNPROG_PARAM {
 };
 
 struct _DYNPROG_RESULT {
-  void* pResult;  // the search's list of hypotheses (its own record type)
-  u32 GarbageSize;           // frames the garbage arrays can hold
-  u32* pSingleWordGarbage;   // GarbageSize + 1 entries: entry f + 1 covers frames 0 .. f
+  void* pResult;            // the search's list of hypotheses (its own record type)
+  u32 GarbageSize;          // frames the garbage arrays can hold
+  u32* pSingleWordGarbage;  // GarbageSize + 1 entries: entry f + 1 covers frames 0 .. f
   u32* pSentenceGarbage;
 };
 

@@ -14,20 +14,20 @@ struct _DICTSTATE {
   u16 StateIndex;
 };
 
-constexpr u16 DICT_PRON_END = 1;        // bit 0: word-final silence state, marks the word end
-constexpr u16 DICT_ENDBACKTRACE = 2;    // bit 1: a boundary backtrace is made leaving this state
+constexpr u16 DICT_PRON_END = 1;         // bit 0: word-final silence state, marks the word end
+constexpr u16 DICT_ENDBACKTRACE = 2;     // bit 1: a boundary backtrace is made leaving this state
 constexpr u32 DICT_MAX_PHONEME = 16384;  // phoneme numbers must fit bits 2 to 15
 
 struct _DYNPROG_CTXINFO {
-  s32 iOptionalSilence;     // 1: the word-final silence is optional
+  s32 iOptionalSilence;  // 1: the word-final silence is optional
   u32 uNbrOfWords;
   u32 uNrStatesInDict;
-  const u16* pWordProps;    // not owned (context blob) in the main record
+  const u16* pWordProps;  // not owned (context blob) in the main record
   _DICTSTATE* pStateInDict;
   s16* pWordPenalties;
-  const u32* pSyntax;       // not owned (context blob) in the main record
-  u32* pBeginOfWords;       // word begins, then NbrPron + 1 dictionary indexes
-  u8* pucMenuMasks;         // active-word mask, most significant bit first
+  const u32* pSyntax;  // not owned (context blob) in the main record
+  u32* pBeginOfWords;  // word begins, then NbrPron + 1 dictionary indexes
+  u8* pucMenuMasks;    // active-word mask, most significant bit first
 };
 
 // Which dictionary entries the second pass keeps of one pronunciation.

@@ -27,10 +27,10 @@ void InitDynprogContext(_EXEVDP* This, const _DYNPROG_EXEV_CTXINFO* ctx) {
       This->GetpCachedDistances_DISTBLK ? This->GetpCachedDistances_DISTBLK(This->pDistCalc) : nullptr;
   const u64 bytes = static_cast<u64>(This->NbrPhenomes) * sizeof(_EXEVACTIVEDPSTATE);
   if (bytes > 0 && bytes <= 0xFFFFFFFFu)
-    This->pDynProg = static_cast<_EXEVACTIVEDPSTATE*>(heap_Alloc(This->BaseBlock.Object.pTos->hHeap, static_cast<u32>(bytes)));
+    This->pDynProg =
+        static_cast<_EXEVACTIVEDPSTATE*>(heap_Alloc(This->BaseBlock.Object.pTos->hHeap, static_cast<u32>(bytes)));
   if (This->pDynProg == nullptr) _tosErrorLog(&This->BaseBlock.Object, ERR_MEM_ALLOC, "ERR_MEM_ALLOC");
 }
-
 
 void InitViterbi(_EXEVDP* This) {
   This->BestScore = 0;
@@ -103,7 +103,8 @@ u8 ControlExtraEventDP(_BLOCK* pBlock, u8 ControlID, TOSPARAM CParam1, TOSPARAM 
   _EXEVDP* This = self(pBlock);
   switch (ControlID) {
     case EXTRAEVENTDP_GET_EXTRAEVENTSCORE:
-      if (u32* p = reinterpret_cast<u32*>(CParam1)) *p = static_cast<u32>(This->BestScore + This->AccumulatedScoreOffset);
+      if (u32* p = reinterpret_cast<u32*>(CParam1))
+        *p = static_cast<u32>(This->BestScore + This->AccumulatedScoreOffset);
       return TRUE;
     case EXTRAEVENTDP_START:
       // Without a network there is nothing to arm: the start is refused and Process stays idle.
@@ -115,8 +116,7 @@ u8 ControlExtraEventDP(_BLOCK* pBlock, u8 ControlID, TOSPARAM CParam1, TOSPARAM 
       pBlock->Process = ProcessExtraEventDP;
       return TRUE;
     case EXTRAEVENTDP_STOP:
-    case EXTRAEVENTDP_CHANGELANGUAGE:
-      return TRUE;
+    case EXTRAEVENTDP_CHANGELANGUAGE: return TRUE;
     case EXTRAEVENTDP_SET_DISTCALCFUNCS: {
       const auto* f = reinterpret_cast<const _DISTCALCFUNCS*>(CParam1);
       if (f == nullptr) return FALSE;
@@ -139,7 +139,6 @@ u8 ControlExtraEventDP(_BLOCK* pBlock, u8 ControlID, TOSPARAM CParam1, TOSPARAM 
       freeScores(This);
       tosBaseBlockDestruct(pBlock);
       return TRUE;
-    default:
-      return FALSE;
+    default: return FALSE;
   }
 }

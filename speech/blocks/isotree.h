@@ -25,13 +25,11 @@ struct _ISOWORD_BACKTRACE {
 constexpr u32 ISOWORD_NO_PREV = 0xFFFFFFFFu;
 
 struct ISOWORD_USERWORD_LNG {
-  u16* pUserWordLngSpeechUnitLex;          // phenoms of the pseudo units
-  u32* pFirstPhenomOfUserWordSpeechUnit;   // unit k: entries [k] .. [k+1] - 1
+  u16* pUserWordLngSpeechUnitLex;         // phenoms of the pseudo units
+  u32* pFirstPhenomOfUserWordSpeechUnit;  // unit k: entries [k] .. [k+1] - 1
 };
 
 // Follower arrays of up to this many nodes live on the small-block allocator's free lists.
 constexpr u32 ISOWORD_SMALL_ARRAY = 8;
 
-constexpr u16 isowordArrayWords(u32 nodes) {
-  return fastallo_Words(nodes * static_cast<u32>(sizeof(_ISOWORD_NODE)));
-}
+constexpr u16 isowordArrayWords(u32 nodes) { return fastallo_Words(nodes * static_cast<u32>(sizeof(_ISOWORD_NODE))); }

@@ -198,7 +198,8 @@ bool Frame::RePruneToPho(s32 predicted) {
   _ISOWORDTOKENDP* T = This;
   void* h = heapOf(T);
   const s32 maxAct = T->s32MaxNrActPho;
-  s32 target = static_cast<s32>(0.95 * static_cast<double>(maxAct) * static_cast<double>(created) / static_cast<double>(predicted));
+  s32 target = static_cast<s32>(0.95 * static_cast<double>(maxAct) * static_cast<double>(created) /
+                                static_cast<double>(predicted));
   bool reduced = false;
   if (target < 0.5 * static_cast<double>(created)) {
     target = static_cast<s32>(0.5 * static_cast<double>(created));
@@ -254,7 +255,8 @@ bool Frame::RePruneToPho(s32 predicted) {
       accum += static_cast<s32>(sub[i++]);
     }
   }
-  const double frac = accum > prevAccum ? static_cast<double>(accum - target) / static_cast<double>(accum - prevAccum) : 0.0;
+  const double frac =
+      accum > prevAccum ? static_cast<double>(accum - target) / static_cast<double>(accum - prevAccum) : 0.0;
   s32 thr = best + static_cast<s32>(offset + width * (static_cast<double>(i) - frac));
   const s32 floor = best > kLowestThreshold ? best : kLowestThreshold;
   if (thr <= floor) thr = best + 1 > kLowestThreshold ? best + 1 : kLowestThreshold;
@@ -273,7 +275,8 @@ bool Frame::RePruneToPho(s32 predicted) {
   }
   created = kept;
   write = (toStart + kept) % w().WheelSize;
-  T->BestPhoScore.NrUpdated = (!reduced && static_cast<double>(created) <= target / 0.95) ? 0 : static_cast<s32>(created);
+  T->BestPhoScore.NrUpdated =
+      (!reduced && static_cast<double>(created) <= target / 0.95) ? 0 : static_cast<s32>(created);
   return true;
 }
 
@@ -281,7 +284,8 @@ bool Frame::checkPoint(u32 treated, u32 totFrom, s32* pTestNr) {
   if (static_cast<s32>(created) < *pTestNr) return true;
   const s32 maxAct = This->s32MaxNrActPho;
   const s64 predicted = static_cast<s64>(created) * totFrom / treated;
-  if (predicted >= maxAct && !RePruneToPho(predicted > 0x7FFFFFFF ? 0x7FFFFFFF : static_cast<s32>(predicted))) return false;
+  if (predicted >= maxAct && !RePruneToPho(predicted > 0x7FFFFFFF ? 0x7FFFFFFF : static_cast<s32>(predicted)))
+    return false;
   s32 next = static_cast<s32>(created) + 200 > 300 ? static_cast<s32>(created) + 200 : 300;
   *pTestNr = next < maxAct ? next : maxAct;
   return true;
@@ -493,7 +497,8 @@ bool InitIsoWordTokenDpContext(_ISOWORDTOKENDP* This, _ISOWORD_NODE* root, const
   This->s32ReducedAccuracy = CalcNrNodes(root, 4);
   This->BaseBlock.Process = IsoWordTokenDpProcess;
   This->s32Accuracy = static_cast<s32>(_tosGetProfileU32(o, 9, "DYNPROG_PRUNE_NSET", 3000));
-  if (!ChangeBeamW(This, static_cast<s32>(_tosGetProfileU32(o, 11, "DYNPROG_PRUNE_INIT_CLIP_FACTOR", 5000)))) return false;
+  if (!ChangeBeamW(This, static_cast<s32>(_tosGetProfileU32(o, 11, "DYNPROG_PRUNE_INIT_CLIP_FACTOR", 5000))))
+    return false;
   if (!ExtendNodeWheel(This, nullptr, nullptr, nullptr, 0)) return false;
   This->BestPhoScore.pHead = static_cast<s16*>(heap_Calloc(heapOf(This), kBestListFirst, sizeof(s16)));
   if (This->BestPhoScore.pHead == nullptr) {
@@ -549,8 +554,7 @@ void IsoWordTokenDpProcess(_BLOCK* pBlock, void* pInputs[], int /*NbrInputs*/) {
   This->InitCalculateDistances(This->pDistCalc, cache, labels, speech, offset);
 
   if (speech == 0 && This->pBestNode == This->pNodeHead) {
-    This->s32MaxNrActPho =
-        This->s32Accuracy < This->s32ReducedAccuracy ? This->s32Accuracy : This->s32ReducedAccuracy;
+    This->s32MaxNrActPho = This->s32Accuracy < This->s32ReducedAccuracy ? This->s32Accuracy : This->s32ReducedAccuracy;
   } else if (This->s32MaxNrActPho == This->s32ReducedAccuracy) {
     This->s32MaxNrActPho = This->s32Accuracy;
     This->BPthr = This->BeamW;
@@ -560,8 +564,10 @@ void IsoWordTokenDpProcess(_BLOCK* pBlock, void* pInputs[], int /*NbrInputs*/) {
   _DYNPROG_RESULT& r = This->Result;
   if (This->FrameCounter >= r.GarbageSize && !ExpandGarbageArrays(This)) return;
   const u32 f = This->FrameCounter;
-  r.pSingleWordGarbage[f + 1] = r.pSingleWordGarbage[f] + static_cast<u32>(distance(This, This->SingleWordGarbagePhenom) + offset);
-  r.pSentenceGarbage[f + 1] = r.pSentenceGarbage[f] + static_cast<u32>(distance(This, This->SentenceGarbagePhenom) + offset);
+  r.pSingleWordGarbage[f + 1] =
+      r.pSingleWordGarbage[f] + static_cast<u32>(distance(This, This->SingleWordGarbagePhenom) + offset);
+  r.pSentenceGarbage[f + 1] =
+      r.pSentenceGarbage[f] + static_cast<u32>(distance(This, This->SentenceGarbagePhenom) + offset);
 
   if (This->pBestNode && This->pBestNode->NrFol == 0)
     This->uNrFrSinceLastSpeech++;
@@ -577,9 +583,7 @@ void IsoWordTokenDpProcess(_BLOCK* pBlock, void* pInputs[], int /*NbrInputs*/) {
 u8 ControlIsoWordTokenDp(_BLOCK* pBlock, u8 ControlID, TOSPARAM CParam1, TOSPARAM CParam2) {
   _ISOWORDTOKENDP* This = self(pBlock);
   switch (ControlID) {
-    case DYNPROG_START:
-      pBlock->Process = IsoWordTokenDpProcess;
-      return TRUE;
+    case DYNPROG_START: pBlock->Process = IsoWordTokenDpProcess; return TRUE;
     case DYNPROG_STOP: {
       const u32 n = GetNBest(This, This->MaxNBest);
       if (!InitNewUtterance(This)) return FALSE;
@@ -589,9 +593,7 @@ u8 ControlIsoWordTokenDp(_BLOCK* pBlock, u8 ControlID, TOSPARAM CParam1, TOSPARA
                      : _tosControl(&pBlock->Object, DYNPROG_NOWORDRECOGNISED, "DYNPROG_NOWORDRECOGNISED", 0, 0);
       return r == 0 ? TRUE : FALSE;
     }
-    case DYNPROG_IDLE:
-      pBlock->Process = IdleIsoWordTokenDp;
-      return TRUE;
+    case DYNPROG_IDLE: pBlock->Process = IdleIsoWordTokenDp; return TRUE;
     case DYNPROG_SET_PARAM_LIST: {
       const auto* p = reinterpret_cast<const _DYNPROG_PARAM*>(CParam1);
       if (p == nullptr) return FALSE;
@@ -618,8 +620,7 @@ u8 ControlIsoWordTokenDp(_BLOCK* pBlock, u8 ControlID, TOSPARAM CParam1, TOSPARA
     }
     case 28:
     case 29:
-    case 30:
-      return TRUE;
+    case 30: return TRUE;
     case DYNPROG_CHANGELANGUAGE: {
       const auto* l = reinterpret_cast<const _LANGUAGE*>(CParam1);
       if (l == nullptr) return FALSE;
@@ -646,18 +647,13 @@ u8 ControlIsoWordTokenDp(_BLOCK* pBlock, u8 ControlID, TOSPARAM CParam1, TOSPARA
       This->GetpCachedDistances_DISTBLK = d->GetpCachedDistances;
       return TRUE;
     }
-    case DYNPROG_START_SIL_QUEUE:
-      return queueControl(pBlock, QUE_START_READER_JUMPBACK, CParam1);
-    case DYNPROG_STOP_SIL_QUEUE:
-      return queueControl(pBlock, QUE_STOP_READER, 0);
-    case DYNPROG_CTXDELETED:
-      FreeIsoWordTokenDp(This);
-      return TRUE;
+    case DYNPROG_START_SIL_QUEUE: return queueControl(pBlock, QUE_START_READER_JUMPBACK, CParam1);
+    case DYNPROG_STOP_SIL_QUEUE: return queueControl(pBlock, QUE_STOP_READER, 0);
+    case DYNPROG_CTXDELETED: FreeIsoWordTokenDp(This); return TRUE;
     case CTRL_DESTRUCT:
       FreeIsoWordTokenDp(This);
       tosBaseBlockDestruct(pBlock);
       return TRUE;
-    default:
-      return FALSE;
+    default: return FALSE;
   }
 }

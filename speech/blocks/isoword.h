@@ -44,9 +44,9 @@ struct _HISTO {
 };
 
 struct _BESTPHOSCORE {
-  s16* pHead;    // best state score of each node created in the frame, in creation order
-  u32 Size;      // capacity
-  s32 NrUpdated; // entries still valid from an earlier pruning of the same frame
+  s16* pHead;     // best state score of each node created in the frame, in creation order
+  u32 Size;       // capacity
+  s32 NrUpdated;  // entries still valid from an earlier pruning of the same frame
 };
 
 struct _WORDRESULT {

@@ -99,8 +99,8 @@ u8 InitDynprogContext(_NBESTDYNPROG* This, const _DYNPROG_CTXINFO* pCtx) {
   This->ppWordEnds = static_cast<_DUMMY2NODE**>(
       heap_Calloc(heapOf(This), This->uNbrOfWords + 1, static_cast<u32>(sizeof(_DUMMY2NODE*))));
   const u32 slots = This->NbrOfStart + This->uNbrOfEdgesInSyntax;
-  This->ppWordPairEnds =
-      static_cast<_ACTIVEDPSTATE**>(heap_Calloc(heapOf(This), slots ? slots : 1, static_cast<u32>(sizeof(_ACTIVEDPSTATE*))));
+  This->ppWordPairEnds = static_cast<_ACTIVEDPSTATE**>(
+      heap_Calloc(heapOf(This), slots ? slots : 1, static_cast<u32>(sizeof(_ACTIVEDPSTATE*))));
   if (!This->ppWordEnds || !This->ppWordPairEnds) return logMemAlloc(This);
   if (This->GetpCachedDistances_DISTBLK)
     This->pCachedDistances_DISTBLK = This->GetpCachedDistances_DISTBLK(This->pDistCalc);
@@ -223,8 +223,7 @@ void NBestDynProgProcess(_BLOCK* pBlock, void* pInputs[], int /*NbrInputs*/) {
   u8* labels = static_cast<u8*>(pInputs[1]);
   if (!labels) return;
   // Without a context or distance functions there is nothing to search.
-  if (!hasContext(This) || !This->InitCalculateDistances || !This->CalculateDistance ||
-      !This->pCachedDistances_DISTBLK)
+  if (!hasContext(This) || !This->InitCalculateDistances || !This->CalculateDistance || !This->pCachedDistances_DISTBLK)
     return;
   const u8 speech = pInputs[0] ? *static_cast<const u8*>(pInputs[0]) : 1;
   const s32 old = This->sMin;
@@ -243,7 +242,8 @@ void NBestDynProgProcess(_BLOCK* pBlock, void* pInputs[], int /*NbrInputs*/) {
   const u32 f = This->u16FrameCounter;
   if (r.GarbageSize <= f) ExpandGarbageArrays(This);
   if (f < r.GarbageSize) {
-    r.pSingleWordGarbage[f + 1] = r.pSingleWordGarbage[f] + u32(cachedDistance(This, This->SingleWordGarbagePhenom) + old);
+    r.pSingleWordGarbage[f + 1] =
+        r.pSingleWordGarbage[f] + u32(cachedDistance(This, This->SingleWordGarbagePhenom) + old);
     r.pSentenceGarbage[f + 1] = r.pSentenceGarbage[f] + u32(cachedDistance(This, This->SentenceGarbagePhenom) + old);
   }
   if (This->EndOfSpeech && CheckTSCondition(This)) {
@@ -267,9 +267,7 @@ u8 ControlNBestDynProgProcess(_BLOCK* pBlock, u8 ControlId, TOSPARAM CParam1, TO
                          : _tosControl(&pBlock->Object, DYNPROG_NOWORDRECOGNISED, "DYNPROG_NOWORDRECOGNISED", 0, 0);
       return r == 0 ? 1 : 0;
     }
-    case DYNPROG_IDLE:
-      setProcess(pBlock, IdleProcess);
-      return 1;
+    case DYNPROG_IDLE: setProcess(pBlock, IdleProcess); return 1;
     case DYNPROG_SET_PARAM_LIST: {
       const _DYNPROG_PARAM* p = reinterpret_cast<const _DYNPROG_PARAM*>(CParam1);
       if (!p) return 0;
@@ -324,12 +322,9 @@ u8 ControlNBestDynProgProcess(_BLOCK* pBlock, u8 ControlId, TOSPARAM CParam1, TO
       This->GetpCachedDistances_DISTBLK = f->GetpCachedDistances;
       return 1;
     }
-    case DYNPROG_START_SIL_QUEUE:
-      return silQueueControl(pBlock, QUE_START_READER_JUMPBACK, CParam1);
-    case DYNPROG_STOP_SIL_QUEUE:
-      return silQueueControl(pBlock, QUE_STOP_READER, 0);
-    case DYNPROG_CTXDELETED:
-      return 1;
+    case DYNPROG_START_SIL_QUEUE: return silQueueControl(pBlock, QUE_START_READER_JUMPBACK, CParam1);
+    case DYNPROG_STOP_SIL_QUEUE: return silQueueControl(pBlock, QUE_STOP_READER, 0);
+    case DYNPROG_CTXDELETED: return 1;
     case CTRL_DESTRUCT:
       CollectMemory(This);
       FreeDynprog(This);
@@ -339,7 +334,6 @@ u8 ControlNBestDynProgProcess(_BLOCK* pBlock, u8 ControlId, TOSPARAM CParam1, TO
       }
       tosBaseBlockDestruct(pBlock);
       return 1;
-    default:
-      return 0;
+    default: return 0;
   }
 }

@@ -25,14 +25,14 @@ struct _BACKTRACE;
 struct _MINBACKTRACE {
   _BACKTRACE* Previous;  // one reference held
   _MINBACKTRACE* NextInParallel;
-  u32 Score;             // absolute
+  u32 Score;  // absolute
 };
 
 struct _BACKTRACE {
   _MINBACKTRACE MinBt;
-  u16 Count;                 // references held on this backtrace
-  u16 ExitTime;              // frame at which what follows begins
-  const _DICTSTATE* State;   // word end (or marked last phoneme); NULL for the sentence-start root
+  u16 Count;                // references held on this backtrace
+  u16 ExitTime;             // frame at which what follows begins
+  const _DICTSTATE* State;  // word end (or marked last phoneme); NULL for the sentence-start root
 };
 
 // Work slot of the iterative release and of the backtrace walk.
@@ -55,8 +55,8 @@ struct _ACTIVEDPSTATE {
     _ACTIVEDPSTATE* pPredecessor;   // otherwise: the state of the previous entry, or NULL
     _WORDFOLLOWER* pWordFollowers;
   } PoF;
-  _ACTIVEDPSTATE** ppWordPairEnd;   // the instance's word-pair slot
-  _ACTIVEDPSTATE* pFollower;        // next entry's state; a shared silence state's exit node
+  _ACTIVEDPSTATE** ppWordPairEnd;  // the instance's word-pair slot
+  _ACTIVEDPSTATE* pFollower;       // next entry's state; a shared silence state's exit node
 };
 
 // Word-pair exit: the best way out of one word instance in one frame.

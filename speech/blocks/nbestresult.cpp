@@ -203,7 +203,8 @@ _DYNPROG_RESULT_NODE* BacktraceWordsParBT(_NBESTDYNPROG* This, _ACTIVEDPSTATE* S
   // boundary is copied on top of it with its score shifted, and may switch in turn.
   _BACKTRACE* N = nullptr;
   u32 diff = 0;
-  for (_BACKTRACESTACK* slot = deepest; slot && !failed; slot = (slot == This->TopOfBacktraceStack) ? nullptr : slot->Up) {
+  for (_BACKTRACESTACK* slot = deepest; slot && !failed;
+       slot = (slot == This->TopOfBacktraceStack) ? nullptr : slot->Up) {
     _BACKTRACE* z = slot->ToDo;
     if (!N) {
       _MINBACKTRACE* alt = z->MinBt.NextInParallel;

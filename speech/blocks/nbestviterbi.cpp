@@ -413,7 +413,10 @@ struct Step {
         } else if (n > sTresh) {
           if (freeEntry) {
             _WORDFOLLOWER* nx = c->pNext;
-            if (pc) pc->pNext = nx; else E->pWordFollowers = nx;
+            if (pc)
+              pc->pNext = nx;
+            else
+              E->pWordFollowers = nx;
             nbestPut(This, c);
             c = nx;
           }
@@ -427,7 +430,10 @@ struct Step {
           }
           if (!freeEntry) {
             entry->pNext = c;
-            if (pc) pc->pNext = entry; else E->pWordFollowers = entry;
+            if (pc)
+              pc->pNext = entry;
+            else
+              E->pWordFollowers = entry;
           }
           F->BeginOfWord = 1;
           entry->pActiveState = F;

@@ -13,7 +13,8 @@ inline void uwCheckTimeOut(_BLOCK* pBlock, u32 FrameCounter, u32 TimeOut, TOSPRO
                            const char* name) {
   if (TimeOut == 0 || FrameCounter <= TimeOut) return;
   pBlock->Process = idle;
-  if (_tosControl(&pBlock->Object, control, name, FrameCounter, 0)) _tosErrorLog(&pBlock->Object, ERR_FATAL, "ERR_FATAL");
+  if (_tosControl(&pBlock->Object, control, name, FrameCounter, 0))
+    _tosErrorLog(&pBlock->Object, ERR_FATAL, "ERR_FATAL");
 }
 
 // Chains the n nodes of arr in front of the free list.
@@ -30,7 +31,8 @@ bool uwAddArray(void* hHeap, Node**& arrs, Count& nArrs, u32 n, Node*& freelist)
   if (nArrs == static_cast<Count>(~static_cast<Count>(0))) return false;
   auto* arr = static_cast<Node*>(heap_Alloc(hHeap, n * static_cast<u32>(sizeof(Node))));
   if (arr == nullptr) return false;
-  auto** list = static_cast<Node**>(heap_Realloc(hHeap, arrs, static_cast<u32>(nArrs + 1u) * static_cast<u32>(sizeof(Node*))));
+  auto** list =
+      static_cast<Node**>(heap_Realloc(hHeap, arrs, static_cast<u32>(nArrs + 1u) * static_cast<u32>(sizeof(Node*))));
   if (list == nullptr) {
     heap_Free(hHeap, arr);
     return false;

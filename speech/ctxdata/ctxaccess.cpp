@@ -20,9 +20,7 @@ C::Sections sections(PCTX t) { return C::sections(hdr(t, C::NbrItem), hdr(t, C::
 
 u32 _contextCheckDataType(PCTX t) { return hdr(t, C::DataType) == CONTEXT_DATATYPE; }
 u32 _contextGetSize(PCTX t) { return hdr(t, C::Size); }
-const char* _contextGetLanguageVersionInfo(PCTX t) {
-  return reinterpret_cast<const char*>(bytes(t) + C::VersionInfo);
-}
+const char* _contextGetLanguageVersionInfo(PCTX t) { return reinterpret_cast<const char*>(bytes(t) + C::VersionInfo); }
 u32 _contextGetTS(PCTX t) { return hdr(t, C::TS); }
 u32 _contextGetAccuracy(PCTX t) { return hdr(t, C::Accuracy); }
 u32 _contextGetRejection(PCTX t) { return hdr(t, C::Rejection); }
@@ -40,9 +38,7 @@ const u16* _contextGetpLex(PCTX t) { return reinterpret_cast<const u16*>(bytes(t
 const u32* _contextGetpBeginOfWords(PCTX t) {
   return reinterpret_cast<const u32*>(bytes(t) + sections(t).BeginOfWords);
 }
-const u16* _contextGetpWordProp(PCTX t) {
-  return reinterpret_cast<const u16*>(bytes(t) + sections(t).WordProp);
-}
+const u16* _contextGetpWordProp(PCTX t) { return reinterpret_cast<const u16*>(bytes(t) + sections(t).WordProp); }
 const u32* _contextGetpSyntax(PCTX t) { return reinterpret_cast<const u32*>(bytes(t) + sections(t).Syntax); }
 
 const _ASRSPI_CONTEXT _ContextV2VirtualTable = {

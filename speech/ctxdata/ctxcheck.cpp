@@ -39,8 +39,7 @@ class ContextCheck : public blobcheck::Checker {
     // word and at least one item.
     const u64 pronStart = u64(nWord) + 1;
     RET(beginTable32(s.BeginOfWords, nWord, pronStart, pronStart + nPron, 0, true, "word begins"));
-    RET(beginTable32(s.BeginOfWords + 4 * pronStart, nPron, blobcheck::kAny, nLex, 2, false,
-                     "pronunciation begins"));
+    RET(beginTable32(s.BeginOfWords + 4 * pronStart, nPron, blobcheck::kAny, nLex, 2, false, "pronunciation begins"));
     lay.BeginEntries = pronStart + nPron + 1;
     RET(need(s.WordProp, s.Syntax - s.WordProp, "word properties"));
     // Syntax: follower lists inside the same array, behind its NbrWord + 1 index entries.
@@ -67,8 +66,7 @@ void convert(const u8* src, u8* dst, const Layout& lay) {
   swap32(src, dst, lay.S.Syntax, 4 * lay.SyntaxEntries);
 }
 
-s32 check(const void* pBuf, u32 u32BufLen, void* pDst, u32 u32DstLen, _DATACHECK* pCheck,
-          bool copy) {
+s32 check(const void* pBuf, u32 u32BufLen, void* pDst, u32 u32DstLen, _DATACHECK* pCheck, bool copy) {
   Layout lay;
   ContextCheck c(pBuf, u32BufLen, pCheck);
   s32 r = c.start();
@@ -85,8 +83,7 @@ s32 contextCheckData(const void* pBuf, u32 u32BufLen, _DATACHECK* pCheck) {
   return check(pBuf, u32BufLen, nullptr, 0, pCheck, false);
 }
 
-s32 contextMakeNativeCopy(const void* pBuf, u32 u32BufLen, void* pDst, u32 u32DstLen,
-                          _DATACHECK* pCheck) {
+s32 contextMakeNativeCopy(const void* pBuf, u32 u32BufLen, void* pDst, u32 u32DstLen, _DATACHECK* pCheck) {
   return check(pBuf, u32BufLen, pDst, u32DstLen, pCheck, true);
 }
 

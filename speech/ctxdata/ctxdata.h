@@ -63,8 +63,7 @@ void FillContextV2VirtualTable(_ASRSPI_CONTEXT* pCtx);
 s32 contextCheckData(const void* pBuf, u32 u32BufLen, _DATACHECK* pCheck);
 
 // Checks the blob and, when it passes, writes its native-order copy of Size bytes to pDst.
-s32 contextMakeNativeCopy(const void* pBuf, u32 u32BufLen, void* pDst, u32 u32DstLen,
-                          _DATACHECK* pCheck);
+s32 contextMakeNativeCopy(const void* pBuf, u32 u32BufLen, void* pDst, u32 u32DstLen, _DATACHECK* pCheck);
 
 // Checks a (native, checked) context against the language it is used with: the items of a
 // kind-1 pronunciation are speech units below NbrSpeechUnit, those of any other kind phonemes
@@ -73,5 +72,4 @@ s32 contextCheckForLanguage(PCTX pCtx, PLANG pLang, _DATACHECK* pCheck);
 
 // Checks the blob and makes its native copy in a block of the kit heap hHeap, as
 // langImportNative does for a language.
-s32 contextImportNative(void* hHeap, const void* pBuf, u32 u32BufLen, void** ppNative,
-                        _DATACHECK* pCheck);
+s32 contextImportNative(void* hHeap, const void* pBuf, u32 u32BufLen, void** ppNative, _DATACHECK* pCheck);

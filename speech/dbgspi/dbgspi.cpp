@@ -30,17 +30,16 @@ bool passes(const char* filter, const char* name) {
   return name != nullptr && std::strstr(filter, name) != nullptr;
 }
 
-bool traceOn(int iLevel) {
-  return (iLevel & gv_iTraceLevel) != 0 && gv_iTraceEnabled != 0 && gv_bDBGInitialised != 0;
-}
+bool traceOn(int iLevel) { return (iLevel & gv_iTraceLevel) != 0 && gv_iTraceEnabled != 0 && gv_bDBGInitialised != 0; }
 
 FILE* out() { return gv_ykstdout != nullptr ? gv_ykstdout : stdout; }
 
 const char* orEmpty(const char* s) { return s != nullptr ? s : ""; }
 
 void traceLine(const char* mark, const char* szSub, void* pInst, const char* szFunc, const char* szFile, int iLine) {
-  std::fprintf(out(), "%10s i:%10lx %s %s (%s:%d)\n", orEmpty(szSub), static_cast<unsigned long>(reinterpret_cast<uintptr_t>(pInst)), mark,
-               orEmpty(szFunc), orEmpty(szFile), iLine);
+  std::fprintf(out(), "%10s i:%10lx %s %s (%s:%d)\n", orEmpty(szSub),
+               static_cast<unsigned long>(reinterpret_cast<uintptr_t>(pInst)), mark, orEmpty(szFunc), orEmpty(szFile),
+               iLine);
   std::fflush(out());
 }
 
@@ -121,7 +120,8 @@ void dbg_Trace(int iLevel, const char*, const char* szSub, void* pInst, const ch
 void dbg_TraceArg(int iLevel, const char*, const char* szSub, void* pInst, const char* szFunc, const char*, int,
                   const char* FormString, ...) {
   if (!traceOn(iLevel)) return;
-  std::fprintf(out(), "%10s i:%10lx f:%s ", orEmpty(szSub), static_cast<unsigned long>(reinterpret_cast<uintptr_t>(pInst)), orEmpty(szFunc));
+  std::fprintf(out(), "%10s i:%10lx f:%s ", orEmpty(szSub),
+               static_cast<unsigned long>(reinterpret_cast<uintptr_t>(pInst)), orEmpty(szFunc));
   va_list ap;
   va_start(ap, FormString);
   std::vfprintf(out(), FormString, ap);
@@ -129,11 +129,11 @@ void dbg_TraceArg(int iLevel, const char*, const char* szSub, void* pInst, const
   std::fflush(out());
 }
 
-void dbg_Assert(const char* szSubModuleName, void* pInst, const char* szFuncName, int iLineNbr,
-                const char* szComment) {
+void dbg_Assert(const char* szSubModuleName, void* pInst, const char* szFuncName, int iLineNbr, const char* szComment) {
   if (!gv_bDBGInitialised) return;
   std::fprintf(out(), "Program generated assertion : %10s i:%10lx = line:%4d f:%s %s \n", orEmpty(szSubModuleName),
-               static_cast<unsigned long>(reinterpret_cast<uintptr_t>(pInst)), iLineNbr, orEmpty(szFuncName), orEmpty(szComment));
+               static_cast<unsigned long>(reinterpret_cast<uintptr_t>(pInst)), iLineNbr, orEmpty(szFuncName),
+               orEmpty(szComment));
   std::fflush(out());
   std::exit(-1);
 }

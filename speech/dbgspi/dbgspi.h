@@ -9,8 +9,27 @@
 #include "common/types.h"
 
 enum DataType {
-  E_S8 = 0, E_U8, E_S16, E_U16, E_S24, E_U24, E_S32, E_U32, E_S40, E_U40, E_S48, E_U48,
-  E_S56, E_U56, E_S64, E_U64, E_FLOAT, E_DOUBLE, E_BOOL, E_YKTCHAR, E_ENUM
+  E_S8 = 0,
+  E_U8,
+  E_S16,
+  E_U16,
+  E_S24,
+  E_U24,
+  E_S32,
+  E_U32,
+  E_S40,
+  E_U40,
+  E_S48,
+  E_U48,
+  E_S56,
+  E_U56,
+  E_S64,
+  E_U64,
+  E_FLOAT,
+  E_DOUBLE,
+  E_BOOL,
+  E_YKTCHAR,
+  E_ENUM
 };
 
 // Trace levels callers pass.
@@ -30,14 +49,14 @@ struct DBG_LISTENTRY {
 constexpr u16 DBG_MAX_OUTPUTS = 30;
 constexpr u16 DBG_MAX_INPUTS = 20;
 
-extern int gv_bDBGInitialised;         // nonzero once the host switched the facility on
-extern int gv_iTraceLevel;             // level mask
-extern int gv_iTraceEnabled;           // 1
+extern int gv_bDBGInitialised;             // nonzero once the host switched the facility on
+extern int gv_iTraceLevel;                 // level mask
+extern int gv_iTraceEnabled;               // 1
 extern const char* gv_szActiveModules;     // module filter, "full"
 extern const char* gv_szActiveSubModules;  // sub-module filter, "full"
-extern FILE* gv_ykstdout;              // trace lines and assertions (NULL: standard output)
-extern const char* gv_szOutPath;       // folder of the output tap files, NULL: no output taps
-extern const char* gv_szInPath;        // folder of the input tap files, NULL: no input taps
+extern FILE* gv_ykstdout;                  // trace lines and assertions (NULL: standard output)
+extern const char* gv_szOutPath;           // folder of the output tap files, NULL: no output taps
+extern const char* gv_szInPath;            // folder of the input tap files, NULL: no input taps
 extern DBG_LISTENTRY gv_aOutputList[DBG_MAX_OUTPUTS];
 extern FILE* gv_aOutputFile[DBG_MAX_OUTPUTS];
 extern u16 gv_OutputNbr;
@@ -65,23 +84,21 @@ int dbg_SubModActive(const char* szMod, const char* szSubMod);
 // Trace lines, written when iLevel meets the level mask of an initialised, enabled trace:
 // "<sub-module> i:<instance> > <function> (<file>:<line>)" on entry, "<" on exit, "." for
 // a trace point, and the sub-module, instance and function followed by the message.
-void dbg_TraceIn(int iLevel, const char* szModuleName, const char* szSubModuleName, void* pInst,
-                 const char* szFuncName, const char* szFileName, int iLineNbr);
+void dbg_TraceIn(int iLevel, const char* szModuleName, const char* szSubModuleName, void* pInst, const char* szFuncName,
+                 const char* szFileName, int iLineNbr);
 void dbg_TraceOut(int iLevel, const char* szModuleName, const char* szSubModuleName, void* pInst,
                   const char* szFuncName, const char* szFileName, int iLineNbr);
-void dbg_Trace(int iLevel, const char* szModuleName, const char* szSubModuleName, void* pInst,
-               const char* szFuncName, const char* szFileName, int iLineNbr);
+void dbg_Trace(int iLevel, const char* szModuleName, const char* szSubModuleName, void* pInst, const char* szFuncName,
+               const char* szFileName, int iLineNbr);
 void dbg_TraceArg(int iLevel, const char* szModuleName, const char* szSubModuleName, void* pInst,
-                  const char* szFuncName, const char* szFileName, int iLineNbr,
-                  const char* FormString, ...);
-void dbg_Assert(const char* szSubModuleName, void* pInst, const char* szFuncName, int iLineNbr,
-                const char* szComment);
-void dbg_OutputArg(const char* Module, const char* SubModule, void* pInst, const char* Function,
-                   const char* Entry, const char* FormString, ...);
-void dbg_Output(const char* Module, const char* SubModule, const char* Function,
-                const char* Entry, const void* pDataStart, u16 u16DataLength, DataType Type);
-void dbg_Input(const char* Module, const char* Function, const char* Entry, void* pDataStart,
-               u16 u16DataLength, DataType Type);
+                  const char* szFuncName, const char* szFileName, int iLineNbr, const char* FormString, ...);
+void dbg_Assert(const char* szSubModuleName, void* pInst, const char* szFuncName, int iLineNbr, const char* szComment);
+void dbg_OutputArg(const char* Module, const char* SubModule, void* pInst, const char* Function, const char* Entry,
+                   const char* FormString, ...);
+void dbg_Output(const char* Module, const char* SubModule, const char* Function, const char* Entry,
+                const void* pDataStart, u16 u16DataLength, DataType Type);
+void dbg_Input(const char* Module, const char* Function, const char* Entry, void* pDataStart, u16 u16DataLength,
+               DataType Type);
 int dbg_EntryActive();  // always 1
 
 // Entry and exit trace of a kit function for the scope it is declared in (s_tagSubMod in

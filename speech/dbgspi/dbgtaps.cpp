@@ -27,13 +27,17 @@ T load(const void* p, u32 i) {
 
 void writeData(FILE* f, const void* p, u16 n, DataType Type) {
   switch (Type) {
-    case E_S8: case E_U8:
+    case E_S8:
+    case E_U8:
       for (u32 i = 0; i < n; ++i) std::fprintf(f, "%02x\n", unsigned(load<u8>(p, i)));
       break;
-    case E_S16: case E_U16:
+    case E_S16:
+    case E_U16:
       for (u32 i = 0; i < n; ++i) std::fprintf(f, "%04x\n", unsigned(load<u16>(p, i)));
       break;
-    case E_S32: case E_U32: case E_ENUM:
+    case E_S32:
+    case E_U32:
+    case E_ENUM:
       for (u32 i = 0; i < n; ++i) std::fprintf(f, "%08x\n", unsigned(load<u32>(p, i)));
       break;
     case E_BOOL:
@@ -43,9 +47,7 @@ void writeData(FILE* f, const void* p, u16 n, DataType Type) {
       for (u32 i = 0; i < n; ++i) std::fputc(load<char>(p, i), f);
       std::fputc('\n', f);
       break;
-    default:
-      std::fputs("Logging of this Data Type not supported\n", f);
-      break;
+    default: std::fputs("Logging of this Data Type not supported\n", f); break;
   }
 }
 
@@ -90,7 +92,8 @@ void dbg_OutputArg(const char* Module, const char* SubModule, void* pInst, const
   for (u16 i = 0; i < gv_OutputNbr; ++i) {
     if (!outputMatches(i, Module, SubModule, Function, Entry)) continue;
     FILE* f = gv_aOutputFile[i];
-    std::fprintf(f, "%10s i:%10lx f:%s ", SubModule, static_cast<unsigned long>(reinterpret_cast<uintptr_t>(pInst)), Function);
+    std::fprintf(f, "%10s i:%10lx f:%s ", SubModule, static_cast<unsigned long>(reinterpret_cast<uintptr_t>(pInst)),
+                 Function);
     va_list ap;
     va_start(ap, FormString);
     std::vfprintf(f, FormString, ap);

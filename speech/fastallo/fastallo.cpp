@@ -16,14 +16,12 @@ void fastallo_Init(_FASTALLO_INST* pInst, void* hHeap, u16 ChunkSize) {
 
 void* fastallo_AllocateMemoryFromChunk(_FASTALLO_INST* pInst, u16 Size) {
   if (Size == 0) {
-    DBG_TRACEARG(DBG_LEVEL_FAIL, pInst,
-                 "Allocation size in fastallo_AllocateMemoryFromChunk has to be at least %d\n",
+    DBG_TRACEARG(DBG_LEVEL_FAIL, pInst, "Allocation size in fastallo_AllocateMemoryFromChunk has to be at least %d\n",
                  static_cast<int>(FASTALLO_WORD));
     return nullptr;
   }
   if (Size > FASTALLO_MAX_WORDS) {
-    DBG_TRACEARG(DBG_LEVEL_FAIL, pInst,
-                 "Allocation size (elements) in fastallo_AllocateMemoryFromChunk is to big\n");
+    DBG_TRACEARG(DBG_LEVEL_FAIL, pInst, "Allocation size (elements) in fastallo_AllocateMemoryFromChunk is to big\n");
     return nullptr;
   }
   if (pInst->FreeMemorySize < Size) {
@@ -44,8 +42,8 @@ void* fastallo_AllocateMemoryFromChunk(_FASTALLO_INST* pInst, u16 Size) {
     pInst->FreeMemorySize = chunkWords;
   }
   void* p = pInst->pFreeMemory;
-  pInst->pFreeMemory = reinterpret_cast<_FASTALLO_FREE_NODE*>(static_cast<u8*>(p) +
-                                                              static_cast<size_t>(Size) * FASTALLO_WORD);
+  pInst->pFreeMemory =
+      reinterpret_cast<_FASTALLO_FREE_NODE*>(static_cast<u8*>(p) + static_cast<size_t>(Size) * FASTALLO_WORD);
   pInst->FreeMemorySize -= Size;
   return p;
 }

@@ -23,12 +23,12 @@ struct _FASTALLO_FREE_NODE {
 };
 
 struct _FASTALLO_INST {
-  void* hHeap;            // kit heap the chunks come from
-  u16 ChunkSize;          // bytes per chunk
-  u16 FreeMemorySize;     // words still free in the current chunk
-  u32 NbrArrs;            // chunks taken
-  void** pArrs;           // every chunk taken, for the final release
-  _FASTALLO_FREE_NODE* pFreeMemory;                     // next free word of the current chunk
+  void* hHeap;                                              // kit heap the chunks come from
+  u16 ChunkSize;                                            // bytes per chunk
+  u16 FreeMemorySize;                                       // words still free in the current chunk
+  u32 NbrArrs;                                              // chunks taken
+  void** pArrs;                                             // every chunk taken, for the final release
+  _FASTALLO_FREE_NODE* pFreeMemory;                         // next free word of the current chunk
   _FASTALLO_FREE_NODE* pFreeNodes[FASTALLO_MAX_WORDS + 1];  // free lists by size in words
 };
 

@@ -97,8 +97,8 @@ void HandleResult(_GSAPI_ENGINE* pEngine, _ASRBASE_RESULT* pRes) {
       return;
     }
   }
-  const bool deliver = pRes->Type == ASRBASE_RESULTTYPE_FINAL &&
-                       pRes->pSentences[0].iConf >= static_cast<s32>(threshold);
+  const bool deliver =
+      pRes->Type == ASRBASE_RESULTTYPE_FINAL && pRes->pSentences[0].iConf >= static_cast<s32>(threshold);
   if (deliver) {
     u32 action = 0;
     ContextGetAction(pContext, pRes, &action);

@@ -157,9 +157,7 @@ s32 ContextActivateParams(_GSAPI_ENGINE* pEngine, const _GSAPI_CONTEXT* pContext
   return SendParams(pEngine, *pContext->pParams, pContext->pParams->u32UsedParams);
 }
 
-s32 ActivateDefaultParams(_GSAPI_ENGINE* pEngine) {
-  return SendParams(pEngine, gGSAPI.DefaultParams, ~0u);
-}
+s32 ActivateDefaultParams(_GSAPI_ENGINE* pEngine) { return SendParams(pEngine, gGSAPI.DefaultParams, ~0u); }
 
 s32 ContextSetActiveWords(_GSAPI_ENGINE* pEngine, const _GSAPI_CONTEXT* pContext) {
   if (!pContext->pWordIds) return 0;
@@ -225,11 +223,11 @@ s32 ContextGetAction(const _GSAPI_CONTEXT* pContext, const _ASRBASE_RESULT* pAsr
     case kActionPosList:
       for (u32 i = 0; i < n; ++i) {
         const u8* wp = ev + be32(ev + 12) + 8 * i;
-        if (be32(wp + 4) == w && static_cast<s32>(be32(wp)) < best.iNbrWords) *pAction = be32(ev + be32(ev + 16) + 4 * i);
+        if (be32(wp + 4) == w && static_cast<s32>(be32(wp)) < best.iNbrWords)
+          *pAction = be32(ev + be32(ev + 16) + 4 * i);
       }
       break;
-    default:
-      break;
+    default: break;
   }
   return 0;
 }
@@ -253,7 +251,8 @@ s32 SessionDataExport(_GSAPI_ENGINE* pEngine, _GSAPI_SESSIONDATA** ppSessionData
   if (ppSessionData) *ppSessionData = nullptr;
   u32 size = 0;
   if (const s32 r = asrspi_ExportSessionData(pEngine->hAsrSpiEngine, ASRBASE_SESSIONDATA, nullptr, &size)) return r;
-  _GSAPI_SESSIONDATA* pData = static_cast<_GSAPI_SESSIONDATA*>(heap_Alloc(gGSAPI.hHeap, sizeof(_GSAPI_SESSIONDATA) + size));
+  _GSAPI_SESSIONDATA* pData =
+      static_cast<_GSAPI_SESSIONDATA*>(heap_Alloc(gGSAPI.hHeap, sizeof(_GSAPI_SESSIONDATA) + size));
   if (!pData) return GSAPI_ERR_OUTOFMEMORY;
   pData->pData = pData + 1;
   pData->DataSize = size;

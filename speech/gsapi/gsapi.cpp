@@ -14,9 +14,8 @@ _GSAPI_GLOBAL gGSAPI;
 #include "speech/langdata/langdata.h"
 #include "speech/rsrc/rsrc.h"
 
-_ASRBASE_SIGNALCALLBACKS AsrSpiSignalCallBacks = {asrspi_cbAbnorm,  asrspi_cbSpeechDetected,
-                                                  asrspi_cbTsDetected, asrspi_cbAgc,
-                                                  asrspi_cbEnergyLevel, asrspi_cbSNRLevel};
+_ASRBASE_SIGNALCALLBACKS AsrSpiSignalCallBacks = {asrspi_cbAbnorm, asrspi_cbSpeechDetected, asrspi_cbTsDetected,
+                                                  asrspi_cbAgc,    asrspi_cbEnergyLevel,    asrspi_cbSNRLevel};
 const _ASRSPI_RECOGCALLBACKS AsrSpiRecogCallBacks = {asrspi_cbResult, &AsrSpiSignalCallBacks};
 
 namespace {
@@ -37,9 +36,9 @@ s32 CheckEngineHandle(void* hEngine, _GSAPI_ENGINE** ppEngine) {
   return 0;
 }
 
-#define GSAPI_ENGINE_ENTRY(hEngine, pEngine)              \
-  if (!initialised()) return GSAPI_ERR_NOTINIT;           \
-  _GSAPI_ENGINE* pEngine = nullptr;                       \
+#define GSAPI_ENGINE_ENTRY(hEngine, pEngine)    \
+  if (!initialised()) return GSAPI_ERR_NOTINIT; \
+  _GSAPI_ENGINE* pEngine = nullptr;             \
   if (const s32 rc_ = CheckEngineHandle(hEngine, &pEngine)) return rc_
 
 bool external() { return gGSAPI.cbGetWaveData != nullptr; }
@@ -93,8 +92,8 @@ s32 ProcessAudio(_GSAPI_ENGINE* pEngine) {
   if (pEngine->State != GSAPI_STATE_RECOGNIZING || !pEngine->hSid) return 0;
   for (;;) {
     s16* pSamples = nullptr;
-    const s32 n = external() ? ExtAudioGetSamples(pEngine, &pSamples, kChunk)
-                             : SidGetSamples(pEngine->hSid, &pSamples, kChunk);
+    const s32 n =
+        external() ? ExtAudioGetSamples(pEngine, &pSamples, kChunk) : SidGetSamples(pEngine->hSid, &pSamples, kChunk);
     if (n > 0) {
       if ((pEngine->Mode & GSAPI_MODE_WAVEDATA) && gGSAPI.cbNotify) {
         gsapiNotify(pEngine, GSAPI_NOTIFY_WAVEDATA, reinterpret_cast<uintptr_t>(pSamples), static_cast<u32>(n) * 2);
@@ -170,7 +169,8 @@ s32 gsapi_Init(_GSAPI_CBRESULT cbResult, u32 u32UserData) {
   gGSAPI.u32UserData = u32UserData;
   if (const s32 r = heap_Open(&gGSAPI.hHeap, gGSAPI.u32HeapUserData)) return r;
   gGSAPI.Recognizers = static_cast<_GSAPI_ENGINE*>(heap_Calloc(gGSAPI.hHeap, MAXRECOGNIZERS, sizeof(_GSAPI_ENGINE)));
-  s32 r = gGSAPI.Recognizers ? rsrc_Open(gGSAPI.hHeap, nullptr, nullptr, nullptr, &gGSAPI.hRsrc) : GSAPI_ERR_OUTOFMEMORY;
+  s32 r =
+      gGSAPI.Recognizers ? rsrc_Open(gGSAPI.hHeap, nullptr, nullptr, nullptr, &gGSAPI.hRsrc) : GSAPI_ERR_OUTOFMEMORY;
   if (r) {
     // Nothing stays open after a failed start, so that the next gsapi_Init begins afresh.
     if (gGSAPI.Recognizers) heap_Free(gGSAPI.hHeap, gGSAPI.Recognizers);
@@ -196,8 +196,8 @@ s32 gsapi_Close() {
   gGSAPI.hRsrc = g_ykNullHandle;
   u32 cp = 0, cm = 0, mp = 0, mm = 0;
   heap_GetMemInfo(gGSAPI.hHeap, &cp, &cm, &mp, &mm);
-  std::printf("CP: %d - CM: %d - MP: %d - MM: %d\n", static_cast<int>(cp), static_cast<int>(cm),
-              static_cast<int>(mp), static_cast<int>(mm));
+  std::printf("CP: %d - CM: %d - MP: %d - MM: %d\n", static_cast<int>(cp), static_cast<int>(cm), static_cast<int>(mp),
+              static_cast<int>(mm));
   heap_Close(gGSAPI.hHeap);
   gGSAPI.hHeap = nullptr;
   return 0;

@@ -35,9 +35,9 @@ enum { MAXRECOGNIZERS = 4, DEFAULTENERGYINTERVAL = 500 };
 
 // Mode bits.
 enum : u32 {
-  GSAPI_MODE_SINGLE = 1,     // one utterance
-  GSAPI_MODE_CONTINUOUS = 2, // listen again after each final result
-  GSAPI_MODE_WAVEDATA = 4,   // every chunk of samples as a WAVEDATA notification
+  GSAPI_MODE_SINGLE = 1,      // one utterance
+  GSAPI_MODE_CONTINUOUS = 2,  // listen again after each final result
+  GSAPI_MODE_WAVEDATA = 4,    // every chunk of samples as a WAVEDATA notification
 };
 
 typedef enum _GSAPI_PARAMID : u32 {

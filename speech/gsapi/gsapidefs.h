@@ -20,10 +20,10 @@ typedef struct _GSAPI_PARAMS {
 } _GSAPI_PARAMS;
 
 enum : u32 {
-  GSAPI_PARAMS_SIZE = 84,           // the type-1 sub-block's size in a table
-  GSAPI_DEFAULT_USED = 0x1FFFF,     // ids 0 to 16
-  GSAPI_PARAM_KEPT = 255,           // service-layer id of a value the API keeps itself
-  GSAPI_GCD_MAGIC = 0x20444347,     // " DCG"
+  GSAPI_PARAMS_SIZE = 84,        // the type-1 sub-block's size in a table
+  GSAPI_DEFAULT_USED = 0x1FFFF,  // ids 0 to 16
+  GSAPI_PARAM_KEPT = 255,        // service-layer id of a value the API keeps itself
+  GSAPI_GCD_MAGIC = 0x20444347,  // " DCG"
   GSAPI_HDECLANG_MAGIC = 0x00091874,
   GSAPI_HDECLANG_SIZE = 16,
 };
@@ -41,13 +41,13 @@ typedef struct _GSAPI_CONTEXT {
   const u8* pGcd;
   const u8* pWrd;
   _GSAPI_PARAMS* pParams;
-  const u8* pEvents;      // the action table sub-block, NULL when none
-  u32 u32MaxWords;        // not used
-  u32 u32MaxUserWords;    // not used
+  const u8* pEvents;    // the action table sub-block, NULL when none
+  u32 u32MaxWords;      // not used
+  u32 u32MaxUserWords;  // not used
   tag_WRD_WORDLIST* pWordList;
-  u32 nActiveWords;       // not used
+  u32 nActiveWords;  // not used
   u32* pWordIds;
-  u32 u32CtxNbrWords;     // the context blob's checked word count
+  u32 u32CtxNbrWords;  // the context blob's checked word count
 } _GSAPI_CONTEXT;
 
 typedef enum _GSAPI_STATE : u32 {

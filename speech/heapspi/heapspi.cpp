@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "os.h"
+#include "platform/include/os.h"
 
 namespace {
 
@@ -156,8 +156,7 @@ void heap_Free(void* hHeap, void* pMem) {
   if (pMem != nullptr) sysFree(pMem);
 }
 
-s32 heap_GetMemInfo(void* hHeap, u32* pcPointers, u32* pcTotalDynMem, u32* pcMaxPointers,
-                    u32* pcMaxDynMem) {
+s32 heap_GetMemInfo(void* hHeap, u32* pcPointers, u32* pcTotalDynMem, u32* pcMaxPointers, u32* pcMaxDynMem) {
   const HeapDebugInfo* h = asInfo(hHeap);
   if (pcPointers) *pcPointers = h ? h->cPointers : 0;
   if (pcTotalDynMem) *pcTotalDynMem = h ? h->cTotalDynMem : 0;

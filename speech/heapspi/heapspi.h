@@ -8,13 +8,13 @@
 constexpr s32 HEAP_ERR_OUTOFMEMORY = static_cast<s32>(0x800B0186u);
 
 struct HeapDebugInfo {
-  u32 cPointers;      // blocks recorded now
-  void** Pointer;     // recorded blocks, in allocation order (cArraySize entries)
-  u32* lSize;         // requested size of each (cArraySize entries)
+  u32 cPointers;   // blocks recorded now
+  void** Pointer;  // recorded blocks, in allocation order (cArraySize entries)
+  u32* lSize;      // requested size of each (cArraySize entries)
   u32 cMaxPointers;
   u32 cTotalDynMem;
   u32 cMaxDynMem;
-  u32 cArraySize;     // 0: bookkeeping off, no arrays
+  u32 cArraySize;  // 0: bookkeeping off, no arrays
 };
 
 s32 heap_Open(void** phHeap, u32 MaxHeapDebugElem);
@@ -23,5 +23,4 @@ void* heap_Alloc(void* hHeap, u32 u32Size);
 void* heap_Calloc(void* hHeap, u32 u32Num, u32 u32Size);
 void* heap_Realloc(void* hHeap, void* pMem, u32 u32Size);
 void heap_Free(void* hHeap, void* pMem);
-s32 heap_GetMemInfo(void* hHeap, u32* pcPointers, u32* pcTotalDynMem, u32* pcMaxPointers,
-                    u32* pcMaxDynMem);
+s32 heap_GetMemInfo(void* hHeap, u32* pcPointers, u32* pcTotalDynMem, u32* pcMaxPointers, u32* pcMaxDynMem);

@@ -62,8 +62,7 @@ u16 Checker::r16(u64 off) const {
   return be16(b_ + off);
 }
 
-s32 Checker::beginTable(u64 off, u64 n, u32 width, u64 first, u64 last, u32 minStep,
-                        bool exactLast, const char* what) {
+s32 Checker::beginTable(u64 off, u64 n, u32 width, u64 first, u64 last, u32 minStep, bool exactLast, const char* what) {
   if (n >= size_) return fail(DATACHECK_ERR_PASTEND, off, what);
   RET(need(off, width * (n + 1), what));
   auto at = [&](u64 i) -> u64 { return width == 2 ? r16(off + 2 * i) : r32(off + 4 * i); };
@@ -78,13 +77,11 @@ s32 Checker::beginTable(u64 off, u64 n, u32 width, u64 first, u64 last, u32 minS
   return DATACHECK_OK;
 }
 
-s32 Checker::beginTable16(u64 off, u64 n, u64 first, u64 last, u32 minStep, bool exactLast,
-                          const char* what) {
+s32 Checker::beginTable16(u64 off, u64 n, u64 first, u64 last, u32 minStep, bool exactLast, const char* what) {
   return beginTable(off, n, 2, first, last, minStep, exactLast, what);
 }
 
-s32 Checker::beginTable32(u64 off, u64 n, u64 first, u64 last, u32 minStep, bool exactLast,
-                          const char* what) {
+s32 Checker::beginTable32(u64 off, u64 n, u64 first, u64 last, u32 minStep, bool exactLast, const char* what) {
   return beginTable(off, n, 4, first, last, minStep, exactLast, what);
 }
 

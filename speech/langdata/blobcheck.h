@@ -5,10 +5,10 @@
 #include "common/types.h"
 #include "speech/langdata/datacheck.h"
 
-#define RET(expr)              \
-  do {                         \
-    const s32 ret_ = (expr);   \
-    if (ret_) return ret_;     \
+#define RET(expr)            \
+  do {                       \
+    const s32 ret_ = (expr); \
+    if (ret_) return ret_;   \
   } while (0)
 
 namespace blobcheck {
@@ -44,8 +44,7 @@ class Checker {
   u64 size_;  // the buffer's length, then the blob's checked Size
 
  private:
-  s32 beginTable(u64 off, u64 n, u32 width, u64 first, u64 last, u32 minStep, bool exactLast,
-                 const char* what);
+  s32 beginTable(u64 off, u64 n, u32 width, u64 first, u64 last, u32 minStep, bool exactLast, const char* what);
 
   _DATACHECK* out_;
   bool failed_ = false;

@@ -8,8 +8,8 @@ namespace {
 typedef s32 (*CheckFn)(const void*, u32, _DATACHECK*);
 typedef s32 (*CopyFn)(const void*, u32, void*, u32, _DATACHECK*);
 
-s32 importNative(CheckFn check, CopyFn copy, void* hHeap, const void* pBuf, u32 u32BufLen,
-                 void** ppNative, _DATACHECK* pCheck) {
+s32 importNative(CheckFn check, CopyFn copy, void* hHeap, const void* pBuf, u32 u32BufLen, void** ppNative,
+                 _DATACHECK* pCheck) {
   if (!ppNative) return DATACHECK_ERR_NULL;
   *ppNative = nullptr;
   _DATACHECK local;
@@ -32,13 +32,10 @@ s32 importNative(CheckFn check, CopyFn copy, void* hHeap, const void* pBuf, u32 
 
 }  // namespace
 
-s32 langImportNative(void* hHeap, const void* pBuf, u32 u32BufLen, void** ppNative,
-                     _DATACHECK* pCheck) {
+s32 langImportNative(void* hHeap, const void* pBuf, u32 u32BufLen, void** ppNative, _DATACHECK* pCheck) {
   return importNative(langCheckData, langMakeNativeCopy, hHeap, pBuf, u32BufLen, ppNative, pCheck);
 }
 
-s32 contextImportNative(void* hHeap, const void* pBuf, u32 u32BufLen, void** ppNative,
-                        _DATACHECK* pCheck) {
-  return importNative(contextCheckData, contextMakeNativeCopy, hHeap, pBuf, u32BufLen, ppNative,
-                      pCheck);
+s32 contextImportNative(void* hHeap, const void* pBuf, u32 u32BufLen, void** ppNative, _DATACHECK* pCheck) {
+  return importNative(contextCheckData, contextMakeNativeCopy, hHeap, pBuf, u32BufLen, ppNative, pCheck);
 }

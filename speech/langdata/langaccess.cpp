@@ -34,14 +34,13 @@ const u8* at(PLANG t, u64 off) { return bytes(t->pLang) + off; }
 
 L::Fixed fixed(PLANG t) {
   return L::fixedOffsets(hdr(t, L::NbrWarpFactors), hdr(t, L::NbrState), hdr(t, L::NbrCodeBook),
-                         hdr(t, L::NbrErgodicStates), hdr(t, L::NbrStateErgodicStates),
-                         hdr(t, L::NbrErgodicPhenomes), hdr(t, L::NbrStateErgodicPhenomes));
+                         hdr(t, L::NbrErgodicStates), hdr(t, L::NbrStateErgodicStates), hdr(t, L::NbrErgodicPhenomes),
+                         hdr(t, L::NbrStateErgodicPhenomes));
 }
 
 L::CdbParts parts(u32 bitField, const void* pCdb) {
-  return L::cdbParts(rd32(pCdb, L::CdbDim), rd32(pCdb, L::CdbFirstSize),
-                     rd32(pCdb, L::CdbNbrInSecSearch), rd32(pCdb, L::CdbSecondSize),
-                     rd32(pCdb, L::CdbNbrVennox), bitField);
+  return L::cdbParts(rd32(pCdb, L::CdbDim), rd32(pCdb, L::CdbFirstSize), rd32(pCdb, L::CdbNbrInSecSearch),
+                     rd32(pCdb, L::CdbSecondSize), rd32(pCdb, L::CdbNbrVennox), bitField);
 }
 
 // Offset of code book `cdb` from the blob start: each book before it is stepped over by its
@@ -90,14 +89,10 @@ u64 extraEventOffset(PLANG t) {
 // Header fields.
 u32 _langCheckDataType(PLANG t) { return hdr(t, L::DataType) == LANG_DATATYPE; }
 u32 _langGetSize(PLANG t) { return hdr(t, L::Size); }
-const char* _langGetVersionInfo(PLANG t) {
-  return reinterpret_cast<const char*>(at(t, L::VersionInfo));
-}
+const char* _langGetVersionInfo(PLANG t) { return reinterpret_cast<const char*>(at(t, L::VersionInfo)); }
 u32 _langGetNbrCodeBook(PLANG t) { return hdr(t, L::NbrCodeBook); }
 u32 _langGetNbrState(PLANG t) { return hdr(t, L::NbrState); }
-u32 _langGetNbrPhenome(PLANG t) {
-  return hdr(t, L::NbrNonErgodicPhenomes) + hdr(t, L::NbrErgodicPhenomes);
-}
+u32 _langGetNbrPhenome(PLANG t) { return hdr(t, L::NbrNonErgodicPhenomes) + hdr(t, L::NbrErgodicPhenomes); }
 u32 _langGetAdaptSilState(PLANG t) { return hdr(t, L::AdaptSilState); }
 u32 _langGetNbrErgodicStates(PLANG t) { return hdr(t, L::NbrErgodicStates); }
 u32 _langGetNbrStateErgodicStates(PLANG t) { return hdr(t, L::NbrStateErgodicStates); }
@@ -123,37 +118,21 @@ u32 _langIsNormalPhenome(PLANG t, u16 p) { return p >= hdr(t, L::NbrErgodicPheno
 u32 _langCheckBitField(PLANG t, u32 bit) { return hdr(t, L::BitField) & bit; }
 
 // Sections.
-const _WARPINFO* _langGetpWarpFactors(PLANG t) {
-  return reinterpret_cast<const _WARPINFO*>(at(t, L::HeaderEnd));
-}
+const _WARPINFO* _langGetpWarpFactors(PLANG t) { return reinterpret_cast<const _WARPINFO*>(at(t, L::HeaderEnd)); }
 const u16* _langGetpVennox(PLANG t) { return reinterpret_cast<const u16*>(at(t, fixed(t).Vennox)); }
-const u16* _langGetpErgodicStates(PLANG t) {
-  return reinterpret_cast<const u16*>(at(t, fixed(t).ErgodicStates));
-}
-const u16* _langGetpErgodicPhenomes(PLANG t) {
-  return reinterpret_cast<const u16*>(at(t, fixed(t).ErgodicPhenomes));
-}
-const s16* _langGetpErgodicPenalty(PLANG t) {
-  return reinterpret_cast<const s16*>(at(t, fixed(t).ErgodicPenalty));
-}
+const u16* _langGetpErgodicStates(PLANG t) { return reinterpret_cast<const u16*>(at(t, fixed(t).ErgodicStates)); }
+const u16* _langGetpErgodicPhenomes(PLANG t) { return reinterpret_cast<const u16*>(at(t, fixed(t).ErgodicPhenomes)); }
+const s16* _langGetpErgodicPenalty(PLANG t) { return reinterpret_cast<const s16*>(at(t, fixed(t).ErgodicPenalty)); }
 const void* _langGetpCodeBook(PLANG t, u32 cdb) { return at(t, codeBookOffset(t, cdb)); }
-const u32* _langGetpSpeechUnit(PLANG t) {
-  return reinterpret_cast<const u32*>(at(t, speechUnitOffset(t)));
-}
-u32 _langGetSizeSpeechUnits(PLANG t) {
-  return rd32(at(t, speechUnitOffset(t)), 4 * hdr(t, L::NbrSpeechUnit));
-}
+const u32* _langGetpSpeechUnit(PLANG t) { return reinterpret_cast<const u32*>(at(t, speechUnitOffset(t))); }
+u32 _langGetSizeSpeechUnits(PLANG t) { return rd32(at(t, speechUnitOffset(t)), 4 * hdr(t, L::NbrSpeechUnit)); }
 const void* _langGetpTransWord(PLANG t) { return at(t, transWordOffset(t)); }
-const u16* _langGetpPhenUserWordTraining(PLANG t) {
-  return reinterpret_cast<const u16*>(at(t, phenUserWordOffset(t)));
-}
+const u16* _langGetpPhenUserWordTraining(PLANG t) { return reinterpret_cast<const u16*>(at(t, phenUserWordOffset(t))); }
 const u16* _langGetpDimensionsOfToneConversionMatrix(PLANG t) {
   return reinterpret_cast<const u16*>(at(t, toneOffset(t)));
 }
 u16 _langGetOffsetForFinals(PLANG t) { return rd16(at(t, toneOffset(t)), 6); }
-const u16* _langGetpToneConversionMatrix(PLANG t) {
-  return reinterpret_cast<const u16*>(at(t, toneOffset(t) + 8));
-}
+const u16* _langGetpToneConversionMatrix(PLANG t) { return reinterpret_cast<const u16*>(at(t, toneOffset(t) + 8)); }
 const void* _langGetpExtraEventContext(PLANG t) { return at(t, extraEventOffset(t)); }
 
 // Phoneme-to-state begin tables: the list of item n starts at entry Begin[n] of the table.
@@ -172,9 +151,7 @@ u32 _cdbGetNbrInSecSearch(const void* c) { return rd32(c, L::CdbNbrInSecSearch);
 u32 _cdbGetSecondCdbSize(const void* c) { return rd32(c, L::CdbSecondSize); }
 u32 _cdbGetCompStart(const void* c) { return rd32(c, L::CdbCompStart); }
 u32 _cdbGetNbrVennox(const void* c) { return rd32(c, L::CdbNbrVennox); }
-u32 _cdbGetCodeBookSize(PLANG t, const void* c) {
-  return static_cast<u32>(parts(hdr(t, L::BitField), c).End);
-}
+u32 _cdbGetCodeBookSize(PLANG t, const void* c) { return static_cast<u32>(parts(hdr(t, L::BitField), c).End); }
 u32 _cdbGetProbMatrixSize(PLANG t, const void* c) {
   const L::CdbParts p = parts(hdr(t, L::BitField), c);
   return static_cast<u32>(p.ProbEnd - p.ProbMatrix);
@@ -183,15 +160,11 @@ u32 _cdbGetSmoothMatrixSize(const void* c) {
   const u32 s = rd32(c, L::CdbSecondSize);
   return 4 * s * s;
 }
-const f32* _cdbGetpFirstCdb(const void* c) {
-  return reinterpret_cast<const f32*>(bytes(c) + parts(0, c).FirstCdb);
-}
+const f32* _cdbGetpFirstCdb(const void* c) { return reinterpret_cast<const f32*>(bytes(c) + parts(0, c).FirstCdb); }
 const u32* _cdbGetpIndexInSecCdb(const void* c) {
   return reinterpret_cast<const u32*>(bytes(c) + parts(0, c).IndexInSecCdb);
 }
-const f32* _cdbGetpSecondCdb(const void* c) {
-  return reinterpret_cast<const f32*>(bytes(c) + parts(0, c).SecondCdb);
-}
+const f32* _cdbGetpSecondCdb(const void* c) { return reinterpret_cast<const f32*>(bytes(c) + parts(0, c).SecondCdb); }
 const u8* _cdbGetpProbMatrix(const void* c) { return bytes(c) + parts(0, c).ProbMatrix; }
 const f32* _cdbGetpSmoothMatrix(PLANG t, const void* c) {
   const u32 bits = hdr(t, L::BitField);
@@ -201,9 +174,7 @@ const f32* _cdbGetpSmoothMatrix(PLANG t, const void* c) {
 
 // Transcription words.
 u32 _transwGetSize(PLANG t, const void* p) { return static_cast<u32>(transWordSizeAt(t, p)); }
-const u16* _transwGetpTransWordLex(const void* p) {
-  return reinterpret_cast<const u16*>(bytes(p) + 8);
-}
+const u16* _transwGetpTransWordLex(const void* p) { return reinterpret_cast<const u16*>(bytes(p) + 8); }
 const u16* _transwGetpBeginOfTransWords(const void* p) {
   return reinterpret_cast<const u16*>(bytes(p) + 8 + 2ull * rd32(p, 4));
 }
@@ -212,21 +183,16 @@ const u16* _transwGetpBeginOfTransWords(const void* p) {
 s32 _exevGetLeading_NBS_penalty(const void* p) { return static_cast<s32>(rd32(p, L::ExevLeadingPenalty)); }
 s32 _exevGetTrailing_NBS_penalty(const void* p) { return static_cast<s32>(rd32(p, L::ExevTrailingPenalty)); }
 s32 _exevGetRejection_NBS_penalty(const void* p) { return static_cast<s32>(rd32(p, L::ExevRejectionPenalty)); }
-s32 _exevGetRejection_NBS_path_penalty(const void* p) {
-  return static_cast<s32>(rd32(p, L::ExevRejectionPathPenalty));
-}
+s32 _exevGetRejection_NBS_path_penalty(const void* p) { return static_cast<s32>(rd32(p, L::ExevRejectionPathPenalty)); }
 u32 _exevGetExtraEventSilencePhenome(const void* p) { return rd32(p, L::ExevSilencePhenome); }
 u32 _exevGetNbrItemsInLexicon(const void* p) { return rd32(p, L::ExevNbrItems); }
 u32 _exevGetNbrOfPronunciations(const void* p) { return rd32(p, L::ExevNbrProns); }
 u32 _exevGetLeading_NBS_WordIndex(const void* p) { return rd32(p, L::ExevLeadingWord); }
 u32 _exevGetTrailing_NBS_WordIndex(const void* p) { return rd32(p, L::ExevTrailingWord); }
 u32 _exevGetRejection_NBS_WordIndex(const void* p) { return rd32(p, L::ExevRejectionWord); }
-const u16* _exevGetpBeginOfItems(const void* p) {
-  return reinterpret_cast<const u16*>(bytes(p) + L::ExevInfoSize);
-}
+const u16* _exevGetpBeginOfItems(const void* p) { return reinterpret_cast<const u16*>(bytes(p) + L::ExevInfoSize); }
 const u32* _exevGetpBeginOfWords(const void* p) {
-  return reinterpret_cast<const u32*>(bytes(p) + L::ExevInfoSize +
-                                      2 * L::roundEven(rd32(p, L::ExevNbrItems)));
+  return reinterpret_cast<const u32*>(bytes(p) + L::ExevInfoSize + 2 * L::roundEven(rd32(p, L::ExevNbrItems)));
 }
 const u32* _exevGetpBeginOfProns(const void*) { return nullptr; }
 

@@ -92,8 +92,7 @@ s32 LangCheck::header() {
   if (h(L::UserWordSpeechUnitClass) >= nClass_)
     return fail(DATACHECK_ERR_INDEX, L::UserWordSpeechUnitClass, "UserWordSpeechUnitClass");
   // The second pass picks transcription word left + right x classes for every class pair.
-  if (!(bits_ & (LANG_BIT_TONAL | LANG_BIT_NOSECONDPASS)) &&
-      h(L::NbrTransWord) < u64(nClass_) * nClass_)
+  if (!(bits_ & (LANG_BIT_TONAL | LANG_BIT_NOSECONDPASS)) && h(L::NbrTransWord) < u64(nClass_) * nClass_)
     return fail(DATACHECK_ERR_COUNT, L::NbrTransWord, "NbrTransWord below NbrSpeechUnitClass squared");
 
   static const u32 phenFields[] = {L::SilencePhenome, L::UWSilencePhenome, L::SingleWordGarbagePhenome,
@@ -118,7 +117,7 @@ s32 LangCheck::ergodicTable(u64 off, u32 nItems, u32 nMembers, u32 memberLimit, 
 s32 LangCheck::codeBook(u64 off, bool regular, CdbFields& f, L::CdbParts& p) {
   if (off % 4) return fail(DATACHECK_ERR_ALIGN, off, "code book");
   RET(need(off, L::CdbInfoSize, "code book header"));
-  f = {r32(off + L::CdbDim), r32(off + L::CdbFirstSize), r32(off + L::CdbNbrInSecSearch),
+  f = {r32(off + L::CdbDim),        r32(off + L::CdbFirstSize), r32(off + L::CdbNbrInSecSearch),
        r32(off + L::CdbSecondSize), r32(off + L::CdbCompStart), r32(off + L::CdbNbrVennox)};
   // Label bytes index the second-level words; the quantiser keeps sizes in bytes.
   if (f.D == 0 || f.D > LANG_STACKED_DIM) return fail(DATACHECK_ERR_COUNT, off + L::CdbDim, "CodeBookDim");
@@ -131,7 +130,8 @@ s32 LangCheck::codeBook(u64 off, bool regular, CdbFields& f, L::CdbParts& p) {
       return fail(DATACHECK_ERR_COUNT, off + L::CdbCompStart, "CompStart + CodeBookDim above 43");
     if (f.G == 0) return fail(DATACHECK_ERR_COUNT, off + L::CdbNbrVennox, "NbrVennox is 0");
     // Without a second stage the first-stage index is the label.
-    if (f.N == 0 && f.F > f.S) return fail(DATACHECK_ERR_COUNT, off + L::CdbFirstSize, "FirstCdbSize above SecondCdbSize");
+    if (f.N == 0 && f.F > f.S)
+      return fail(DATACHECK_ERR_COUNT, off + L::CdbFirstSize, "FirstCdbSize above SecondCdbSize");
   }
   p = L::cdbParts(f.D, f.F, f.N, f.S, f.G, bits_);
   RET(need(off, p.End, "code book"));
@@ -252,16 +252,15 @@ s32 LangCheck::run(Layout& lay) {
   lay.Size = static_cast<u32>(size_);
   lay.BitField = bits_;
   lay.NbrSpeechUnit = nSU_;
-  const L::Fixed fx = L::fixedOffsets(h(L::NbrWarpFactors), nState_, nCdb_, h(L::NbrErgodicStates),
-                                      h(L::NbrStateErgodicStates), h(L::NbrErgodicPhenomes),
-                                      h(L::NbrStateErgodicPhenomes));
+  const L::Fixed fx =
+      L::fixedOffsets(h(L::NbrWarpFactors), nState_, nCdb_, h(L::NbrErgodicStates), h(L::NbrStateErgodicStates),
+                      h(L::NbrErgodicPhenomes), h(L::NbrStateErgodicPhenomes));
   lay.Fixed = fx;
   RET(need(fx.Warp, fx.Vennox - fx.Warp, "warp table"));
   RET(need(fx.Vennox, fx.ErgodicStates - fx.Vennox, "tied-state table"));
-  RET(ergodicTable(fx.ErgodicStates, h(L::NbrErgodicStates), h(L::NbrStateErgodicStates), nState_,
-                   "ergodic states"));
-  RET(ergodicTable(fx.ErgodicPhenomes, h(L::NbrErgodicPhenomes), h(L::NbrStateErgodicPhenomes),
-                   h(L::NbrErgodicStates), "ergodic phonemes"));
+  RET(ergodicTable(fx.ErgodicStates, h(L::NbrErgodicStates), h(L::NbrStateErgodicStates), nState_, "ergodic states"));
+  RET(ergodicTable(fx.ErgodicPhenomes, h(L::NbrErgodicPhenomes), h(L::NbrStateErgodicPhenomes), h(L::NbrErgodicStates),
+                   "ergodic phonemes"));
   RET(need(fx.ErgodicPenalty, 2ull * h(L::NbrStateErgodicPhenomes), "ergodic penalties"));
 
   lay.NbrCodeBooksStored = nCdb_ + ((bits_ & LANG_BIT_GENDERCDB) ? 1 : 0);
@@ -330,8 +329,7 @@ void convert(const u8* src, u8* dst, const Layout& lay) {
   swap16(src, dst, fx.Vennox, fx.CodeBooks - fx.Vennox);  // tied states, ergodic tables, padding
   auto book = [&](u64 off) {
     const L::CdbParts p = L::cdbParts(be32(src + off + L::CdbDim), be32(src + off + L::CdbFirstSize),
-                                      be32(src + off + L::CdbNbrInSecSearch),
-                                      be32(src + off + L::CdbSecondSize),
+                                      be32(src + off + L::CdbNbrInSecSearch), be32(src + off + L::CdbSecondSize),
                                       be32(src + off + L::CdbNbrVennox), lay.BitField);
     swap32(src, dst, off, p.ProbMatrix);
     swap32(src, dst, off + p.SmoothMatrix, p.End - p.SmoothMatrix);
@@ -362,8 +360,7 @@ s32 langCheckData(const void* pBuf, u32 u32BufLen, _DATACHECK* pCheck) {
   return c.finish(r);
 }
 
-s32 langMakeNativeCopy(const void* pBuf, u32 u32BufLen, void* pDst, u32 u32DstLen,
-                       _DATACHECK* pCheck) {
+s32 langMakeNativeCopy(const void* pBuf, u32 u32BufLen, void* pDst, u32 u32DstLen, _DATACHECK* pCheck) {
   Layout lay;
   LangCheck c(pBuf, u32BufLen, pCheck);
   s32 r = c.start();

@@ -17,19 +17,19 @@ enum {
   LANG_HEADER_SIZE = 224,
   LANG_HDEC_MAGIC = 0x00091874,  // first word of a language buffer with a 16-byte wrapper
   LANG_HDEC_SIZE = 16,
-  LANG_MAX_CODEBOOKS = 5,        // one label byte per code book in a 5-byte label element
-  LANG_STACKED_DIM = 43,         // floats of the stacked feature vector the code books quantise
-  LANG_NBR_GENDERS = 3,          // warp entries 0 to 2 drive the male, female, child branches
+  LANG_MAX_CODEBOOKS = 5,  // one label byte per code book in a 5-byte label element
+  LANG_STACKED_DIM = 43,   // floats of the stacked feature vector the code books quantise
+  LANG_NBR_GENDERS = 3,    // warp entries 0 to 2 drive the male, female, child branches
 };
 
 // `BitField` flags.
 enum {
-  LANG_BIT_PROB4BIT = 1,      // probability matrices hold two 4-bit entries per byte
-  LANG_BIT_SMOOTHING = 2,     // every code book carries a smoothing matrix
-  LANG_BIT_GENDERCDB = 4,     // gender code book after the regular ones, block 12 after section 11
-  LANG_BIT_TONAL = 8,         // the second pass uses the tone conversion data
-  LANG_BIT_NOSECONDPASS = 16, // the language allows no second pass
-  LANG_BIT_EXTRAEVENT = 64,   // extra-event (rejection word) data present
+  LANG_BIT_PROB4BIT = 1,       // probability matrices hold two 4-bit entries per byte
+  LANG_BIT_SMOOTHING = 2,      // every code book carries a smoothing matrix
+  LANG_BIT_GENDERCDB = 4,      // gender code book after the regular ones, block 12 after section 11
+  LANG_BIT_TONAL = 8,          // the second pass uses the tone conversion data
+  LANG_BIT_NOSECONDPASS = 16,  // the language allows no second pass
+  LANG_BIT_EXTRAEVENT = 64,    // extra-event (rejection word) data present
 };
 
 typedef struct _WARPINFO {
@@ -139,11 +139,9 @@ s32 langCheckData(const void* pBuf, u32 u32BufLen, _DATACHECK* pCheck);
 // Checks the blob (langCheckData) and, when it passes, writes its native-order copy of Size
 // bytes to pDst (u32DstLen at least Size, 4-byte aligned; pDst may be pBuf itself, which is
 // then converted in place). Nothing is written on failure.
-s32 langMakeNativeCopy(const void* pBuf, u32 u32BufLen, void* pDst, u32 u32DstLen,
-                       _DATACHECK* pCheck);
+s32 langMakeNativeCopy(const void* pBuf, u32 u32BufLen, void* pDst, u32 u32DstLen, _DATACHECK* pCheck);
 
 // Checks the blob and makes its native copy in a block of the kit heap hHeap; *ppNative gets
 // the block (to be given back with heap_Free) or NULL on failure. No memory:
 // DATACHECK_ERR_OUTOFMEMORY.
-s32 langImportNative(void* hHeap, const void* pBuf, u32 u32BufLen, void** ppNative,
-                     _DATACHECK* pCheck);
+s32 langImportNative(void* hHeap, const void* pBuf, u32 u32BufLen, void** ppNative, _DATACHECK* pCheck);

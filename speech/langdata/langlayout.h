@@ -71,8 +71,8 @@ struct Fixed {
   u64 Warp, Vennox, ErgodicStates, ErgodicPhenomes, ErgodicPenalty, CodeBooks;
 };
 
-inline Fixed fixedOffsets(u32 nWarp, u32 nState, u32 nCdb, u32 nErgStates, u32 nStateErgStates,
-                          u32 nErgPhen, u32 nStateErgPhen) {
+inline Fixed fixedOffsets(u32 nWarp, u32 nState, u32 nCdb, u32 nErgStates, u32 nStateErgStates, u32 nErgPhen,
+                          u32 nStateErgPhen) {
   Fixed f;
   f.Warp = HeaderEnd;
   f.Vennox = f.Warp + 8ull * nWarp;
@@ -84,9 +84,7 @@ inline Fixed fixedOffsets(u32 nWarp, u32 nState, u32 nCdb, u32 nErgStates, u32 n
 }
 
 // Bytes per probability-matrix row: two columns per byte with 4-bit entries.
-inline u64 probRowBytes(u32 nVennox, u32 bitField) {
-  return (bitField & 1) ? (u64(nVennox) + 1) / 2 : nVennox;
-}
+inline u64 probRowBytes(u32 nVennox, u32 bitField) { return (bitField & 1) ? (u64(nVennox) + 1) / 2 : nVennox; }
 
 // Offsets of a code book's parts from its start.
 struct CdbParts {
@@ -117,8 +115,6 @@ inline u64 transWordSize(u32 nPhenInLex, u32 nTransWord, u32 nTransPron) {
 
 // Entries of the tone conversion matrix as stored: the product of the three dimensions taken
 // to 16 bits, rounded up to a multiple of 4.
-inline u64 toneMatrixEntries(u16 d0, u16 d1, u16 d2) {
-  return round4(u16(u32(d0) * d1 * d2));
-}
+inline u64 toneMatrixEntries(u16 d0, u16 d1, u16 d2) { return round4(u16(u32(d0) * d1 * d2)); }
 
 }  // namespace langlayout

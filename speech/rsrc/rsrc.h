@@ -19,7 +19,7 @@ struct RSRC_S {
   void* hCSClass;
   void* hBrk;
   void* hDbg;
-  RSRC_S* pNextLive;           // list of open objects
+  RSRC_S* pNextLive;  // list of open objects
 };
 
 // Stands for the null handle; never written.

@@ -96,24 +96,24 @@ struct _OBJECT {
 // ---- Host callbacks ----------------------------------------------------------------------
 // Each takes the runtime first; a nonzero u8 result is a failure.
 struct _TOSDATA {
-  u8 (*cbState)(_TOS* pTos, u16 NewState);                   // required
+  u8 (*cbState)(_TOS* pTos, u16 NewState);  // required
   u8 (*cbInitQueues)(_TOS* pTos, u8 NbrInputs, u8 NbrOutputs);
   u8 (*cbRegInput)(_TOS* pTos, _QUEUE* pQueue, u16 ReadPos);
   u8 (*cbRegOutput)(_TOS* pTos, _QUEUE* pQueue);
-  void (*cbError)(_TOS* pTos, u32 ErrorLog);                 // optional
-  void (*cbWarning)(_TOS* pTos, u32 WarningLog);             // optional
+  void (*cbError)(_TOS* pTos, u32 ErrorLog);      // optional
+  void (*cbWarning)(_TOS* pTos, u32 WarningLog);  // optional
 };
 
 // ---- Blocks -------------------------------------------------------------------------------
 struct _INPUTQUEUE {
-  _QUEUE* pQ;    // queue read, NULL when not connected
-  u16 ReadPos;   // the block's reader position in pQ
-  u16 Size;      // element bytes the block expects (declared in Init)
+  _QUEUE* pQ;   // queue read, NULL when not connected
+  u16 ReadPos;  // the block's reader position in pQ
+  u16 Size;     // element bytes the block expects (declared in Init)
 };
 
 struct _OUTPUTQUEUE {
-  _QUEUE* pQ;    // queue written, NULL when not built or destroyed
-  u16 Size;      // element bytes the block writes (declared in Init)
+  _QUEUE* pQ;  // queue written, NULL when not built or destroyed
+  u16 Size;    // element bytes the block writes (declared in Init)
 };
 
 typedef u8 (*TOSINITFUNC)(_BLOCK* pBlock);
@@ -173,62 +173,67 @@ enum _QUEUEREPORT { CHECK_EMPTINESS = 0, NBR_WRITES = 1, FULL_QUEUES = 2 };
 // ---- Architecture tables (each ended by a row whose id is StopID) -----------------------------
 typedef _BLOCK* (*TOSCONSTRUCTFUNC)(_TOS* pTos, u8 BlockID);
 
-struct _PROCDESCRIP {        // block table InitialProcs
+struct _PROCDESCRIP {  // block table InitialProcs
   u8 BlockID;
   char BlockName[100];
-  u8 Enabled;                // 1: built at tosInit; 0: built later by control 248
+  u8 Enabled;                    // 1: built at tosInit; 0: built later by control 248
   TOSCONSTRUCTFUNC Constructor;  // NULL in the host's row
 };
 
-struct _QDESCRIP {           // queue-writer table QueueWriters
-  u8 BlockID;                // queue id
+struct _QDESCRIP {  // queue-writer table QueueWriters
+  u8 BlockID;       // queue id
   char BlockName[100];
   u8 Enabled;
-  u8 SourceID;               // writing block, 0 for the host
+  u8 SourceID;  // writing block, 0 for the host
 };
 
-struct _QTARGETDESCRIP {     // queue-reader table QueueReaders
-  u8 BlockID;                // queue id
-  u8 TargetID;               // reading block, 0 for the host
+struct _QTARGETDESCRIP {  // queue-reader table QueueReaders
+  u8 BlockID;             // queue id
+  u8 TargetID;            // reading block, 0 for the host
 };
 
-struct _KEYVAL_FLT { u16 KeyID; float Val; };  // lists end with KeyID 0
-struct _KEYVAL_U32 { u16 KeyID; u32 Val; };
+struct _KEYVAL_FLT {
+  u16 KeyID;
+  float Val;
+};  // lists end with KeyID 0
+struct _KEYVAL_U32 {
+  u16 KeyID;
+  u32 Val;
+};
 
-struct _KEYVALS {            // profile table IniArray, row i for id i
+struct _KEYVALS {  // profile table IniArray, row i for id i
   const _KEYVAL_FLT* pKeyValFLT;
   const _KEYVAL_U32* pKeyValU32;
   u8 BlockID;
 };
 
 // ---- Control table -------------------------------------------------------------------------
-struct _CTRL {               // one output control
-  u8 BlockID;                // target block or queue
-  u8 ControlID;              // 0 ends a list
+struct _CTRL {   // one output control
+  u8 BlockID;    // target block or queue
+  u8 ControlID;  // 0 ends a list
   char ControlName[98];
 };
 
-typedef u8 (*TOSCALLBACKFUNC)(_TOS* pTos, u8 BlockID, u8 ControlID, TOSPARAM CParam1,
-                              TOSPARAM CParam2);
+typedef u8 (*TOSCALLBACKFUNC)(_TOS* pTos, u8 BlockID, u8 ControlID, TOSPARAM CParam1, TOSPARAM CParam2);
 
-struct _CNTRL {              // one reaction
-  u8 ControlID;              // the control it answers
-  u8 SyncBlock;              // nonzero: a full pass after each output control
-  u16 NextState;             // TOS_STATE_STAY, TOS_STATE_NEXT or a state number
+struct _CNTRL {   // one reaction
+  u8 ControlID;   // the control it answers
+  u8 SyncBlock;   // nonzero: a full pass after each output control
+  u16 NextState;  // TOS_STATE_STAY, TOS_STATE_NEXT or a state number
   TOSCALLBACKFUNC CallBackFunc;
   const char* pCallBackFuncName;
   const _CTRL* OutputControl;  // list ended by ControlID 0 (NULL: none)
 };
 
-struct _INBLOCK {            // reactions to one source in one state
-  u8 BlockID;                // raising object (block, or 0 for the host)
+struct _INBLOCK {                    // reactions to one source in one state
+  u8 BlockID;                        // raising object (block, or 0 for the host)
   const _CNTRL* const* ppInControl;  // NULL-ended; NULL ends a state's list
 };
 
 struct _STATE {
   const char* StateName;
-  u16 StateID;               // must equal the row index
-  const _INBLOCK* pState;    // NULL ends a mode
+  u16 StateID;             // must equal the row index
+  const _INBLOCK* pState;  // NULL ends a mode
 };
 
 // ---- One runtime instance -------------------------------------------------------------------
@@ -269,17 +274,14 @@ float _tosGetProfileFloat(_OBJECT* pObject, u16 KeyID, const char* KeyName, floa
 
 // ---- Construction ------------------------------------------------------------------------------
 u8 tosInit(_TOS* pTos, void* hHeap, const _TOSDATA* pTosData, const _KEYVALS* IniArray,
-           const _PROCDESCRIP* InitialProcs, const _QDESCRIP* InitialQueues,
-           const _QTARGETDESCRIP* QueueReaders, const _STATE* const* ControlTable,
-           u16 InitialMode, u16 InitialState);
+           const _PROCDESCRIP* InitialProcs, const _QDESCRIP* InitialQueues, const _QTARGETDESCRIP* QueueReaders,
+           const _STATE* const* ControlTable, u16 InitialMode, u16 InitialState);
 u8 tosDestruct(_TOS* pTos);
-_BLOCK* tosBaseBlockConstruct(_TOS* pTos, u8 BlockID, u8 NbrInputs, u8 NbrOutputs,
-                              TOSPROCESSFUNC Process, TOSINITFUNC Init, TOSCONTROLFUNC Control,
-                              u32 BlockSize);
+_BLOCK* tosBaseBlockConstruct(_TOS* pTos, u8 BlockID, u8 NbrInputs, u8 NbrOutputs, TOSPROCESSFUNC Process,
+                              TOSINITFUNC Init, TOSCONTROLFUNC Control, u32 BlockSize);
 // The same for a block whose Process does nothing without complete input (IdleWithoutInput).
-_BLOCK* tosIdleBlockConstruct(_TOS* pTos, u8 BlockID, u8 NbrInputs, u8 NbrOutputs,
-                              TOSPROCESSFUNC Process, TOSINITFUNC Init, TOSCONTROLFUNC Control,
-                              u32 BlockSize);
+_BLOCK* tosIdleBlockConstruct(_TOS* pTos, u8 BlockID, u8 NbrInputs, u8 NbrOutputs, TOSPROCESSFUNC Process,
+                              TOSINITFUNC Init, TOSCONTROLFUNC Control, u32 BlockSize);
 void tosBaseBlockDestruct(_BLOCK* pBlock);
 u8 tosBaseBlockControl(_BLOCK* pBlock, u8 ControlId, TOSPARAM CParam);
 u8 tosBaseBlockStartInputQueues(_BLOCK* pBlock, u32 JumpBack);
@@ -294,8 +296,7 @@ void DisabledProcess(_BLOCK* pBlock, void* pInputs[], int NbrInputs);
 // ---- Scheduling and controls --------------------------------------------------------------------
 // Runs passes over the listed block ids (0-ended; NULL = every slot) until a pass moves no data.
 u8 tosRun(_TOS* pTos, const u8* pBlockIDs);
-u8 _tosControl(_OBJECT* pObject, u8 ControlID, const char* ControlName, TOSPARAM CParam1,
-               TOSPARAM CParam2);
+u8 _tosControl(_OBJECT* pObject, u8 ControlID, const char* ControlName, TOSPARAM CParam1, TOSPARAM CParam2);
 u8 tosCallControlFunc(_TOS* pTos, const _CTRL* pControl, TOSPARAM CParam, TOSPARAM DParam);
 
 // ---- Queues -------------------------------------------------------------------------------------

@@ -95,11 +95,11 @@ bool constructArchitecture(_TOS* t) {
       const bool inputsOk = b->NrInputs == counts.inputs[p->BlockID];
       const bool outputsOk = b->NrOutputs == counts.outputs[p->BlockID];
       if (!inputsOk)
-        DBG_TRACEARG(DBG_LEVEL_FAIL, t, "Wrong number of inputs (%d in stead of %d) for block %s(%d)\n",
-                     b->NrInputs, counts.inputs[p->BlockID], p->BlockName, p->BlockID);
+        DBG_TRACEARG(DBG_LEVEL_FAIL, t, "Wrong number of inputs (%d in stead of %d) for block %s(%d)\n", b->NrInputs,
+                     counts.inputs[p->BlockID], p->BlockName, p->BlockID);
       if (!outputsOk)
-        DBG_TRACEARG(DBG_LEVEL_FAIL, t, "Wrong number of outputs (%d in stead of %d) for block %s(%d)\n",
-                     b->NrOutputs, counts.outputs[p->BlockID], p->BlockName, p->BlockID);
+        DBG_TRACEARG(DBG_LEVEL_FAIL, t, "Wrong number of outputs (%d in stead of %d) for block %s(%d)\n", b->NrOutputs,
+                     counts.outputs[p->BlockID], p->BlockName, p->BlockID);
       if (!inputsOk || !outputsOk) {
         b->Control(b, CTRL_DESTRUCT, 0, 0);  // not in a slot yet: free it here
         return false;
@@ -154,8 +154,7 @@ bool constructArchitecture(_TOS* t) {
   }
 
   // 7. The shared input array.
-  t->pInputsToBlocks =
-      static_cast<void**>(heap_Calloc(t->hHeap, maxInputs ? maxInputs : 1, sizeof(void*)));
+  t->pInputsToBlocks = static_cast<void**>(heap_Calloc(t->hHeap, maxInputs ? maxInputs : 1, sizeof(void*)));
   return t->pInputsToBlocks != nullptr;
 }
 
@@ -170,7 +169,8 @@ bool setAndControlQSizes(_TOS* t) {
     auto agree = [&](const _BLOCK* b, const _QUEUE* slotQ, u16 slotSize, const char* role) {
       if (slotQ != Q) return true;
       if (found && slotSize != size) {
-        DBG_TRACEARG(DBG_LEVEL_FAIL, t, "Fatal error!!! Queue Size not consistent, queue %s (size=%d) %s %s (size=%d)\n",
+        DBG_TRACEARG(DBG_LEVEL_FAIL, t,
+                     "Fatal error!!! Queue Size not consistent, queue %s (size=%d) %s %s (size=%d)\n",
                      Q->Object.BlockName, size, role, b->Object.BlockName, slotSize);
         return false;
       }
@@ -213,7 +213,8 @@ bool checkProfileTable(const _TOS* t) {
   if (t->NrQueues > 0) lastId = t->QueueOffset + t->NrQueues - 1u;
   for (u32 id = 0; id <= lastId && id < StopID; ++id) {
     if (t->IniArray[id].BlockID != id) {
-      DBG_TRACEARG(DBG_LEVEL_FAIL, t, "Key Values of BlockID %d are in the wrong place in the IniArray\n", static_cast<int>(id));
+      DBG_TRACEARG(DBG_LEVEL_FAIL, t, "Key Values of BlockID %d are in the wrong place in the IniArray\n",
+                   static_cast<int>(id));
       return false;
     }
   }
@@ -267,9 +268,8 @@ u8 applyToInputs(_BLOCK* b, u8 control, u32 param) {
 }  // namespace
 
 u8 tosInit(_TOS* pTos, void* hHeap, const _TOSDATA* pTosData, const _KEYVALS* IniArray,
-           const _PROCDESCRIP* InitialProcs, const _QDESCRIP* InitialQueues,
-           const _QTARGETDESCRIP* QueueReaders, const _STATE* const* ControlTable,
-           u16 InitialMode, u16 InitialState) {
+           const _PROCDESCRIP* InitialProcs, const _QDESCRIP* InitialQueues, const _QTARGETDESCRIP* QueueReaders,
+           const _STATE* const* ControlTable, u16 InitialMode, u16 InitialState) {
   DBG_FUNC(pTos);
   pTos->hHeap = hHeap;
   fastallo_Init(&pTos->FastAllocHeap, hHeap, TOS_FASTALLO_CHUNKSIZE);
@@ -282,8 +282,7 @@ u8 tosInit(_TOS* pTos, void* hHeap, const _TOSDATA* pTosData, const _KEYVALS* In
   pTos->pInitialBlocks = InitialProcs;
   pTos->pInitialQueues = InitialQueues;
   pTos->pQueueReaders = QueueReaders;
-  if (constructArchitecture(pTos) && checkProfileTable(pTos) && checkControlTable(pTos) &&
-      initializeArchitecture(pTos))
+  if (constructArchitecture(pTos) && checkProfileTable(pTos) && checkControlTable(pTos) && initializeArchitecture(pTos))
     return 0;
   // Take down what was built, so that nothing of a failed runtime stays allocated and a
   // later tosDestruct finds nothing left to do.
@@ -299,12 +298,12 @@ u8 tosDestruct(_TOS* pTos) {
   return 0;
 }
 
-_BLOCK* tosBaseBlockConstruct(_TOS* pTos, u8 BlockID, u8 NbrInputs, u8 NbrOutputs,
-                              TOSPROCESSFUNC Process, TOSINITFUNC Init, TOSCONTROLFUNC Control,
-                              u32 BlockSize) {
+_BLOCK* tosBaseBlockConstruct(_TOS* pTos, u8 BlockID, u8 NbrInputs, u8 NbrOutputs, TOSPROCESSFUNC Process,
+                              TOSINITFUNC Init, TOSCONTROLFUNC Control, u32 BlockSize) {
   // The slots follow the state record, aligned for their pointers.
   const u32 state = (BlockSize + alignof(_INPUTQUEUE) - 1) & ~static_cast<u32>(alignof(_INPUTQUEUE) - 1);
-  const u32 total = state + NbrInputs * static_cast<u32>(sizeof(_INPUTQUEUE)) + NbrOutputs * static_cast<u32>(sizeof(_OUTPUTQUEUE));
+  const u32 total =
+      state + NbrInputs * static_cast<u32>(sizeof(_INPUTQUEUE)) + NbrOutputs * static_cast<u32>(sizeof(_OUTPUTQUEUE));
   u8* mem = static_cast<u8*>(heap_Calloc(pTos->hHeap, 1, total));
   if (mem == nullptr) {
     _OBJECT o = {pTos, BlockID, {0}};
@@ -325,9 +324,8 @@ _BLOCK* tosBaseBlockConstruct(_TOS* pTos, u8 BlockID, u8 NbrInputs, u8 NbrOutput
   return b;
 }
 
-_BLOCK* tosIdleBlockConstruct(_TOS* pTos, u8 BlockID, u8 NbrInputs, u8 NbrOutputs,
-                              TOSPROCESSFUNC Process, TOSINITFUNC Init, TOSCONTROLFUNC Control,
-                              u32 BlockSize) {
+_BLOCK* tosIdleBlockConstruct(_TOS* pTos, u8 BlockID, u8 NbrInputs, u8 NbrOutputs, TOSPROCESSFUNC Process,
+                              TOSINITFUNC Init, TOSCONTROLFUNC Control, u32 BlockSize) {
   _BLOCK* b = tosBaseBlockConstruct(pTos, BlockID, NbrInputs, NbrOutputs, Process, Init, Control, BlockSize);
   if (b != nullptr) b->IdleWithoutInput = 1;
   return b;
@@ -354,8 +352,7 @@ void DisabledProcess(_BLOCK*, void*[], int) {}
 
 u8 tosBaseBlockControl(_BLOCK* pBlock, u8 ControlId, TOSPARAM CParam) {
   switch (ControlId) {
-    case CTRL_BLOCK_CONSTRUCT:
-      return TRUE;
+    case CTRL_BLOCK_CONSTRUCT: return TRUE;
     case CTRL_BLOCK_START_INPUTQUEUES:
       if (!pBlock->Enabled) return FALSE;
       return tosBaseBlockStartInputQueues(pBlock, static_cast<u32>(CParam)) == 0;
@@ -372,8 +369,7 @@ u8 tosBaseBlockControl(_BLOCK* pBlock, u8 ControlId, TOSPARAM CParam) {
       pBlock->SavedProcess = pBlock->Process;
       pBlock->Process = DisabledProcess;
       return tosBaseBlockDisableInputQueues(pBlock) == 0;
-    default:
-      return FALSE;
+    default: return FALSE;
   }
 }
 

@@ -227,49 +227,34 @@ void qQueueReset(_QUEUE* Q) {
 u8 qQueueControl(_QUEUE* Q, u8 ControlID, TOSPARAM CParam, TOSPARAM DParam) {
   DBG_TRACEARG(DBG_LEVEL_CONTROL, Q, "Queue %s control %d\n", Q->Object.BlockName, ControlID);
   // Controls on one position refuse a position the queue does not have.
-  const bool onePosition = (ControlID >= QUE_START_READER && ControlID <= QUE_DISABLE_READER) ||
-                           ControlID == QUE_CONNECT_READER;
+  const bool onePosition =
+      (ControlID >= QUE_START_READER && ControlID <= QUE_DISABLE_READER) || ControlID == QUE_CONNECT_READER;
   if (onePosition && CParam >= Q->NbrReaders) return FALSE;
   const u32 pos = static_cast<u32>(CParam);
   switch (ControlID) {
     case QUE_START:
-    case QUE_ENABLE:
-      start(Q);
-      return TRUE;
-    case QUE_START_JUMPBACK_MAX:
-      start(Q);
-      return qQueueJumpBack(Q, Q->MaxJumpBack);
-    case QUE_START_JUMPBACK:
-      start(Q);
-      return Q->MaxJumpBack != 0 ? qQueueJumpBack(Q, static_cast<u16>(CParam)) : TRUE;
+    case QUE_ENABLE: start(Q); return TRUE;
+    case QUE_START_JUMPBACK_MAX: start(Q); return qQueueJumpBack(Q, Q->MaxJumpBack);
+    case QUE_START_JUMPBACK: start(Q); return Q->MaxJumpBack != 0 ? qQueueJumpBack(Q, static_cast<u16>(CParam)) : TRUE;
     case QUE_STOP:
       Q->State = QUE_STATE_STOPPED;
       setAll(Q, nullptr, true);
       return TRUE;
     case QUE_START_READER:
-    case QUE_CONNECT_READER:
-      startReader(Q, pos);
-      return TRUE;
-    case QUE_STOP_READER:
-      stopOrDisableReader(Q, pos, nullptr);
-      return TRUE;
+    case QUE_CONNECT_READER: startReader(Q, pos); return TRUE;
+    case QUE_STOP_READER: stopOrDisableReader(Q, pos, nullptr); return TRUE;
     case QUE_START_READER_JUMPBACK:
-      if (startReader(Q, pos) && Q->MaxJumpBack != 0) return qQueueJumpBackOne(Q, static_cast<u16>(pos), static_cast<u16>(DParam));
+      if (startReader(Q, pos) && Q->MaxJumpBack != 0)
+        return qQueueJumpBackOne(Q, static_cast<u16>(pos), static_cast<u16>(DParam));
       return TRUE;
-    case QUE_DISABLE_READER:
-      stopOrDisableReader(Q, pos, disabledMark(Q));
-      return TRUE;
+    case QUE_DISABLE_READER: stopOrDisableReader(Q, pos, disabledMark(Q)); return TRUE;
     case QUE_DISABLE:
       Q->State = QUE_STATE_STOPPED;
       setAll(Q, disabledMark(Q), false);
       return TRUE;
-    case CTRL_BLOCK_CONSTRUCT:
-      return TRUE;
-    case CTRL_DESTRUCT:
-      destructQueue(Q);
-      return TRUE;
-    default:
-      return FALSE;
+    case CTRL_BLOCK_CONSTRUCT: return TRUE;
+    case CTRL_DESTRUCT: destructQueue(Q); return TRUE;
+    default: return FALSE;
   }
 }
 
@@ -308,7 +293,10 @@ u8 qEnQueue(_QUEUE* Q, const void* pData, u32 NbrOfElements) {
     }
     e->pNext = nullptr;
     std::memcpy(qElemData(e), src + static_cast<size_t>(n) * Q->Size, Q->Size);
-    if (last) last->pNext = e; else first = e;
+    if (last)
+      last->pNext = e;
+    else
+      first = e;
     last = e;
   }
   append(Q, first);
@@ -382,10 +370,9 @@ void QueueReport(_TOS* pTos, _QUEUEREPORT Report) {
     if (Q == nullptr) continue;
     for (u32 i = 0; i < Q->NbrReaders; ++i)
       if (hasData(Q, Q->pReadPtrs[i]))
-        DBG_TRACEARG(DBG_LEVEL_DETAIL, pTos, "! Not empty : queue %s reader %d\n",
-                     Q->Object.BlockName, static_cast<int>(i));
+        DBG_TRACEARG(DBG_LEVEL_DETAIL, pTos, "! Not empty : queue %s reader %d\n", Q->Object.BlockName,
+                     static_cast<int>(i));
     if (Q->pElements != nullptr)
-      DBG_TRACEARG(DBG_LEVEL_DETAIL, pTos, "%s : %u elements\n", Q->Object.BlockName,
-                   qQueueNbrElements(Q));
+      DBG_TRACEARG(DBG_LEVEL_DETAIL, pTos, "%s : %u elements\n", Q->Object.BlockName, qQueueNbrElements(Q));
   }
 }

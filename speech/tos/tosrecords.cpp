@@ -26,8 +26,7 @@ u8 _tosErrorLog(_OBJECT* pObject, u16 ErrorCode, const char* ErrorName) {
 
 u8 _tosWarningLog(_OBJECT* pObject, u16 WarningCode, const char* WarningName) {
   _TOS* t = pObject->pTos;
-  DBG_TRACEARG(DBG_LEVEL_FAIL, t, "Warning %s(%d) in %s\n", WarningName, WarningCode,
-               pObject->BlockName);
+  DBG_TRACEARG(DBG_LEVEL_FAIL, t, "Warning %s(%d) in %s\n", WarningName, WarningCode, pObject->BlockName);
   if (t->WarningLog == 0) t->WarningLog = static_cast<u32>(pObject->BlockID) * 65536u + WarningCode;
   if (t->TosData.cbWarning) t->TosData.cbWarning(t, t->WarningLog);
   return static_cast<u8>(WarningCode);

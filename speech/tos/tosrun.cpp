@@ -52,15 +52,14 @@ u8 tosRun(_TOS* pTos, const u8* pBlockIDs) {
   return 0;
 }
 
-u8 _tosControl(_OBJECT* pObject, u8 ControlID, const char* ControlName, TOSPARAM CParam1,
-               TOSPARAM CParam2) {
+u8 _tosControl(_OBJECT* pObject, u8 ControlID, const char* ControlName, TOSPARAM CParam1, TOSPARAM CParam2) {
   DBG_FUNC(pObject);
   _TOS* t = pObject->pTos;
   const u8 source = pObject->BlockID;
   const _CNTRL* r = findReaction(t, source, ControlID);
   if (r == nullptr) {
-    DBG_TRACEARG(DBG_LEVEL_FAIL, t, "No reaction to %s(%d) from %s(%d)\n", ControlName, ControlID,
-                 pObject->BlockName, source);
+    DBG_TRACEARG(DBG_LEVEL_FAIL, t, "No reaction to %s(%d) from %s(%d)\n", ControlName, ControlID, pObject->BlockName,
+                 source);
     return _tosErrorLog(pObject, ERR_CONTROLTABLE, "ERR_CONTROLTABLE");
   }
   if (r->NextState != TOS_STATE_STAY && r->NextState != t->ActiveState) {
@@ -87,8 +86,9 @@ u8 tosCallControlFunc(_TOS* pTos, const _CTRL* pControl, TOSPARAM CParam, TOSPAR
     if (enabled || id == CTRL_DESTRUCT) result = b->Control(b, id, CParam, DParam);
     if (id >= CTRL_BLOCK_CONSTRUCT && id < CTRL_DESTRUCT) result |= tosBaseBlockControl(b, id, CParam);
     if (!enabled && !result) {
-      DBG_TRACEARG(DBG_LEVEL_CONTROL, pTos, "!! Suppressed OutputControl %s(%d) for Block %s(%d) : block is disabled.\n",
-                   pControl->ControlName, id, b->Object.BlockName, pControl->BlockID);
+      DBG_TRACEARG(DBG_LEVEL_CONTROL, pTos,
+                   "!! Suppressed OutputControl %s(%d) for Block %s(%d) : block is disabled.\n", pControl->ControlName,
+                   id, b->Object.BlockName, pControl->BlockID);
       result = TRUE;
     }
     return result;

@@ -44,8 +44,7 @@ void gpLoadInfoClear() { std::memset(&gamePrm.xLoadInfoBuf, 0, sizeof gamePrm.xL
 
 void gpEtcInit() { gpLoadInfoClear(); }
 
-void gpLoadInfoSet(u8* namep, s32 year, s32 month, s32 day, s32 hour, s32 minute, s32 second,
-                   s32 index) {
+void gpLoadInfoSet(u8* namep, s32 year, s32 month, s32 day, s32 hour, s32 minute, s32 second, s32 index) {
   LoadInfo& l = gamePrm.xLoadInfoBuf;
   std::memcpy(l.name, namep, sizeof l.name);
   l.year = year;

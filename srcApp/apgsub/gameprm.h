@@ -21,8 +21,7 @@ s32 gpEventFlgBitCk(const u32* words, s32 cnt);
 LoadInfo* gpLoadInfopGet();
 void gpLoadInfoClear();
 void gpEtcInit();
-void gpLoadInfoSet(u8* namep, s32 year, s32 month, s32 day, s32 hour, s32 minute, s32 second,
-                   s32 index);
+void gpLoadInfoSet(u8* namep, s32 year, s32 month, s32 day, s32 hour, s32 minute, s32 second, s32 index);
 
 void gpCfgEventFlgSet(s32 cnt);
 s32 gpCfgEventFlgCk(s32 cnt);

@@ -23,7 +23,7 @@ constexpr s32 U_MY_KIND_NUM = 11;
 constexpr s32 U_MY_HOST_KIND = 10;
 
 // Flags of UMyInfo::flg.
-constexpr u32 UMY_FLG_NOLOAD = 0x3Fu;      // bit per part: load variant 0
+constexpr u32 UMY_FLG_NOLOAD = 0x3Fu;        // bit per part: load variant 0
 constexpr u32 UMY_FLG_PART_LOADED = 0x100u;  // shifted by the part number
 constexpr u32 UMY_FLG_BLK_LOADED = 0x4000u;
 constexpr u32 UMY_FLG_LOADED = 0x7F00u;
@@ -43,13 +43,13 @@ constexpr u32 UMY_FLG_ENTRY = 0x80000000u;
 
 // One avatar (0..3 the players, 4 the host).
 struct UMyInfo {
-  u8 kind;  // character kind 0..10; 10 is the host
-  u8 head, body, legs, foot, aitm;  // 0..15
-  u8 fitm;  // 0..6
-  u8 mot;   // current motion 0..25
+  u8 kind;                                                         // character kind 0..10; 10 is the host
+  u8 head, body, legs, foot, aitm;                                 // 0..15
+  u8 fitm;                                                         // 0..6
+  u8 mot;                                                          // current motion 0..25
   UMyGrpDat headBuf, bodyBuf, legsBuf, footBuf, aitmBuf, fitmBuf;  // parts as loaded
-  UMyGrpDat feffBuf;  // face-effect model (host only)
-  UMyBlkDat blkBuf;   // the kind's data block
+  UMyGrpDat feffBuf;                                               // face-effect model (host only)
+  UMyBlkDat blkBuf;                                                // the kind's data block
   UMyGrpDat faceBuf, motnBuf, moteBuf, motfBuf, bmpBuf;
   UMyGrpDat workBuf;  // part item being swapped in
   const s16* faceobj;

@@ -7,9 +7,8 @@ u16 pad_rsrep[MAIN_PAD_MAX], pad_rsrep_t[MAIN_PAD_MAX], pad_rsrep_w[MAIN_PAD_MAX
 u16 padrep, padlsrep, padrsrep;
 
 u16* const uPadTbl[3][2] = {{pad_nml, pad_pls}, {pad_lsnml, pad_lspls}, {pad_rsnml, pad_rspls}};
-u16* const uRepTbl[3][3] = {{pad_rep, pad_rep_t, pad_rep_w},
-                            {pad_lsrep, pad_lsrep_t, pad_lsrep_w},
-                            {pad_rsrep, pad_rsrep_t, pad_rsrep_w}};
+u16* const uRepTbl[3][3] = {
+    {pad_rep, pad_rep_t, pad_rep_w}, {pad_lsrep, pad_lsrep_t, pad_lsrep_w}, {pad_rsrep, pad_rsrep_t, pad_rsrep_w}};
 
 void uPadRepeatInit() {
   for (auto& row : uRepTbl)

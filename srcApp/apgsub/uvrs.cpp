@@ -7,8 +7,8 @@
 #include <cstring>
 
 #include "common/byteorder.h"
-#include "mic.h"
-#include "os.h"
+#include "platform/include/mic.h"
+#include "platform/include/os.h"
 #include "srcSys/syssub/ecd.h"
 #include "srcSys/syssub/mem.h"
 #include "srcSys/syssub/task.h"
@@ -30,8 +30,8 @@ u32 itemSize(intptr_t grpNum, s32 datNum) { return static_cast<u32>(ecdDataSizeG
 // Items datNum .. datNum + 2 of a group: context, action and parameter table, word list.
 void contextFromGroup(intptr_t grpNum, s32 datNum) {
   UVrsContext& c = uVrsBuf.contBuf;
-  c = UVrsContext{itemWords(grpNum, datNum),     itemWords(grpNum, datNum + 1), itemWords(grpNum, datNum + 2),
-                  itemSize(grpNum, datNum),      itemSize(grpNum, datNum + 1),  itemSize(grpNum, datNum + 2)};
+  c = UVrsContext{itemWords(grpNum, datNum), itemWords(grpNum, datNum + 1), itemWords(grpNum, datNum + 2),
+                  itemSize(grpNum, datNum),  itemSize(grpNum, datNum + 1),  itemSize(grpNum, datNum + 2)};
 }
 
 void defaultContext() { contextFromGroup(5, 1); }
@@ -141,8 +141,7 @@ void uVrsCont() {
         u.phase = 0;
       }
       break;
-    default:
-      break;
+    default: break;
   }
   u.micLevelOld = u.micLevel;
   u.micLevel = vrsRecogChk() ? uVrsZoMCLevelGet(u.minLevel, u.split) : 0;

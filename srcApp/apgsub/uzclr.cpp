@@ -1,7 +1,7 @@
 // Depth-clear objects kept at camera 0 by their own tasks, and the depth-only draw.
 #include "srcApp/apgsub/uzclr.h"
 
-#include "gx.h"
+#include "platform/include/gx.h"
 #include "srcSys/syssub/boxf.h"
 #include "srcSys/syssub/gpview.h"
 #include "srcSys/syssub/mem.h"

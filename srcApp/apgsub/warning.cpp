@@ -73,8 +73,7 @@ void uWarningCont() {
         taskcbSysPauseSet(0);
       }
       break;
-    default:
-      break;
+    default: break;
   }
 }
 

@@ -18,9 +18,9 @@ constexpr s32 UWARN_EXCEPT_NUM = 8;
 
 struct UWarnCb {
   u32 flg;
-  ObjCb* cbp;  // the picture while it is shown
-  s32 scr;     // screen mask of the picture
-  s32 seq;     // 0 watching, 1 picture shown
+  ObjCb* cbp;                    // the picture while it is shown
+  s32 scr;                       // screen mask of the picture
+  s32 seq;                       // 0 watching, 1 picture shown
   s32 taskno[UWARN_EXCEPT_NUM];  // tasks that keep running in a pause; 0 free
 };
 extern UWarnCb uwarncb;

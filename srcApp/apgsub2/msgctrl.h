@@ -77,7 +77,7 @@ struct MsgCb {
   f32 selPosDatY;
   s32 selCount;
   s32 selPosNo;
-  s32 selType;  // result of B; 255: B does nothing
+  s32 selType;    // result of B; 255: B does nothing
   s32 selResult;  // -1 until decided
   s32 selAlpha;
   u8 rubyDispOff;
@@ -88,8 +88,8 @@ struct MsgCb {
   u8 insert[MSG_INSERT_NUM][MSG_INSERT_SIZE];
   s32 insertCnt;
   u8 mojiCbKnd[MSG_GLYPH_NUM];  // 0 character, 1 picture
-  ObjCb* icbp;  // key-wait cursor
-  ObjCb* scbp;  // choice cursor
+  ObjCb* icbp;                  // key-wait cursor
+  ObjCb* scbp;                  // choice cursor
   ObjCb* cbp[MSG_GLYPH_NUM];
   u8 moji[MSG_GLYPH_NUM][3];
   const u8* datEnd;  // first byte past the text when its size is known, else NULL

@@ -36,11 +36,11 @@ constexpr s32 t_questionData[12][2] = {
 
 // Per genre and level: the 1-based question numbers {first, last} inside the genre.
 constexpr s32 t_questCount[QUEST_GENRE_NUM][QUEST_LEVEL_NUM][2] = {
-    {{1, 163}, {164, 358}, {359, 486}, {487, 577}},   {{1, 324}, {325, 522}, {523, 728}, {729, 1012}},
-    {{1, 344}, {345, 636}, {637, 939}, {940, 1240}},  {{1, 408}, {409, 635}, {636, 810}, {811, 1026}},
-    {{1, 251}, {252, 435}, {436, 599}, {600, 771}},   {{1, 222}, {223, 344}, {345, 457}, {458, 562}},
-    {{1, 157}, {158, 342}, {343, 491}, {492, 572}},   {{1, 280}, {281, 416}, {417, 507}, {508, 595}},
-    {{1, 192}, {193, 316}, {317, 459}, {460, 632}},   {{1, 78}, {79, 215}, {216, 332}, {333, 401}},
+    {{1, 163}, {164, 358}, {359, 486}, {487, 577}},  {{1, 324}, {325, 522}, {523, 728}, {729, 1012}},
+    {{1, 344}, {345, 636}, {637, 939}, {940, 1240}}, {{1, 408}, {409, 635}, {636, 810}, {811, 1026}},
+    {{1, 251}, {252, 435}, {436, 599}, {600, 771}},  {{1, 222}, {223, 344}, {345, 457}, {458, 562}},
+    {{1, 157}, {158, 342}, {343, 491}, {492, 572}},  {{1, 280}, {281, 416}, {417, 507}, {508, 595}},
+    {{1, 192}, {193, 316}, {317, 459}, {460, 632}},  {{1, 78}, {79, 215}, {216, 332}, {333, 401}},
     {{1, 95}, {96, 217}, {218, 447}, {448, 623}},
 };
 
@@ -57,9 +57,8 @@ constexpr s32 kRecAns04 = 0x364;
 // its reads still run to the end and are released, and the slot is then given up.
 bool questReject = false;
 
-void (*const t_QuestReadProcSeq[])() = {QuestReadProcSeq00, QuestReadProcSeq01, QuestReadProcSeq02,
-                                        QuestReadProcSeq03, QuestReadProcSeq04, QuestReadProcSeq05,
-                                        QuestReadProcSeq06};
+void (*const t_QuestReadProcSeq[])() = {QuestReadProcSeq00, QuestReadProcSeq01, QuestReadProcSeq02, QuestReadProcSeq03,
+                                        QuestReadProcSeq04, QuestReadProcSeq05, QuestReadProcSeq06};
 
 s32 levelCount(s32 row, s32 level) { return t_questCount[row][level][1] - t_questCount[row][level][0] + 1; }
 
@@ -229,7 +228,8 @@ void QuestReadInit() {
 }
 
 void QuestReadCont() {
-  if (questBuf.seq >= 0 && questBuf.seq < static_cast<s32>(sizeof(t_QuestReadProcSeq) / sizeof(t_QuestReadProcSeq[0]))) {
+  if (questBuf.seq >= 0 &&
+      questBuf.seq < static_cast<s32>(sizeof(t_QuestReadProcSeq) / sizeof(t_QuestReadProcSeq[0]))) {
     t_QuestReadProcSeq[questBuf.seq]();
   }
 }

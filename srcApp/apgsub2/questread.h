@@ -38,7 +38,7 @@ constexpr u32 QUEST_FLAG_LOADED = 0x2;
 constexpr u32 QUEST_FLAG_HANDED = 0x4;
 
 struct QuestBuf {
-  s32 seq;  // 0 choose, 1 queue reads, 2 record, 3 context, 4 grammar, 5 word list, 6 idle
+  s32 seq;                              // 0 choose, 1 queue reads, 2 record, 3 context, 4 grammar, 5 word list, 6 idle
   s32 evno, evnoCtx, evnoGcd, evnoWrd;  // read requests in flight, -1 none
   s32 appointMode, appointGenre, appointNo, reqCheckNextNo;
   s32 reqProcNo;

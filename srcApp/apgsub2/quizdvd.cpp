@@ -125,9 +125,7 @@ void quizDvdAccessCancel(s32 evno) {
 // the requests of every other owner (the question loader among them) wait for ever.
 u8 apg3DvdDataLoad(s32 StartGrp, s32 StartBlk, s32 EndBlk) {
   switch (apg3StInfoDRCno) {
-    case 0:
-      apg3StInfoDRCno = 1;
-      return 0;
+    case 0: apg3StInfoDRCno = 1; return 0;
     case 1:
       if (uSoundStreamChk() == -1) {
         uSoundStreamStop();
@@ -148,11 +146,8 @@ u8 apg3DvdDataLoad(s32 StartGrp, s32 StartBlk, s32 EndBlk) {
       if (quizDvdAccessEndChk(apg3StInfoDRCbNo) != 0) return 0;
       apg3StInfoDRCno = 0;
       return 1;
-    case 4:
-      apg3StInfoDRCno = 0;
-      return 1;
-    default:
-      return 0;
+    case 4: apg3StInfoDRCno = 0; return 1;
+    default: return 0;
   }
 }
 

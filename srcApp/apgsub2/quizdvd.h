@@ -14,8 +14,8 @@ struct QdvdCb {
   s32 no;        // index 0..127: the request number callers hold
   s32 grp;
   s32 start;
-  s32 end;   // inclusive
-  s8* buf;   // destination or reader buffer code (1 heap 1, 2 heap 2)
+  s32 end;  // inclusive
+  s8* buf;  // destination or reader buffer code (1 heap 1, 2 heap 2)
 };
 constexpr s32 QDVDCB_FLAG_CANCEL = 0x1;
 
@@ -40,7 +40,7 @@ void quizDvdAccessProcSeq01();
 s32 quizDvdAccessSetAddData(s32 grp, s32 start, s32 end, s8* buf);
 // 0 once when request evno has finished (the number is then collected); 1 otherwise.
 s32 quizDvdAccessEndChk(s32 evno);
-s32 quizDvdAccessBusyChk();  // nonzero while requests are queued or a read runs
+s32 quizDvdAccessBusyChk();    // nonzero while requests are queued or a read runs
 void quizDvdAccessEndClear();  // forgets every uncollected completion
 void quizDvdAccessFreeAddData(s32 grpNum, s32 datNum, s32 force);
 // Marks request evno cancelled: its range is freed when its read ends and the number never

@@ -7,9 +7,9 @@
 
 QfmBuf qfmBuf;
 
-const s32 qfmConTextDataBlocNameTbl[QFM_SCENE_NUM][3] = {
-    {6, 924, 926}, {6, 927, 929}, {6, 930, 932}, {6, 933, 935}, {6, 936, 938},
-    {6, 939, 941}, {6, 942, 944}, {6, 945, 947}, {6, 948, 950}, {6, 951, 953}};
+const s32 qfmConTextDataBlocNameTbl[QFM_SCENE_NUM][3] = {{6, 924, 926}, {6, 927, 929}, {6, 930, 932}, {6, 933, 935},
+                                                         {6, 936, 938}, {6, 939, 941}, {6, 942, 944}, {6, 945, 947},
+                                                         {6, 948, 950}, {6, 951, 953}};
 const s32 qfmConTextCtxDataTbl[QFM_SCENE_NUM][2] = {{6, 924}, {6, 927}, {6, 930}, {6, 933}, {6, 936},
                                                     {6, 939}, {6, 942}, {6, 945}, {6, 948}, {6, 951}};
 
@@ -87,8 +87,7 @@ u16 qfmFreeMicDataRead(u16 Scene) {
       if (uVrsResultCk() == 0) return 0;
       comment = judge(Scene);
       break;
-    default:
-      return 0;
+    default: return 0;
   }
   b = QfmBuf{};
   quizDvdAccessFreeAddData(6, first(Scene), 1);
@@ -111,8 +110,7 @@ u16 qfmFreeMicDataRead2(u16 Scene) {
       startRecognition(Scene);
       b.maincno = 0;
       return 1;
-    default:
-      return 0;
+    default: return 0;
   }
 }
 

@@ -10,14 +10,14 @@
 #include "srcApp/apgsub/uvrs.h"
 
 struct QfmBuf {
-  u32 errFlg;    // failure flags of the last recognition without a result
-  u16 maincno;   // step of qfmFreeMicDataRead / qfmFreeMicDataRead2
+  u32 errFlg;          // failure flags of the last recognition without a result
+  u16 maincno;         // step of qfmFreeMicDataRead / qfmFreeMicDataRead2
   UVrsResult* vrp[3];  // the three best results of the last recognition, best first
 };
 extern QfmBuf qfmBuf;
 
 constexpr s32 QFM_SCENE_NUM = 10;
-constexpr s32 QFM_WORD_MAX = 50;  // widest word comment table
+constexpr s32 QFM_WORD_MAX = 50;     // widest word comment table
 constexpr s32 QFM_CONF_SURE = 4000;  // a best result below this confidence is unclear
 
 // {group, first item, last item} and {group, context item} of each scene: items first,
@@ -42,7 +42,8 @@ constexpr std::array<u16, QFM_WORD_MAX> expand(const std::array<u16, N>& lastWor
 // Word comments by word id of each scene's word list, and the list lengths.
 inline constexpr std::array<std::array<u16, QFM_WORD_MAX>, QFM_SCENE_NUM> qfmConTextTbl = [] {
   using qfm_detail::expand;
-  constexpr auto s0 = expand(std::array<u16, 19>{0, 2, 7, 9, 13, 15, 16, 18, 23, 25, 26, 28, 30, 32, 35, 38, 39, 42, 44});
+  constexpr auto s0 =
+      expand(std::array<u16, 19>{0, 2, 7, 9, 13, 15, 16, 18, 23, 25, 26, 28, 30, 32, 35, 38, 39, 42, 44});
   constexpr auto s1 = expand(std::array<u16, 13>{4, 7, 10, 16, 18, 20, 23, 26, 28, 32, 33, 34, 38});
   constexpr auto s2 = expand(std::array<u16, 16>{1, 4, 5, 7, 9, 12, 16, 21, 24, 26, 27, 31, 33, 38, 42, 46});
   constexpr auto s3 = expand(std::array<u16, 17>{4, 7, 9, 11, 12, 14, 16, 19, 21, 24, 27, 30, 32, 34, 35, 36, 38});

@@ -27,8 +27,14 @@ s32 gs4MovePos(f32* now, f32 srt, f32 trg, f32 speed, s32 type) {
   switch (type) {
     case GS4_MOVE_TRG: goal = trg; break;
     case GS4_MOVE_SRT: goal = srt; break;
-    case GS4_MOVE_TRG_SLOW: goal = trg; slow = true; break;
-    case GS4_MOVE_SRT_SLOW: goal = srt; slow = true; break;
+    case GS4_MOVE_TRG_SLOW:
+      goal = trg;
+      slow = true;
+      break;
+    case GS4_MOVE_SRT_SLOW:
+      goal = srt;
+      slow = true;
+      break;
     default: return 0;
   }
   if (*now == goal) return 1;
@@ -104,15 +110,15 @@ void gs4PluralRatioGet(f32* ratio, f32* trg, f32* srt, s32 count) {
   for (s32 i = 0; i < count; ++i) ratio[i] = i == big ? 1.0f : std::fabs(trg[i] - srt[i]) / largest;
 }
 
-void gs4ViewRatioGet(f32* ratioPx, f32* ratioPy, f32* ratioPz, f32* ratioRx, f32* ratioRy,
-                     f32* ratioRz, f32* ratioDs, GpView& trgView, GpView& srtView) {
+void gs4ViewRatioGet(f32* ratioPx, f32* ratioPy, f32* ratioPz, f32* ratioRx, f32* ratioRy, f32* ratioRz, f32* ratioDs,
+                     GpView& trgView, GpView& srtView) {
   f32 d[7] = {trgView.atx - srtView.atx,
-                    trgView.aty - srtView.aty,
-                    trgView.atz - srtView.atz,
-                    gs4ShortAngleGet(trgView.rotx, srtView.rotx),
-                    gs4ShortAngleGet(trgView.roty, srtView.roty),
-                    gs4ShortAngleGet(trgView.rotz, srtView.rotz),
-                    trgView.dist - srtView.dist};
+              trgView.aty - srtView.aty,
+              trgView.atz - srtView.atz,
+              gs4ShortAngleGet(trgView.rotx, srtView.rotx),
+              gs4ShortAngleGet(trgView.roty, srtView.roty),
+              gs4ShortAngleGet(trgView.rotz, srtView.rotz),
+              trgView.dist - srtView.dist};
   f32 zero[7] = {};
   f32 r[7] = {};
   gs4PluralRatioGet(r, d, zero, 7);
@@ -126,8 +132,7 @@ void gs4ViewRatioGet(f32* ratioPx, f32* ratioPy, f32* ratioPz, f32* ratioRx, f32
   for (s32 i = 0; i < 7; ++i) *out[i] = r[i];
 }
 
-s32 gs4PointsMove(f32* px, f32* py, f32* pz, f32* ry, f32* time, Gs4PointKey* pos, s32 datCnt,
-                  s32 loop) {
+s32 gs4PointsMove(f32* px, f32* py, f32* pz, f32* ry, f32* time, Gs4PointKey* pos, s32 datCnt, s32 loop) {
   if (datCnt < 1) return 1;  // no path
   for (s32 i = 0; i + 1 < datCnt; ++i) {
     const Gs4PointKey& k0 = pos[i];
@@ -147,8 +152,10 @@ s32 gs4PointsMove(f32* px, f32* py, f32* pz, f32* ry, f32* time, Gs4PointKey* po
   }
   s32 result = 0;
   if (*time >= pos[datCnt - 1].time) {
-    if (loop) *time = 0;
-    else result = 1;
+    if (loop)
+      *time = 0;
+    else
+      result = 1;
   }
   *time += mainCpuFrameRate;
   return result;
@@ -167,9 +174,7 @@ void gs4LightWaveCameraSet(GpView* view, f32 x, f32 y, f32 z, f32 h, f32 p, f32 
   view->dist = 1000;
 }
 
-void gs4CtrlBasePos(f32 x, f32 y, MsgCb* msgcbp) {
-  msgCtrlAddBasePos(x - msgcbp->baseX, y - msgcbp->baseY, msgcbp);
-}
+void gs4CtrlBasePos(f32 x, f32 y, MsgCb* msgcbp) { msgCtrlAddBasePos(x - msgcbp->baseX, y - msgcbp->baseY, msgcbp); }
 
 s32 gs4AnmcgAnimateGet(ObjCb* cbp, s32 index) {
   const auto* a = static_cast<const DtsAnmCb*>(objcbSlotRecord(cbp, index, OBJCB_TYPE_DTSANM));

@@ -26,18 +26,17 @@ s32 gs4NumToCharChange(s8* chr, s64 num, u8 comma);
 // One step of *now toward its goal; 1 once it stands on the goal.
 s32 gs4MovePos(f32* now, f32 srt, f32 trg, f32 speed, s32 type);
 
-void gs4AngleCheck(f32* angle);           // into [0, 360)
-f32 gs4ShortAngleGet(f32 trg, f32 srt);   // shortest signed turn from srt to trg
+void gs4AngleCheck(f32* angle);          // into [0, 360)
+f32 gs4ShortAngleGet(f32 trg, f32 srt);  // shortest signed turn from srt to trg
 
 void gs4PosRatioGet(f32* ratioX, f32* ratioY, f32 trgX, f32 trgY, f32 srtX, f32 srtY);
 void gs4PluralRatioGet(f32* ratio, f32* trg, f32* srt, s32 count);
-void gs4ViewRatioGet(f32* ratioPx, f32* ratioPy, f32* ratioPz, f32* ratioRx, f32* ratioRy,
-                     f32* ratioRz, f32* ratioDs, GpView& trgView, GpView& srtView);
+void gs4ViewRatioGet(f32* ratioPx, f32* ratioPy, f32* ratioPz, f32* ratioRx, f32* ratioRy, f32* ratioRz, f32* ratioDs,
+                     GpView& trgView, GpView& srtView);
 
 // Position and heading at *time on the Hermite path through pos[0..datCnt-1]; *time then
 // grows by the frame step. 1 once the path has ended (without loop).
-s32 gs4PointsMove(f32* px, f32* py, f32* pz, f32* ry, f32* time, Gs4PointKey* pos, s32 datCnt,
-                  s32 loop);
+s32 gs4PointsMove(f32* px, f32* py, f32* pz, f32* ry, f32* time, Gs4PointKey* pos, s32 datCnt, s32 loop);
 
 void gs4LightWaveCameraSet(GpView* view, f32 x, f32 y, f32 z, f32 h, f32 p, f32 b);
 

@@ -53,8 +53,10 @@ void go(void (*f)()) { D.procFunc = f; }
 
 // Moves a towards goal by d, stopping on it; true once it stands there.
 bool approach(s32* a, s32 goal, s32 d) {
-  if (*a < goal) *a = *a + d > goal ? goal : *a + d;
-  else if (*a > goal) *a = *a - d < goal ? goal : *a - d;
+  if (*a < goal)
+    *a = *a + d > goal ? goal : *a + d;
+  else if (*a > goal)
+    *a = *a - d < goal ? goal : *a - d;
   return *a == goal;
 }
 
@@ -126,8 +128,9 @@ bool fadeStep(bool in) {
     done &= approach(&blind, in ? 0 : kBlindAlpha, d);
     boxAlphaSet(D.cbBlind, blind);
   }
-  if (D.cbFrame) done &= gs4MovePos(&D.cbFrame->sy, in ? 1.0f : 0.0f, in ? 0.0f : 1.0f, 0.09f * mainCpuFrameRate,
-                                    GS4_MOVE_TRG_SLOW) != 0;
+  if (D.cbFrame)
+    done &= gs4MovePos(&D.cbFrame->sy, in ? 1.0f : 0.0f, in ? 0.0f : 1.0f, 0.09f * mainCpuFrameRate,
+                       GS4_MOVE_TRG_SLOW) != 0;
   return done;
 }
 

@@ -19,12 +19,12 @@ struct UPauseDef {
   s32 grp, scr;       // base display group and screen mask of the menu's objects
   s32 procMenu;       // bit 0: the menu is open
   UPauseFunc procFunc;
-  s32 typeMenu;       // 0 two items, 1 three items
+  s32 typeMenu;  // 0 two items, 1 three items
   s32 selOld, selNow;
-  s32 enable;         // 0: START may open the menu
+  s32 enable;                     // 0: START may open the menu
   UPauseFunc funcEnd, funcReset;  // the scene's quit and retry callbacks
-  f32 curPosY;        // cursor offset from the frame's centre
-  s32 endState;       // 1 once quitting or retrying has started
+  f32 curPosY;                    // cursor offset from the frame's centre
+  s32 endState;                   // 1 once quitting or retrying has started
   MsgCb* msgQuest;
   MsgCb* msgAns[4];
   ObjCb* msgCur[2];

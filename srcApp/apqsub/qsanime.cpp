@@ -42,8 +42,11 @@ constexpr std::array<QsAnime2dData, N> rows(std::initializer_list<Run> runs) {
 }
 
 constexpr std::array<QsAnime2dData, 5> itemRows() {
-  auto t = rows<5>({{1, 978, 0, 2, 0, 0, 0}, {1, 978, 0, 0, 0, 0, 0}, {1, 978, 980, 0, 0, 0, 0},
-                    {1, 979, 0, 0, 0, 0, 0}, {1, 983, 0, 0, 0, 0, 0}});
+  auto t = rows<5>({{1, 978, 0, 2, 0, 0, 0},
+                    {1, 978, 0, 0, 0, 0, 0},
+                    {1, 978, 980, 0, 0, 0, 0},
+                    {1, 979, 0, 0, 0, 0, 0},
+                    {1, 983, 0, 0, 0, 0, 0}});
   t[4].width = t[4].height = 512.0f;
   return t;
 }
@@ -51,9 +54,9 @@ constexpr std::array<QsAnime2dData, 5> itemRows() {
 constexpr QsDvdMap cells(s32 start, s32 end) { return {kGrp, start, end, kGrp, start, kGrp, start + 1}; }
 constexpr QsDvdMap models(s32 start, s32 end) { return {kGrp, start, end, 0, 0, 0, 0}; }
 
-constexpr f32 kWin[20] = {0.0f,       0.0703125f, 0.140625f, 0.2109375f, 0.28515625f, 0.35546875f, 0.42578125f,
-                          0.5f,       0.5703125f, 0.640625f, 0.7109375f, 0.78515625f, 0.85546875f, 0.92578125f,
-                          1.0f,       1.0625f,    1.125f,    1.0625f,    1.0625f,     1.0f};
+constexpr f32 kWin[20] = {0.0f, 0.0703125f, 0.140625f, 0.2109375f, 0.28515625f, 0.35546875f, 0.42578125f,
+                          0.5f, 0.5703125f, 0.640625f, 0.7109375f, 0.78515625f, 0.85546875f, 0.92578125f,
+                          1.0f, 1.0625f,    1.125f,    1.0625f,    1.0625f,     1.0f};
 
 template <std::size_t N>
 constexpr void tail(std::array<QsAnimeKey, N>& t, std::size_t from, std::initializer_list<QsAnimeKey> pairs) {
@@ -107,57 +110,66 @@ constexpr std::array<QsAnime2dData, 286> k_qsAnimeTelop2dDat =
     rows<286>({{92, 1173, 1174, 0, 0, 0, 0}, {104, 1268, 1269, 0, 0, 0, 0}, {90, 1080, 1081, 0, 0, 0, 0}});
 
 constexpr std::array<QsAnime2dData, 64> k_qsAnimeBingo2dDat = rows<64>({
-    {1, 1403, 0, 0, 40, 16, 0},     {1, 1408, 0, 0, 40, 16, 0},     {1, 1408, 0, 11, 42, 16, 0},
-    {1, 1408, 1411, 0, 41, 16, 0},  {1, 1414, 0, 9, 43, 16, 0},     {9, 1414, 0, 0, 43, 16, 0},
-    {1, 1414, 1419, 0, 43, 16, 0},  {1, 1414, 1418, 0, 43, 16, 0},  {1, 1414, 1417, 0, 43, 16, 0},
-    {1, 1414, 1416, 0, 43, 16, 0},  {1, 1414, 1415, 0, 43, 16, 0},  {1, 1414, 1420, 0, 43, 16, 0},
-    {1, 1414, 0, 16, 42, 16, 0},    {4, 1435, 1436, 0, 20, 16, 0},  {3, 1435, 1440, 0, 21, 16, 0},
-    {4, 1435, 1443, 0, 20, 16, 0},  {4, 1435, 0, 0, 22, 16, 0},     {1, 1435, 0, 13, 0, 16, 0},
-    {1, 1435, 0, 12, 1, 16, 0},     {7, 1425, 1426, 0, 24, 16, 0},  {7, 1425, 0, 0, 24, 16, 0},
-    {7, 1425, 0, 7, 23, 16, 0},     {4, 1449, 1450, 0, 22, 16, 0},  {1, 1449, 1454, 0, 23, 16, 0},
+    {1, 1403, 0, 0, 40, 16, 0},    {1, 1408, 0, 0, 40, 16, 0},    {1, 1408, 0, 11, 42, 16, 0},
+    {1, 1408, 1411, 0, 41, 16, 0}, {1, 1414, 0, 9, 43, 16, 0},    {9, 1414, 0, 0, 43, 16, 0},
+    {1, 1414, 1419, 0, 43, 16, 0}, {1, 1414, 1418, 0, 43, 16, 0}, {1, 1414, 1417, 0, 43, 16, 0},
+    {1, 1414, 1416, 0, 43, 16, 0}, {1, 1414, 1415, 0, 43, 16, 0}, {1, 1414, 1420, 0, 43, 16, 0},
+    {1, 1414, 0, 16, 42, 16, 0},   {4, 1435, 1436, 0, 20, 16, 0}, {3, 1435, 1440, 0, 21, 16, 0},
+    {4, 1435, 1443, 0, 20, 16, 0}, {4, 1435, 0, 0, 22, 16, 0},    {1, 1435, 0, 13, 0, 16, 0},
+    {1, 1435, 0, 12, 1, 16, 0},    {7, 1425, 1426, 0, 24, 16, 0}, {7, 1425, 0, 0, 24, 16, 0},
+    {7, 1425, 0, 7, 23, 16, 0},    {4, 1449, 1450, 0, 22, 16, 0}, {1, 1449, 1454, 0, 23, 16, 0},
 });
 
 constexpr std::array<QsAnime2dData, 57> k_qsAnimeBase2dDat = rows<57>({
-    {4, 991, 0, 0, 0, 0, 70},      {2, 994, 0, 0, 0, 0, 80},      {1, 1019, 1020, 0, 0, 0, 90},
-    {1, 1019, 1023, 0, 0, 0, 90},  {1, 1019, 1021, 0, 0, 0, 90},  {1, 1019, 1024, 0, 0, 0, 90},
-    {1, 1019, 1022, 0, 0, 0, 90},  {1, 1019, 1025, 0, 0, 0, 90},  {6, 1031, 1032, 0, 0, 0, 90},
-    {1, 1031, 0, 6, 0, 0, 90},     {1, 1040, 0, 0, 0, 0, 0},      {1, 1040, 1042, 0, 0, 0, 0},
-    {1, 1047, 0, 0, 0, 0, 0},      {1, 1047, 1049, 0, 0, 0, 0},   {1, 1054, 0, 0, 0, 0, 0},
-    {1, 1054, 1056, 0, 0, 0, 0},   {1, 1061, 0, 0, 0, 0, 0},      {1, 1061, 1063, 0, 0, 0, 0},
-    {1, 986, 0, 0, 0, 0, 50},      {1, 987, 0, 0, 0, 0, 40},      {1, 988, 0, 0, 0, 0, 40},
-    {4, 1028, 0, 4, 0, 0, 0},      {11, 1068, 0, 1, 0, 0, 0},     {6, 1071, 0, 0, 0, 0, 0},
+    {4, 991, 0, 0, 0, 0, 70},     {2, 994, 0, 0, 0, 0, 80},     {1, 1019, 1020, 0, 0, 0, 90},
+    {1, 1019, 1023, 0, 0, 0, 90}, {1, 1019, 1021, 0, 0, 0, 90}, {1, 1019, 1024, 0, 0, 0, 90},
+    {1, 1019, 1022, 0, 0, 0, 90}, {1, 1019, 1025, 0, 0, 0, 90}, {6, 1031, 1032, 0, 0, 0, 90},
+    {1, 1031, 0, 6, 0, 0, 90},    {1, 1040, 0, 0, 0, 0, 0},     {1, 1040, 1042, 0, 0, 0, 0},
+    {1, 1047, 0, 0, 0, 0, 0},     {1, 1047, 1049, 0, 0, 0, 0},  {1, 1054, 0, 0, 0, 0, 0},
+    {1, 1054, 1056, 0, 0, 0, 0},  {1, 1061, 0, 0, 0, 0, 0},     {1, 1061, 1063, 0, 0, 0, 0},
+    {1, 986, 0, 0, 0, 0, 50},     {1, 987, 0, 0, 0, 0, 40},     {1, 988, 0, 0, 0, 0, 40},
+    {4, 1028, 0, 4, 0, 0, 0},     {11, 1068, 0, 1, 0, 0, 0},    {6, 1071, 0, 0, 0, 0, 0},
     {6, 1071, 1072, 0, 0, 0, 0},
 });
 
 constexpr std::array<QsAnime2dData, 26> k_qsAnimeName2dDat = rows<26>({
-    {4, 1375, 0, 0, 0, 0, 0}, {5, 1375, 0, 0, 0, 0, 0}, {1, 1375, 0, 0, 0, 0, 0},
-    {3, 1375, 0, 5, 0, 0, 0}, {13, 1378, 0, 0, 0, 0, 0},
+    {4, 1375, 0, 0, 0, 0, 0},
+    {5, 1375, 0, 0, 0, 0, 0},
+    {1, 1375, 0, 0, 0, 0, 0},
+    {3, 1375, 0, 5, 0, 0, 0},
+    {13, 1378, 0, 0, 0, 0, 0},
 });
 
 constexpr std::array<QsAnime2dData, 24> k_qsAnimeVoldane2dDat = rows<24>({
-    {1, 1383, 0, 0, 20, 16, 20}, {10, 1382, 0, 0, 30, 16, 20}, {1, 1389, 0, 0, 20, 16, 20},
-    {10, 1388, 0, 0, 30, 16, 20}, {1, 1389, 0, 1, 40, 16, 20}, {1, 1387, 1390, 0, 30, 16, 20},
+    {1, 1383, 0, 0, 20, 16, 20},
+    {10, 1382, 0, 0, 30, 16, 20},
+    {1, 1389, 0, 0, 20, 16, 20},
+    {10, 1388, 0, 0, 30, 16, 20},
+    {1, 1389, 0, 1, 40, 16, 20},
+    {1, 1387, 1390, 0, 30, 16, 20},
 });
 
 constexpr std::array<QsAnime2dData, 14> k_qsAnimeRoulette2dDat = rows<14>({
-    {1, 1459, 0, 2, 40, 4, 0}, {1, 1459, 0, 0, 40, 4, 0}, {1, 1459, 0, 1, 55, 4, 0},
-    {1, 1457, 1460, 0, 50, 4, 0}, {10, 1458, 0, 0, 60, 4, 0},
+    {1, 1459, 0, 2, 40, 4, 0},
+    {1, 1459, 0, 0, 40, 4, 0},
+    {1, 1459, 0, 1, 55, 4, 0},
+    {1, 1457, 1460, 0, 50, 4, 0},
+    {10, 1458, 0, 0, 60, 4, 0},
 });
 
 constexpr std::array<QsAnime2dData, 5> k_qsAnimeItem2dDat = itemRows();
 
-constexpr std::array<QsAnime3dData, 3> k_qsAnimeBase3dDat = {{
-    {kGrp, 969, 0, 0, 0, 0, 0, 0}, {kGrp, 971, 0, 0, 0, 0, 0, 0}, {kGrp, 972, 0, 0, 0, 0, 0, 0}}};
+constexpr std::array<QsAnime3dData, 3> k_qsAnimeBase3dDat = {
+    {{kGrp, 969, 0, 0, 0, 0, 0, 0}, {kGrp, 971, 0, 0, 0, 0, 0, 0}, {kGrp, 972, 0, 0, 0, 0, 0, 0}}};
 
 constexpr std::array<QsAnime3dData, 1> k_qsAnimeItem3dDat = {{{kGrp, 973, kGrp, 974, kGrp, 975, 0, 0}}};
 
 constexpr std::array<QsDvdMap, 33> k_qsDvdMapDat = {{
-    cells(989, 991),   cells(992, 994),   cells(1017, 1025), cells(1029, 1037), cells(1379, 1384),
-    cells(1385, 1390), cells(1401, 1405), cells(1406, 1411), cells(1412, 1422), cells(1423, 1432),
-    cells(1433, 1446), cells(1447, 1454), cells(1455, 1460), cells(1461, 1463), cells(1464, 1467),
-    cells(1038, 1044), cells(1045, 1051), cells(1052, 1058), cells(1059, 1065), cells(984, 988),
-    cells(1171, 1265), cells(1266, 1372), cells(1078, 1170), cells(1373, 1375), cells(1376, 1378),
-    cells(1026, 1028), cells(1066, 1068), models(973, 975),  cells(976, 980),   cells(981, 983),
+    cells(989, 991),   cells(992, 994),   cells(1017, 1025), cells(1029, 1037), cells(1379, 1384), cells(1385, 1390),
+    cells(1401, 1405), cells(1406, 1411), cells(1412, 1422), cells(1423, 1432), cells(1433, 1446), cells(1447, 1454),
+    cells(1455, 1460), cells(1461, 1463), cells(1464, 1467), cells(1038, 1044), cells(1045, 1051), cells(1052, 1058),
+    cells(1059, 1065), cells(984, 988),   cells(1171, 1265), cells(1266, 1372), cells(1078, 1170), cells(1373, 1375),
+    cells(1376, 1378), cells(1026, 1028), cells(1066, 1068), models(973, 975),  cells(976, 980),   cells(981, 983),
     models(969, 970),  models(971, 972),  cells(1069, 1077),
 }};
 
@@ -183,30 +195,25 @@ QsAnime3dData qsAnimeBase3dDat[3];
 QsAnime3dData qsAnimeItem3dDat[1];
 QsDvdMap qsDvdMapDat[33];
 [[maybe_unused]] const bool qsAnimeTablesFilled =
-    fill(qsAnimeTelop2dDat, k_qsAnimeTelop2dDat) &&
-    fill(qsAnimeBingo2dDat, k_qsAnimeBingo2dDat) &&
-    fill(qsAnimeBase2dDat, k_qsAnimeBase2dDat) &&
-    fill(qsAnimeName2dDat, k_qsAnimeName2dDat) &&
-    fill(qsAnimeVoldane2dDat, k_qsAnimeVoldane2dDat) &&
-    fill(qsAnimeRoulette2dDat, k_qsAnimeRoulette2dDat) &&
-    fill(qsAnimeItem2dDat, k_qsAnimeItem2dDat) &&
-    fill(qsAnimeBase3dDat, k_qsAnimeBase3dDat) &&
-    fill(qsAnimeItem3dDat, k_qsAnimeItem3dDat) &&
-    fill(qsDvdMapDat, k_qsDvdMapDat);
+    fill(qsAnimeTelop2dDat, k_qsAnimeTelop2dDat) && fill(qsAnimeBingo2dDat, k_qsAnimeBingo2dDat) &&
+    fill(qsAnimeBase2dDat, k_qsAnimeBase2dDat) && fill(qsAnimeName2dDat, k_qsAnimeName2dDat) &&
+    fill(qsAnimeVoldane2dDat, k_qsAnimeVoldane2dDat) && fill(qsAnimeRoulette2dDat, k_qsAnimeRoulette2dDat) &&
+    fill(qsAnimeItem2dDat, k_qsAnimeItem2dDat) && fill(qsAnimeBase3dDat, k_qsAnimeBase3dDat) &&
+    fill(qsAnimeItem3dDat, k_qsAnimeItem3dDat) && fill(qsDvdMapDat, k_qsDvdMapDat);
 
 const std::array<QsAnimeKey, 20> QsAnimeManualWinDat = winKeys();
 const std::array<QsAnimeKey, 25> QsAnimeManualPopDat = popKeys();
 const std::array<QsAnimeKey, 39> QsAnimeManualOutDat = outKeys();
 const std::array<QsAnimeKey, 35> QsAnimeManualBounceUpDat = bounceKeys();
 const std::array<QsAnimeKey, 9> QsAnimeManualJiggleDat = {{{1.125f, 1.0f, 1.0f},
-                                                            {1.25f, 1.0f, 1.0f},
-                                                            {1.125f, 1.125f, 1.0f},
-                                                            {1.125f, 1.125f, 1.0f},
-                                                            {1.0f, 1.25f, 1.0f},
-                                                            {1.0f, 1.25f, 1.0f},
-                                                            {1.0f, 1.125f, 1.0f},
-                                                            {1.0f, 1.125f, 1.0f},
-                                                            {1.0f, 1.0f, 1.0f}}};
+                                                           {1.25f, 1.0f, 1.0f},
+                                                           {1.125f, 1.125f, 1.0f},
+                                                           {1.125f, 1.125f, 1.0f},
+                                                           {1.0f, 1.25f, 1.0f},
+                                                           {1.0f, 1.25f, 1.0f},
+                                                           {1.0f, 1.125f, 1.0f},
+                                                           {1.0f, 1.125f, 1.0f},
+                                                           {1.0f, 1.0f, 1.0f}}};
 
 // An object that cannot be set up (no object or record free) keeps what it had.
 void qsAnime2dSet(ObjCb** objCb, QsAnime2dData* aniDat, s32 patNum) {
@@ -335,13 +342,10 @@ s32 qsAnimeViewUpdate(s32 index) {
     return 0;
   }
   switch (qsViewDef.tbl[index].typeLoop) {
-    case 800:
-      gpViewGimMotTimeSet(view, 0.0f);
-      return 0;
+    case 800: gpViewGimMotTimeSet(view, 0.0f); return 0;
     case 810:
       gpViewGimAnimateSet(view, 1);  // sets the stop bit
       return -1;
-    default:
-      return -1;
+    default: return -1;
   }
 }

@@ -41,14 +41,15 @@ constexpr f32 kSpan = 1.01f, kCentre = 0.5f, kSplitSpeed = 0.07f;
 // Answer number pop: x and y scale per key.
 constexpr s32 kPopKeys = 25;
 constexpr f32 kPop[kPopKeys][2] = {
-    {0.0f, 1}, {1 / 14.0f, 1}, {2 / 14.0f, 1}, {3 / 14.0f, 1}, {4 / 14.0f, 1}, {5 / 14.0f, 1}, {6 / 14.0f, 1},
-    {7 / 14.0f, 1}, {8 / 14.0f, 1}, {9 / 14.0f, 1}, {10 / 14.0f, 1}, {11 / 14.0f, 1}, {12 / 14.0f, 1},
-    {13 / 14.0f, 1}, {1.0f, 1}, {1.0625f, 1}, {1.125f, 1}, {1.0625f, 1.0625f}, {1.0625f, 1.0625f},
-    {1.0f, 1.125f}, {1.0f, 1.125f}, {1.0f, 1.0625f}, {1.0f, 1.0625f}, {1.0f, 1.0f}, {1.0f, 1.0f}};
+    {0.0f, 1},       {1 / 14.0f, 1},  {2 / 14.0f, 1},     {3 / 14.0f, 1},     {4 / 14.0f, 1},
+    {5 / 14.0f, 1},  {6 / 14.0f, 1},  {7 / 14.0f, 1},     {8 / 14.0f, 1},     {9 / 14.0f, 1},
+    {10 / 14.0f, 1}, {11 / 14.0f, 1}, {12 / 14.0f, 1},    {13 / 14.0f, 1},    {1.0f, 1},
+    {1.0625f, 1},    {1.125f, 1},     {1.0625f, 1.0625f}, {1.0625f, 1.0625f}, {1.0f, 1.125f},
+    {1.0f, 1.125f},  {1.0f, 1.0625f}, {1.0f, 1.0625f},    {1.0f, 1.0f},       {1.0f, 1.0f}};
 
 // Records of the bingo table.
-constexpr s32 kRecPanel = 21, kRecPanelBack = 28, kRecEffect = 25, kRecFrame = 32, kRecLength = 36,
-              kRecSide = 37, kRecNum = 38, kRecAnsNum = 45, kRecNumEff = 52, kRecReach = 59, kRecSparkle = 63;
+constexpr s32 kRecPanel = 21, kRecPanelBack = 28, kRecEffect = 25, kRecFrame = 32, kRecLength = 36, kRecSide = 37,
+              kRecNum = 38, kRecAnsNum = 45, kRecNumEff = 52, kRecReach = 59, kRecSparkle = 63;
 constexpr s32 kComOffset = 3;
 
 s32 trunc(f32 perFrame) { return static_cast<s32>(perFrame * mainCpuFrameRate); }
@@ -238,12 +239,17 @@ void qsBingoSplitCtrl() {
     bool done = true;
     const s32 t = B.typeSplit;
     // Phase 0.
-    if (t == 10 || t == 50) done &= framesAndReach();
-    else if (t == 20) done &= panelAndNumber();
+    if (t == 10 || t == 50)
+      done &= framesAndReach();
+    else if (t == 20)
+      done &= panelAndNumber();
     // Phase 1.
-    if (t == 10 && done) done &= panelAndNumber();
-    else if (t == 20 && done) done &= framesAndReach();
-    else if (t == 50) done &= framesAndReach();
+    if (t == 10 && done)
+      done &= panelAndNumber();
+    else if (t == 20 && done)
+      done &= framesAndReach();
+    else if (t == 50)
+      done &= framesAndReach();
     done &= qsBingoSplitScreen() != 0;
     qsBingoSplitPosUpdate();
     if (done) B.procSplit = 0;

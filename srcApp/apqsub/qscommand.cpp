@@ -28,8 +28,8 @@ constexpr s32 kUpEffectRow[2] = {4, 5};
 constexpr s32 kUpEffectTime = 4;
 
 constexpr s32 kGameNum = 3;
-constexpr s32 kCursorRow = 3;        // bingo and roulette
-constexpr s32 kCursorTopRow = 23;    // top show
+constexpr s32 kCursorRow = 3;      // bingo and roulette
+constexpr s32 kCursorTopRow = 23;  // top show
 constexpr u8 kBingoAlpha = 204;
 constexpr f32 kSpeedX = 25.0f, kSpeedY = 5.0f;
 constexpr s32 kDecideSe = 1, kMoveSe = 3;
@@ -222,9 +222,7 @@ void qsCommandWait(s32 index) {
   if (index >= 0 && index < QS_COMMAND_NUM) qsCommandDef.tbl[index].procSel = 0;
 }
 
-s32 qsCommandResultGet(s32 index) {
-  return index >= 0 && index < QS_COMMAND_NUM ? qsCommandDef.tbl[index].decide : -1;
-}
+s32 qsCommandResultGet(s32 index) { return index >= 0 && index < QS_COMMAND_NUM ? qsCommandDef.tbl[index].decide : -1; }
 
 void qsCommandCtrl() {
   for (s32 i = 0; i < qsCommandDef.count; ++i) {

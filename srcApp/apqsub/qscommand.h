@@ -9,10 +9,10 @@
 struct ObjCb;
 
 struct QsUpEffectDef {
-  s32 procUpEf;     // bit 0: running
+  s32 procUpEf;  // bit 0: running
   ObjCb* cbUpEf[4];
-  s32 efCnt;        // sprite shown
-  s32 time;         // frames until the next switch
+  s32 efCnt;  // sprite shown
+  s32 time;   // frames until the next switch
 };
 extern QsUpEffectDef qsUpEffectDef;
 

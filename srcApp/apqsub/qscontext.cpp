@@ -132,8 +132,9 @@ void qsContextCtrlRead() {
 
 void qsContextCtrlReadVoice() {
   QuestWork* q = qsContextDef.context;
-  if (voiceMode() && q && speechBlocksFit(*q)) uVrsContextSet(words(q->ctxBuf), sizeof q->ctxBuf, words(q->gcdBuf), sizeof q->gcdBuf,
-                                                               words(q->wrdBuf), sizeof q->wrdBuf);
+  if (voiceMode() && q && speechBlocksFit(*q))
+    uVrsContextSet(words(q->ctxBuf), sizeof q->ctxBuf, words(q->gcdBuf), sizeof q->gcdBuf, words(q->wrdBuf),
+                   sizeof q->wrdBuf);
   next(qsContextCtrlReadEnd);
 }
 

@@ -2,7 +2,7 @@
 // quiz read queue while no stream and no stage model needs the disc.
 #include "srcApp/apqsub/qsdvd.h"
 
-#include "os.h"
+#include "platform/include/os.h"
 #include "srcApp/apgsub2/quizdvd.h"
 #include "srcApp/apqsub/qsmodel.h"
 #include "srcApp/apqsub/qsstream.h"

@@ -47,8 +47,7 @@ const s32 qsFreeMicGoodMax[QS_FREEMIC_SCENE_NUM] = {45, 39, 47, 39, 0, 39};
 const s32 qsFreeMicMissTbl[QS_FREEMIC_SCENE_NUM][4] = {{23, 24, 25, 26}, {15, 16, 17}, {18, 19, 20},
                                                        {19, 20, 21},     {},           {19, 20, 21}};
 const s32 qsFreeMicMissMax[QS_FREEMIC_SCENE_NUM] = {4, 3, 3, 3, 0, 3};
-const s32 qsFreeMicTimeOutTbl[QS_FREEMIC_SCENE_NUM][4] = {{19, 20, 21, 22}, {13, 14}, {16, 17},
-                                                          {17, 18},         {},       {17, 18}};
+const s32 qsFreeMicTimeOutTbl[QS_FREEMIC_SCENE_NUM][4] = {{19, 20, 21, 22}, {13, 14}, {16, 17}, {17, 18}, {}, {17, 18}};
 const s32 qsFreeMicTimeOutMax[QS_FREEMIC_SCENE_NUM] = {4, 2, 2, 2, 0, 2};
 const s32 qsFreeMicLoudTbl[QS_FREEMIC_SCENE_NUM] = {27, 18, 21, 22, -1, 22};
 

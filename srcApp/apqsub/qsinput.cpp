@@ -24,10 +24,8 @@ void vibrateStart(s32 playerNum, s32 seqNum) {
 }  // namespace
 
 s32 qsInputMerged(s32 p) {
-  return (pad_pls[p] & QS_INPUT_PRESS_MASK) |
-         ((pad_rep[p] | pad_lsrep[p] | pad_rsrep[p]) & QS_INPUT_REPEAT_MASK);
+  return (pad_pls[p] & QS_INPUT_PRESS_MASK) | ((pad_rep[p] | pad_lsrep[p] | pad_rsrep[p]) & QS_INPUT_REPEAT_MASK);
 }
-
 
 // An unmapped seat (-1) or a map past the table is no contestant, so not human.
 s32 qsPlayerHumanChk(s32 playerNum) {

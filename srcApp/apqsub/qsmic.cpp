@@ -35,7 +35,15 @@ void qsMicInputCtrl() {
 namespace {
 
 // Rows 12 to 18 of the shared 2D picture table are the indicator's pictures.
-enum : s32 { kBase = 12, kFrame = 13, kVoiceIdle = 14, kVoiceListen = 15, kGlowIdle = 16, kGlowListen = 17, kLamp = 18 };
+enum : s32 {
+  kBase = 12,
+  kFrame = 13,
+  kVoiceIdle = 14,
+  kVoiceListen = 15,
+  kGlowIdle = 16,
+  kGlowListen = 17,
+  kLamp = 18
+};
 
 constexpr u8 kBaseAlpha = 191;
 constexpr s32 kGlowMax = 216, kGlowMin = 63;
@@ -45,9 +53,8 @@ constexpr s32 kAnimePasses = 3;
 QsMicVoiceDef& def() { return qsMicVoiceDef; }
 
 // The five objects in step order; the first four are the animated ones.
-constexpr ObjCb* QsMicVoiceDef::*kObjs[] = {&QsMicVoiceDef::cbVoice, &QsMicVoiceDef::cbEffect,
-                                             &QsMicVoiceDef::cbBase, &QsMicVoiceDef::cbFrame,
-                                             &QsMicVoiceDef::cbLamp};
+constexpr ObjCb* QsMicVoiceDef::*kObjs[] = {&QsMicVoiceDef::cbVoice, &QsMicVoiceDef::cbEffect, &QsMicVoiceDef::cbBase,
+                                            &QsMicVoiceDef::cbFrame, &QsMicVoiceDef::cbLamp};
 constexpr s32 kObjNum = 5;
 constexpr s32 kAnimatedNum = 4;  // picture, glow, base and frame
 ObjCb*& obj(s32 i) { return qsMicVoiceDef.*kObjs[i]; }

@@ -30,13 +30,13 @@ struct QsMicVoiceDef {
   ObjCb* cbEffect;  // the pulsing glow
   ObjCb* cbBase;    // the base plate
   ObjCb* cbFrame;
-  ObjCb* cbLamp;    // lit while sound comes in
-  s32 procVoice;    // bit 0: stepped
-  s32 typeVoice;    // the look asked for
-  s32 addAlpha;     // glow: 1 brightening, 0 dimming
+  ObjCb* cbLamp;  // lit while sound comes in
+  s32 procVoice;  // bit 0: stepped
+  s32 typeVoice;  // the look asked for
+  s32 addAlpha;   // glow: 1 brightening, 0 dimming
   void (*procFunc)();
-  s32 firstFg;      // 1 until the indicator has slid in
-  s32 limitTime;    // frame steps the button has been down
+  s32 firstFg;    // 1 until the indicator has slid in
+  s32 limitTime;  // frame steps the button has been down
 };
 extern QsMicVoiceDef qsMicVoiceDef;
 

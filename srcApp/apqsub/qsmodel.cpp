@@ -15,9 +15,8 @@
 QsModelDef qsModelDef;
 
 const PlayerParts qsModelChairPartsTbl[5] = {
-    {U_MY_HOST_KIND, 1, 1, 1, 1, 0, 1, 0}, {U_MY_HOST_KIND, 1, 3, 3, 1, 0, 5, 0},
-    {U_MY_HOST_KIND, 1, 1, 1, 1, 0, 1, 0}, {U_MY_HOST_KIND, 1, 1, 1, 1, 0, 1, 0},
-    {U_MY_HOST_KIND, 2, 2, 2, 1, 0, 2, 0},
+    {U_MY_HOST_KIND, 1, 1, 1, 1, 0, 1, 0}, {U_MY_HOST_KIND, 1, 3, 3, 1, 0, 5, 0}, {U_MY_HOST_KIND, 1, 1, 1, 1, 0, 1, 0},
+    {U_MY_HOST_KIND, 1, 1, 1, 1, 0, 1, 0}, {U_MY_HOST_KIND, 2, 2, 2, 1, 0, 2, 0},
 };
 
 namespace {
@@ -90,8 +89,7 @@ bool appearance(s32 n, PlayerParts* p) {
   const Gs4PlayerInfo* src = nullptr;
   if (w.direct.kind < QS_MODEL_NO_DIRECT) {
     src = &w.direct;
-  } else if (qsParameterHumanCheck(n) != 0 && gamePrm.xGameMode == 0 && w.index >= 0 &&
-             w.index < GS4_PLAYER_INFO_NUM) {
+  } else if (qsParameterHumanCheck(n) != 0 && gamePrm.xGameMode == 0 && w.index >= 0 && w.index < GS4_PLAYER_INFO_NUM) {
     src = &gs4PlayerInfoBuf[w.index];
   }
   if (!src) return false;

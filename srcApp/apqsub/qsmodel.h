@@ -47,7 +47,7 @@ struct QsModelWork {
   f32 moveTime;
   s32 moveCnt;
   s32 moveLoop;
-  s32 disp;  // 1 hidden (motion codes refused), 0 shown
+  s32 disp;              // 1 hidden (motion codes refused), 0 shown
   Gs4PlayerInfo direct;  // explicit appearance; kind 255 none
   QsModelReserve reserve[QS_MODEL_RESERVE_NUM];
   s32 oldMotNum;  // last motion code accepted

@@ -136,9 +136,18 @@ void qsMsgQuizSet(QuestWork* context) {
   d.quizRow = quizRow(context->quizBuf, sizeof(context->quizBuf));
 
   const s32 s = QsMsgQuizSize[t][md];
-  const Window quiz{s, s + QsMsgQuizIntX[t], s + QsMsgQuizIntY[t][md] + s / 2, QsMsgQuizSpeed[t], QsMsgQuizGrp[t],
-                    QsMsgQuizScr[t], QsMsgQuizColor[t], QsMsgQuizAlpha[t], QsMsgQuizRubyY[t], QsMsgQuizRubySize[t],
-                    0.0f, 0.0f};
+  const Window quiz{s,
+                    s + QsMsgQuizIntX[t],
+                    s + QsMsgQuizIntY[t][md] + s / 2,
+                    QsMsgQuizSpeed[t],
+                    QsMsgQuizGrp[t],
+                    QsMsgQuizScr[t],
+                    QsMsgQuizColor[t],
+                    QsMsgQuizAlpha[t],
+                    QsMsgQuizRubyY[t],
+                    QsMsgQuizRubySize[t],
+                    0.0f,
+                    0.0f};
   d.quiz = setWindow(startText(context->quizBuf, quizX(), quizY(d.quizRow), QsMsgQuizPrio[t]), quiz);
 
   if (padMode()) {
@@ -153,8 +162,18 @@ void qsMsgQuizSet(QuestWork* context) {
       if (order[r] == 0) d.correctNum = r;
     }
     const s32 a = QsMsgAnswerSize[t] + 2;
-    const Window ans{a, a + QsMsgAnswerIntX[t], a + a / 2, 0, QsMsgAnswerGrp[t], QsMsgAnswerScr[t],
-                     QsMsgAnswerColor[t], QsMsgAnswerAlpha[t], 0, 0, 0.0f, 0.0f};
+    const Window ans{a,
+                     a + QsMsgAnswerIntX[t],
+                     a + a / 2,
+                     0,
+                     QsMsgAnswerGrp[t],
+                     QsMsgAnswerScr[t],
+                     QsMsgAnswerColor[t],
+                     QsMsgAnswerAlpha[t],
+                     0,
+                     0,
+                     0.0f,
+                     0.0f};
     for (s32 i = 0; i < 4; ++i) {
       d.defAns[i] = order[i];
       const f32 x = answerX(i), y = answerY(i);
@@ -173,8 +192,18 @@ void qsMsgQuizSet(QuestWork* context) {
     qsMsgAnswerDisp(1);
   }
 
-  const Window crct{s, s, s + s / 2, 0, QsMsgQuizGrp[t], QsMsgQuizScr[t], QsMsgQuizColor[t], QsMsgQuizAlpha[t],
-                    QsMsgQuizRubyY[t], QsMsgQuizRubySize[t], 0.0f, 0.0f};
+  const Window crct{s,
+                    s,
+                    s + s / 2,
+                    0,
+                    QsMsgQuizGrp[t],
+                    QsMsgQuizScr[t],
+                    QsMsgQuizColor[t],
+                    QsMsgQuizAlpha[t],
+                    QsMsgQuizRubyY[t],
+                    QsMsgQuizRubySize[t],
+                    0.0f,
+                    0.0f};
   d.correct[0] = setWindow(startText(QsMsgCorrectHeader, correctX(0), quizY(0), QsMsgQuizPrio[t]), crct);
   d.correct[1] = setWindow(startText(context->bingoBuf, correctX(1), quizY(0), QsMsgQuizPrio[t]), crct);
   qsMsgCorrectDisp(1);

@@ -9,12 +9,12 @@ struct QuestWork;
 
 struct QsMsgDef {
   MsgCb* quiz;
-  MsgCb* answer[4];  // by screen position (pad mode)
+  MsgCb* answer[4];   // by screen position (pad mode)
   MsgCb* correct[2];  // caption and right answer
-  s32 defAns[4];  // answer shown at each position: 0 right, 1 to 3 wrong
-  s32 quizRow;  // lines of the question minus 1
-  s32 correctNum;  // position of the right answer
-  s32 procCrct;  // bit 0: the right-answer display runs
+  s32 defAns[4];      // answer shown at each position: 0 right, 1 to 3 wrong
+  s32 quizRow;        // lines of the question minus 1
+  s32 correctNum;     // position of the right answer
+  s32 procCrct;       // bit 0: the right-answer display runs
   s32 timeCrct;
   s32 answerRun;  // bit 0: answers may be shown
 };

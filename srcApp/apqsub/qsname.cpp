@@ -63,8 +63,7 @@ void nameText(s32 playerNum) {
   QsNameDef& n = N();
   const u8* src = pbNameGet(playerNum);
   // The record's name need not end inside its field: read at most the field.
-  calSprintf(n.name, sizeof n.name, "%.*s\x01", kPlayerNameSize,
-             src ? reinterpret_cast<const char*>(src) : "");
+  calSprintf(n.name, sizeof n.name, "%.*s\x01", kPlayerNameSize, src ? reinterpret_cast<const char*>(src) : "");
   n.length = static_cast<f32>(msgCtrlCharCountGet(reinterpret_cast<u8*>(n.name), 1));
   f32 x, y;
   namePos(&x, &y);

@@ -8,9 +8,9 @@
 typedef void (*QsOpenCoverFunc)();
 
 struct QsOpenCoverDef {
-  s32 taskNum;   // task slot chosen by the scene
+  s32 taskNum;  // task slot chosen by the scene
   u16 taskPrio;
-  s32 procFg;    // bit 0: run procFunc each frame
+  s32 procFg;                // bit 0: run procFunc each frame
   QsOpenCoverFunc procFunc;  // the scene's optional per-frame step
 };
 extern QsOpenCoverDef qsOpenCoverDef;

@@ -24,8 +24,7 @@ const s32 QsParameterEventFlag[QS_QUIZ_SHOW_NUM][QS_PROG_NUM] = {
     {29, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
 };
 const s32 QsParameterCompleteCount[QS_QUIZ_SHOW_NUM] = {5, 5, 5, 5, 1};
-const s32 apg3TrophyFlgTbl[21] = {9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19,
-                                  20, 21, 22, 23, 24, 25, 26, 27, 28, 29};
+const s32 apg3TrophyFlgTbl[21] = {9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29};
 
 namespace {
 

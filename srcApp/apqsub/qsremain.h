@@ -9,9 +9,9 @@ struct ObjCb;
 struct QsRemainderDef {
   ObjCb* cbFrame;
   ObjCb* cbTime;
-  f32 posX;     // frame x relative to the window
-  s32 oldTime;  // second shown, -1 none
-  s32 procFg;   // bit 0: sliding
+  f32 posX;      // frame x relative to the window
+  s32 oldTime;   // second shown, -1 none
+  s32 procFg;    // bit 0: sliding
   s32 procType;  // 10 in, 20 out
 };
 extern QsRemainderDef qsRemainderDef;

@@ -1,7 +1,7 @@
 // Music and sound-effect managers over the sound wrappers.
 #include "srcApp/apqsub/qsse.h"
 
-#include "os.h"
+#include "platform/include/os.h"
 #include "srcApp/apgsub/usound.h"
 #include "srcApp/apgsub/warning.h"
 #include "srcApp/apqsub/qsplay.h"

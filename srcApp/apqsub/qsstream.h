@@ -13,11 +13,11 @@ constexpr s32 QS_STREAM_STOP = -1;  // a stop request in the list
 typedef void (*QsStreamFunc)();
 
 struct QsStreamDef {
-  QsStreamFunc procFunc;  // current step, none between requests
-  s32 procFg;             // 1 while the list is being worked through
+  QsStreamFunc procFunc;             // current step, none between requests
+  s32 procFg;                        // 1 while the list is being worked through
   s32 procList[QS_STREAM_LIST_NUM];  // above 0 play stream n, -1 stop, 0 end
   s32 listUseMax;                    // requests listed
-  s32 runFg;  // 1 from the start of a stream until the front end reports none
+  s32 runFg;                         // 1 from the start of a stream until the front end reports none
 };
 extern QsStreamDef qsStreamDef;
 

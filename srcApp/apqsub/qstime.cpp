@@ -20,9 +20,9 @@ constexpr s32 QsAniSrt2dVoldaneWin[2] = {0, 11};
 constexpr f32 QsVoldaneTimeY[2] = {241.0f, 201.0f};
 constexpr f32 QsQuizRouletteTimeY[2] = {249.0f, 201.0f};
 constexpr f32 QsQuizBingoTimeY = 80.0f;
-constexpr s32 kDigitRow = 4;          // bingo and roulette: row of digit 0
-constexpr s32 kBingoLastRow = 19;     // bingo: animated digit d is row 19 - d
-constexpr s32 kLastFrames = 301;      // below this: the last five seconds
+constexpr s32 kDigitRow = 4;       // bingo and roulette: row of digit 0
+constexpr s32 kBingoLastRow = 19;  // bingo: animated digit d is row 19 - d
+constexpr s32 kLastFrames = 301;   // below this: the last five seconds
 constexpr s32 kTickSe = 14;
 constexpr f32 kPopScale = 2.0f, kShrink = 0.03f;
 constexpr s32 kAnswerFrames = 600;
@@ -352,6 +352,4 @@ s32 qsQuizGenreCtrl() {
   return g.procGenre;
 }
 
-void qsQuizGenrePosUpdate() {
-  place(G().cbGenre, qsWinQuizDef.nowX + G().genreX, qsWinQuizDef.nowY + G().genreY);
-}
+void qsQuizGenrePosUpdate() { place(G().cbGenre, qsWinQuizDef.nowX + G().genreX, qsWinQuizDef.nowY + G().genreY); }

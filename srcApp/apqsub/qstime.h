@@ -9,14 +9,14 @@ struct ObjCb;
 struct QsQuizTimeDef {
   ObjCb* cbTime10;
   ObjCb* cbTime01;
-  s32 runFg;  // bit 0: displayed and stepped
-  s32 timeMax;  // frames
-  s32 time;     // frames left
+  s32 runFg;                    // bit 0: displayed and stepped
+  s32 timeMax;                  // frames
+  s32 time;                     // frames left
   s32 stackTime, stackTimeMax;  // pushed by the answer window
-  s32 decFg;  // bit 0: counting down
-  s32 oldTime10, oldTime01;  // digits shown, -1 none yet
-  s32 procTime;  // bit 0: a recovery is pending
-  s32 typeTime;  // 0 normal, 200 recovery, 210 answer window
+  s32 decFg;                    // bit 0: counting down
+  s32 oldTime10, oldTime01;     // digits shown, -1 none yet
+  s32 procTime;                 // bit 0: a recovery is pending
+  s32 typeTime;                 // 0 normal, 200 recovery, 210 answer window
   f32 limitX;
 };
 extern QsQuizTimeDef qsQuizTimeDef;

@@ -24,9 +24,7 @@ const f32 qsCharFacePos[QS_CHAR_KIND_NUM][2][3] = {
 
 namespace {
 
-QsViewWork* work(s32 index) {
-  return index >= 0 && index < GP_VIEW_NUM ? &qsViewDef.tbl[index] : nullptr;
-}
+QsViewWork* work(s32 index) { return index >= 0 && index < GP_VIEW_NUM ? &qsViewDef.tbl[index] : nullptr; }
 
 void setDefault(GpView* v) {
   *v = GpView{};
@@ -175,14 +173,16 @@ void qsViewManualSet(s32 index, GpView* trgView, s32 typeView, f32 speed) {
     return;
   }
   if (typeView != QS_VIEW_GLIDE) return;
-  gs4ViewRatioGet(&w->speedPx, &w->speedPy, &w->speedPz, &w->speedRx, &w->speedRy, &w->speedRz,
-                  &w->speedDs, w->viewTrg, w->viewSrt);
-  f32* const speeds[7] = {&w->speedPx, &w->speedPy, &w->speedPz, &w->speedRx,
-                          &w->speedRy, &w->speedRz, &w->speedDs};
+  gs4ViewRatioGet(&w->speedPx, &w->speedPy, &w->speedPz, &w->speedRx, &w->speedRy, &w->speedRz, &w->speedDs, w->viewTrg,
+                  w->viewSrt);
+  f32* const speeds[7] = {&w->speedPx, &w->speedPy, &w->speedPz, &w->speedRx, &w->speedRy, &w->speedRz, &w->speedDs};
   for (f32* s : speeds) *s *= speed;
-  struct Angle { f32 s; f32 GpView::*a; };
-  for (const Angle& an : {Angle{w->speedRx, &GpView::rotx}, Angle{w->speedRy, &GpView::roty},
-                          Angle{w->speedRz, &GpView::rotz}}) {
+  struct Angle {
+    f32 s;
+    f32 GpView::*a;
+  };
+  for (const Angle& an :
+       {Angle{w->speedRx, &GpView::rotx}, Angle{w->speedRy, &GpView::roty}, Angle{w->speedRz, &GpView::rotz}}) {
     // Unwrap so that the glide takes the shorter way across 0/360.
     if (an.s > 0 && w->viewSrt.*an.a > w->viewTrg.*an.a) {
       w->viewTrg.*an.a += 360.0f;
@@ -204,10 +204,12 @@ void qsViewCtrl() {
     if (!(w.procView & 1)) continue;
     GpView* cam = &gpViewBuf[i];
     if (w.typeView == QS_VIEW_GLIDE) {
-      struct Comp { f32 GpView::*m; f32 speed; };
-      const Comp comps[7] = {{&GpView::atx, w.speedPx}, {&GpView::aty, w.speedPy},
-                             {&GpView::atz, w.speedPz}, {&GpView::rotx, w.speedRx},
-                             {&GpView::roty, w.speedRy}, {&GpView::rotz, w.speedRz},
+      struct Comp {
+        f32 GpView::*m;
+        f32 speed;
+      };
+      const Comp comps[7] = {{&GpView::atx, w.speedPx},  {&GpView::aty, w.speedPy},  {&GpView::atz, w.speedPz},
+                             {&GpView::rotx, w.speedRx}, {&GpView::roty, w.speedRy}, {&GpView::rotz, w.speedRz},
                              {&GpView::dist, w.speedDs}};
       s32 arrived = 0;
       for (const Comp& c : comps)

@@ -108,8 +108,8 @@ s32 qsVoiceAnswerCheck(QuestWork* context, s32 type) {
     // The front end keeps three results whatever the recognizer delivered.
     const s32 recCnt = clampCount(vrp[0]->max);
     const Test answer[] = {
-        {0, 6000, QS_VOICE_RIGHT, nullptr},        {1, 3600, QS_VOICE_RIGHT, nullptr},
-        {2, 4800, QS_VOICE_RIGHT, nullptr},        {3, 3600, QS_VOICE_UNKNOWN, &d.unknownA},
+        {0, 6000, QS_VOICE_RIGHT, nullptr},       {1, 3600, QS_VOICE_RIGHT, nullptr},
+        {2, 4800, QS_VOICE_RIGHT, nullptr},       {3, 3600, QS_VOICE_UNKNOWN, &d.unknownA},
         {4, 6000, QS_VOICE_UNKNOWN, &d.unknownB},
     };
     result = runTests(answer, 5, vrp, recCnt, wordSrt, wordEnd);

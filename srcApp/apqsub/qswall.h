@@ -11,15 +11,15 @@ constexpr s32 QS_WALL_MAX = 12;
 
 struct QsWallDef {
   ObjCb* cbWall[QS_WALL_MAX];
-  f32 speedX, speedY;  // scroll per step
-  f32 width, height;   // panel size
-  f32 posX, posY;      // scroll offset, in (-width, 0] and (-height, 0]
-  s32 alpha;           // target of a fade in
+  f32 speedX, speedY;                          // scroll per step
+  f32 width, height;                           // panel size
+  f32 posX, posY;                              // scroll offset, in (-width, 0] and (-height, 0]
+  s32 alpha;                                   // target of a fade in
   f32 baseX[QS_WALL_MAX], baseY[QS_WALL_MAX];  // each panel's place in the tiling
-  s32 procWall;   // bit 0: scrolling
-  s32 procAlpha;  // bit 0: a fade runs
-  s32 procType;   // 10 fade in, other values fade out
-  s32 dispCnt;    // number of panels
+  s32 procWall;                                // bit 0: scrolling
+  s32 procAlpha;                               // bit 0: a fade runs
+  s32 procType;                                // 10 fade in, other values fade out
+  s32 dispCnt;                                 // number of panels
 };
 
 // Lays out the panels of row patNum of aniDat (hidden), stores the speeds, alpha 255, and

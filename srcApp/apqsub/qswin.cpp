@@ -40,9 +40,7 @@ void show(ObjCb* o, bool on) {
 }
 
 // Move kind of an in or out slide; -1 for a type without one.
-s32 slideKind(s32 type) {
-  return type == QS_WIN_IN ? GS4_MOVE_TRG_SLOW : type == QS_WIN_OUT ? GS4_MOVE_SRT : -1;
-}
+s32 slideKind(s32 type) { return type == QS_WIN_IN ? GS4_MOVE_TRG_SLOW : type == QS_WIN_OUT ? GS4_MOVE_SRT : -1; }
 
 void startSlide(s32 type, f32 speedX, f32 speedY) {
   QsWinQuizDef& d = def();
@@ -53,7 +51,9 @@ void startSlide(s32 type, f32 speedX, f32 speedY) {
 }
 
 // A missing object (pool full) has nothing to move and counts as arrived.
-s32 moveObjX(ObjCb* o, f32 srt, f32 trg, f32 speed, s32 kind) { return o ? gs4MovePos(&o->tx, srt, trg, speed, kind) : 1; }
+s32 moveObjX(ObjCb* o, f32 srt, f32 trg, f32 speed, s32 kind) {
+  return o ? gs4MovePos(&o->tx, srt, trg, speed, kind) : 1;
+}
 
 void bingoPlaceAtNow() {
   QsWinQuizDef& d = def();

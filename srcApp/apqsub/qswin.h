@@ -10,7 +10,7 @@ struct QsWinQuizDef {
   f32 nowX, nowY;  // current window position
   f32 trgX, trgY;  // shown
   f32 srtX, srtY;  // hidden
-  s32 procWin;  // bit 0: a slide runs
+  s32 procWin;     // bit 0: a slide runs
   s32 typeWin;
   f32 speedX, speedY;
   ObjCb* cbWin;

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "os.h"
+#include "platform/include/os.h"
 #include "srcApp/apgsub/ufade.h"
 #include "srcApp/apgsub/warning.h"
 #include "srcApp/apgsub2/msgctrl.h"
@@ -202,8 +202,7 @@ void bootMainInit_prog() {
       msgCtrlExit();
       next(bootMainInit_logo);
       break;
-    default:
-      break;
+    default: break;
   }
 }
 

@@ -18,8 +18,8 @@ struct GamePrm {
   s32 xDebugMode;
   s32 xrnkInitMode;
   s32 xTitleOptLnkMode;
-  s32 xGameMode;     // 0 story mode, nonzero versus mode
-  s32 xQuizNo;       // quiz programme 0..4, set per mode by the mode controller
+  s32 xGameMode;  // 0 story mode, nonzero versus mode
+  s32 xQuizNo;    // quiz programme 0..4, set per mode by the mode controller
   s32 xQuizProgNo;
   s32 xQuizMode;     // 0 voice answers, nonzero pad answers
   s32 xVibrateMode;  // nonzero: rumble off for the quiz services
@@ -69,7 +69,7 @@ constexpr int PB_HISTORY_NUM = 80;
 
 // One player record. Record 0 is also the story-mode player.
 struct PlayerBuf {
-  u8 name[20];  // Shift-JIS, NUL-terminated
+  u8 name[20];    // Shift-JIS, NUL-terminated
   s32 soundType;  // 0 mono, 1 stereo
   s32 bgmType;
   s32 saveYear, saveMonth, saveDay, saveHour, saveMinute, saveSecond;

@@ -1,7 +1,7 @@
 // Movie picture drawing: graphics state for the YUV quad and its restoration.
 #include "srcSys/VEKDraw/VEKDraw.h"
 
-#include "mtx.h"
+#include "platform/include/mtx.h"
 
 namespace {
 constexpr u32 kVtxFmt = 7;
@@ -18,14 +18,34 @@ struct Stage {
   u8 clamp;
 };
 constexpr Stage kStages[4] = {
-    {GX_TEV_KCSEL_K0, GX_TEV_KASEL_K0_A, {GX_CC_ZERO, GX_CC_TEXC, GX_CC_KONST, GX_CC_C1},
-     {GX_CA_ZERO, GX_CA_TEXA, GX_CA_KONST, GX_CA_A1}, GX_CS_SCALE_1, GX_TEV_SUB, 0},
-    {GX_TEV_KCSEL_K1, GX_TEV_KASEL_K1_A, {GX_CC_ZERO, GX_CC_TEXC, GX_CC_KONST, GX_CC_CPREV},
-     {GX_CA_ZERO, GX_CA_TEXA, GX_CA_KONST, GX_CA_APREV}, GX_CS_SCALE_2, GX_TEV_SUB, 0},
-    {GX_TEV_KCSEL_1, GX_TEV_KASEL_1, {GX_CC_ZERO, GX_CC_TEXC, GX_CC_ONE, GX_CC_CPREV},
-     {GX_CA_ZERO, GX_CA_TEXA, GX_CA_KONST, GX_CA_APREV}, GX_CS_SCALE_1, GX_TEV_ADD, 1},
-    {GX_TEV_KCSEL_K2, GX_TEV_KASEL_K2_A, {GX_CC_APREV, GX_CC_CPREV, GX_CC_KONST, GX_CC_ZERO},
-     {GX_CA_ZERO, GX_CA_ZERO, GX_CA_ZERO, GX_CA_KONST}, GX_CS_SCALE_1, GX_TEV_ADD, 1},
+    {GX_TEV_KCSEL_K0,
+     GX_TEV_KASEL_K0_A,
+     {GX_CC_ZERO, GX_CC_TEXC, GX_CC_KONST, GX_CC_C1},
+     {GX_CA_ZERO, GX_CA_TEXA, GX_CA_KONST, GX_CA_A1},
+     GX_CS_SCALE_1,
+     GX_TEV_SUB,
+     0},
+    {GX_TEV_KCSEL_K1,
+     GX_TEV_KASEL_K1_A,
+     {GX_CC_ZERO, GX_CC_TEXC, GX_CC_KONST, GX_CC_CPREV},
+     {GX_CA_ZERO, GX_CA_TEXA, GX_CA_KONST, GX_CA_APREV},
+     GX_CS_SCALE_2,
+     GX_TEV_SUB,
+     0},
+    {GX_TEV_KCSEL_1,
+     GX_TEV_KASEL_1,
+     {GX_CC_ZERO, GX_CC_TEXC, GX_CC_ONE, GX_CC_CPREV},
+     {GX_CA_ZERO, GX_CA_TEXA, GX_CA_KONST, GX_CA_APREV},
+     GX_CS_SCALE_1,
+     GX_TEV_ADD,
+     1},
+    {GX_TEV_KCSEL_K2,
+     GX_TEV_KASEL_K2_A,
+     {GX_CC_APREV, GX_CC_CPREV, GX_CC_KONST, GX_CC_ZERO},
+     {GX_CA_ZERO, GX_CA_ZERO, GX_CA_ZERO, GX_CA_KONST},
+     GX_CS_SCALE_1,
+     GX_TEV_ADD,
+     1},
 };
 }  // namespace
 

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "common/types.h"
-#include "gx.h"
+#include "platform/include/gx.h"
 
 void VEKGXYuv2RgbSetup(const GXRenderModeObj* rmode);
 void VEKGXYuv2RgbDraw(u8* y_data, u8* u_data, u8* v_data, u32 x, u32 y, u32 textureWidth, u32 textureHeight,

@@ -3,12 +3,12 @@
 
 #include <cstring>
 
-#include "ai.h"
+#include "platform/include/ai.h"
 #include "common/byteorder.h"
-#include "os.h"
+#include "platform/include/os.h"
 #include "srcSys/VEKDraw/VEKDraw.h"
 #include "srcSys/main/main.h"
-#include "vek.h"
+#include "platform/include/vek.h"
 
 VekSimpleControl SimpleControl;
 s32 AudioSystem = 0;
@@ -77,9 +77,8 @@ void continueReading() {
     rewindStream();
   }
   c.readProgress = 1;
-  if (!frameSizeOk(c.readSize) ||
-      !DVDReadAsyncPrio(&c.fileInfo, c.readBuffer[c.readIndex].ptr, c.readSize, c.curOffset,
-                        __VEKSimpleDVDCallback, kDiscPrio)) {
+  if (!frameSizeOk(c.readSize) || !DVDReadAsyncPrio(&c.fileInfo, c.readBuffer[c.readIndex].ptr, c.readSize, c.curOffset,
+                                                    __VEKSimpleDVDCallback, kDiscPrio)) {
     c.readProgress = 0;
     c.dvdError = 1;
   }
@@ -186,9 +185,9 @@ BOOL VEKSimpleOpen(const char* fileName) {
   if (!readWait(WorkBuffer, 64, 0)) return fail();
   VekMovieHeader& h = c.header;
   std::memcpy(h.magic, WorkBuffer, 4);
-  u32* words[] = {&h.version, &h.bufSize, &h.audioMaxSamples, nullptr, &h.numFrames, &h.firstFrameSize,
-                  &h.movieDataSize, &h.compInfoDataOffsets, &h.offsetDataOffsets, &h.movieDataOffsets,
-                  &h.finalFrameDataOffsets};
+  u32* words[] = {&h.version,           &h.bufSize,          &h.audioMaxSamples,      nullptr,
+                  &h.numFrames,         &h.firstFrameSize,   &h.movieDataSize,        &h.compInfoDataOffsets,
+                  &h.offsetDataOffsets, &h.movieDataOffsets, &h.finalFrameDataOffsets};
   for (u32 i = 0; i < 11; ++i) {
     if (words[i]) *words[i] = be32(WorkBuffer + 4 + 4 * i);
   }
@@ -283,7 +282,8 @@ BOOL VEKSimplePreLoad(s32 loop) {
   const s32 frames = static_cast<s32>(c.header.numFrames < 10 ? c.header.numFrames : 10);
   const s32 n = loop ? VEK_READ_BUFFERS : frames;
   for (s32 i = 0; i < n; ++i) {
-    if (!frameSizeOk(c.readSize) || !readWait(c.readBuffer[c.readIndex].ptr, c.readSize, static_cast<u32>(c.curOffset))) {
+    if (!frameSizeOk(c.readSize) ||
+        !readWait(c.readBuffer[c.readIndex].ptr, c.readSize, static_cast<u32>(c.curOffset))) {
       c.dvdError = 1;
       return FALSE;
     }

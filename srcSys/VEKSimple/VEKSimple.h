@@ -4,8 +4,8 @@
 #pragma once
 
 #include "common/types.h"
-#include "dvd.h"
-#include "gx.h"
+#include "platform/include/dvd.h"
+#include "platform/include/gx.h"
 
 constexpr s32 VEK_READ_BUFFERS = 10;
 constexpr s32 VEK_AUDIO_BUFFERS = 3;

@@ -5,9 +5,9 @@
 
 #include <cstring>
 
-#include "ai.h"
-#include "ar.h"
-#include "arq.h"
+#include "platform/include/ai.h"
+#include "platform/include/ar.h"
+#include "platform/include/arq.h"
 #include "common/byteorder.h"
 #include "srcSys/syssub/dvdaccess.h"
 #include "srcSys/syssub/ecd.h"
@@ -179,8 +179,8 @@ void apAudInit() {
   sndAuxCallbackPrepareReverbHI(&apAudAuxRevH);
   sndAuxCallbackPrepareChorus(&apAudAuxCho);
   sndAuxCallbackPrepareDelay(&apAudAuxDel);
-  sndSetAuxProcessingCallbacks(0, sndAuxCallbackReverbHI, &apAudAuxRevH, 255, 0, sndAuxCallbackDelay, &apAudAuxDel,
-                               255, 0);
+  sndSetAuxProcessingCallbacks(0, sndAuxCallbackReverbHI, &apAudAuxRevH, 255, 0, sndAuxCallbackDelay, &apAudAuxDel, 255,
+                               0);
 
   smgrInit();
   sndVolume(127, 0, 255);
@@ -218,10 +218,10 @@ s32 apAudMusicStart(s32 number) {
   apAudMusicDatNumGet(number, &grp, &dat);
   void* arrangement = ecdDataOfsPointGet(grp, dat);
   // A song whose arrangement is not loaded is not played: the record stays free.
-  const SND_SEQID id = arrangement && number >= 0 && number <= 0xFFFF
-                           ? sndSeqPlayEx(static_cast<u16>(apAudDataGrpDat[0]), static_cast<u16>(number), arrangement,
-                                          nullptr, 0)
-                           : SND_ID_ERROR;
+  const SND_SEQID id =
+      arrangement && number >= 0 && number <= 0xFFFF
+          ? sndSeqPlayEx(static_cast<u16>(apAudDataGrpDat[0]), static_cast<u16>(number), arrangement, nullptr, 0)
+          : SND_ID_ERROR;
   apAudMusicBuf[0] = ApAudMusic{static_cast<s32>(id), number};
   return 0;
 }
@@ -356,16 +356,12 @@ void apAudStreamCont() {
         st.datNum[ch] = rq.datNum[ch];
       }
       [[fallthrough]];
-    case 1:
-      headerReadStart(st, 0, 2);
-      return;
+    case 1: headerReadStart(st, 0, 2); return;
     case 2:
       if (!headerReadDone(st)) return;
       st.status = 3;
       [[fallthrough]];
-    case 3:
-      headerReadStart(st, 1, 4);
-      return;
+    case 3: headerReadStart(st, 1, 4); return;
     case 4:
       if (!headerReadDone(st)) return;
       st.status = 5;
@@ -382,18 +378,13 @@ void apAudStreamCont() {
         if (st.streamId != SMGR_HANDLE_NONE) smgrFree(st.streamId);
       }
       return;
-    case 100:
-      streamIdle(st);
-      return;
-    case 90:
-      headerReadStart(st, 0, 91);
-      return;
+    case 100: streamIdle(st); return;
+    case 90: headerReadStart(st, 0, 91); return;
     case 91:
       if (!headerReadDone(st)) return;
       streamIdle(st);
       return;
-    default:
-      return;
+    default: return;
   }
 }
 

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "common/types.h"
-#include "snd.h"
+#include "platform/include/snd.h"
 #include "srcSys/stream/smgr.h"
 #include "srcSys/syssub/dvdrom.h"
 

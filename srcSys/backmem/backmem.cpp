@@ -48,8 +48,7 @@ bool layoutOf(Layout* out) {
 // The header area must hold the comment lines, banner and every icon with its palette.
 bool headerFits(const Layout& l) {
   s32 icons = bmContBuf.iconNum;
-  return icons >= 1 && icons <= BM_ICON_MAX &&
-         l.top[1] >= BM_ICON_OFS + BM_ICON_SIZE * icons + BM_PALETTE_SIZE;
+  return icons >= 1 && icons <= BM_ICON_MAX && l.top[1] >= BM_ICON_OFS + BM_ICON_SIZE * icons + BM_PALETTE_SIZE;
 }
 
 void copyBounded(s8* dst, const u8* src, s32 size) {
@@ -368,8 +367,7 @@ s32 bmFuncWrite() {
       writeRange(l, &ofs, &len);
       return transferStart(true, ofs, len, 5);
     default:
-      return stepEnd(CARDSetStatus(b.chan, b.fileInfo.fileNo, &b.stat) == CARD_RESULT_READY ? BM_DONE
-                                                                                         : BM_ERR_IO);
+      return stepEnd(CARDSetStatus(b.chan, b.fileInfo.fileNo, &b.stat) == CARD_RESULT_READY ? BM_DONE : BM_ERR_IO);
   }
 }
 

@@ -5,11 +5,11 @@
 #include <cstring>
 
 #include "common/byteorder.h"
-#include "dvd.h"
-#include "lyx.h"
-#include "os.h"
-#include "pad.h"
-#include "si.h"
+#include "platform/include/dvd.h"
+#include "platform/include/lyx.h"
+#include "platform/include/os.h"
+#include "platform/include/pad.h"
+#include "platform/include/si.h"
 #include "srcSys/lyxthread/lyxthread.h"
 #include "srcSys/syssub/pad.h"
 #include "srcSys/syssub/task.h"
@@ -207,8 +207,7 @@ s32 cajSysTransSyncChk(s32 flag, u8 id) {
       B.phase = 0;
       setMode(flag, CAJ_MODE_PLAIN);
       return 1;
-    default:
-      return 0;
+    default: return 0;
   }
 }
 

@@ -72,11 +72,11 @@ struct G2DMatDesc {
 };
 
 struct G2DLayer {
-  void* map;  // tile numbers, row by row
-  s8 nHS, nVS;  // 2^nHS tiles across, 2^nVS down
-  s8 nBPI;      // bytes per map entry: 1, else 2
+  void* map;                    // tile numbers, row by row
+  s8 nHS, nVS;                  // 2^nHS tiles across, 2^nVS down
+  s8 nBPI;                      // bytes per map entry: 1, else 2
   s16 nTileWidth, nTileHeight;  // world units
-  s8 bWrap;  // nonzero: the map repeats
+  s8 bWrap;                     // nonzero: the map repeats
   u8 nNumMaterials;
   G2DTileDesc* tileDesc;
   G2DMatDesc* matDesc;

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "common/byteorder.h"
-#include "gx.h"
+#include "platform/include/gx.h"
 #include "srcSys/g2d/g2d.h"
 
 namespace {

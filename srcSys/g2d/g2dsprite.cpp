@@ -1,7 +1,7 @@
 // G2D sprites: one textured quad per sprite in the wrapped 2D world.
 #include <cmath>
 
-#include "gx.h"
+#include "platform/include/gx.h"
 #include "srcSys/g2d/g2d.h"
 
 namespace {

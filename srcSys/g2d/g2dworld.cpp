@@ -1,6 +1,6 @@
 // G2D camera, world and viewport.
-#include "gx.h"
-#include "mtx.h"
+#include "platform/include/gx.h"
+#include "platform/include/mtx.h"
 #include "srcSys/g2d/g2d.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "os.h"
+#include "platform/include/os.h"
 #include "srcSys/gimsys/gimfile.h"
 #include "srcSys/gimsys/gimsys.h"
 #include "srcSys/syssub/mem.h"
@@ -111,8 +111,8 @@ void gimCameraMotionTimeAdd(GimCameraPrm* cpp, f32 addtime) {
   gimFrameAdvance(&cpp->frame, &cpp->flag, GIM_CG_HOLD, GIM_CG_ENDPASSED, addtime, gimCameraMotionMaxTimeGet(cpp));
 }
 
-s32 gimCameraMotionPrmGet(GimCameraPrm* cpp, f32* fov, f32* atx, f32* aty, f32* atz, f32* rotx, f32* roty,
-                          f32* rotz, f32* dist) {
+s32 gimCameraMotionPrmGet(GimCameraPrm* cpp, f32* fov, f32* atx, f32* aty, f32* atz, f32* rotx, f32* roty, f32* rotz,
+                          f32* dist) {
   if (!cpp) return 0;
   const f64 rx = cpp->r.x * kDegToRad, ry = cpp->r.y * kDegToRad;
   *fov = cameraFov(cpp);

@@ -5,9 +5,9 @@
 // names a missing entry is not drawn.
 #include "srcSys/gimsys/gimdisp.h"
 
-#include "gx.h"
-#include "mtx.h"
-#include "os.h"
+#include "platform/include/gx.h"
+#include "platform/include/mtx.h"
+#include "platform/include/os.h"
 #include "srcSys/gimsys/gimfile.h"
 #include "srcSys/syssub/gpview.h"
 
@@ -17,14 +17,11 @@ namespace {
 
 constexpr f32 kMorphEnd = 999999.0f;
 
-const u8* modelRecord(const GimEntryPrm* e, s32 model) {
-  return e->modelp + GIM_MODEL_SIZE * static_cast<u32>(model);
-}
+const u8* modelRecord(const GimEntryPrm* e, s32 model) { return e->modelp + GIM_MODEL_SIZE * static_cast<u32>(model); }
 
 bool isSkinnedMesh(const GimEntryPrm* e, const GimBoneTag* bp) {
   if (!e->skinweightp || bp->skelton < 0 || bp->skelton >= e->skeltonNum) return false;
-  return bes32(e->skeltonp + GIM_SKELTON_SIZE * static_cast<u32>(bp->skelton) + GIM_SK_SKINTYPE) ==
-         GIM_SKINTYPE_MESH;
+  return bes32(e->skeltonp + GIM_SKELTON_SIZE * static_cast<u32>(bp->skelton) + GIM_SK_SKINTYPE) == GIM_SKINTYPE_MESH;
 }
 
 Vec filePos(const GimEntryPrm* e, u32 i) { return gimReadVec(e->vertexPosp + GIM_VTXPOS_SIZE * i); }

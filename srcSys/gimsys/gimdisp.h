@@ -5,8 +5,8 @@
 
 struct GimDispCallInfo {
   Mtx modelMtx, modelMtxTR;
-  GimEntryPrm* epp;  // the instance whose arrays are drawn
-  s32 vtxDirect;     // sum of the four sources
+  GimEntryPrm* epp;                                // the instance whose arrays are drawn
+  s32 vtxDirect;                                   // sum of the four sources
   s32 vtxModPos, vtxModNml, vtxModTex, vtxModCol;  // 0 file arrays, 1 computed arrays, 2 direct
   s32 frcAlphaRun;
   f32 frcAlpha;

@@ -34,12 +34,12 @@ void gimDispOnOffSet(GimEntryPrm* epp, s32 mode) {
 
 s32 gimDispOnOffGet(GimEntryPrm* epp) { return (epp->cgflag & GIM_CG_HIDDEN) ? 1 : 0; }
 
-#define GIM_BONE_SETTER(NAME, T, APPLY)                                                       \
-  void NAME##_sub(GimBoneTag* bp, T mode) {                                                   \
-    forTree(bp, [mode](GimBoneTag* b) { APPLY; });                                            \
-  }                                                                                           \
-  void NAME(GimEntryPrm* epp, s32 skelton, T mode) {                                          \
-    forBones(epp, skelton, [mode](GimBoneTag* b) { APPLY; });                                 \
+#define GIM_BONE_SETTER(NAME, T, APPLY)                       \
+  void NAME##_sub(GimBoneTag* bp, T mode) {                   \
+    forTree(bp, [mode](GimBoneTag* b) { APPLY; });            \
+  }                                                           \
+  void NAME(GimEntryPrm* epp, s32 skelton, T mode) {          \
+    forBones(epp, skelton, [mode](GimBoneTag* b) { APPLY; }); \
   }
 
 GIM_BONE_SETTER(gimSkeltonDispZModeSet, s32, b->zMode = switchMode(b->zMode, mode))

@@ -1,9 +1,9 @@
 // Graphics state of a face group: depth, vertex format, texture, lighting channels,
 // highlight (texture ramp or specular channel), environment reflection, toon shading and
 // blending. Every group sets the whole state it draws with.
-#include "gx.h"
-#include "mtx.h"
-#include "os.h"
+#include "platform/include/gx.h"
+#include "platform/include/mtx.h"
+#include "platform/include/os.h"
 #include "srcSys/gimsys/gimdisp.h"
 #include "srcSys/gimsys/gimfile.h"
 #include "srcSys/syssub/gpview.h"

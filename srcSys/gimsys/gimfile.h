@@ -4,7 +4,7 @@
 
 #include "common/byteorder.h"
 #include "common/types.h"
-#include "mtx.h"
+#include "platform/include/mtx.h"
 
 // Chunk types.
 enum : s16 {
@@ -48,8 +48,8 @@ constexpr u32 GIM_TEXANM_SIZE = 36;
 constexpr u32 GIM_TEXANMKEY_SIZE = 12;
 
 // Skeleton record fields.
-constexpr u32 GIM_SK_MODEL = 0, GIM_SK_T = 4, GIM_SK_R = 16, GIM_SK_S = 28, GIM_SK_SKINTYPE = 40,
-              GIM_SK_RESTPOS = 48, GIM_SK_RESTDIR = 60, GIM_SK_BROS = 72, GIM_SK_CHILD = 76;
+constexpr u32 GIM_SK_MODEL = 0, GIM_SK_T = 4, GIM_SK_R = 16, GIM_SK_S = 28, GIM_SK_SKINTYPE = 40, GIM_SK_RESTPOS = 48,
+              GIM_SK_RESTDIR = 60, GIM_SK_BROS = 72, GIM_SK_CHILD = 76;
 
 // Model record fields.
 constexpr u32 GIM_MD_SUBP = 0, GIM_MD_BILLBOARD = 4, GIM_MD_OPAXLU = 8, GIM_MD_ALPHAPRM = 12, GIM_MD_ALPHAMODE = 16,
@@ -70,14 +70,14 @@ enum : s32 {
   GIM_HILITE_ON = 29,           // texture-ramp highlight
   GIM_REFLECTION_ON = 31,       // environment reflection
   GIM_BACKFACECULL_ON = 33,
-  GIM_ZBUFUPDATE_ON = 35,       // depth writes also when blended
-  GIM_BMP_I = 37,               // intensity, 4- or 8-bit
-  GIM_BMP_IA = 38,              // intensity with alpha, 4+4- or 8+8-bit
+  GIM_ZBUFUPDATE_ON = 35,  // depth writes also when blended
+  GIM_BMP_I = 37,          // intensity, 4- or 8-bit
+  GIM_BMP_IA = 38,         // intensity with alpha, 4+4- or 8+8-bit
   GIM_BMP_RGB565 = 39,
   GIM_BMP_RGBA8 = 40,
-  GIM_BMP_CI = 41,              // colour-indexed, 4- or 8-bit indices
-  GIM_SKINTYPE_MESH = 43,       // the bone's model is a skinned mesh
-  GIM_SKINTYPE_JOINT = 44,      // the bone is a joint of the skin skeleton
+  GIM_BMP_CI = 41,          // colour-indexed, 4- or 8-bit indices
+  GIM_SKINTYPE_MESH = 43,   // the bone's model is a skinned mesh
+  GIM_SKINTYPE_JOINT = 44,  // the bone is a joint of the skin skeleton
   GIM_WRAP_MIRROR = 45,
   GIM_WRAP_REPEAT = 46,
   GIM_WRAP_CLAMP = 47,

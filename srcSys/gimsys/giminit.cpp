@@ -4,8 +4,8 @@
 #include <cstring>
 #include <initializer_list>
 
-#include "gx.h"
-#include "os.h"
+#include "platform/include/gx.h"
+#include "platform/include/os.h"
 #include "srcSys/gimsys/gimfile.h"
 #include "srcSys/gimsys/gimsys.h"
 #include "srcSys/syssub/gimcg.h"
@@ -124,8 +124,7 @@ bool readObject(GimEntryPrm* e) {
         return true;
       }
       case GIM_CHUNK_BITMAP: return arrayChunk(base, size, count, ofs, GIM_BITMAP_SIZE, &e->bitmapp, &e->bitmapNum);
-      case GIM_CHUNK_PALETTE:
-        return arrayChunk(base, size, count, ofs, GIM_PALETTE_SIZE, &e->palettep, &e->paletteNum);
+      case GIM_CHUNK_PALETTE: return arrayChunk(base, size, count, ofs, GIM_PALETTE_SIZE, &e->palettep, &e->paletteNum);
       case GIM_CHUNK_SKINWEIGHT: skinOfs = ofs; return true;
       case GIM_CHUNK_MORPH: morphOfs = ofs; return true;
       default: return true;
@@ -287,12 +286,14 @@ GimEntryPrm* gimInitObjectEntry(const void* headp, u32 size) {
   if (ok && e->vertexPosNum > 0) {
     e->modPosNum = e->vertexPosNum;
     ok = (e->modPosp = gimAlloc<GimModPos>(static_cast<u32>(e->modPosNum))) != nullptr;
-    for (s32 i = 0; ok && i < e->modPosNum; ++i) gimModVecSet(&e->modPosp[i].t, gimReadVec(e->vertexPosp + GIM_VTXPOS_SIZE * i));
+    for (s32 i = 0; ok && i < e->modPosNum; ++i)
+      gimModVecSet(&e->modPosp[i].t, gimReadVec(e->vertexPosp + GIM_VTXPOS_SIZE * i));
   }
   if (ok && e->vertexNmlNum > 0) {
     e->modNmlNum = e->vertexNmlNum;
     ok = (e->modNmlp = gimAlloc<GimModNml>(static_cast<u32>(e->modNmlNum))) != nullptr;
-    for (s32 i = 0; ok && i < e->modNmlNum; ++i) gimModVecSet(&e->modNmlp[i].n, gimReadVec(e->vertexNmlp + GIM_VTXNML_SIZE * i));
+    for (s32 i = 0; ok && i < e->modNmlNum; ++i)
+      gimModVecSet(&e->modNmlp[i].n, gimReadVec(e->vertexNmlp + GIM_VTXNML_SIZE * i));
   }
   if (ok && e->vertexColNum > 0) {
     e->modColNum = e->vertexColNum;
@@ -409,13 +410,14 @@ s32 gimInitMotionEntry(GimEntryPrm* epp, const void* headp, u32 size, s32 shift)
   s32 motionNum = 0;
   const u8* skeltonp = nullptr;
   const bool dirOk = base && walkDir(base, size, [&](s16 type, s16 count, u32 ofs) {
-    if (type == GIM_CHUNK_MOTION) return arrayChunk(base, size, count, ofs, GIM_MOTION_SIZE, &motionp, &motionNum);
-    if (type == GIM_CHUNK_SKELTON) {
-      if (!fits(size, ofs, static_cast<u64>(epp->skeltonNum) * GIM_SKELTON_SIZE)) return false;
-      skeltonp = base + ofs;
-    }
-    return true;
-  });
+                       if (type == GIM_CHUNK_MOTION)
+                         return arrayChunk(base, size, count, ofs, GIM_MOTION_SIZE, &motionp, &motionNum);
+                       if (type == GIM_CHUNK_SKELTON) {
+                         if (!fits(size, ofs, static_cast<u64>(epp->skeltonNum) * GIM_SKELTON_SIZE)) return false;
+                         skeltonp = base + ofs;
+                       }
+                       return true;
+                     });
   if (!dirOk) return refuse("motion", "chunk directory or array outside the file"), -1;
   for (s32 i = 0; i < motionNum; ++i) {
     const GimChannel c = gimReadChannel(motionp + GIM_MOTION_SIZE * static_cast<u32>(i));
@@ -429,7 +431,8 @@ s32 gimInitMotionEntry(GimEntryPrm* epp, const void* headp, u32 size, s32 shift)
     if (c.type == GIM_MOT_MORPH) {
       if (c.boneIndex < 0 || c.boneIndex > 3 || c.weightNum < 0 || !epp->morphweightp)
         return refuse("motion", "morph channel names a missing morph target"), -1;
-      const u64 entry = static_cast<u64>(epp->morphweightp - epp->baseobj) + GIM_MORPH_SIZE * static_cast<u64>(c.weightNum);
+      const u64 entry =
+          static_cast<u64>(epp->morphweightp - epp->baseobj) + GIM_MORPH_SIZE * static_cast<u64>(c.weightNum);
       if (entry > epp->objSize || !fits(epp->objSize, static_cast<u32>(entry), GIM_MORPH_SIZE) ||
           !fits(epp->objSize, be32(epp->baseobj + entry), static_cast<u64>(epp->vertexPosNum) * GIM_MORPHVTX_SIZE))
         return refuse("motion", "morph channel names a missing morph target"), -1;
@@ -465,9 +468,10 @@ s32 gimInitTexanmEntry(GimEntryPrm* epp, const void* headp, u32 size) {
   const u8* base = static_cast<const u8*>(headp);
   const u8* texanmp = nullptr;
   s32 texanmNum = 0;
-  const bool dirOk = base && walkDir(base, size, [&](s16 type, s16 count, u32 ofs) {
-    return type != GIM_CHUNK_TEXANM || arrayChunk(base, size, count, ofs, GIM_TEXANM_SIZE, &texanmp, &texanmNum);
-  });
+  const bool dirOk =
+      base && walkDir(base, size, [&](s16 type, s16 count, u32 ofs) {
+        return type != GIM_CHUNK_TEXANM || arrayChunk(base, size, count, ofs, GIM_TEXANM_SIZE, &texanmp, &texanmNum);
+      });
   if (!dirOk) return refuse("texture-animation", "chunk directory or array outside the file"), -1;
   auto bmpBytes = [&](s32 n) { return gimBitmapBytes(epp->bitmapp + GIM_BITMAP_SIZE * static_cast<u32>(n)); };
   for (s32 i = 0; i < texanmNum; ++i) {

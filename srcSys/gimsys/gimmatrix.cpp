@@ -3,7 +3,7 @@
 // skin matrices on a fixed stack. Also the hook that hangs one instance from another's bone.
 #include <cmath>
 
-#include "os.h"
+#include "platform/include/os.h"
 #include "srcSys/gimsys/gimfile.h"
 #include "srcSys/gimsys/gimsys.h"
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "common/types.h"
-#include "mtx.h"
+#include "platform/include/mtx.h"
 
 // A camera-animation instance, made from a camera file that stays loaded while it lives.
 struct GimCameraPrm {
@@ -15,9 +15,9 @@ struct GimCameraPrm {
   s32 cameraNum;
   f32 scale;  // of the eye positions
   f32 frame;
-  Vec t;      // eye position
-  Vec r;      // view angles in degrees: x pitch, y yaw, z roll
-  u8 flag;    // GIM_CG_HOLD, GIM_CG_ENDPASSED, GIM_CG_PAUSE as for model motions
+  Vec t;    // eye position
+  Vec r;    // view angles in degrees: x pitch, y yaw, z roll
+  u8 flag;  // GIM_CG_HOLD, GIM_CG_ENDPASSED, GIM_CG_PAUSE as for model motions
 };
 
 // Computed vertex data of an instance.
@@ -223,8 +223,8 @@ GimCameraPrm* gimInitCameraEntry(const void* headp, u32 size);
 void gimInitCameraClear(GimCameraPrm* cpp);
 void gimCameraMotionTimeAdd(GimCameraPrm* cpp, f32 addtime);
 void gimCameraMotionEntry(GimCameraPrm* cpp);
-s32 gimCameraMotionPrmGet(GimCameraPrm* cpp, f32* fov, f32* atx, f32* aty, f32* atz, f32* rotx, f32* roty,
-                          f32* rotz, f32* dist);
+s32 gimCameraMotionPrmGet(GimCameraPrm* cpp, f32* fov, f32* atx, f32* aty, f32* atz, f32* rotx, f32* roty, f32* rotz,
+                          f32* dist);
 f32 gimCameraMotionMaxTimeGet(GimCameraPrm* cpp);
 f32 gimCameraMotionTimeGet(GimCameraPrm* cpp);
 void gimCameraMotionTimeSet(GimCameraPrm* cpp, f32 frame);

@@ -5,8 +5,8 @@
 #include <cstring>
 
 #include "common/byteorder.h"
-#include "lyx.h"
-#include "si.h"
+#include "platform/include/lyx.h"
+#include "platform/include/si.h"
 
 LyxThreadParam Param[LYX_THREAD_CHANS];
 u8 LyxContext[LYX_THREAD_CHANS][LYX_CTX_SIZE];
@@ -184,9 +184,7 @@ Round boot(LyxThreadParam* p, Command& c) {
 
 Round round(LyxThreadParam* p, Command& c) {
   switch (c.cmd) {
-    case LYX_CMD_RESET:
-      p->result = static_cast<u8>(LYXReset(p->chan, &p->status));
-      return Round::kDone;
+    case LYX_CMD_RESET: p->result = static_cast<u8>(LYXReset(p->chan, &p->status)); return Round::kDone;
     case LYX_CMD_WAIT_GONE:
       if (LYXReset(p->chan, &p->status) == LYX_READY) return Round::kRetry;
       p->result = LYX_RESULT_OK;
@@ -204,17 +202,13 @@ Round round(LyxThreadParam* p, Command& c) {
       p->result = LYX_RESULT_OK;
       return Round::kDone;
     }
-    case LYX_CMD_CONTEXT_EXCHANGE:
-      return contextExchange(p, c);
-    case LYX_CMD_PROBE:
-      return probe(p);
-    case LYX_CMD_BOOT:
-      return boot(p, c);
+    case LYX_CMD_CONTEXT_EXCHANGE: return contextExchange(p, c);
+    case LYX_CMD_PROBE: return probe(p);
+    case LYX_CMD_BOOT: return boot(p, c);
     case LYX_CMD_CONNECT:
       if (LYXReset(p->chan, &p->status) != LYX_READY) return Round::kRetry;
       return initialCodeExchange(p, LYX_CMD_CONNECT);
-    case LYX_CMD_EXCHANGE:
-      return exchange(p, c);
+    case LYX_CMD_EXCHANGE: return exchange(p, c);
     default:  // 0 and 9 do nothing
       return Round::kDone;
   }
@@ -222,8 +216,7 @@ Round round(LyxThreadParam* p, Command& c) {
 
 void startCommand(LyxThreadParam* p, const Command& c, OSTime* start, OSTime* limit) {
   *start = OSGetTime();
-  const bool shortLimit =
-      c.cmd == LYX_CMD_WAIT_GONE || c.cmd == LYX_CMD_CONTEXT_EXCHANGE || c.cmd == LYX_CMD_EXCHANGE;
+  const bool shortLimit = c.cmd == LYX_CMD_WAIT_GONE || c.cmd == LYX_CMD_CONTEXT_EXCHANGE || c.cmd == LYX_CMD_EXCHANGE;
   *limit = OSMillisecondsToTicks(shortLimit ? 500 : 1000);
   if (c.cmd >= LYX_CMD_RESET && c.cmd <= LYX_CMD_CONNECT) p->isConnected = 0;
   if (c.cmd >= LYX_CMD_PROBE && c.cmd <= LYX_CMD_CONNECT) {
@@ -279,8 +272,7 @@ void* LyxThreadMain(void* arg) {
         break;
       }
       if (OSGetTime() - start > limit) {
-        const bool unexpected =
-            c.cmd == LYX_CMD_WAIT_GONE || (c.cmd == LYX_CMD_BOOT && c.lastBoot == LYX_BOOT_RUNNING);
+        const bool unexpected = c.cmd == LYX_CMD_WAIT_GONE || (c.cmd == LYX_CMD_BOOT && c.lastBoot == LYX_BOOT_RUNNING);
         p->result = unexpected ? LYX_RESULT_CANCEL : LYX_RESULT_TIMEOUT;
         p->isConnected = 0;
         break;

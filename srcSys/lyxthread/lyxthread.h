@@ -3,8 +3,8 @@
 #pragma once
 
 #include "common/types.h"
-#include "dvd.h"
-#include "os.h"
+#include "platform/include/dvd.h"
+#include "platform/include/os.h"
 
 constexpr s32 LYX_THREAD_CHANS = 4;
 constexpr u32 LYX_THREAD_STACK_SIZE = 4096;
@@ -13,28 +13,28 @@ constexpr s32 LYX_THREAD_PRIORITY = 8;
 // Commands posted to a thread's queue.
 constexpr u32 LYX_CMD_END = 1;
 constexpr u32 LYX_CMD_RESET = 2;
-constexpr u32 LYX_CMD_WAIT_GONE = 3;       // wait until the hand-held stops answering
+constexpr u32 LYX_CMD_WAIT_GONE = 3;  // wait until the hand-held stops answering
 constexpr u32 LYX_CMD_CONTEXT_RESET = 4;
 constexpr u32 LYX_CMD_CONTEXT_EXCHANGE = 5;
 constexpr u32 LYX_CMD_PROBE = 6;
-constexpr u32 LYX_CMD_BOOT = 7;            // boot the image, or connect when there is none
+constexpr u32 LYX_CMD_BOOT = 7;  // boot the image, or connect when there is none
 constexpr u32 LYX_CMD_CONNECT = 8;
 constexpr u32 LYX_CMD_EXCHANGE = 10;
 
 // Results of a command.
 constexpr u8 LYX_RESULT_OK = 0;
-constexpr u8 LYX_RESULT_TIMEOUT = 1;   // time-out or no hand-held
-constexpr u8 LYX_RESULT_CANCEL = 3;    // cancelled, or the hand-held in an unexpected state
+constexpr u8 LYX_RESULT_TIMEOUT = 1;  // time-out or no hand-held
+constexpr u8 LYX_RESULT_CANCEL = 3;   // cancelled, or the hand-held in an unexpected state
 
 // Context record: 32 bytes, big-endian, kept as it goes over the link.
 constexpr s32 LYX_CTX_SIZE = 32;
-constexpr s32 LYX_CTX_BOOT_METHOD = 0;        // u8: 1 when a console booted the program
-constexpr s32 LYX_CTX_BOOT_CHANNEL = 1;       // u8
-constexpr s32 LYX_CTX_CARTRIDGE = 2;          // u8
-constexpr s32 LYX_CTX_PORT_FIXED = 3;         // u8: 1 once bound to a session
-constexpr s32 LYX_CTX_HOST_ID = 4;            // u32
-constexpr s32 LYX_CTX_SESSION_ID = 8;         // u32 (sessionIdA)
-constexpr s32 LYX_CTX_CART_INITIAL_CODE = 12; // u32
+constexpr s32 LYX_CTX_BOOT_METHOD = 0;         // u8: 1 when a console booted the program
+constexpr s32 LYX_CTX_BOOT_CHANNEL = 1;        // u8
+constexpr s32 LYX_CTX_CARTRIDGE = 2;           // u8
+constexpr s32 LYX_CTX_PORT_FIXED = 3;          // u8: 1 once bound to a session
+constexpr s32 LYX_CTX_HOST_ID = 4;             // u32
+constexpr s32 LYX_CTX_SESSION_ID = 8;          // u32 (sessionIdA)
+constexpr s32 LYX_CTX_CART_INITIAL_CODE = 12;  // u32
 
 // Program image header: the game code, the complement byte over 0xA0..0xBC, the host id.
 constexpr s32 LYX_IMAGE_GAME_CODE = 0xAC;
@@ -53,7 +53,7 @@ struct LyxThreadParam {
   u32 sessionIdB;
   u8* jbProgramp;
   s32 jbLength;
-  u32 usePadType;         // SI type found by the last probe; 0: probe again
+  u32 usePadType;  // SI type found by the last probe; 0: probe again
   u32 showSiProbeResult;
   s32 showJbResult;
   u32 inputData;

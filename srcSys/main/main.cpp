@@ -5,8 +5,8 @@
 
 #include <cstdio>
 
-#include "host.h"
-#include "os.h"
+#include "platform/include/host.h"
+#include "platform/include/os.h"
 #include "srcCom/bootapli/bootapli.h"
 #include "srcCom/commain/commain.h"
 #include "srcSys/syssub/dvdrom.h"
@@ -40,12 +40,9 @@ const char* bootStage() {
     void (*stage)();
     const char* name;
   } kStages[] = {
-      {bootMainInit, "bootMainInit"},
-      {bootMainInit_OvlStringTblLoad, "bootMainInit_OvlStringTblLoad"},
-      {bootMainInit_etc, "bootMainInit_etc"},
-      {bootMainInit_lang, "bootMainInit_lang"},
-      {bootMainInit_prog, "bootMainInit_prog"},
-      {bootMainInit_logo, "bootMainInit_logo"},
+      {bootMainInit, "bootMainInit"},           {bootMainInit_OvlStringTblLoad, "bootMainInit_OvlStringTblLoad"},
+      {bootMainInit_etc, "bootMainInit_etc"},   {bootMainInit_lang, "bootMainInit_lang"},
+      {bootMainInit_prog, "bootMainInit_prog"}, {bootMainInit_logo, "bootMainInit_logo"},
       {bootMainCont, "bootMainCont"},
   };
   if (taskcb[kBootTask].status) {
@@ -72,11 +69,12 @@ int printSummary(s64 framesRun) {
                         m.unlinkFlag ? "*" : "");
   }
   const char* boot = bootStage();
-  std::printf("frames %lld (full %u), tasks alive %d, heap 1 %u/%u bytes, heap 2 %u/%u bytes, mode %u, modules %s, "
-              "task 0 %s, boot %s, drive error %d%s%s\n",
-              static_cast<long long>(framesRun), taskframecount, tasks, h1.usedBytes, memMallocLength1,
-              h2.usedBytes, memMallocLength2, comMainModeRead(), modules, taskZeroOwner(), boot ? boot : "done",
-              dvdromLoadErrorStatus, hostSummaryNote()[0] ? ", " : "", hostSummaryNote());
+  std::printf(
+      "frames %lld (full %u), tasks alive %d, heap 1 %u/%u bytes, heap 2 %u/%u bytes, mode %u, modules %s, "
+      "task 0 %s, boot %s, drive error %d%s%s\n",
+      static_cast<long long>(framesRun), taskframecount, tasks, h1.usedBytes, memMallocLength1, h2.usedBytes,
+      memMallocLength2, comMainModeRead(), modules, taskZeroOwner(), boot ? boot : "done", dvdromLoadErrorStatus,
+      hostSummaryNote()[0] ? ", " : "", hostSummaryNote());
   std::fflush(stdout);
   return boot ? HOST_EXIT_BOOT_STUCK : HOST_EXIT_OK;
 }

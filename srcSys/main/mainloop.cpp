@@ -1,7 +1,7 @@
 // The frame loop, the reduced frame of a synchronous disc wait, and the reset state
 // machine. This file holds only the order of the frame; every step lives in its module.
-#include "dvd.h"
-#include "os.h"
+#include "platform/include/dvd.h"
+#include "platform/include/os.h"
 #include "srcSys/audsys/audsys.h"
 #include "srcSys/main/main.h"
 #include "srcSys/syssub/dbg.h"
@@ -13,7 +13,7 @@
 #include "srcSys/syssub/task.h"
 #include "srcSys/vrssys/vrssys.h"
 #include "srcSys/works0/works0.h"
-#include "vi.h"
+#include "platform/include/vi.h"
 
 namespace {
 
@@ -38,8 +38,7 @@ void mainResetStep() {
     case 2:
       if (mainMemCardAccessFlag == 0) mainResetFlag = 3;
       break;
-    default:
-      break;
+    default: break;
   }
   if (mainResetFlag < 3) return;
   mainResetFlag += 1;

@@ -1,5 +1,5 @@
 // Frame step, sound mode and the memory-card access flag that defers a reset.
-#include "os.h"
+#include "platform/include/os.h"
 #include "srcSys/main/main.h"
 #include "srcSys/works0/works0.h"
 

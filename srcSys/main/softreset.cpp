@@ -1,6 +1,6 @@
 // Soft reset (task 1): B, X and START held together on the first pad for 60 frame steps
 // request a reset, once a start-up countdown has run and the buttons were released.
-#include "pad.h"
+#include "platform/include/pad.h"
 #include "srcSys/main/main.h"
 #include "srcSys/syssub/pad.h"
 #include "srcSys/syssub/task.h"

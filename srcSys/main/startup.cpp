@@ -1,8 +1,8 @@
 // Start-up: every service of the game system library in its fixed order, then the mode
 // controller as task 0.
-#include "gx.h"
-#include "lyx.h"
-#include "os.h"
+#include "platform/include/gx.h"
+#include "platform/include/lyx.h"
+#include "platform/include/os.h"
 #include "srcSys/syssub/mvvek.h"
 #include "srcSys/audsys/audsys.h"
 #include "srcSys/backmem/backmem.h"
@@ -23,7 +23,7 @@
 #include "srcSys/syssub/task.h"
 #include "srcSys/vrssys/vrssys.h"
 #include "srcSys/works0/works0.h"
-#include "vi.h"
+#include "platform/include/vi.h"
 
 MainUpperHooks mainUpperHooks{};
 

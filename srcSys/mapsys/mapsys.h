@@ -17,8 +17,8 @@ constexpr u32 MAP_PD_NAME = 0, MAP_PD_POS = 4, MAP_PD_ROT = 16, MAP_PD_SCALE = 2
 
 // One streaming slot.
 struct MapCb {
-  s32 status;  // 0 free, otherwise the placement number + 1
-  ObjCb* cbp;  // the display object
+  s32 status;      // 0 free, otherwise the placement number + 1
+  ObjCb* cbp;      // the display object
   f32 px, py, pz;  // the placement's world position
 };
 

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <initializer_list>
 
-#include "os.h"
+#include "platform/include/os.h"
 #include "srcSys/main/main.h"
 #include "srcSys/syssub/mem.h"
 

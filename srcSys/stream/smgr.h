@@ -7,8 +7,8 @@
 #include <cstdint>
 
 #include "common/types.h"
-#include "dvd.h"
-#include "snd.h"
+#include "platform/include/dvd.h"
+#include "platform/include/snd.h"
 
 constexpr s32 SMGR_STREAM_NUM = 4;
 constexpr u32 SMGR_BUFFER_BYTES = 54912;
@@ -41,10 +41,10 @@ struct STREAM {
   void* buffer;
   u32 bufferLength;
   u32 bufferSamples;
-  u8 bufferIndex;  // the half the next read fills
-  s32 active;          // 1 until the data ran out
-  s32 startShutdown;   // asked to end: muted, ends at its next update
-  s32 dvdPending;      // a read is in flight
+  u8 bufferIndex;       // the half the next read fills
+  s32 active;           // 1 until the data ran out
+  s32 startShutdown;    // asked to end: muted, ends at its next update
+  s32 dvdPending;       // a read is in flight
   s32 shutdownPending;  // ended with a read in flight: the completion frees the slot
 };
 

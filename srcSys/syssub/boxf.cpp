@@ -2,7 +2,7 @@
 // screen box while they are drawn, single coloured lines and user draw callback slots.
 #include "srcSys/syssub/boxf.h"
 
-#include "gx.h"
+#include "platform/include/gx.h"
 #include "srcSys/syssub/gpsys.h"
 #include "srcSys/syssub/objcb.h"
 
@@ -16,9 +16,7 @@ ObjCb* dyncgCbp = nullptr;
 
 namespace {
 
-BoxfCb* boxSlot(ObjCb* cbp, s32 index) {
-  return static_cast<BoxfCb*>(objcbSlotRecord(cbp, index, OBJCB_TYPE_BOXF));
-}
+BoxfCb* boxSlot(ObjCb* cbp, s32 index) { return static_cast<BoxfCb*>(objcbSlotRecord(cbp, index, OBJCB_TYPE_BOXF)); }
 
 // Position XY or XYZ as f32 and colour RGBA8, both direct; one channel straight from the
 // vertex colour, lighting off; one stage passing the rasterised colour.
@@ -111,8 +109,8 @@ void boxfcgSysInit(s32 num) { objcbKindPoolInit(&boxfcbBufp, &boxfcbBufSize, &bo
 
 void boxfcgSysExit() { objcbKindPoolExit(&boxfcbBufp, &boxfcbBufSize, &boxfcbBufCnt); }
 
-ObjCb* boxfcgInit(ObjCb* cbp, s32 index, s32 width, s32 height, u8 r0, u8 g0, u8 b0, u8 a0, u8 r1, u8 g1, u8 b1,
-                  u8 a1, u8 r2, u8 g2, u8 b2, u8 a2, u8 r3, u8 g3, u8 b3, u8 a3) {
+ObjCb* boxfcgInit(ObjCb* cbp, s32 index, s32 width, s32 height, u8 r0, u8 g0, u8 b0, u8 a0, u8 r1, u8 g1, u8 b1, u8 a1,
+                  u8 r2, u8 g2, u8 b2, u8 a2, u8 r3, u8 g3, u8 b3, u8 a3) {
   void* rec = nullptr;
   if (!objcbSlotEntry(&cbp, index, OBJCB_TYPE_BOXF, &rec)) return cbp;
   BoxfCb* b = static_cast<BoxfCb*>(rec);

@@ -19,7 +19,7 @@ struct GpBoxf {
 
 // One box slot (display slot kind 2), placed by its object's top left corner.
 struct BoxfCb {
-  s32 status;  // 0 free, 1 in use
+  s32 status;     // 0 free, 1 in use
   GpBoxf* boxfp;  // screen box borrowed while drawing
   s32 width, height;
   u8 r0, g0, b0, a0, r1, g1, b1, a1, r2, g2, b2, a2, r3, g3, b3, a3;
@@ -47,8 +47,8 @@ void gpBoxfClear(GpBoxf* boxfp);
 // Box slots.
 void boxfcgSysInit(s32 num);
 void boxfcgSysExit();
-ObjCb* boxfcgInit(ObjCb* cbp, s32 index, s32 width, s32 height, u8 r0, u8 g0, u8 b0, u8 a0, u8 r1, u8 g1, u8 b1,
-                  u8 a1, u8 r2, u8 g2, u8 b2, u8 a2, u8 r3, u8 g3, u8 b3, u8 a3);
+ObjCb* boxfcgInit(ObjCb* cbp, s32 index, s32 width, s32 height, u8 r0, u8 g0, u8 b0, u8 a0, u8 r1, u8 g1, u8 b1, u8 a1,
+                  u8 r2, u8 g2, u8 b2, u8 a2, u8 r3, u8 g3, u8 b3, u8 a3);
 ObjCb* boxfcgInitBoxFill(ObjCb* cbp, s32 index, s32 width, s32 height, u8 r, u8 g, u8 b, u8 a);
 void boxfcgSet(ObjCb* cbp, s32 index);
 void boxfcgXluSet(ObjCb* cbp, s32 index, u8 a0, u8 a1, u8 a2, u8 a3);

@@ -5,7 +5,7 @@
 #include <cstdarg>
 #include <cstdio>
 
-#include "gx.h"
+#include "platform/include/gx.h"
 #include "srcSys/syssub/cal.h"
 #include "srcSys/syssub/pad.h"
 #include "srcSys/syssub/task.h"

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "common/types.h"
-#include "os.h"
+#include "platform/include/os.h"
 
 // Accepts a format like printf and outputs nothing, unless a line hook is installed
 // (nothing in the program installs one; tests do).
@@ -15,10 +15,10 @@ void debugPrintfHookSet(DebugPrintfHook hook);
 void dbgMemoryDump(s8* startp, s32 size);
 
 struct DbgJobGauge {
-  s32 flag;      // display switch
-  f32 px, py;    // display position
-  f32 secGX;     // graphics time of the last frame, milliseconds
-  f32 secCPU;    // processor time of the last frame body, milliseconds
+  s32 flag;    // display switch
+  f32 px, py;  // display position
+  f32 secGX;   // graphics time of the last frame, milliseconds
+  f32 secCPU;  // processor time of the last frame body, milliseconds
   OSStopwatch swMsec;
 };
 extern DbgJobGauge dbgJobGaugeBuf;

@@ -18,15 +18,15 @@ struct GpDrawscrScreen {
   } u;
   f32 vXOrig, vYOrig, vWd, vHt;  // viewport, fractions of the frame
   f32 sXOrig, sYOrig, sWd, sHt;  // scissor, fractions of the frame
-  s32 fogMode;  // 0 no fog
+  s32 fogMode;                   // 0 no fog
   f32 fogNear, fogFar;
   u8 fogR, fogG, fogB, fogA;
 };
 constexpr int GP_DRAWSCR_NUM = 8;
 
 struct GpDrawscr {
-  s32 run;            // 0: screens are not drawn, only the hook runs
-  void (*func)();     // per-frame hook after the screens; NULL none
+  s32 run;              // 0: screens are not drawn, only the hook runs
+  void (*func)();       // per-frame hook after the screens; NULL none
   u8 clrR, clrG, clrB;  // frame clear colour
   GpDrawscrScreen scr[GP_DRAWSCR_NUM];
 };

@@ -7,7 +7,7 @@
 #include <cmath>
 
 #include "common/byteorder.h"
-#include "gx.h"
+#include "platform/include/gx.h"
 #include "srcSys/g2d/g2d.h"
 #include "srcSys/syssub/ecd.h"
 #include "srcSys/syssub/gpsys.h"
@@ -284,8 +284,7 @@ ObjCb* dtsAnmcgInitTimeAdd(ObjCb* cbp, s32 index, s32 bank, intptr_t grpNum, s32
   return dtsAnmcgInitPatTimeAdd(cbp, index, bank, grpNum, datNum, datNum + 1, timeNum);
 }
 
-ObjCb* dtsAnmcgInitPatTimeAdd(ObjCb* cbp, s32 index, s32 bank, intptr_t grpNum, s32 patNum, s32 timNum,
-                              s32 timeNum) {
+ObjCb* dtsAnmcgInitPatTimeAdd(ObjCb* cbp, s32 index, s32 bank, intptr_t grpNum, s32 patNum, s32 timNum, s32 timeNum) {
   const Data pat = itemOf(grpNum, patNum);
   const Data tim = itemOf(grpNum, timNum);
   if (!pat.p || !tim.p) return cbp;

@@ -36,7 +36,7 @@ struct DtsAnmCb {
   u8 plttOffset;
   s8 timeDataSize;
   s8 bank;
-  u8 alpha;  // 255 opaque
+  u8 alpha;   // 255 opaque
   u8 filter;  // 0 bilinear, 1 nearest
   // Bytes of the pattern and time data, checked before every read (unbounded for memory
   // handed in by the caller).
@@ -56,8 +56,8 @@ struct DtsBank {
   s8* imgp;  // texels in the tiled layout; NULL: no image
   s8* colp;  // consecutive 16-entry RGB5A3 palettes of 32 bytes; NULL: none
   s32 imgSizeX, imgSizeY;
-  s32 colSize;  // palette entries handed to the hardware
-  s32 colMode;  // 0 4-bit indices, 1 8-bit indices
+  s32 colSize;   // palette entries handed to the hardware
+  s32 colMode;   // 0 4-bit indices, 1 8-bit indices
   u32 colBytes;  // bytes of palette data from colp
 };
 constexpr s32 DTS_BANK_NUM = 64;
@@ -100,8 +100,7 @@ void dtsScrcgBasePosSet(ObjCb* cbp, s32 index, s32 mode);
 ObjCb* dtsAnmcgInit(ObjCb* cbp, s32 index, s32 bank, s8* pp, s8* tp, s32 modeNum);
 ObjCb* dtsAnmcgInitPatAdd(ObjCb* cbp, s32 index, s32 bank, intptr_t grpNum, s32 datNum, s32 patNum);
 ObjCb* dtsAnmcgInitTimeAdd(ObjCb* cbp, s32 index, s32 bank, intptr_t grpNum, s32 datNum, s32 timeNum);
-ObjCb* dtsAnmcgInitPatTimeAdd(ObjCb* cbp, s32 index, s32 bank, intptr_t grpNum, s32 patNum, s32 timNum,
-                              s32 timeNum);
+ObjCb* dtsAnmcgInitPatTimeAdd(ObjCb* cbp, s32 index, s32 bank, intptr_t grpNum, s32 patNum, s32 timNum, s32 timeNum);
 void dtsAnmcgChg(ObjCb* cbp, s32 index);
 void dtsAnmcgSet(ObjCb* cbp, s32 index);
 void dtsAnmcgPramSet(DtsAnmCb* anmcbp);

@@ -2,7 +2,7 @@
 // moves on when it is done; a request that cannot start waits at the head of the queue.
 #include "srcSys/syssub/dvdaccess.h"
 
-#include "os.h"
+#include "platform/include/os.h"
 #include "srcSys/audsys/audsys.h"
 #include "srcSys/syssub/ecd.h"
 #include "srcSys/syssub/task.h"
@@ -37,10 +37,8 @@ bool start(DvdAccessCue* e) {
       if (apAudStreamCheck() != -1) return false;
       dvdAccessBuf.ldInfop = dvdromLoadSyncStart(e->fileName, e->buf, e->start, e->end);
       return dvdAccessBuf.ldInfop != nullptr;
-    case 3:
-      return ecdExLoadSyncStart(e->grp, e->start, e->end, e->buf) != nullptr;
-    default:
-      return false;
+    case 3: return ecdExLoadSyncStart(e->grp, e->start, e->end, e->buf) != nullptr;
+    default: return false;
   }
 }
 

@@ -8,13 +8,13 @@
 constexpr s32 DVD_ACCESS_CUE_NUM = 512;
 
 struct DvdAccessCue {
-  s32 type;      // 0 empty, 1 file read, 2 group head, 3 item range
-  s32 initFlag;  // 1 once its read has been started (or the data was already there)
+  s32 type;              // 0 empty, 1 file read, 2 group head, 3 item range
+  s32 initFlag;          // 1 once its read has been started (or the data was already there)
   const char* fileName;  // type 1
-  s8* buf;       // types 1 and 3: buffer or reader buffer code
-  s32 grp;       // types 2 and 3
-  s32 start;     // type 2: table entries; type 3: first item; type 1: length
-  s32 end;       // type 3: last item; type 1: file offset
+  s8* buf;               // types 1 and 3: buffer or reader buffer code
+  s32 grp;               // types 2 and 3
+  s32 start;             // type 2: table entries; type 3: first item; type 1: length
+  s32 end;               // type 3: last item; type 1: file offset
 };
 
 struct DvdAccessBuf {

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "common/types.h"
-#include "dvd.h"
+#include "platform/include/dvd.h"
 
 // One read: allocated in heap 2 by the start, freed by its owner with dvdromLoadFree.
 struct DvdromLoadInfo {

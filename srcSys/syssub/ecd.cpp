@@ -6,8 +6,8 @@
 #include "common/byteorder.h"
 #include "srcSys/add00dat/add00dat.h"
 #include "srcSys/syssub/mem.h"
-#include "os.h"
-#include "vi.h"
+#include "platform/include/os.h"
+#include "platform/include/vi.h"
 
 EcdExHead* ecdExHeadBufp = nullptr;
 s32 ecdExHeadBufSize = 0;
@@ -16,10 +16,9 @@ s32 ecdExLoadBufSize = 0;
 s32 ecdExLoadBufCnt = 0;
 
 const char* const ecdDataGroupNameData[ECD_GROUP_NUM] = {
-    "add00dat.bin", "add01dat.bin", "add02dat.bin", "add03dat.bin", "add04dat.bin",
-    "add05dat.bin", "add06dat.bin", "add07dat.bin", "add08dat.bin", "add09dat.bin",
-    "add90dat.bin", "add91dat.bin", "add92dat.bin", "add93dat.bin", "add94dat.bin",
-    "add95dat.bin", "add96dat.bin", "add97dat.bin", "add98dat.bin", "add99dat.bin",
+    "add00dat.bin", "add01dat.bin", "add02dat.bin", "add03dat.bin", "add04dat.bin", "add05dat.bin", "add06dat.bin",
+    "add07dat.bin", "add08dat.bin", "add09dat.bin", "add90dat.bin", "add91dat.bin", "add92dat.bin", "add93dat.bin",
+    "add94dat.bin", "add95dat.bin", "add96dat.bin", "add97dat.bin", "add98dat.bin", "add99dat.bin",
 };
 const u8* const ecdDataGroupAdrsData[1] = {add00datData};
 
@@ -219,8 +218,7 @@ static EcdExLoad* refuseRange(s32 grpNum, s32 startDatNum, s32 endDatNum, const 
     last[0] = grpNum;
     last[1] = startDatNum;
     last[2] = endDatNum;
-    OSReport("ecd: %s items %d to %d refused: %s\n", ecdDataGroupNameData[grpNum],
-             startDatNum, endDatNum, why);
+    OSReport("ecd: %s items %d to %d refused: %s\n", ecdDataGroupNameData[grpNum], startDatNum, endDatNum, why);
   }
   return nullptr;
 }
@@ -238,7 +236,8 @@ EcdExLoad* ecdExLoadSyncStart(s32 grpNum, s32 startDatNum, s32 endDatNum, s8* bu
   Table t;
   if (!slot || grpNum < 1 || grpNum >= ECD_GROUP_NUM || !headTable(grpNum, &t)) return nullptr;
   if (startDatNum == -1) startDatNum = 0;
-  if (endDatNum == -1 && !lastItem(t, &endDatNum)) return refuseRange(grpNum, startDatNum, endDatNum, "no last item in its offset table");
+  if (endDatNum == -1 && !lastItem(t, &endDatNum))
+    return refuseRange(grpNum, startDatNum, endDatNum, "no last item in its offset table");
   if (startDatNum < 0 || endDatNum < startDatNum || endDatNum == 0x7FFFFFFF) return nullptr;
   // The whole range must be described by loaded entries that never decrease and end inside
   // the file; an empty range would read as "the rest of the file", so it is refused too.
@@ -254,10 +253,11 @@ EcdExLoad* ecdExLoadSyncStart(s32 grpNum, s32 startDatNum, s32 endDatNum, s8* bu
     prev = e;
   }
   const EcdExHead* h = ecdExHeadSearch(grpNum);
-  if (to > h->infop->fileInfo.length) return refuseRange(grpNum, startDatNum, endDatNum, "its offsets run past the file's end");
+  if (to > h->infop->fileInfo.length)
+    return refuseRange(grpNum, startDatNum, endDatNum, "its offsets run past the file's end");
   if (to == from) return refuseRange(grpNum, startDatNum, endDatNum, "it is empty");
-  DvdromLoadInfo* infop = dvdromLoadSyncStart(ecdDataGroupNameData[grpNum], buffer, static_cast<s32>(to - from),
-                                              static_cast<s32>(from));
+  DvdromLoadInfo* infop =
+      dvdromLoadSyncStart(ecdDataGroupNameData[grpNum], buffer, static_cast<s32>(to - from), static_cast<s32>(from));
   if (!infop) return nullptr;
   slot->grpNum = grpNum;
   slot->startDatNum = startDatNum;
@@ -339,8 +339,8 @@ s32 ecdDataSizeGet(intptr_t grpNum, s32 datNum) {
   return static_cast<s32>(e1 - e0);
 }
 
-void ecdDataTexPrmGet(intptr_t grpNum1, s32 datNum1, intptr_t grpNum2, s32 datNum2, s8** imgp, s8** pltp,
-                      s32* pixel, s32* width, s32* height, s32* gxTexFormat) {
+void ecdDataTexPrmGet(intptr_t grpNum1, s32 datNum1, intptr_t grpNum2, s32 datNum2, s8** imgp, s8** pltp, s32* pixel,
+                      s32* width, s32* height, s32* gxTexFormat) {
   u8* item = ecdDataOfsPointGet(grpNum1, datNum1);
   const s32 itemSize = ecdDataSizeGet(grpNum1, datNum1);
   if (!item || itemSize < 32) return;
@@ -370,10 +370,22 @@ void ecdDataTexPrmGet(intptr_t grpNum1, s32 datNum1, intptr_t grpNum2, s32 datNu
     *pixel = entries;
   };
   switch (kind) {
-    case 1: *imgp = data; *gxTexFormat = *pixel == 4 ? 0 : 1; break;
-    case 2: *imgp = data; *gxTexFormat = *pixel == 8 ? 2 : 3; break;
-    case 3: *imgp = data; *gxTexFormat = 4; break;
-    case 4: *imgp = data; *gxTexFormat = *pixel == 16 ? 5 : 6; break;
+    case 1:
+      *imgp = data;
+      *gxTexFormat = *pixel == 4 ? 0 : 1;
+      break;
+    case 2:
+      *imgp = data;
+      *gxTexFormat = *pixel == 8 ? 2 : 3;
+      break;
+    case 3:
+      *imgp = data;
+      *gxTexFormat = 4;
+      break;
+    case 4:
+      *imgp = data;
+      *gxTexFormat = *pixel == 16 ? 5 : 6;
+      break;
     case 5: inItemPalette(8, 16); break;
     case 6: otherItemPalette(8, 16); break;
     case 8: inItemPalette(9, 256); break;

@@ -13,15 +13,15 @@ constexpr s32 ECD_GROUP_NUM = 20;
 constexpr intptr_t ECD_GROUP_ADRS_MIN = 100;  // from here on a group number is an address
 
 struct EcdExHead {
-  s32 grpNum;              // -1 free
-  DvdromLoadInfo* infop;   // its buffer holds the first entries of the group's table
+  s32 grpNum;             // -1 free
+  DvdromLoadInfo* infop;  // its buffer holds the first entries of the group's table
 };
 
 struct EcdExLoad {
   s32 grpNum;  // -1 free
   s32 startDatNum;
-  s32 endDatNum;  // inclusive
-  s32 loadCnt;    // users of the range
+  s32 endDatNum;          // inclusive
+  s32 loadCnt;            // users of the range
   DvdromLoadInfo* infop;  // its buffer holds entry startDatNum .. entry endDatNum + 1
   s32 freePending;        // freed while its read was in flight: freed once it is collected
 };
@@ -72,7 +72,7 @@ s32 ecdDataSizeGet(intptr_t grpNum, s32 datNum);  // 0 when the entries are not 
 
 // Texture items: 32-byte header (byte 3 kind, words 1..3 pixel size or palette length,
 // width, height), then the data.
-void ecdDataTexPrmGet(intptr_t grpNum1, s32 datNum1, intptr_t grpNum2, s32 datNum2, s8** imgp, s8** pltp,
-                      s32* pixel, s32* width, s32* height, s32* gxTexFormat);
+void ecdDataTexPrmGet(intptr_t grpNum1, s32 datNum1, intptr_t grpNum2, s32 datNum2, s8** imgp, s8** pltp, s32* pixel,
+                      s32* width, s32* height, s32* gxTexFormat);
 s8* ecdDataTexPrmImgpGet(intptr_t grpNum, s32 datNum);
 s8* ecdDataTexPrmPltpGet(intptr_t grpNum, s32 datNum);

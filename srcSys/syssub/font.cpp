@@ -8,8 +8,8 @@
 #include <cstdio>
 
 #include "common/byteorder.h"
-#include "gx.h"
-#include "mtx.h"
+#include "platform/include/gx.h"
+#include "platform/include/mtx.h"
 #include "srcSys/g2d/g2d.h"
 #include "srcSys/syssub/ecd.h"
 #include "srcSys/syssub/gpsys.h"
@@ -318,8 +318,15 @@ void fntcgSet(ObjCb* cbp, s32 index) {
     p = OSGetFontTexture_(p, &image, &tx, &ty, &w);
     const f32 shift = (lock && w < 24) ? static_cast<f32>(24 - w) / 2.0f * sx : 0.0f;
     sheetTexture(&tex, image);
-    G2DSprite sp{static_cast<u16>(tx), static_cast<u16>(ty), static_cast<u16>(cellWidth()),
-                 static_cast<u16>(cellHeight()), &tex, 0, 0, 0, 0};
+    G2DSprite sp{static_cast<u16>(tx),
+                 static_cast<u16>(ty),
+                 static_cast<u16>(cellWidth()),
+                 static_cast<u16>(cellHeight()),
+                 &tex,
+                 0,
+                 0,
+                 0,
+                 0};
     G2DInitSprite(&sp);
     G2DPosOri po{};
     po.rPosX = ox + qx + shift;
@@ -356,5 +363,6 @@ void fntcgFontSizeSet(ObjCb* cbp, s32 index, f32 sizex, f32 sizey) {
 }
 
 void fntcgSizeLockSet(ObjCb* cbp, s32 index, s32 mode) {
-  if (FntCb* f = textSlot(cbp, index)) f->flag = static_cast<u16>(mode ? f->flag | FNTCB_FLAG_LOCK : f->flag & ~FNTCB_FLAG_LOCK);
+  if (FntCb* f = textSlot(cbp, index))
+    f->flag = static_cast<u16>(mode ? f->flag | FNTCB_FLAG_LOCK : f->flag & ~FNTCB_FLAG_LOCK);
 }

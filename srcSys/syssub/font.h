@@ -12,13 +12,13 @@ struct OSFontHeader;
 
 // One text slot (display slot kind 7).
 struct FntCb {
-  s32 status;  // 0 free, 1 in use
+  s32 status;   // 0 free, 1 in use
   s32 basePos;  // 1: the object's position is the first glyph's top left; 0: centred
   s32 rotType;  // 1: the line turns as a whole; 0: each glyph turns in place
   f32 fontSizex, fontSizey;
   f32 offset;  // extra space after each glyph in font pixels
-  u16 flag;  // 0x1 flip horizontally, 0x2 flip vertically, 0x4 hidden, 0x8 size lock
-  u8 alpha;  // 255 opaque
+  u16 flag;    // 0x1 flip horizontally, 0x2 flip vertically, 0x4 hidden, 0x8 size lock
+  u8 alpha;    // 255 opaque
   u8 colR, colG, colB;
   s8* strbufp;  // the caller's text, not copied
 };
@@ -34,8 +34,8 @@ extern s32 fntcbBufCnt;
 // State of the direct renderer.
 struct DbgFont {
   const OSFontHeader* fontData;  // NULL: no font, nothing is drawn
-  const void* lastImage;  // sheet whose texture is loaded
-  s32 dispType;  // 0 additive, 1 inverted copy, 2 replace
+  const void* lastImage;         // sheet whose texture is loaded
+  s32 dispType;                  // 0 additive, 1 inverted copy, 2 replace
   f32 scrWidth, scrHeight, scrDepth;
   s16 fontSize;   // glyph width in 1/16 pixel
   s16 fontSpace;  // extra advance in 1/16 pixel
@@ -50,12 +50,14 @@ struct FontCodeRange {
   s32 sub;  // glyph = code - sub
 };
 inline constexpr FontCodeRange kFontCodeRanges[] = {
-    {0x8140, 0x817E, 33088}, {0x8180, 0x81AC, 33089}, {0x81B8, 0x81BF, 33100}, {0x81C8, 0x81CE, 33108},
-    {0x81DA, 0x81E8, 33119}, {0x81F0, 0x81F7, 33126}, {0x81FC, 0x81FC, 0x81FC - 146}, {0x824F, 0x8258, 33212},
-    {0x8260, 0x8279, 33219}, {0x8281, 0x829A, 33226}, {0x829F, 0x82F1, 33230}, {0x8340, 0x837E, 33308},
-    {0x8380, 0x8396, 33309}, {0x839F, 0x83B6, 33317}, {0x83BF, 0x83D6, 33325}, {0x8440, 0x8460, 33430},
-    {0x8470, 0x847E, 33445}, {0x8480, 0x8491, 33446}, {0x849F, 0x84BE, 33459}, {0x20, 0x7E, -492},
-    {0xA1, 0xDF, -458}, {0x85DE, 0x85FC, 33588}, {0x8740, 0x875D, 33911}, {0x875F, 0x8775, 33912},
+    {0x8140, 0x817E, 33088},        {0x8180, 0x81AC, 33089}, {0x81B8, 0x81BF, 33100},
+    {0x81C8, 0x81CE, 33108},        {0x81DA, 0x81E8, 33119}, {0x81F0, 0x81F7, 33126},
+    {0x81FC, 0x81FC, 0x81FC - 146}, {0x824F, 0x8258, 33212}, {0x8260, 0x8279, 33219},
+    {0x8281, 0x829A, 33226},        {0x829F, 0x82F1, 33230}, {0x8340, 0x837E, 33308},
+    {0x8380, 0x8396, 33309},        {0x839F, 0x83B6, 33317}, {0x83BF, 0x83D6, 33325},
+    {0x8440, 0x8460, 33430},        {0x8470, 0x847E, 33445}, {0x8480, 0x8491, 33446},
+    {0x849F, 0x84BE, 33459},        {0x20, 0x7E, -492},      {0xA1, 0xDF, -458},
+    {0x85DE, 0x85FC, 33588},        {0x8740, 0x875D, 33911}, {0x875F, 0x8775, 33912},
     {0x877E, 0x877E, 0x877E - 766}, {0x8780, 0x879C, 33921},
 };
 constexpr s32 fontGlyphOfCode(u32 code) {

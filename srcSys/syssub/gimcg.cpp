@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "os.h"
+#include "platform/include/os.h"
 #include "srcSys/gimsys/gimfile.h"
 #include "srcSys/gimsys/gimsys.h"
 #include "srcSys/syssub/ecd.h"
@@ -160,8 +160,8 @@ void gimcgHookRelease(const GimEntryPrm* target) {
   }
 }
 
-#define GIMCG_MODE_SETTER(NAME, TARGET, T)                        \
-  void NAME(ObjCb* cbp, s32 index, s32 skelton, T mode) {         \
+#define GIMCG_MODE_SETTER(NAME, TARGET, T)                                  \
+  void NAME(ObjCb* cbp, s32 index, s32 skelton, T mode) {                   \
     if (GimEntryPrm* ep = slotModel(cbp, index)) TARGET(ep, skelton, mode); \
   }
 GIMCG_MODE_SETTER(gimcgZModeSet, gimSkeltonDispZModeSet, s32)
@@ -187,7 +187,8 @@ void gimcgTexTexSetAdd(ObjCb* cbp, s32 index, s32 texNum, s32 pltNum, intptr_t g
   s8* img = ecdDataTexPrmImgpGet(grpNum, datNum);
   s8* plt = ecdDataTexPrmPltpGet(grpNum, datNum);
   // The drawing reads the replacement with the bitmap's own size and format.
-  const u8* bmp = validIndex(texNum, ep->bitmapNum) ? ep->bitmapp + GIM_BITMAP_SIZE * static_cast<u32>(texNum) : nullptr;
+  const u8* bmp =
+      validIndex(texNum, ep->bitmapNum) ? ep->bitmapp + GIM_BITMAP_SIZE * static_cast<u32>(texNum) : nullptr;
   const bool imgOk = !bmp || insideItem(img, gimBitmapBytes(bmp), item, itemSize);
   const u32 entries = bmp ? gimBitmapPaletteEntries(bmp) : 0;
   const bool pltOk = !validIndex(pltNum, ep->paletteNum) || insideItem(plt, std::max(32u, 2 * entries), item, itemSize);

@@ -20,7 +20,7 @@ struct GimCbTexAnm {
 
 // One 3D-model slot record (display slot kind 4).
 struct GimCb {
-  s32 status;  // 0 free, 1 in use
+  s32 status;       // 0 free, 1 in use
   GimEntryPrm* ep;  // the model instance
   f32 incFrame;
   s32 texAnmNum;
@@ -52,7 +52,7 @@ f32 gimcgMotMaxTimeGet(ObjCb* cbp, s32 index);
 f32 gimcgMotTimeGet(ObjCb* cbp, s32 index);
 void gimcgMotTimeSet(ObjCb* cbp, s32 index, f32 time);
 void gimcgAnimateSet(ObjCb* cbp, s32 index, s32 mode);  // 0 runs, 1 stops, else toggles
-s32 gimcgAnimateGet(ObjCb* cbp, s32 index);              // nonzero while stopped
+s32 gimcgAnimateGet(ObjCb* cbp, s32 index);             // nonzero while stopped
 void gimcgDispDrawModeSet(ObjCb* cbp, s32 index, s32 mode);
 void gimcgDispSet(ObjCb* cbp, s32 index, s32 mode);  // 0 shows, 1 hides, else toggles
 s32 gimcgDispGet(ObjCb* cbp, s32 index);             // 1 while hidden

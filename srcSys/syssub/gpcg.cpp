@@ -135,8 +135,7 @@ void drawEntry(const GpcgSortEntry& e, s32 opaxlu, s32 viewInit2D) {
       if (viewInit2D) gpView2DExit();
       return;
     }
-    default:
-      return;
+    default: return;
   }
 }
 
@@ -168,11 +167,8 @@ void gpcgSet(ObjCb* cbp, s32 index) {
   gpcgSortBufp[gpcgSortBufCnt++] = {cbp, index};
   switch (cbp->type[index]) {
     case OBJCB_TYPE_DYN:
-    case OBJCB_TYPE_GIM:
-      cbp->gpcgDist = cameraDistance(cbp);
-      break;
-    case OBJCB_TYPE_NONE:
-      break;
+    case OBJCB_TYPE_GIM: cbp->gpcgDist = cameraDistance(cbp); break;
+    case OBJCB_TYPE_NONE: break;
     default:
       if (cbp->type[index] <= OBJCB_TYPE_FNT) cbp->gpcgDist = cbp->tz;
       break;
@@ -200,12 +196,8 @@ void gpcgFlush(s32 sortType, s32 dispType, s32 clrFlag, s32 viewInit2D) {
       pass(0, viewInit2D, 0, n);
       pass(1, viewInit2D, 0, n);
       break;
-    case 1:
-      pass(0, viewInit2D, 0, n);
-      break;
-    case 2:
-      pass(1, viewInit2D, 0, n);
-      break;
+    case 1: pass(0, viewInit2D, 0, n); break;
+    case 2: pass(1, viewInit2D, 0, n); break;
     case 3:
       for (s32 start = 0; start < n;) {
         s32 end = start + 1;
@@ -215,8 +207,7 @@ void gpcgFlush(s32 sortType, s32 dispType, s32 clrFlag, s32 viewInit2D) {
         start = end;
       }
       break;
-    default:
-      break;
+    default: break;
   }
   if (clrFlag) gpcgSortBufCnt = 0;
 }

@@ -3,10 +3,10 @@
 
 #include <cstdint>
 
-#include "mtx.h"
-#include "os.h"
+#include "platform/include/mtx.h"
+#include "platform/include/os.h"
 #include "srcSys/works0/works0.h"
-#include "vi.h"
+#include "platform/include/vi.h"
 
 GpInfo gpInfo[2];
 u32 gpActivePage = 0;

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "common/types.h"
-#include "gx.h"
+#include "platform/include/gx.h"
 #include "srcSys/syssub/gpview.h"
 
 // A 2D point (x, y) of the virtual screen is drawn at (x - 320, (y - 240) * this); vertical

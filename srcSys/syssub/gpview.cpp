@@ -5,8 +5,8 @@
 #include <cmath>
 #include <cstring>
 
-#include "gx.h"
-#include "mtx.h"
+#include "platform/include/gx.h"
+#include "platform/include/mtx.h"
 #include "srcSys/g2d/g2d.h"
 #include "srcSys/gimsys/gimsys.h"
 #include "srcSys/syssub/boxf.h"
@@ -27,9 +27,7 @@ constexpr f64 kDegToRad = 3.14159265358979323846 / 180.0;
 
 // Light indices come from scene code; one outside the table is ignored rather than
 // written past the end.
-GpLight* light(s32 lightIdx) {
-  return lightIdx >= 0 && lightIdx < GP_LIGHT_NUM ? &gpLightBuf[lightIdx] : nullptr;
-}
+GpLight* light(s32 lightIdx) { return lightIdx >= 0 && lightIdx < GP_LIGHT_NUM ? &gpLightBuf[lightIdx] : nullptr; }
 
 }  // namespace
 
@@ -150,8 +148,8 @@ void gpViewGimCont(GpView* viewp) {
   if (!viewp->gcp) return;
   gimCameraMotionTimeAdd(viewp->gcp, mainCpuFrameRate);
   gimCameraMotionEntry(viewp->gcp);
-  gimCameraMotionPrmGet(viewp->gcp, &viewp->fov, &viewp->atx, &viewp->aty, &viewp->atz, &viewp->rotx,
-                        &viewp->roty, &viewp->rotz, &viewp->dist);
+  gimCameraMotionPrmGet(viewp->gcp, &viewp->fov, &viewp->atx, &viewp->aty, &viewp->atz, &viewp->rotx, &viewp->roty,
+                        &viewp->rotz, &viewp->dist);
 }
 
 s32 gpViewGimChk(GpView* viewp) { return viewp->gcp ? 1 : 0; }

@@ -14,9 +14,9 @@ struct GpView {
   f32 rotx, roty;        // elevation and heading of the orbit, degrees
   f32 rotz;              // roll as a camera animation delivers it
   f32 upx, upy, upz;
-  f32 dist;              // distance from target to eye
-  f32 fov;               // used instead of the screen's only while an animation is attached
-  GimCameraPrm* gcp;     // attached camera animation, NULL when none
+  f32 dist;           // distance from target to eye
+  f32 fov;            // used instead of the screen's only while an animation is attached
+  GimCameraPrm* gcp;  // attached camera animation, NULL when none
 };
 constexpr int GP_VIEW_NUM = 8;
 extern GpView gpViewBuf[GP_VIEW_NUM];
@@ -27,8 +27,8 @@ struct GpInfo {
   f32 view[3][4];           // current viewing matrix
   f32 near;                 // near and far plane of the last projection set
   f32 far;
-  u32 projIdx;              // screen of the last projection set
-  GpView* viewp;            // camera whose viewing matrix was set last
+  u32 projIdx;    // screen of the last projection set
+  GpView* viewp;  // camera whose viewing matrix was set last
   u32 scissorOrigX, scissorOrigY, scissorWidth, scissorHeight;
 };
 
@@ -36,7 +36,7 @@ extern GpInfo* gpInfop;  // render information of the frame being drawn
 
 // One light; the global gpLightBuf holds eight.
 struct GpLight {
-  s32 status;  // 0 off, 1 point light, 2 on but not reloaded, 3 specular light
+  s32 status;   // 0 off, 1 point light, 2 on but not reloaded, 3 specular light
   f32 x, y, z;  // world position; a specular light shines along -(x, y, z)
   u8 r, g, b, a;
 };

@@ -1,7 +1,7 @@
 // Heaps 1 and 2: bounds fixed at start-up, heap 1 re-creatable.
 #include "srcSys/syssub/mem.h"
 
-#include "os.h"
+#include "platform/include/os.h"
 
 uintptr_t memMallocAdrs1 = 0;
 uintptr_t memMallocAdrs2 = 0;

@@ -2,13 +2,13 @@
 // and places the picture in the middle of the screen.
 #include "srcSys/syssub/mvvek.h"
 
-#include "ai.h"
-#include "ar.h"
-#include "arq.h"
-#include "ax.h"
-#include "os.h"
+#include "platform/include/ai.h"
+#include "platform/include/ar.h"
+#include "platform/include/arq.h"
+#include "platform/include/ax.h"
+#include "platform/include/os.h"
 #include "srcSys/syssub/gpsys.h"
-#include "vi.h"
+#include "platform/include/vi.h"
 
 MvVek mvVekBuf;
 

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "common/types.h"
-#include "gx.h"
+#include "platform/include/gx.h"
 #include "srcSys/VEKSimple/VEKSimple.h"
 
 struct MvVek {

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstring>
 
-#include "gx.h"
+#include "platform/include/gx.h"
 #include "srcSys/gimsys/gimsys.h"
 #include "srcSys/syssub/boxf.h"
 #include "srcSys/syssub/dtscg.h"
@@ -49,7 +49,9 @@ bool kindPool(u8 kind, KindPool* out) {
   }
 }
 
-s32* recordStatus(const KindPool& k, s32 i) { return reinterpret_cast<s32*>(k.base + k.recSize * static_cast<size_t>(i)); }
+s32* recordStatus(const KindPool& k, s32 i) {
+  return reinterpret_cast<s32*>(k.base + k.recSize * static_cast<size_t>(i));
+}
 
 s32 firstFreeRecord(const KindPool& k) {
   for (s32 i = 0; i < k.size; ++i) {
@@ -90,8 +92,7 @@ void compose(const ObjCb* cbp, MtxPtr m, bool withScale) {
           PSMTXConcat(step, m, m);
         }
         break;
-      default:
-        break;
+      default: break;
     }
   }
 }

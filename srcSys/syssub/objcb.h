@@ -5,18 +5,18 @@
 #include <cstdint>
 
 #include "common/types.h"
-#include "mtx.h"
+#include "platform/include/mtx.h"
 
 // Kind of a display slot.
 enum ObjCbType : u8 {
   OBJCB_TYPE_NONE = 0,
-  OBJCB_TYPE_DYN = 1,   // user draw callback: typeData holds the function
-  OBJCB_TYPE_BOXF = 2,  // box (BoxfCb)
-  OBJCB_TYPE_SP = 3,    // sprite (SpCb)
-  OBJCB_TYPE_GIM = 4,   // 3D model (GimCb)
+  OBJCB_TYPE_DYN = 1,     // user draw callback: typeData holds the function
+  OBJCB_TYPE_BOXF = 2,    // box (BoxfCb)
+  OBJCB_TYPE_SP = 3,      // sprite (SpCb)
+  OBJCB_TYPE_GIM = 4,     // 3D model (GimCb)
   OBJCB_TYPE_DTSSCR = 5,  // tile screen (DtsScrCb)
   OBJCB_TYPE_DTSANM = 6,  // cell animation (DtsAnmCb)
-  OBJCB_TYPE_FNT = 7,   // text (FntCb)
+  OBJCB_TYPE_FNT = 7,     // text (FntCb)
 };
 constexpr int OBJCB_SLOT_NUM = 4;
 
@@ -26,17 +26,17 @@ struct ObjCb {
   f32 tx, ty, tz;
   f32 rx, ry, rz;  // degrees
   f32 sx, sy, sz;
-  s32 grp;  // sort group
-  s32 scr;  // bit i: drawn on render screen i
-  s32 work[1];  // the caller's word
+  s32 grp;           // sort group
+  s32 scr;           // bit i: drawn on render screen i
+  s32 work[1];       // the caller's word
   f32 matrix[3][4];  // model matrix as last composed
-  u8 mtxTSR[3];  // composition steps: 0 translate, 1 scale, 2 rotate
-  u8 mtxXYZ[3];  // rotation axes inside the rotate step: 0 X, 1 Y, 2 Z
+  u8 mtxTSR[3];      // composition steps: 0 translate, 1 scale, 2 rotate
+  u8 mtxXYZ[3];      // rotation axes inside the rotate step: 0 X, 1 Y, 2 Z
   u8 matrixSet;
   u8 type[OBJCB_SLOT_NUM];
   uintptr_t typeData[OBJCB_SLOT_NUM];  // slot record address, or the callback of kind 1
-  u32 status;  // 0 free, 1 in use in 3D, 2 in use in 2D
-  f32 gpcgDist;  // sort key of the draw list
+  u32 status;                          // 0 free, 1 in use in 3D, 2 in use in 2D
+  f32 gpcgDist;                        // sort key of the draw list
 };
 
 extern ObjCb* objcb;

@@ -5,7 +5,7 @@
 
 #include <cstring>
 
-#include "os.h"
+#include "platform/include/os.h"
 #include "srcSys/audsys/audsys.h"
 #include "srcSys/syssub/mem.h"
 #include "srcSys/syssub/ovlyexports.h"

@@ -2,18 +2,18 @@
 // them for the modules (ovlyDummyFuncCall refers to each). X(name) per operation.
 #pragma once
 
-#include "ai.h"
-#include "ar.h"
-#include "arq.h"
-#include "ax.h"
-#include "gx.h"
-#include "lyx.h"
-#include "mtx.h"
-#include "os.h"
-#include "si.h"
+#include "platform/include/ai.h"
+#include "platform/include/ar.h"
+#include "platform/include/arq.h"
+#include "platform/include/ax.h"
+#include "platform/include/gx.h"
+#include "platform/include/lyx.h"
+#include "platform/include/mtx.h"
+#include "platform/include/os.h"
+#include "platform/include/si.h"
 #include "srcSys/g2d/g2d.h"
-#include "tex.h"
-#include "vi.h"
+#include "platform/include/tex.h"
+#include "platform/include/vi.h"
 
 // The list keeps its rows as written.
 // clang-format off

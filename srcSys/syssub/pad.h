@@ -3,7 +3,7 @@
 #pragma once
 
 #include "common/types.h"
-#include <pad.h>  // the platform interface, not this file
+#include "platform/include/pad.h"  // the platform interface, not this file
 
 constexpr int MAIN_PAD_MAX = 4;
 

@@ -117,7 +117,10 @@ ObjCb* spcgInitAdd(ObjCb* cbp, s32 index, intptr_t grpNum1, s32 datNum1, intptr_
   s32 type = t.kind;
   u32 imgRoom = room;
   switch (t.kind) {
-    case 1: case 2: case 3: case 4: break;
+    case 1:
+    case 2:
+    case 3:
+    case 4: break;
     case 5:
     case 8: {
       if (t.count < 1 || t.count > 0xFFFF) return cbp;

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "common/types.h"
-#include "gx.h"
+#include "platform/include/gx.h"
 #include "srcSys/g2d/g2d.h"
 
 // One sprite slot (display slot kind 3).
@@ -19,9 +19,9 @@ struct SpCb {
   s32 type;   // 1-4 direct, 5 4-bit index, 8 8-bit index
   s32 pixel;  // bits per texel, or palette entries
   s32 width, height;
-  s32 basePos;  // 1: object position is the top left corner; 0: the centre
-  u16 flag;     // 0x1 flip horizontally, 0x2 flip vertically, 0x4 hidden
-  u8 alpha;     // 255 opaque
+  s32 basePos;   // 1: object position is the top left corner; 0: the centre
+  u16 flag;      // 0x1 flip horizontally, 0x2 flip vertically, 0x4 hidden
+  u8 alpha;      // 255 opaque
   u8 alphaMode;  // 0 normal, 1 additive, 2 subtractive
   u8 filter;     // 0 bilinear, 1 nearest
 };
@@ -38,8 +38,8 @@ extern s32 spcbBufCnt;
 constexpr u32 TEX_ITEM_HEADER = 32;
 struct TexItem {
   const u8* item;
-  u32 size;  // bytes of the item
-  s32 kind;  // signed byte
+  u32 size;   // bytes of the item
+  s32 kind;   // signed byte
   s32 count;  // bits per texel, or palette entries
   s32 width, height;
 };

@@ -40,8 +40,10 @@ void taskcbExec(s32 tasknum, void* func, u16 priority) {
   if (f >= 0) {
     t.back = f;
     t.next = taskcb[f].next;
-    if (t.next >= 0) taskcb[t.next].back = self;
-    else taskcbLastNum = self;
+    if (t.next >= 0)
+      taskcb[t.next].back = self;
+    else
+      taskcbLastNum = self;
     taskcb[f].next = self;
     if (f == taskcbRunNum) taskcbNextRunNum = self;  // runs right after its creator
   } else {
@@ -57,10 +59,14 @@ void taskcbKill(s32 tasknum) {
   if (t.status == 0) return;
   t.status = 0;
   if (tasknum == taskcbNextRunNum) taskcbNextRunNum = t.next;
-  if (t.back >= 0) taskcb[t.back].next = t.next;
-  else taskcbTopNum = t.next;
-  if (t.next >= 0) taskcb[t.next].back = t.back;
-  else taskcbLastNum = t.back;
+  if (t.back >= 0)
+    taskcb[t.back].next = t.next;
+  else
+    taskcbTopNum = t.next;
+  if (t.next >= 0)
+    taskcb[t.next].back = t.back;
+  else
+    taskcbLastNum = t.back;
 }
 
 s32 taskcbCheck(s32 tasknum) { return taskcb[tasknum].status != 0 ? 1 : 0; }

@@ -16,7 +16,7 @@ struct TaskCb {
   u16 priority;  // lower runs first
   TaskFunc entryfunc;
   s32 phase;
-  s32 pause;     // nonzero: skipped while the system pause is on
+  s32 pause;  // nonzero: skipped while the system pause is on
   s32 work;
 };
 

@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "m2s.h"
-#include "mic.h"
+#include "platform/include/m2s.h"
+#include "platform/include/mic.h"
 #include "srcSys/syssub/font.h"
 #include "srcSys/syssub/mem.h"
 
@@ -39,10 +39,8 @@ bool mountDone(s32 ret) {
     case MIC_RESULT_WRONGDEVICE:
     case MIC_RESULT_NOCARD:
     case MIC_RESULT_ALREADY_MOUNTED:
-    case MIC_RESULT_INVALID:
-      return false;
-    default:
-      break;
+    case MIC_RESULT_INVALID: return false;
+    default: break;
   }
   s32 id = -1;
   MICGetDeviceID(vrsBuf.micChan, &id);
@@ -118,16 +116,15 @@ s32 engineSetUp() {
   if (ret < 0) return ret;
   const _VrsRecoMode& mode = vrsRecoModes[v.recogMode];
   if ((ret = gsapi_EngineSetMode(v.hEngine, mode.EngineMode)) < 0) return ret;
-  if ((ret = gsapi_EngineSetImmediateContext(v.hEngine, v.pCtxData, v.ctxSize, v.pGcdData, v.gcdSize,
-                                                    v.pWrdData, v.wrdSize)) < 0) return ret;
+  if ((ret = gsapi_EngineSetImmediateContext(v.hEngine, v.pCtxData, v.ctxSize, v.pGcdData, v.gcdSize, v.pWrdData,
+                                             v.wrdSize)) < 0)
+    return ret;
   const struct {
     _GSAPI_PARAMID id;
     u32 value;
   } params[] = {
-      {GSAPI_PARAM_START_ENABLE, mode.StartEnable},
-      {GSAPI_PARAM_TS_ENABLE, mode.TSEnable},
-      {GSAPI_PARAM_SELECTGENDER, vrsGenders[0].Value},
-      {GSAPI_PARAM_MAXNBEST, static_cast<u32>(v.recogNum)},
+      {GSAPI_PARAM_START_ENABLE, mode.StartEnable},         {GSAPI_PARAM_TS_ENABLE, mode.TSEnable},
+      {GSAPI_PARAM_SELECTGENDER, vrsGenders[0].Value},      {GSAPI_PARAM_MAXNBEST, static_cast<u32>(v.recogNum)},
       {GSAPI_PARAM_TIMEOUT, static_cast<u32>(v.recogTime)},
   };
   for (const auto& p : params) {
@@ -366,12 +363,8 @@ void vrsCbNotify(void*, _GSAPI_NOTIFY_TYPE NotifyType, uintptr_t wParam, u32 lPa
       }
       break;
     }
-    case GSAPI_NOTIFY_STARTLISTENING:
-      v.notifyListing = 1;
-      break;
-    case GSAPI_NOTIFY_STOPLISTENING:
-      v.notifyListing = 0;
-      break;
+    case GSAPI_NOTIFY_STARTLISTENING: v.notifyListing = 1; break;
+    case GSAPI_NOTIFY_STOPLISTENING: v.notifyListing = 0; break;
     case GSAPI_NOTIFY_ABNORMCOND:
       if (lParam <= 5) v.notifyAbnormalState = static_cast<s32>(lParam) + 1;
       v.notifyAbnormalParam = static_cast<u32>(wParam);
@@ -385,26 +378,23 @@ void vrsCbNotify(void*, _GSAPI_NOTIFY_TYPE NotifyType, uintptr_t wParam, u32 lPa
       v.notifySnrLevel = static_cast<s32>(wParam);
       vrsASRResult(nullptr, 0);
       break;
-    case GSAPI_NOTIFY_SPEECHDETECTED:
-      v.notifyDetected = 1;
-      break;
-    case GSAPI_NOTIFY_TSDETECTED:
-      v.notifyDetected = 0;
-      break;
-    default:
-      break;
+    case GSAPI_NOTIFY_SPEECHDETECTED: v.notifyDetected = 1; break;
+    case GSAPI_NOTIFY_TSDETECTED: v.notifyDetected = 0; break;
+    default: break;
   }
 }
 
 void vrsSysDisp() {
   const VrsBuf& v = vrsBuf;
   if (v.sysExec != 1) return;
-  static const char* const abnormal[] = {"NONE", "BadSnr", "OverLoad", "TooQuiet", "NoSignal", "GarbledSound", "PoorMic"};
+  static const char* const abnormal[] = {"NONE",     "BadSnr",       "OverLoad", "TooQuiet",
+                                         "NoSignal", "GarbledSound", "PoorMic"};
   static char wIdStr[VRS_RESULT_WORDS * 11 + 1];
   const VrsResult& r = v.result[0];
   dbgFontSizeSet(20);
   dbgFontPrintf(20, 20, 0, "%s",
-                "\x81\x79\x83\x7D\x83\x43\x83\x4E\x93\xFC\x97\xCD\x82\xC5\x82\xCC\x89\xB9\x90\xBA\x94\x46\x8E\xAF\x83\x65\x83\x58\x83\x67\x81\x7A");  // 【マイク入力での音声認識テスト】
+                "\x81\x79\x83\x7D\x83\x43\x83\x4E\x93\xFC\x97\xCD\x82\xC5\x82\xCC\x89\xB9\x90\xBA\x94\x46\x8E\xAF\x83"
+                "\x65\x83\x58\x83\x67\x81\x7A");  // 【マイク入力での音声認識テスト】
   dbgFontPrintf(40, 60, 0, "LISTING = %s", v.notifyListing == 1 ? "NOW" : "STOP");
   dbgFontPrintf(40, 80, 0, "DETECTED = %s", v.notifyDetected == 1 ? "SPEECH" : "SILENCE");
   const s32 a = v.notifyAbnormalState;
@@ -418,7 +408,8 @@ void vrsSysDisp() {
   size_t used = 0;
   wIdStr[0] = 0;
   for (u16 i = 0; i < r.resultNbrWords && i < VRS_RESULT_WORDS; ++i) {
-    const int n = std::snprintf(wIdStr + used, sizeof wIdStr - used, i ? " %d" : "%d", static_cast<s32>(r.resultWordID[i]));
+    const int n =
+        std::snprintf(wIdStr + used, sizeof wIdStr - used, i ? " %d" : "%d", static_cast<s32>(r.resultWordID[i]));
     if (n < 0 || static_cast<size_t>(n) >= sizeof wIdStr - used) break;
     used += static_cast<size_t>(n);
   }

@@ -14,7 +14,7 @@ struct VrsResult {
   u32 resultWordID[VRS_RESULT_WORDS];
   u16 resultConf;  // 0 to 10000
   _GSAPI_RESULTTYPE resultType;
-  u32 resultAction;  // the context's action when the result reached the threshold, else 0
+  u32 resultAction;       // the context's action when the result reached the threshold, else 0
   s8 resultWordStr[100];  // left empty
 };
 
@@ -22,7 +22,7 @@ typedef void (*VrsProbeFunc)(s32 state);  // 1 mounted, 2 wrong device or refuse
 typedef void (*VrsResultFunc)();
 
 struct VrsBuf {
-  s32 sysExec;  // 1 from vrsInit to vrsExit
+  s32 sysExec;     // 1 from vrsInit to vrsExit
   s16* micBuffer;  // the microphone's sample ring, heap 2
   s16* m2sBuffer;  // the speech stream's work buffer, heap 2
   s32 recognizing;
@@ -34,9 +34,9 @@ struct VrsBuf {
   u32* pCtxData;
   u32* pGcdData;
   u32* pWrdData;
-  u32 ctxSize, gcdSize, wrdSize;  // bytes of the three items above
+  u32 ctxSize, gcdSize, wrdSize;         // bytes of the three items above
   _GSAPI_SESSIONDATA* sessionDataReset;  // adaptation state right after the engine set-up
-  s32 micStaFlag;  // 0 none, 1 mounted, 2 wrong device or mount refused
+  s32 micStaFlag;                        // 0 none, 1 mounted, 2 wrong device or mount refused
   s32 micReqFlag;
   s32 micChan;
   VrsProbeFunc micProbeFunc;

@@ -93,8 +93,8 @@ TEST_F(FreeMicTest, InterviewGettersWithoutAResultOrAScene) {
 TEST_F(FreeMicTest, WordTablesOfInterviewAndTalk) {
   const struct {
     s32 scene, word, comment;
-  } edges[] = {{0, 0, 0}, {0, 44, 18}, {0, 16, 6}, {1, 33, 10}, {1, 38, 12}, {2, 46, 15},
-               {2, 27, 10}, {3, 12, 4}, {5, 38, 16}, {6, 36, 11}, {6, 38, 12}, {7, 0, 0}};
+  } edges[] = {{0, 0, 0},   {0, 44, 18}, {0, 16, 6},  {1, 33, 10}, {1, 38, 12}, {2, 46, 15},
+               {2, 27, 10}, {3, 12, 4},  {5, 38, 16}, {6, 36, 11}, {6, 38, 12}, {7, 0, 0}};
   for (const auto& e : edges) EXPECT_EQ(qfmConTextTbl[e.scene][e.word], e.comment) << e.scene << " " << e.word;
   for (s32 s = 0; s < QS_FREEMIC_SCENE_NUM; ++s) {
     for (s32 w = 0; w < QS_FREEMIC_WORD_MAX; ++w) {

@@ -35,7 +35,12 @@ std::string fw(const char* ascii) {
 
 TEST(Helpers, FullWidthNumbers) {
   s8 buf[40] = {};
-  struct Case { s64 num; u8 comma; const char* text; s32 count; };
+  struct Case {
+    s64 num;
+    u8 comma;
+    const char* text;
+    s32 count;
+  };
   for (const Case& c : {Case{1234567, 1, "1,234,567", 9}, Case{-5, 0, "-5", 2}, Case{0, 1, "0", 1},
                         Case{12345678901, 1, "12,345,678,901", 14}, Case{1000, 0, "1000", 4}}) {
     EXPECT_EQ(gs4NumToCharChange(buf, c.num, c.comma), c.count) << c.num;
@@ -59,7 +64,11 @@ TEST(Helpers, BytesAndShiftJisLength) {
   uMemset(a, 7, 8);
   uMemcpy(b, a, 8);
   EXPECT_EQ(b[7], 7);
-  s8 text[] = "\x82\xA0" "ab" "\x83\x00" "x";  // the trail byte 0 belongs to its lead
+  s8 text[] =
+      "\x82\xA0"
+      "ab"
+      "\x83\x00"
+      "x";  // the trail byte 0 belongs to its lead
   EXPECT_EQ(uStrlen(text), 7);
 }
 
@@ -121,13 +130,16 @@ TEST(Helpers, MovePosSlowsOverTheLastPart) {
   EXPECT_EQ(gs4MovePos(&now, 0, 100, 10, GS4_MOVE_SRT_SLOW), 0);
   EXPECT_FLOAT_EQ(now, 99.9f);
 
-  struct Case { f32 now; s32 type; f32 after; s32 result; };
-  for (const Case& c : {Case{5, GS4_MOVE_TRG, 10, 0},      // lands exactly: not yet
-                        Case{10, GS4_MOVE_TRG, 10, 1},     // on the goal
-                        Case{7, GS4_MOVE_TRG, 10, 1},      // passes: lands on it
-                        Case{8, GS4_MOVE_SRT, 3, 0},
-                        Case{2, GS4_MOVE_SRT, 0, 1},
-                        Case{4, 150, 4, 0}}) {
+  struct Case {
+    f32 now;
+    s32 type;
+    f32 after;
+    s32 result;
+  };
+  for (const Case& c : {Case{5, GS4_MOVE_TRG, 10, 0},   // lands exactly: not yet
+                        Case{10, GS4_MOVE_TRG, 10, 1},  // on the goal
+                        Case{7, GS4_MOVE_TRG, 10, 1},   // passes: lands on it
+                        Case{8, GS4_MOVE_SRT, 3, 0}, Case{2, GS4_MOVE_SRT, 0, 1}, Case{4, 150, 4, 0}}) {
     f32 n = c.now;
     EXPECT_EQ(gs4MovePos(&n, 0, 10, 5, c.type), c.result) << c.now << " " << c.type;
     EXPECT_FLOAT_EQ(n, c.after);
@@ -139,12 +151,18 @@ TEST(Helpers, MovePosSlowsOverTheLastPart) {
 }
 
 TEST(Helpers, Angles) {
-  struct Case { f32 trg, srt, turn; };
-  for (const Case& c : {Case{10, 350, 20}, Case{350, 10, -20}, Case{180, 0, -180}, Case{0, 180, -180},
-                        Case{90, 0, 90}, Case{45, 45, 0}})
+  struct Case {
+    f32 trg, srt, turn;
+  };
+  for (const Case& c : {Case{10, 350, 20}, Case{350, 10, -20}, Case{180, 0, -180}, Case{0, 180, -180}, Case{90, 0, 90},
+                        Case{45, 45, 0}})
     EXPECT_FLOAT_EQ(gs4ShortAngleGet(c.trg, c.srt), c.turn) << c.trg << " " << c.srt;
-  for (auto [in, out] : {std::pair{-30.0f, 330.0f}, {725.0f, 5.0f}, {360.0f, 0.0f}, {-1e-6f, 0.0f},
-                         {1e30f, std::fmod(1e30f, 360.0f)}, {INFINITY, 0.0f}}) {
+  for (auto [in, out] : {std::pair{-30.0f, 330.0f},
+                         {725.0f, 5.0f},
+                         {360.0f, 0.0f},
+                         {-1e-6f, 0.0f},
+                         {1e30f, std::fmod(1e30f, 360.0f)},
+                         {INFINITY, 0.0f}}) {
     f32 a = in;
     gs4AngleCheck(&a);
     EXPECT_FLOAT_EQ(a, out) << in;

@@ -114,7 +114,7 @@ TEST_F(MyInfoTest, MotionStartsAndEndFlags) {
 
 TEST_F(MyInfoTest, LoadQueuesPartsAndPollSetsEmptyPartsAtOnce) {
   uMyInfoSet(1, 3, 0, 5, 2, 2, 1, 6);  // head 0 and fitm 6 have no model
-  uMyInfoNoLoadSet(1, 1);                // body loads variant 0: no model either
+  uMyInfoNoLoadSet(1, 1);              // body loads variant 0: no model either
   uMyModelLoad(1);
   UMyInfo& m = uMyInfoBuf[1];
   EXPECT_EQ(m.bodyBuf.grp, 0);

@@ -89,7 +89,7 @@ class QsInputTest : public SysTest {
     qsPlayerData[2].type = QS_PLAYER_TYPE_COM;
     gamePrm = GamePrm{};
     for (s32 p = 0; p < 4; ++p) {
-      pad_pls[p] = kA;           // a press: kept
+      pad_pls[p] = kA;                                // a press: kept
       pad_rep[p] = static_cast<u16>(kA | (1u << p));  // A on a repeat: not an action
     }
   }
@@ -136,10 +136,17 @@ TEST_F(QsInputTest, VibrationOnlyWhenAllowed) {
   qsVibrateAllStop();
   EXPECT_EQ(started(0), nullptr);
 
-  struct Block { void (*set)(); };
-  for (const Block& b : {Block{[] { gamePrm.xVibrateMode = 1; }},
-                         Block{[] { ufadeBuf.type = 1; fadeScrOutMake(); }},
-                         Block{[] { fadeScrOutMake(); fadeScrInSet(); }},  // fading in
+  struct Block {
+    void (*set)();
+  };
+  for (const Block& b : {Block{[] { gamePrm.xVibrateMode = 1; }}, Block{[] {
+                           ufadeBuf.type = 1;
+                           fadeScrOutMake();
+                         }},
+                         Block{[] {
+                           fadeScrOutMake();
+                           fadeScrInSet();
+                         }},  // fading in
                          Block{[] { mainLoopBreak = 32; }}}) {
     b.set();
     qsVibrateStart(0, 2);

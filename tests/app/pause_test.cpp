@@ -97,8 +97,8 @@ TEST_F(PauseTest, OnlyHumanPadsOpenTheMenu) {
     s32 pad;
     bool opens;
   } cases[] = {
-      {0, 0, 0, true}, {0, 0, 1, false},            // story: pad 0 only
-      {1, 0x2, 1, false}, {1, 0x2, 2, true},        // versus: pad 1 is a computer
+      {0, 0, 0, true},    {0, 0, 1, false},   // story: pad 0 only
+      {1, 0x2, 1, false}, {1, 0x2, 2, true},  // versus: pad 1 is a computer
       {1, 0x0, 3, true},
   };
   for (const Case& c : cases) {
@@ -119,9 +119,14 @@ TEST_F(PauseTest, StartIsRefusedWhileTheGameCannotPause) {
   } cases[] = {
       {"blocked", [] { uPauseEnable(1); }},
       {"fade in runs", [] { fadeScrBuf.status = -1; }},
-      {"faded out", [] { ufadeBuf.type = 1; fadeScrBuf.status = 2; }},
+      {"faded out",
+       [] {
+         ufadeBuf.type = 1;
+         fadeScrBuf.status = 2;
+       }},
       {"scene leaving", [] { mainLoopBreak = 5; }},
-      {"mic held while listening", [] {
+      {"mic held while listening",
+       [] {
          gamePrm.xQuizMode = 0;
          uVrsBuf.flg |= UVRS_FLG_REQ;
          micnml = 1;
@@ -185,7 +190,6 @@ TEST_F(PauseTest, ContinueRestoresTheQuizElementsAndWaitsBeforeStartAgain) {
   frame(0, kStart);
   EXPECT_TRUE(open());
 }
-
 
 TEST_F(PauseTest, RetryAndQuitCallTheSceneOnlyOnceTheReadQueueIsIdle) {
   struct Case {

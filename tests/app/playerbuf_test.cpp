@@ -193,21 +193,21 @@ TEST_F(PlayerBufTest, SaveImageRefusesBadValues) {
   std::vector<u8> good(PB_DATA_SIZE);
   ASSERT_EQ(pbDataPut(0, good.data(), PB_DATA_SIZE), PB_DATA_SIZE);
   // Offsets follow the field order of the image.
-  constexpr u32 kParts = 52, kVictory = 3344, kEntry = 3364, kQuestion = 3400, kGenre = 3592,
-                kHistory = 3664, kVsName = 4644;
+  constexpr u32 kParts = 52, kVictory = 3344, kEntry = 3364, kQuestion = 3400, kGenre = 3592, kHistory = 3664,
+                kVsName = 4644;
   const std::vector<std::function<void(u8*)>> faults = {
-      [](u8* p) { std::memset(p, 'a', 20); },                        // name unterminated
-      [](u8* p) { std::memset(p + kVsName + 200, 'a', 20); },        // versus name 10
-      [](u8* p) { p[kParts] = 11; },                                 // avatar kind
-      [](u8* p) { p[kParts + 1] = 16; },                             // head part
-      [](u8* p) { p[kParts + 6] = 7; },                              // fitm part
-      [](u8* p) { putBe32(p + kVictory + 8, 1000000000); },          // victory count
-      [](u8* p) { putBe32(p + kVictory, 0xFFFFFFFF); },              // negative victories
-      [](u8* p) { putBe32(p + kEntry + 4, PB_RIVAL_MAX + 1); },      // entrant row
-      [](u8* p) { putBe32(p + kQuestion, 0x80000000); },             // negative count
-      [](u8* p) { putBe32(p + kQuestion + 96 + 8, 0x0DE0B6B4); },    // count past the top
-      [](u8* p) { putBe32(p + kGenre + 16, 12); },                   // favourite genre
-      [](u8* p) { putBe32(p + kHistory + 12, 0xFFFFFFFF); },         // history year
+      [](u8* p) { std::memset(p, 'a', 20); },                      // name unterminated
+      [](u8* p) { std::memset(p + kVsName + 200, 'a', 20); },      // versus name 10
+      [](u8* p) { p[kParts] = 11; },                               // avatar kind
+      [](u8* p) { p[kParts + 1] = 16; },                           // head part
+      [](u8* p) { p[kParts + 6] = 7; },                            // fitm part
+      [](u8* p) { putBe32(p + kVictory + 8, 1000000000); },        // victory count
+      [](u8* p) { putBe32(p + kVictory, 0xFFFFFFFF); },            // negative victories
+      [](u8* p) { putBe32(p + kEntry + 4, PB_RIVAL_MAX + 1); },    // entrant row
+      [](u8* p) { putBe32(p + kQuestion, 0x80000000); },           // negative count
+      [](u8* p) { putBe32(p + kQuestion + 96 + 8, 0x0DE0B6B4); },  // count past the top
+      [](u8* p) { putBe32(p + kGenre + 16, 12); },                 // favourite genre
+      [](u8* p) { putBe32(p + kHistory + 12, 0xFFFFFFFF); },       // history year
   };
   for (size_t i = 0; i < faults.size(); ++i) {
     std::vector<u8> bad = good;

@@ -93,9 +93,9 @@ TEST_F(QsContextTest, LockedGenresWeighTenEach) {
 }
 
 TEST_F(QsContextTest, VoiceModeSkipsQuestionsItCannotRecognize) {
-  msgWorkBuf[1][0].param1 = 1;                // not for the microphone
-  putBe32(msgWorkBuf[1][1].ctxBuf + 4, 1281);  // context longer than its field
-  putBe32(msgWorkBuf[1][2].gcdBuf + 4, 4096);  // grammar longer than its field
+  msgWorkBuf[1][0].param1 = 1;                          // not for the microphone
+  putBe32(msgWorkBuf[1][1].ctxBuf + 4, 1281);           // context longer than its field
+  putBe32(msgWorkBuf[1][2].gcdBuf + 4, 4096);           // grammar longer than its field
   std::memset(msgWorkBuf[1][3].wrdBuf + 8, 'x', 1016);  // second word runs off the field
   qsContextDifficultySet(1);
   qsContextDifficultySet(4);  // not a level: ignored

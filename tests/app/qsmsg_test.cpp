@@ -91,7 +91,11 @@ TEST_F(QsMsg, QuestionLayoutByLinesAndAnswersHiddenUntilRun) {
   qsMsgExit();
   qsMsgCorrectClear();
 
-  put(quest.quizBuf, "A\x05" "B\x05" "C\x05" "D");  // more than three lines sit as three
+  put(quest.quizBuf,
+      "A\x05"
+      "B\x05"
+      "C\x05"
+      "D");  // more than three lines sit as three
   qsMsgQuizSet(&quest);
   EXPECT_FLOAT_EQ(qsMsgDef.quiz->baseY, 11 + 238);
 }

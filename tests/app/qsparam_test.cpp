@@ -144,9 +144,9 @@ TEST_F(QsParamTest, TopShowVictoryAndOtherShows) {
 
 TEST_F(QsParamTest, ProgrammeOutsideItsShowChangesNothing) {
   const PlayerBuf before = playerBuf[0];
-  finish(0, 19);   // programme of show 1 while show 0 runs
-  finish(4, 81);   // past the top show's sixteen
-  finish(5, 3);    // no such show
+  finish(0, 19);  // programme of show 1 while show 0 runs
+  finish(4, 81);  // past the top show's sixteen
+  finish(5, 3);   // no such show
   EXPECT_EQ(std::memcmp(&before, &playerBuf[0], sizeof before), 0);
   gamePrm.xQuizNo = 7;
   EXPECT_EQ(qsParameterTrophyCompleteCheck(), 0);

@@ -5,9 +5,9 @@
 #include <cstring>
 #include <vector>
 
-#include "host.h"
-#include "mic.h"
-#include "os.h"
+#include "platform/include/host.h"
+#include "platform/include/mic.h"
+#include "platform/include/os.h"
 #include "srcApp/apgsub/uvrs.h"
 #include "srcSys/syssub/task.h"
 #include "srcSys/vrssys/vrssys.h"
@@ -59,8 +59,8 @@ class UVrsTest : public SysTest {
     for (auto& b : best) ids.push_back({0, b.first});
     std::vector<_GSAPI_RESULT> r(best.size());
     for (size_t i = 0; i < r.size(); ++i) {
-      r[i] = {GSAPI_RESULTTYPE_FINAL, 2, best[i].second, ids[i].data(), i + 1 < r.size() ? &r[i + 1] : nullptr,
-              nullptr};
+      r[i] = {
+          GSAPI_RESULTTYPE_FINAL, 2, best[i].second, ids[i].data(), i + 1 < r.size() ? &r[i + 1] : nullptr, nullptr};
     }
     vrsCbResult(vrsBuf.hEngine, 0, r.data(), 0);
   }

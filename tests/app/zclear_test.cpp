@@ -2,7 +2,7 @@
 // their cameras, and the depth-only quad they draw.
 #include <gtest/gtest.h>
 
-#include "host.h"
+#include "platform/include/host.h"
 #include "srcApp/apgsub/uzclr.h"
 #include "srcApp/apqsub/qszclear.h"
 #include "srcSys/syssub/boxf.h"

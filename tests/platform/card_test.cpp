@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "card.h"
+#include "platform/include/card.h"
 #include "common/byteorder.h"
-#include "host.h"
+#include "platform/include/host.h"
 
 namespace fs = std::filesystem;
 
@@ -155,7 +155,10 @@ TEST_F(CardTest, JobsCompleteAfterTheSetNumberOfPolls) {
 TEST_F(CardTest, APulledCardLeavesTheLastCompletedWrite) {
   static s32 detached;
   detached = 0;
-  ASSERT_EQ(run(CARDMountAsync(0, workArea, [](s32, s32 r) { detached = r; }, nullptr), 0), CARD_RESULT_READY);
+  ASSERT_EQ(run(CARDMountAsync(
+                    0, workArea, [](s32, s32 r) { detached = r; }, nullptr),
+                0),
+            CARD_RESULT_READY);
   CARDFileInfo fi;
   ASSERT_EQ(create("F", 8192, &fi), CARD_RESULT_READY);
   std::vector<u8> first(8192, 0x11), second(8192, 0x22);
@@ -187,7 +190,11 @@ TEST_F(CardTest, InjectedResultsReplaceTheCall) {
     s32 (*call)(CARDFileInfo*, CARDStat*, u8*);
   };
   const Case cases[] = {
-      {HOST_CARD_PROBE, TRUE, [](CARDFileInfo*, CARDStat*, u8*) { s32 m, s; return CARDProbeEx(0, &m, &s); }},
+      {HOST_CARD_PROBE, TRUE,
+       [](CARDFileInfo*, CARDStat*, u8*) {
+         s32 m, s;
+         return CARDProbeEx(0, &m, &s);
+       }},
       {HOST_CARD_MOUNT, FALSE, [](CARDFileInfo*, CARDStat*, u8*) { return mount(0); }},
       {HOST_CARD_MOUNT, TRUE, [](CARDFileInfo*, CARDStat*, u8*) { return mount(0); }},
       {HOST_CARD_CHECK, FALSE, [](CARDFileInfo*, CARDStat*, u8*) { return run(CARDCheckAsync(0, nullptr), 0); }},
@@ -290,25 +297,27 @@ TEST_F(CardTest, ADamagedSlotFolderFoundAtStartIsKeptAndMountsAsBroken) {
   };
   const Case cases[] = {
       {"card.txt missing", [](const std::string& s) { fs::remove(s + "/card.txt"); }, CARD_RESULT_BROKEN},
-      {"only the saves", [](const std::string& s) {
+      {"only the saves",
+       [](const std::string& s) {
          fs::remove(s + "/card.txt");
          fs::remove(s + "/dir.bin");
-       }, CARD_RESULT_BROKEN},
+       },
+       CARD_RESULT_BROKEN},
       {"dir.bin missing", [](const std::string& s) { fs::remove(s + "/dir.bin"); }, CARD_RESULT_BROKEN},
       {"dir.bin damaged", [](const std::string& s) { fs::resize_file(s + "/dir.bin", 70); }, CARD_RESULT_BROKEN},
-      {"a save without its entry", [](const std::string& s) {
-         std::ofstream(s + "/GQZJ01-OTHER.dat", std::ios::binary) << std::string(8192, 'x');
-       }, CARD_RESULT_BROKEN},
-      {"a stale temporary file", [](const std::string& s) {
-         std::ofstream(s + "/dir.bin.tmp", std::ios::binary) << "half";
-       }, CARD_RESULT_READY},
+      {"a save without its entry",
+       [](const std::string& s) { std::ofstream(s + "/GQZJ01-OTHER.dat", std::ios::binary) << std::string(8192, 'x'); },
+       CARD_RESULT_BROKEN},
+      {"a stale temporary file",
+       [](const std::string& s) { std::ofstream(s + "/dir.bin.tmp", std::ios::binary) << "half"; }, CARD_RESULT_READY},
   };
   for (const Case& c : cases) {
     hostReset();
     fs::remove_all(slot0());
     fs::create_directories(slot0());
     for (const auto& [name, bytes] : healthy) {
-      std::ofstream(slot0() + "/" + name, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+      std::ofstream(slot0() + "/" + name, std::ios::binary)
+          .write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     }
     c.apply(slot0());
     const auto before = snapshot(slot0());

@@ -6,9 +6,9 @@
 #include <filesystem>
 #include <fstream>
 
-#include "dvd.h"
-#include "host.h"
-#include "vi.h"
+#include "platform/include/dvd.h"
+#include "platform/include/host.h"
+#include "platform/include/vi.h"
 
 namespace {
 
@@ -26,7 +26,8 @@ class DvdTest : public ::testing::Test {
   fs::path base;
   void SetUp() override {
     hostReset();
-    base = fs::path(TEST_BINARY_DIR) / "tmp" / (std::string("dvd_") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    base = fs::path(TEST_BINARY_DIR) / "tmp" /
+           (std::string("dvd_") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(base);
     fs::create_directories(base / "disc" / "sub");
     std::ofstream(base / "disc" / "sub" / "a.bin") << "0123456789";
@@ -48,8 +49,8 @@ TEST_F(DvdTest, PathsNeverLeaveTheRoot) {
   EXPECT_TRUE(DVDOpen("sub/a.bin", &fi));
   EXPECT_EQ(fi.length, 10u);
   EXPECT_TRUE(DVDClose(&fi));
-  for (const char* bad : {"../secret.bin", "sub/../../secret.bin", "/etc/passwd", "link.bin", "up/secret.bin",
-                          "sub", "", "missing.bin", "sub/.."}) {
+  for (const char* bad : {"../secret.bin", "sub/../../secret.bin", "/etc/passwd", "link.bin", "up/secret.bin", "sub",
+                          "", "missing.bin", "sub/.."}) {
     EXPECT_FALSE(DVDOpen(bad, &fi)) << bad;
   }
   EXPECT_FALSE(hostDiscSetRoot((base / "nothere").c_str()));

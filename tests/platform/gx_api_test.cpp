@@ -9,12 +9,12 @@
 #include <vector>
 
 #include "common/byteorder.h"
-#include "gx.h"
-#include "host.h"
-#include "mtx.h"
-#include "os.h"
-#include "si.h"
-#include "tex.h"
+#include "platform/include/gx.h"
+#include "platform/include/host.h"
+#include "platform/include/mtx.h"
+#include "platform/include/os.h"
+#include "platform/include/si.h"
+#include "platform/include/tex.h"
 
 namespace {
 
@@ -27,7 +27,8 @@ class GxApi : public ::testing::Test {
 void putF32(u8* p, f32 v) {
   u32 u;
   std::memcpy(&u, &v, 4);
-  p[0] = static_cast<u8>(u >> 24), p[1] = static_cast<u8>(u >> 16), p[2] = static_cast<u8>(u >> 8), p[3] = static_cast<u8>(u);
+  p[0] = static_cast<u8>(u >> 24), p[1] = static_cast<u8>(u >> 16), p[2] = static_cast<u8>(u >> 8),
+  p[3] = static_cast<u8>(u);
 }
 
 }  // namespace
@@ -120,12 +121,24 @@ TEST_F(GxApi, TevPresetsChooseInputs) {
     GXTevAlphaArg alpha[4];
   };
   const Case cases[] = {
-      {0, GX_MODULATE, {GX_CC_ZERO, GX_CC_TEXC, GX_CC_RASC, GX_CC_ZERO}, {GX_CA_ZERO, GX_CA_TEXA, GX_CA_RASA, GX_CA_ZERO}},
-      {1, GX_MODULATE, {GX_CC_ZERO, GX_CC_TEXC, GX_CC_CPREV, GX_CC_ZERO}, {GX_CA_ZERO, GX_CA_TEXA, GX_CA_APREV, GX_CA_ZERO}},
+      {0,
+       GX_MODULATE,
+       {GX_CC_ZERO, GX_CC_TEXC, GX_CC_RASC, GX_CC_ZERO},
+       {GX_CA_ZERO, GX_CA_TEXA, GX_CA_RASA, GX_CA_ZERO}},
+      {1,
+       GX_MODULATE,
+       {GX_CC_ZERO, GX_CC_TEXC, GX_CC_CPREV, GX_CC_ZERO},
+       {GX_CA_ZERO, GX_CA_TEXA, GX_CA_APREV, GX_CA_ZERO}},
       {0, GX_DECAL, {GX_CC_RASC, GX_CC_TEXC, GX_CC_TEXA, GX_CC_ZERO}, {GX_CA_ZERO, GX_CA_ZERO, GX_CA_ZERO, GX_CA_RASA}},
       {0, GX_BLEND, {GX_CC_RASC, GX_CC_ONE, GX_CC_TEXC, GX_CC_ZERO}, {GX_CA_ZERO, GX_CA_TEXA, GX_CA_RASA, GX_CA_ZERO}},
-      {2, GX_REPLACE, {GX_CC_ZERO, GX_CC_ZERO, GX_CC_ZERO, GX_CC_TEXC}, {GX_CA_ZERO, GX_CA_ZERO, GX_CA_ZERO, GX_CA_TEXA}},
-      {3, GX_PASSCLR, {GX_CC_ZERO, GX_CC_ZERO, GX_CC_ZERO, GX_CC_CPREV}, {GX_CA_ZERO, GX_CA_ZERO, GX_CA_ZERO, GX_CA_APREV}},
+      {2,
+       GX_REPLACE,
+       {GX_CC_ZERO, GX_CC_ZERO, GX_CC_ZERO, GX_CC_TEXC},
+       {GX_CA_ZERO, GX_CA_ZERO, GX_CA_ZERO, GX_CA_TEXA}},
+      {3,
+       GX_PASSCLR,
+       {GX_CC_ZERO, GX_CC_ZERO, GX_CC_ZERO, GX_CC_CPREV},
+       {GX_CA_ZERO, GX_CA_ZERO, GX_CA_ZERO, GX_CA_APREV}},
   };
   for (const Case& c : cases) {
     GXSetTevColorOp(c.stage, GX_TEV_SUB, GX_TB_ADDHALF, GX_CS_SCALE_2, 0, GX_TEVREG1);
@@ -180,8 +193,8 @@ TEST(OsCalendar, TicksToDates) {
     s32 year, mon, mday, hour, min, sec, wday, yday;
   };
   const Case cases[] = {
-      {0, 2000, 0, 1, 0, 0, 0, 6, 0},                     // the epoch, a Saturday
-      {59 * 86400 + 3661, 2000, 1, 29, 1, 1, 1, 2, 59},   // leap day 2000
+      {0, 2000, 0, 1, 0, 0, 0, 6, 0},                    // the epoch, a Saturday
+      {59 * 86400 + 3661, 2000, 1, 29, 1, 1, 1, 2, 59},  // leap day 2000
       {366 * 86400, 2001, 0, 1, 0, 0, 0, 1, 0},
       {-1, 1999, 11, 31, 23, 59, 59, 5, 364},
       {9132 * 86400, 2025, 0, 1, 0, 0, 0, 3, 0},

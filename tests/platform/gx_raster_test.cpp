@@ -7,9 +7,9 @@
 #include <cstring>
 #include <vector>
 
-#include "gx.h"
-#include "host.h"
-#include "mtx.h"
+#include "platform/include/gx.h"
+#include "platform/include/host.h"
+#include "platform/include/mtx.h"
 
 namespace {
 
@@ -99,9 +99,9 @@ TEST_F(GxRaster, FlatQuadCoversItsPixelsInItsColour) {
 TEST_F(GxRaster, TexturedQuadPerFormat) {
   struct Case {
     GXTexFmt fmt;
-    u32 bytes;        // one tile
-    u8 fill[2];       // repeated over the tile
-    GXColor want;     // decoded by hand
+    u32 bytes;     // one tile
+    u8 fill[2];    // repeated over the tile
+    GXColor want;  // decoded by hand
   };
   const Case cases[] = {
       {GX_TF_I4, 32, {0xAA, 0xAA}, {0xAA, 0xAA, 0xAA, 0xAA}},
@@ -109,9 +109,9 @@ TEST_F(GxRaster, TexturedQuadPerFormat) {
       {GX_TF_IA4, 32, {0x3C, 0x3C}, {0xCC, 0xCC, 0xCC, 0x33}},
       {GX_TF_IA8, 32, {0x80, 0x20}, {0x20, 0x20, 0x20, 0x80}},
       {GX_TF_RGB565, 32, {0xF8, 0x1F}, {255, 0, 255, 255}},
-      {GX_TF_RGB5A3, 32, {0x80, 0x1F}, {0, 0, 255, 255}},      // opaque 5-bit blue
-      {GX_TF_RGB5A3, 32, {0x4F, 0x0F}, {255, 0, 255, 0x92}},   // 3-bit alpha 4, 4-bit colours
-      {GX_TF_C8, 32, {0x01, 0x01}, {0, 255, 0, 255}},          // palette entry 1
+      {GX_TF_RGB5A3, 32, {0x80, 0x1F}, {0, 0, 255, 255}},     // opaque 5-bit blue
+      {GX_TF_RGB5A3, 32, {0x4F, 0x0F}, {255, 0, 255, 0x92}},  // 3-bit alpha 4, 4-bit colours
+      {GX_TF_C8, 32, {0x01, 0x01}, {0, 255, 0, 255}},         // palette entry 1
       {GX_TF_C4, 32, {0x11, 0x11}, {0, 255, 0, 255}},
   };
   const u8 palette[4] = {0x00, 0x00, 0x07, 0xE0};  // RGB565 black, green
@@ -130,8 +130,10 @@ TEST_F(GxRaster, TexturedQuadPerFormat) {
     const u16 h = four || c.fmt == GX_TF_I8 || c.fmt == GX_TF_IA4 || c.fmt == GX_TF_C8 ? (four ? 8 : 4) : 4;
     const u16 w = c.fmt == GX_TF_IA8 || c.fmt == GX_TF_RGB565 || c.fmt == GX_TF_RGB5A3 ? 4 : 8;
     GXTexObj t;
-    if (c.fmt == GX_TF_C4 || c.fmt == GX_TF_C8) GXInitTexObjCI(&t, tile, w, h, c.fmt, GX_CLAMP, GX_CLAMP, 0, GX_TLUT0);
-    else GXInitTexObj(&t, tile, w, h, c.fmt, GX_CLAMP, GX_CLAMP, 0);
+    if (c.fmt == GX_TF_C4 || c.fmt == GX_TF_C8)
+      GXInitTexObjCI(&t, tile, w, h, c.fmt, GX_CLAMP, GX_CLAMP, 0, GX_TLUT0);
+    else
+      GXInitTexObj(&t, tile, w, h, c.fmt, GX_CLAMP, GX_CLAMP, 0);
     GXInitTexObjLOD(&t, GX_NEAR, GX_NEAR, 0, 0, 0, 0, 0, GX_ANISO_1);
     GXLoadTexObj(&t, GX_TEXMAP0);
     const f32 y = static_cast<f32>(10 * row);
@@ -156,7 +158,10 @@ TEST_F(GxRaster, AlphaOfTexelsReachesTheCombiner) {
   GXSetBlendMode(GX_BM_BLEND, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA, GX_LO_COPY);
   rect(0, 0, 8, 8, {0, 0, 0, 0}, -1, false, true);
   const int a = 0x92;
-  expectPixel(2, 2, {static_cast<u8>(lerp255(255, 0, a)), static_cast<u8>(lerp255(255, 0, a)), static_cast<u8>(lerp255(255, 0, a)), 255}, 1);
+  expectPixel(2, 2,
+              {static_cast<u8>(lerp255(255, 0, a)), static_cast<u8>(lerp255(255, 0, a)),
+               static_cast<u8>(lerp255(255, 0, a)), 255},
+              1);
 }
 
 TEST_F(GxRaster, BlendModes) {
@@ -169,10 +174,17 @@ TEST_F(GxRaster, BlendModes) {
   const GXColor d{200, 100, 50, 255}, s{100, 200, 0, 128};
   const Case cases[] = {
       {GX_BM_NONE, GX_BL_ONE, GX_BL_ZERO, GX_LO_COPY, s},
-      {GX_BM_BLEND, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA, GX_LO_COPY,
-       {static_cast<u8>(lerp255(200, 100, 128)), static_cast<u8>(lerp255(100, 200, 128)), static_cast<u8>(lerp255(50, 0, 128)), 0}},
+      {GX_BM_BLEND,
+       GX_BL_SRCALPHA,
+       GX_BL_INVSRCALPHA,
+       GX_LO_COPY,
+       {static_cast<u8>(lerp255(200, 100, 128)), static_cast<u8>(lerp255(100, 200, 128)),
+        static_cast<u8>(lerp255(50, 0, 128)), 0}},
       {GX_BM_BLEND, GX_BL_ONE, GX_BL_ONE, GX_LO_COPY, {255, 255, 50, 0}},
-      {GX_BM_BLEND, GX_BL_ZERO, GX_BL_SRCCLR, GX_LO_COPY,
+      {GX_BM_BLEND,
+       GX_BL_ZERO,
+       GX_BL_SRCCLR,
+       GX_LO_COPY,
        {static_cast<u8>(std::lround(200 * 100 / 255.0)), static_cast<u8>(std::lround(100 * 200 / 255.0)), 0, 0}},
       {GX_BM_SUBTRACT, GX_BL_ONE, GX_BL_ONE, GX_LO_COPY, {100, 0, 50, 0}},
       {GX_BM_LOGIC, GX_BL_ONE, GX_BL_ZERO, GX_LO_XOR, {200 ^ 100, 100 ^ 200, 50, 0}},
@@ -250,7 +262,9 @@ TEST_F(GxRaster, LitTriangleFollowsTheLightingFormula) {
     }
     GXEnd();
     const double nl = std::max(0.0, std::cos(static_cast<double>(a)));
-    auto lit = [&](double light) { return static_cast<u8>(std::lround(200.0 * std::min(255.0, 20.0 + light * nl) / 255.0)); };
+    auto lit = [&](double light) {
+      return static_cast<u8>(std::lround(200.0 * std::min(255.0, 20.0 + light * nl) / 255.0));
+    };
     expectPixel(2, static_cast<u32>(y) + 2, {lit(255), lit(128), lit(0), 255}, 1);
     ++row;
   }
@@ -260,8 +274,8 @@ TEST_F(GxRaster, CombinerPresetsAndSettings) {
   // Texel T = (200, 100, 50, 128) from an RGBA8 texture, rasterised R = (100, 150, 250, 200).
   alignas(32) u8 tile[64];
   for (int i = 0; i < 16; ++i) {
-    tile[2 * i] = 128, tile[2 * i + 1] = 200;             // A R
-    tile[32 + 2 * i] = 100, tile[32 + 2 * i + 1] = 50;    // G B
+    tile[2 * i] = 128, tile[2 * i + 1] = 200;           // A R
+    tile[32 + 2 * i] = 100, tile[32 + 2 * i + 1] = 50;  // G B
   }
   GXTexObj t;
   GXInitTexObj(&t, tile, 4, 4, GX_TF_RGBA8, GX_CLAMP, GX_CLAMP, 0);
@@ -275,44 +289,57 @@ TEST_F(GxRaster, CombinerPresetsAndSettings) {
     int want[3];
   };
   const Case cases[] = {
-      {"modulate", [] { GXSetTevOp(0, GX_MODULATE); },
+      {"modulate",
+       [] { GXSetTevOp(0, GX_MODULATE); },
        {lerp255(0, T[0], R[0]), lerp255(0, T[1], R[1]), lerp255(0, T[2], R[2])}},
-      {"decal", [] { GXSetTevOp(0, GX_DECAL); },
+      {"decal",
+       [] { GXSetTevOp(0, GX_DECAL); },
        {lerp255(R[0], T[0], T[3]), lerp255(R[1], T[1], T[3]), lerp255(R[2], T[2], T[3])}},
-      {"blend", [] { GXSetTevOp(0, GX_BLEND); },
+      {"blend",
+       [] { GXSetTevOp(0, GX_BLEND); },
        {lerp255(R[0], 255, T[0]), lerp255(R[1], 255, T[1]), lerp255(R[2], 255, T[2])}},
       {"replace", [] { GXSetTevOp(0, GX_REPLACE); }, {T[0], T[1], T[2]}},
       {"passclr", [] { GXSetTevOp(0, GX_PASSCLR); }, {R[0], R[1], R[2]}},
-      {"register plus half, doubled", [] {
+      {"register plus half, doubled",
+       [] {
          GXSetTevOp(0, GX_REPLACE);
          GXSetTevColor(GX_TEVREG0, {10, 60, 200, 0});
          GXSetTevColorIn(0, GX_CC_ZERO, GX_CC_ZERO, GX_CC_ZERO, GX_CC_C0);
          GXSetTevColorOp(0, GX_TEV_ADD, GX_TB_ADDHALF, GX_CS_SCALE_2, 1, GX_TEVPREV);
-       }, {(10 + 128) * 2, 255, 255}},
-      {"texture minus rasterised", [] {
+       },
+       {(10 + 128) * 2, 255, 255}},
+      {"texture minus rasterised",
+       [] {
          GXSetTevOp(0, GX_REPLACE);
          GXSetTevColorIn(0, GX_CC_RASC, GX_CC_ZERO, GX_CC_ZERO, GX_CC_TEXC);
          GXSetTevColorOp(0, GX_TEV_SUB, GX_TB_ZERO, GX_CS_SCALE_1, 1, GX_TEVPREV);
-       }, {100, 0, 0}},
-      {"konst green component", [] {
+       },
+       {100, 0, 0}},
+      {"konst green component",
+       [] {
          GXSetTevOp(0, GX_REPLACE);
          GXSetTevKColor(GX_KCOLOR1, {1, 77, 3, 4});
          GXSetTevKColorSel(0, GX_TEV_KCSEL_K1_G);
          GXSetTevColorIn(0, GX_CC_ZERO, GX_CC_ZERO, GX_CC_ZERO, GX_CC_KONST);
-       }, {77, 77, 77}},
-      {"red compare", [] {
+       },
+       {77, 77, 77}},
+      {"red compare",
+       [] {
          GXSetTevOp(0, GX_REPLACE);
          GXSetTevColorIn(0, GX_CC_TEXC, GX_CC_RASC, GX_CC_ONE, GX_CC_ZERO);  // 200 > 100: c
          GXSetTevColorOp(0, GX_TEV_COMP_R8_GT, GX_TB_ZERO, GX_CS_SCALE_1, 1, GX_TEVPREV);
-       }, {255, 255, 255}},
-      {"two stages: texture halved then plus rasterised", [] {
+       },
+       {255, 255, 255}},
+      {"two stages: texture halved then plus rasterised",
+       [] {
          GXSetNumTevStages(2);
          GXSetTevOp(0, GX_REPLACE);
          GXSetTevColorOp(0, GX_TEV_ADD, GX_TB_ZERO, GX_CS_DIVIDE_2, 1, GX_TEVPREV);
          GXSetTevOrder(1, GX_TEXCOORD_NULL, GX_TEXMAP_NULL, GX_COLOR0A0);
          GXSetTevColorOp(1, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, 1, GX_TEVPREV);
          GXSetTevColorIn(1, GX_CC_ZERO, GX_CC_RASC, GX_CC_ONE, GX_CC_CPREV);
-       }, {T[0] / 2 + R[0], T[1] / 2 + R[1], T[2] / 2 + R[2]}},
+       },
+       {T[0] / 2 + R[0], T[1] / 2 + R[1], T[2] / 2 + R[2]}},
   };
   int row = 0;
   for (const Case& c : cases) {
@@ -348,7 +375,10 @@ TEST_F(GxRaster, CullingByWinding) {
   const struct {
     GXCullMode mode;
     bool cwDrawn, ccwDrawn;
-  } cases[] = {{GX_CULL_NONE, true, true}, {GX_CULL_BACK, true, false}, {GX_CULL_FRONT, false, true}, {GX_CULL_ALL, false, false}};
+  } cases[] = {{GX_CULL_NONE, true, true},
+               {GX_CULL_BACK, true, false},
+               {GX_CULL_FRONT, false, true},
+               {GX_CULL_ALL, false, false}};
   int row = 0;
   for (const auto& c : cases) {
     GXSetCullMode(c.mode);
@@ -430,12 +460,10 @@ TEST_F(GxRaster, MipmapLevelFollowsTheTexelStep) {
   };
   const Case cases[] = {
       {GX_NEAR_MIP_NEAR, 3, 8, 200},  // a texel a pixel: level 0 (magnification filter)
-      {GX_NEAR_MIP_NEAR, 3, 4, 100},
-      {GX_NEAR_MIP_NEAR, 3, 2, 50},
-      {GX_LIN_MIP_NEAR, 3, 1, 20},
-      {GX_NEAR_MIP_NEAR, 1, 2, 100},  // the maximum level holds
-      {GX_LINEAR, 3, 2, 200},         // not a mipmap filter: level 0
-      {GX_LIN_MIP_LIN, 3, 3, 79},     // 8/3 texels a pixel: level 1.415, 100 + (50 - 100) * 0.415
+      {GX_NEAR_MIP_NEAR, 3, 4, 100}, {GX_NEAR_MIP_NEAR, 3, 2, 50},
+      {GX_LIN_MIP_NEAR, 3, 1, 20},   {GX_NEAR_MIP_NEAR, 1, 2, 100},  // the maximum level holds
+      {GX_LINEAR, 3, 2, 200},                                        // not a mipmap filter: level 0
+      {GX_LIN_MIP_LIN, 3, 3, 79},  // 8/3 texels a pixel: level 1.415, 100 + (50 - 100) * 0.415
   };
   textureStage();
   GXSetTevOp(GX_TEVSTAGE0, GX_REPLACE);
@@ -458,7 +486,7 @@ TEST_F(GxRaster, MipmapLevelFollowsTheTexelStep) {
 TEST_F(GxRaster, TexelsAreThoseInMemoryWhenDrawn) {
   alignas(32) u8 tile[32];
   std::memset(tile, 40, sizeof tile);
-  alignas(32) u8 indices[32] = {};  // C8: every texel entry 0
+  alignas(32) u8 indices[32] = {};           // C8: every texel entry 0
   alignas(32) u8 palette[2] = {0x00, 0x00};  // IA8 entry 0: alpha 0, intensity 0
   GXTlutObj tlut;
   GXInitTlutObj(&tlut, palette, GX_TL_IA8, 1);

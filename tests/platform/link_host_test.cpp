@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "common/byteorder.h"
-#include "host.h"
-#include "lyx.h"
-#include "si.h"
+#include "platform/include/host.h"
+#include "platform/include/lyx.h"
+#include "platform/include/si.h"
 
 namespace {
 

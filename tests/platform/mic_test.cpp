@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "host.h"
-#include "m2s.h"
-#include "mic.h"
-#include "os.h"
+#include "platform/include/host.h"
+#include "platform/include/m2s.h"
+#include "platform/include/mic.h"
+#include "platform/include/os.h"
 
 namespace {
 
@@ -157,12 +157,26 @@ TEST_F(MicTest, RingReaderWrapsAtTheRingEnd) {
 
 void writeWav(const std::string& path, u32 rate, u16 channels, const std::vector<s16>& interleaved) {
   std::ofstream f(path, std::ios::binary);
-  auto u32le = [&](u32 v) { for (int i = 0; i < 4; ++i) f.put(static_cast<char>(v >> (8 * i))); };
-  auto u16le = [&](u16 v) { f.put(static_cast<char>(v)); f.put(static_cast<char>(v >> 8)); };
+  auto u32le = [&](u32 v) {
+    for (int i = 0; i < 4; ++i) f.put(static_cast<char>(v >> (8 * i)));
+  };
+  auto u16le = [&](u16 v) {
+    f.put(static_cast<char>(v));
+    f.put(static_cast<char>(v >> 8));
+  };
   const u32 dataLen = static_cast<u32>(interleaved.size() * 2);
-  f.write("RIFF", 4); u32le(36 + dataLen); f.write("WAVEfmt ", 8); u32le(16);
-  u16le(1); u16le(channels); u32le(rate); u32le(rate * channels * 2); u16le(channels * 2); u16le(16);
-  f.write("data", 4); u32le(dataLen);
+  f.write("RIFF", 4);
+  u32le(36 + dataLen);
+  f.write("WAVEfmt ", 8);
+  u32le(16);
+  u16le(1);
+  u16le(channels);
+  u32le(rate);
+  u32le(rate * channels * 2);
+  u16le(channels * 2);
+  u16le(16);
+  f.write("data", 4);
+  u32le(dataLen);
   for (s16 s : interleaved) u16le(static_cast<u16>(s));
 }
 

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "common/byteorder.h"
-#include "host.h"
+#include "platform/include/host.h"
 #include "modpack.h"
-#include "os.h"
+#include "platform/include/os.h"
 
 namespace {
 std::vector<std::string> marks;

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "host.h"
-#include "os.h"
-#include "vi.h"
+#include "platform/include/host.h"
+#include "platform/include/os.h"
+#include "platform/include/vi.h"
 
 namespace {
 

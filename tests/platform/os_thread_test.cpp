@@ -3,9 +3,9 @@
 
 #include <string>
 
-#include "host.h"
-#include "os.h"
-#include "vi.h"
+#include "platform/include/host.h"
+#include "platform/include/os.h"
+#include "platform/include/vi.h"
 
 namespace {
 
@@ -117,7 +117,7 @@ TEST_F(OsThread, AlarmResumesASleepingThreadAtTheNextPumpPoint) {
   hostPump();  // arms the first alarm and sleeps
   EXPECT_EQ(s.wakes, 0);
   EXPECT_EQ(hostOsInterruptLevel(), 0);  // each thread keeps its own interrupt state
-  hostPump();  // no virtual time has passed
+  hostPump();                            // no virtual time has passed
   EXPECT_EQ(s.wakes, 0);
   VIWaitForRetrace();  // 16.7 ms
   EXPECT_EQ(s.wakes, 1);

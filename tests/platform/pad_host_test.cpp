@@ -6,11 +6,11 @@
 #include <cstring>
 #include <string>
 
-#include "host.h"
-#include "mic.h"
-#include "os.h"
-#include "pad.h"
-#include "vi.h"
+#include "platform/include/host.h"
+#include "platform/include/mic.h"
+#include "platform/include/os.h"
+#include "platform/include/pad.h"
+#include "platform/include/vi.h"
 
 namespace {
 
@@ -124,8 +124,11 @@ TEST_F(PadHostTest, ClampAppliesDeadZonesAndLimits) {
     s8 x, y, wantX, wantY;
     u8 trig, wantTrig;
   };
-  const Case cases[] = {{14, -14, 0, 0, 29, 0}, {15, -15, 15, -15, 30, 30}, {127, 127, 70, 70, 255, 255},
-                        {-128, 0, -100, 0, 0, 0}, {36, 90, 36, 90, 100, 100}};
+  const Case cases[] = {{14, -14, 0, 0, 29, 0},
+                        {15, -15, 15, -15, 30, 30},
+                        {127, 127, 70, 70, 255, 255},
+                        {-128, 0, -100, 0, 0, 0},
+                        {36, 90, 36, 90, 100, 100}};
   for (const Case& c : cases) {
     hostPadSet(0, HostPadInput{0, c.x, c.y, c.x, c.y, c.trig, c.trig, c.trig, c.trig});
     PADRead(st);

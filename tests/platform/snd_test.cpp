@@ -7,14 +7,14 @@
 #include <string>
 #include <vector>
 
-#include "ai.h"
-#include "ar.h"
-#include "arq.h"
-#include "ax.h"
-#include "host.h"
-#include "os.h"
-#include "snd.h"
-#include "vi.h"
+#include "platform/include/ai.h"
+#include "platform/include/ar.h"
+#include "platform/include/arq.h"
+#include "platform/include/ax.h"
+#include "platform/include/host.h"
+#include "platform/include/os.h"
+#include "platform/include/snd.h"
+#include "platform/include/vi.h"
 
 namespace {
 
@@ -52,7 +52,8 @@ u32 onUpdate(void*, u32 len1, void*, u32 len2, uintptr_t) {
 
 TEST_F(SndTest, AdpcmStreamDecodesFromAuxiliaryMemoryAndReportsPlayedRegions) {
   // Two frames: predictor 0 with coefficients (1.0, 0) accumulates the nibbles; scale 1.
-  alignas(32) u8 buf[32] = {0x00, 0x12, 0x34, 0x56, 0x70, 0x00, 0x00, 0xF0, 0x10, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+  alignas(32)
+      u8 buf[32] = {0x00, 0x12, 0x34, 0x56, 0x70, 0x00, 0x00, 0xF0, 0x10, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
   SND_ADPCMSTREAM_INFO info{};
   info.coefTab[0][0] = 2048;
   info.coefTab[1][0] = 0;
@@ -60,9 +61,9 @@ TEST_F(SndTest, AdpcmStreamDecodesFromAuxiliaryMemoryAndReportsPlayedRegions) {
   buf[9] = 0x1F;
   refills.clear();
   supplyAt = 20;
-  const SND_STREAMID id = sndStreamAllocEx(255, buf, 28, 6000, 127, 0, 0, 0, 0, 0,
-                                           SND_STREAM_ADPCM | SND_STREAM_INACTIVE | SND_STREAM_MANUALARAMUPD, onUpdate,
-                                           7, &info);
+  const SND_STREAMID id =
+      sndStreamAllocEx(255, buf, 28, 6000, 127, 0, 0, 0, 0, 0,
+                       SND_STREAM_ADPCM | SND_STREAM_INACTIVE | SND_STREAM_MANUALARAMUPD, onUpdate, 7, &info);
   ASSERT_NE(id, SND_ID_ERROR);
   sndStreamARAMUpdate(id, 0, 28, 0, 0);
   ASSERT_TRUE(sndStreamActivate(id));
@@ -72,8 +73,8 @@ TEST_F(SndTest, AdpcmStreamDecodesFromAuxiliaryMemoryAndReportsPlayedRegions) {
   ASSERT_EQ(n, 100u);
   const s16 first[14] = {1, 3, 6, 10, 15, 21, 28, 28, 28, 28, 28, 28, 27, 27};
   for (int i = 0; i < 14; ++i) EXPECT_EQ(pcm[i], first[i]) << i;
-  EXPECT_EQ(pcm[14], 1);    // predictor 1, nibble 1
-  EXPECT_EQ(pcm[15], -1);   // nibble 0xF
+  EXPECT_EQ(pcm[14], 1);   // predictor 1, nibble 1
+  EXPECT_EQ(pcm[15], -1);  // nibble 0xF
   ASSERT_EQ(refills.size(), 1u);
   EXPECT_EQ(refills[0].len1, 28u);  // never more than the ring
   EXPECT_EQ(refills[0].len2, 0u);
@@ -90,14 +91,14 @@ TEST_F(SndTest, AdpcmStreamDecodesFromAuxiliaryMemoryAndReportsPlayedRegions) {
 // The largest coefficients of a damaged header and full-scale nibbles clamp at the
 // sample range instead of overflowing the predictor's sum.
 TEST_F(SndTest, LargestCoefficientsClampAtTheSampleRange) {
-  alignas(32) u8 buf[32] = {0x0F, 0x77, 0x77, 0x77, 0x77, 0x77, 0x77, 0x77,
-                            0x1F, 0x88, 0x88, 0x88, 0x88, 0x88, 0x88, 0x88};
+  alignas(32)
+      u8 buf[32] = {0x0F, 0x77, 0x77, 0x77, 0x77, 0x77, 0x77, 0x77, 0x1F, 0x88, 0x88, 0x88, 0x88, 0x88, 0x88, 0x88};
   SND_ADPCMSTREAM_INFO info{};
   info.coefTab[0][0] = info.coefTab[0][1] = 32767;
   info.coefTab[1][0] = info.coefTab[1][1] = -32768;
-  const SND_STREAMID id = sndStreamAllocEx(255, buf, 28, 6000, 127, 0, 0, 0, 0, 0,
-                                           SND_STREAM_ADPCM | SND_STREAM_INACTIVE | SND_STREAM_MANUALARAMUPD, onUpdate,
-                                           7, &info);
+  const SND_STREAMID id =
+      sndStreamAllocEx(255, buf, 28, 6000, 127, 0, 0, 0, 0, 0,
+                       SND_STREAM_ADPCM | SND_STREAM_INACTIVE | SND_STREAM_MANUALARAMUPD, onUpdate, 7, &info);
   ASSERT_NE(id, SND_ID_ERROR);
   supplyAt = 0;
   sndStreamARAMUpdate(id, 0, 28, 0, 0);
@@ -175,13 +176,13 @@ TEST_F(SndTest, AuxiliaryMemoryStackAndCopies) {
   alignas(32) u8 src[64];
   for (int i = 0; i < 64; ++i) src[i] = static_cast<u8>(i);
   ARQRequest req;
-  ASSERT_TRUE(ARQPostRequest(&req, 0, ARQ_TYPE_MRAM_TO_ARAM, ARQ_PRIORITY_LOW, reinterpret_cast<uintptr_t>(src), a,
-                             64, nullptr));
+  ASSERT_TRUE(ARQPostRequest(&req, 0, ARQ_TYPE_MRAM_TO_ARAM, ARQ_PRIORITY_LOW, reinterpret_cast<uintptr_t>(src), a, 64,
+                             nullptr));
   u8 back[64] = {};
   ASSERT_TRUE(hostArRead(a, back, 64));
   EXPECT_EQ(std::memcmp(src, back, 64), 0);
-  EXPECT_FALSE(ARQPostRequest(&req, 0, ARQ_TYPE_MRAM_TO_ARAM, 0, reinterpret_cast<uintptr_t>(src), AR_SIZE - 8, 64,
-                              nullptr));
+  EXPECT_FALSE(
+      ARQPostRequest(&req, 0, ARQ_TYPE_MRAM_TO_ARAM, 0, reinterpret_cast<uintptr_t>(src), AR_SIZE - 8, 64, nullptr));
   u32 len = 0;
   EXPECT_EQ(ARFree(&len), a);
   EXPECT_EQ(len, 128u);
@@ -234,7 +235,7 @@ TEST_F(SndTest, AudioFileKeepsTheQuietBetweenStreamsAndContinuesAfterARestart) {
   ASSERT_TRUE(sndStreamActivate(id));
   retrace(2);
   sndStreamDeactivate(id);
-  retrace(3);  // quiet, still written at the stream's rate
+  retrace(3);                            // quiet, still written at the stream's rate
   std::vector<u8> wav = readFile(path);  // whole after every write, without a close
   ASSERT_EQ(wav.size(), 44u + 5 * 100 * 4);
   EXPECT_EQ(le32At(wav, 24), 6000u);

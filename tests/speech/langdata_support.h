@@ -28,8 +28,7 @@ class ExactBuffer {
 
 // A checked native copy of a blob with its accessor table bound to it.
 template <class Table, s32 (*Check)(const void*, u32, _DATACHECK*),
-          s32 (*Copy)(const void*, u32, void*, u32, _DATACHECK*), void (*Fill)(Table*),
-          const void* Table::*Data>
+          s32 (*Copy)(const void*, u32, void*, u32, _DATACHECK*), void (*Fill)(Table*), const void* Table::*Data>
 struct Native {
   explicit Native(const std::vector<u8>& blob) {
     _DATACHECK check{};
@@ -45,8 +44,8 @@ struct Native {
 };
 
 using NativeLang = Native<_LANGUAGE, langCheckData, langMakeNativeCopy, FillLanguageVirtualTable, &_LANGUAGE::pLang>;
-using NativeCtx = Native<_ASRSPI_CONTEXT, contextCheckData, contextMakeNativeCopy, FillContextV2VirtualTable,
-                         &_ASRSPI_CONTEXT::pCtx>;
+using NativeCtx =
+    Native<_ASRSPI_CONTEXT, contextCheckData, contextMakeNativeCopy, FillContextV2VirtualTable, &_ASRSPI_CONTEXT::pCtx>;
 
 // Reads every element the counts of an accepted language describe, the way the consumers
 // index them; a slip in the checks shows up as a sanitizer report here.
@@ -82,8 +81,7 @@ inline u64 walkLanguage(const _LANGUAGE* t) {
   const u16* es = t->langGetpErgodicStates(t);
   for (u32 s = 0; s < t->langGetNbrErgodicStates(t); ++s) {
     const u16* m;
-    for (u16 k = 0, n = t->ConvPhenomesToStates(es, static_cast<u16>(s), &m); k < n; ++k)
-      sum += ven[m[k] * nCdb];
+    for (u16 k = 0, n = t->ConvPhenomesToStates(es, static_cast<u16>(s), &m); k < n; ++k) sum += ven[m[k] * nCdb];
   }
   const u16* ep = t->langGetpErgodicPhenomes(t);
   for (u32 p = 0; p < t->langGetNbrErgodicPhenomes(t); ++p) {

@@ -13,7 +13,7 @@
 // 0 {2}, 1 {3}, 2 {4}, 3 {5}, 4 {3,4}, 5 {3,4,5}, 6 {3,4,5,3}; units 4 to 6 in classes 1/0.
 inline speechdata::Language nbestLanguage() {
   speechdata::Language l = speechdata::minimalLanguage();
-  l.SpeechUnits = {{0, 0, {2}}, {0, 0, {3}}, {0, 0, {4}}, {0, 0, {5}},
+  l.SpeechUnits = {{0, 0, {2}},    {0, 0, {3}},       {0, 0, {4}},         {0, 0, {5}},
                    {1, 0, {3, 4}}, {1, 0, {3, 4, 5}}, {1, 0, {3, 4, 5, 3}}};
   return l;
 }
@@ -82,7 +82,7 @@ struct ScriptedDistances {
   std::vector<s16> cache = std::vector<s16>(6, 0);
   u32 row = 0;
   s32 offset = 0;
-  std::vector<u8> speech;        // the Speech byte of every frame
+  std::vector<u8> speech;                           // the Speech byte of every frame
   std::vector<u32> calls = std::vector<u32>(6, 0);  // CalculateDistance calls per phoneme, last frame
 
   static s16 calc(void* p, u32 phenom) {

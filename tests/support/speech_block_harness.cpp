@@ -53,8 +53,8 @@ void SpeechBlockHarness::profileRows(u32 count) {
   for (u32 id = 0; id < count; ++id) {
     auto f = fltRows_.find((u8)id);
     auto u = u32Rows_.find((u8)id);
-    ini_.push_back({f == fltRows_.end() ? nullptr : f->second.data(),
-                    u == u32Rows_.end() ? nullptr : u->second.data(), (u8)id});
+    ini_.push_back(
+        {f == fltRows_.end() ? nullptr : f->second.data(), u == u32Rows_.end() ? nullptr : u->second.data(), (u8)id});
   }
 }
 
@@ -105,8 +105,8 @@ u8 SpeechBlockHarness::init(void* hHeap) {
   _TOSDATA data{};
   data.cbState = onState;
   data.cbRegInput = onRegInput;
-  const u8 r = tosInit(&box_.tos, hHeap, &data, ini_.data(), procs_.data(), writers_.data(),
-                       readers_.data(), modes_.data(), 0, 0);
+  const u8 r = tosInit(&box_.tos, hHeap, &data, ini_.data(), procs_.data(), writers_.data(), readers_.data(),
+                       modes_.data(), 0, 0);
   ready_ = r == 0;
   return r;
 }

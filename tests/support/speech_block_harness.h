@@ -38,8 +38,7 @@ struct RaisedControl {
 
 class SpeechBlockHarness {
  public:
-  SpeechBlockHarness(TOSCONSTRUCTFUNC constructor, u8 inputs, u8 outputs, const char* name = "Block",
-                     u8 blockId = 1);
+  SpeechBlockHarness(TOSCONSTRUCTFUNC constructor, u8 inputs, u8 outputs, const char* name = "Block", u8 blockId = 1);
   ~SpeechBlockHarness();
   SpeechBlockHarness();  // hand-driven
   SpeechBlockHarness(const SpeechBlockHarness&) = delete;
@@ -69,7 +68,9 @@ class SpeechBlockHarness {
   // Enqueues one element of the queue's size on input i (false when the queue refuses).
   bool feed(int i, const void* element);
   template <typename T>
-  bool feed(int i, const std::vector<T>& element) { return feed(i, element.data()); }
+  bool feed(int i, const std::vector<T>& element) {
+    return feed(i, element.data());
+  }
   // One tosRun over the block, then collects the outputs.
   void run();
   // Sends a control to the block (target 0) or a queue id, as the control table would.

@@ -1,8 +1,8 @@
 // Shared fixture for the speech engine tests.
 #include "tests/support/speech_fixture.h"
 
-#include "host.h"
-#include "os.h"
+#include "platform/include/host.h"
+#include "platform/include/os.h"
 #include "speech/heapspi/heapspi.h"
 
 namespace {

@@ -20,7 +20,7 @@ class SpeechTest : public ::testing::Test {
   // Bytes in allocated blocks of the current heap (headers included).
   u32 heapUsed() const;
 
-  void* hHeap = nullptr;          // kit heap handle, bookkeeping off
+  void* hHeap = nullptr;             // kit heap handle, bookkeeping off
   std::vector<std::string> reports;  // OSReport lines since SetUp
   int osHeap = -1;
 };

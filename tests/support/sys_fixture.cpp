@@ -3,8 +3,8 @@
 
 #include <csetjmp>
 
-#include "host.h"
-#include "os.h"
+#include "platform/include/host.h"
+#include "platform/include/os.h"
 #include "srcSys/syssub/mem.h"
 #include "srcSys/syssub/objcb.h"
 #include "srcSys/syssub/task.h"

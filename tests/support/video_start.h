@@ -2,10 +2,10 @@
 // graphics FIFO, VI), for tests and fuzz targets that draw or show frames.
 #pragma once
 
-#include "gx.h"
+#include "platform/include/gx.h"
 #include "srcSys/syssub/gpsys.h"
 #include "srcSys/syssub/gpview.h"
-#include "vi.h"
+#include "platform/include/vi.h"
 
 inline void startVideo() {
   VIInit();

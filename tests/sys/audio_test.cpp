@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "ar.h"
+#include "platform/include/ar.h"
 #include "common/byteorder.h"
-#include "host.h"
-#include "snd.h"
+#include "platform/include/host.h"
+#include "platform/include/snd.h"
 #include "srcSys/audsys/audsys.h"
 #include "srcSys/stream/smgr.h"
 #include "srcSys/syssub/dvdrom.h"
@@ -20,7 +20,7 @@
 #include "srcSys/syssub/ecd.h"
 #include "srcSys/syssub/task.h"
 #include "tests/support/sys_fixture.h"
-#include "vi.h"
+#include "platform/include/vi.h"
 
 namespace {
 
@@ -69,7 +69,8 @@ Bytes channel(u32 nibbles, u32 rate, u32 bytes, u32 period) {
 }
 
 void writeFile(const std::string& path, const Bytes& b) {
-  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
 }
 
 // Group 1: stream channels. Item 0 60000 bytes (period 7), 1 60000 bytes (period 5),

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "card.h"
+#include "platform/include/card.h"
 #include "common/byteorder.h"
-#include "host.h"
+#include "platform/include/host.h"
 #include "srcSys/backmem/backmem.h"
 #include "srcSys/syssub/cal.h"
 #include "srcSys/syssub/mem.h"
@@ -24,8 +24,8 @@ struct Call {
   std::vector<u8> data;  // what a read handed over
 };
 std::vector<Call> calls;
-u8 generation = 1;      // the byte a write fills its data with
-s32 dataLength = 0;     // data bytes per section (section length - 20)
+u8 generation = 1;   // the byte a write fills its data with
+s32 dataLength = 0;  // data bytes per section (section length - 20)
 
 void sectionFunc(u8* datap, s32 section, s32 status) {
   calls.push_back({section, status, std::vector<u8>(datap, datap + dataLength)});
@@ -133,15 +133,16 @@ class BackmemTest : public SysTest {
     EXPECT_EQ(CARDOpen(0, reinterpret_cast<const char*>(fileName), &fi), CARD_RESULT_READY);
     std::vector<u8> bytes(static_cast<size_t>(length));
     EXPECT_EQ(CARDReadAsync(&fi, bytes.data(), length, offset, nullptr), CARD_RESULT_READY);
-    while (CARDGetResultCode(0) == CARD_RESULT_BUSY) {}
+    while (CARDGetResultCode(0) == CARD_RESULT_BUSY) {
+    }
     return bytes;
   }
   static void rawWrite(s32 offset, const std::vector<u8>& bytes) {
     CARDFileInfo fi;
     ASSERT_EQ(CARDOpen(0, reinterpret_cast<const char*>(fileName), &fi), CARD_RESULT_READY);
-    ASSERT_EQ(CARDWriteAsync(&fi, bytes.data(), static_cast<s32>(bytes.size()), offset, nullptr),
-              CARD_RESULT_READY);
-    while (CARDGetResultCode(0) == CARD_RESULT_BUSY) {}
+    ASSERT_EQ(CARDWriteAsync(&fi, bytes.data(), static_cast<s32>(bytes.size()), offset, nullptr), CARD_RESULT_READY);
+    while (CARDGetResultCode(0) == CARD_RESULT_BUSY) {
+    }
   }
 };
 
@@ -205,9 +206,9 @@ TEST_F(BackmemTest, SectionVerificationAndItsPrecedence) {
 TEST_F(BackmemTest, HandComputedSectionVerifiesAndAWriteStampsAndSums) {
   setLayout(1, 32);
   createAndWrite(0);
-  const std::vector<u8> section = {'Q', 'U', 'I', 'Z', 'S', 'A', 'V', '1', 0x12, 0x34, 0x56, 0x78,
-                                   0x01, 0x62, 0x00, 0x01, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12,
-                                   0x12, 0x34, 0x56, 0x78};
+  const std::vector<u8> section = {'Q',  'U',  'I',  'Z',  'S',  'A', 'V',  '1',  0x12, 0x34, 0x56,
+                                   0x78, 0x01, 0x62, 0x00, 0x01, 1,   2,    3,    4,    5,    6,
+                                   7,    8,    9,    10,   11,   12,  0x12, 0x34, 0x56, 0x78};
   rawWrite(sectionStart(0), section);
   EXPECT_EQ(load(0), BM_DONE);
   ASSERT_EQ(calls.size(), 1u);

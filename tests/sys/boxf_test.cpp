@@ -1,7 +1,7 @@
 // Screen boxes, box slots, lines and callback slots, drawn through the host GX record.
 #include <gtest/gtest.h>
 
-#include "host.h"
+#include "platform/include/host.h"
 #include "srcSys/syssub/boxf.h"
 #include "srcSys/syssub/gpcg.h"
 #include "srcSys/syssub/gpview.h"

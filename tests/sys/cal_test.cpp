@@ -84,7 +84,7 @@ TEST(CalRotxyGet, AxisDirectionsAreExact) {
     f32 dx, dy, dz, rx, ry;
   };
   const Case cases[] = {
-      {0, 0, 1, 0, 0},   {1, 0, 0, 0, 90},  {0, 0, -1, 0, 180}, {-1, 0, 0, 0, 270},
+      {0, 0, 1, 0, 0},     {1, 0, 0, 0, 90},    {0, 0, -1, 0, 180}, {-1, 0, 0, 0, 270},
       {0, 1, 0, 270, 270}, {0, -1, 0, 90, 270}, {0, 0, 0, 90, 270},
   };
   for (const Case& c : cases) {
@@ -96,7 +96,8 @@ TEST(CalRotxyGet, AxisDirectionsAreExact) {
 }
 
 TEST(CalRotxyGet, OtherDirectionsFollowTheTrueAngles) {
-  const f32 dirs[][3] = {{1, 0, 1}, {0, 1, 1}, {1, 1, 1}, {3, 4, 5}, {-2, 1, -7}, {0.5f, -3, 0.1f}, {1, 0, -1}, {-4, -2, 0.25f}, {100, 0.01f, -3}};
+  const f32 dirs[][3] = {{1, 0, 1},        {0, 1, 1},  {1, 1, 1},       {3, 4, 5},       {-2, 1, -7},
+                         {0.5f, -3, 0.1f}, {1, 0, -1}, {-4, -2, 0.25f}, {100, 0.01f, -3}};
   for (const auto& d : dirs) {
     f32 rx, ry;
     calRotxyGet(d[0], d[1], d[2], &rx, &ry);

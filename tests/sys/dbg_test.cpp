@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "host.h"
-#include "os.h"
-#include "pad.h"
+#include "platform/include/host.h"
+#include "platform/include/os.h"
+#include "platform/include/pad.h"
 #include "srcSys/syssub/dbg.h"
 #include "srcSys/syssub/pad.h"
 #include "srcSys/syssub/task.h"
@@ -105,9 +105,9 @@ TEST_F(DbgTest, PauseKeyFreezesAndSlowsTheTasks) {
     if (frame(true) == 0) running.push_back(i);
   }
   EXPECT_EQ(running, (std::vector<int>{29, 39}));  // one frame in ten after the first 29
-  EXPECT_EQ(frame(false), 1u);  // released while slowing: still paused
+  EXPECT_EQ(frame(false), 1u);                     // released while slowing: still paused
   EXPECT_EQ(dbgPauseBuf.flag, 1u);
-  EXPECT_EQ(frame(true), 1u);   // a short press and release ends it
+  EXPECT_EQ(frame(true), 1u);  // a short press and release ends it
   EXPECT_EQ(frame(false), 1u);
   EXPECT_EQ(dbgPauseBuf.flag, 0u);
   EXPECT_EQ(frame(false), 0u);

@@ -1,7 +1,7 @@
 // Cell-image banks, the cell draw, tile screens and cell animations.
 #include <gtest/gtest.h>
 
-#include "host.h"
+#include "platform/include/host.h"
 #include "srcSys/g2d/g2d.h"
 #include "srcSys/syssub/dtscg.h"
 #include "srcSys/syssub/gpview.h"
@@ -61,8 +61,8 @@ TEST_F(CellTest, BanksReadTheirItems) {
   EXPECT_EQ(dtscb.bank[0].colSize, 32);
   EXPECT_EQ(dtscb.bank[0].colMode, 0);
   // Kind 5 carries a palette of 20 entries (64 bytes) in front of its texels.
-  Archive a({texItem(10, 0, 16, 8, 128), texItem(5, 20, 8, 8, 64 + 32), texItem(7, 4, 16, 16, 64),
-             texItem(0, 40, 0, 0, 64)});
+  Archive a(
+      {texItem(10, 0, 16, 8, 128), texItem(5, 20, 8, 8, 64 + 32), texItem(7, 4, 16, 16, 64), texItem(0, 40, 0, 0, 64)});
   dtscgImgBankSetAdd(1, a.grp(), 0);
   EXPECT_EQ(dtscb.bank[1].colMode, 1);
   dtscgImgBankSetAdd(2, a.grp(), 1);
@@ -90,9 +90,9 @@ TEST_F(CellTest, CellDrawAddressesTexelsAndPalettes) {
       {0, 65 | 1u << 28, 8, 8, img() + (1 + 8) * 32, pal() + 32},
       {0, 7, 8, 16, img() + 7 * 32, pal()},
       {1, 65, 8, 8, a.item(0) + 32 + 32 + 2 * 64, pal()},  // 8-bit: two tiles per cell
-      {0, 7, 16, 8, nullptr, nullptr},                      // runs off the image's right edge
-      {0, 64, 8, 16, nullptr, nullptr},                     // runs off its bottom
-      {0, 2u << 28, 8, 8, nullptr, nullptr},                // palette 2 of two
+      {0, 7, 16, 8, nullptr, nullptr},                     // runs off the image's right edge
+      {0, 64, 8, 16, nullptr, nullptr},                    // runs off its bottom
+      {0, 2u << 28, 8, 8, nullptr, nullptr},               // palette 2 of two
   };
   for (const Case& c : cases) {
     const size_t n = hostGxPending().size();
@@ -147,7 +147,7 @@ TEST_F(CellTest, StepsFollowTheTimeTable) {
   struct Case {
     s32 mode;
     f32 speed, rate;
-    s32 pause;  // -2: none
+    s32 pause;              // -2: none
     std::vector<int> keys;  // key after each step; negative: end flag set
   };
   const Case cases[] = {
@@ -210,8 +210,8 @@ TEST_F(CellTest, PartsArePlacedFlippedAndCulled) {
   constexpr u32 kOfs = 1u << 29;
   const Bytes pat = patItem({{
       {kOfs | 16 << 8 | 8 | 1u << 16, 3 | 1u << 28, 10, 20},  // 8 x 16, flipped, palette 1
-      {kOfs | 1 << 20 | 8 << 8 | 8, 0, -500, 0},               // 500 left: culled
-      {kOfs | 8 << 8 | 8, 0, -204, 0},                         // centre 100 left of the screen
+      {kOfs | 1 << 20 | 8 << 8 | 8, 0, -500, 0},              // 500 left: culled
+      {kOfs | 8 << 8 | 8, 0, -204, 0},                        // centre 100 left of the screen
   }});
   Archive a({pat});
   ObjCb* o = dtsAnmcgInitPatAdd(nullptr, 0, 0, a.grp(), 0, 0);

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "common/byteorder.h"
-#include "host.h"
+#include "platform/include/host.h"
 #include "srcSys/syssub/ecd.h"
 #include "srcSys/syssub/font.h"
 #include "srcSys/syssub/gpview.h"
@@ -65,9 +65,9 @@ TEST_F(FontTest, CharactersMapToTheirGlyphs) {
     size_t bytes;
   };
   const Case cases[] = {
-      {"A", 557, 1}, {"\x88\x9F", 796, 2}, {"\x89\x40", 890, 2}, {"\x98\x72", 3760, 2}, {"\xE0", 96, 1},
-      {"\x81\x40", 0, 2}, {"\x81\xFC", 146, 2}, {"\xDF", 681, 1}, {"\x87\x7E", 766, 2}, {"\x81\xAD", 96, 2},
-      {"\n", 96, 1}, {"\x88", 96, 1},  // a lead byte at the end of the text stands alone
+      {"A", 557, 1},      {"\x88\x9F", 796, 2}, {"\x89\x40", 890, 2}, {"\x98\x72", 3760, 2}, {"\xE0", 96, 1},
+      {"\x81\x40", 0, 2}, {"\x81\xFC", 146, 2}, {"\xDF", 681, 1},     {"\x87\x7E", 766, 2},  {"\x81\xAD", 96, 2},
+      {"\n", 96, 1},      {"\x88", 96, 1},  // a lead byte at the end of the text stands alone
   };
   for (const Case& c : cases) {
     const Glyph g = lookup(c.text);
@@ -130,9 +130,10 @@ TEST_F(FontTest, BuiltInFontHoldsTheOutlineFontsGlyphs) {
     int width;
   };
   const Case cases[] = {
-      {"A", 'A', 12}, {"\x82\xA0", 0x3042, 24},  // hiragana a
-      {"\x8A\xBF", 0x6F22, 24},                   // the kanji kan, level 1
-      {"\x98\x72", 0x8155, 24},                   // the last level-1 kanji, on sheet 8
+      {"A", 'A', 12},
+      {"\x82\xA0", 0x3042, 24},  // hiragana a
+      {"\x8A\xBF", 0x6F22, 24},  // the kanji kan, level 1
+      {"\x98\x72", 0x8155, 24},  // the last level-1 kanji, on sheet 8
   };
   for (const Case& c : cases) {
     const Glyph g = lookup(c.text);
@@ -205,8 +206,8 @@ TEST_F(FontTest, SheetsMustFitTheirStride) {
   struct Case {
     u16 format, width, height;
     bool usable;
-  } cases[] = {{GX_TF_I4, 512, 512, true},   {GX_TF_I4, 1024, 512, false}, {GX_TF_RGBA8, 512, 512, false},
-               {GX_TF_I8, 512, 256, true},   {GX_TF_C8, 256, 256, false},  {77, 16, 16, false},
+  } cases[] = {{GX_TF_I4, 512, 512, true}, {GX_TF_I4, 1024, 512, false}, {GX_TF_RGBA8, 512, 512, false},
+               {GX_TF_I8, 512, 256, true}, {GX_TF_C8, 256, 256, false},  {77, 16, 16, false},
                {GX_TF_I4, 0, 512, false}};
   std::vector<u8> archive(32, 0);
   archive.insert(archive.end(), font.begin(), font.end());

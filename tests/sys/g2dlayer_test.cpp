@@ -3,7 +3,7 @@
 
 #include <set>
 
-#include "host.h"
+#include "platform/include/host.h"
 #include "srcSys/g2d/g2d.h"
 #include "tests/support/sys_fixture.h"
 

@@ -23,8 +23,8 @@ Channel ch(s32 type, s32 axis, std::vector<Key> keys, f32 total = 30) {
 Camera dolly() {
   Camera c;
   c.fov = 50;
-  c.channels = {ch(5, 0, {{0, 10}, {30, 40}}), ch(5, 1, {{0, 5}}), ch(5, 2, {{0, -7}}),
-                ch(6, 1, {{0, 0}, {30, 90}}), ch(7, 0, {{0, 99}}), ch(6, 3, {{0, 99}})};
+  c.channels = {ch(5, 0, {{0, 10}, {30, 40}}), ch(5, 1, {{0, 5}}),  ch(5, 2, {{0, -7}}),
+                ch(6, 1, {{0, 0}, {30, 90}}),  ch(7, 0, {{0, 99}}), ch(6, 3, {{0, 99}})};
   return c;
 }
 
@@ -85,8 +85,8 @@ TEST_F(GimCameraTest, TargetLiesAheadAlongTheViewDirection) {
   for (const Case& k : cases) {
     Camera c;
     c.fov = 33;
-    c.channels = {ch(5, 0, {{0, 1}}), ch(5, 1, {{0, 2}}), ch(5, 2, {{0, 3}}), ch(6, 0, {{0, k.pitch}}),
-                  ch(6, 1, {{0, k.yaw}}), ch(6, 2, {{0, 12}})};
+    c.channels = {ch(5, 0, {{0, 1}}),       ch(5, 1, {{0, 2}}),     ch(5, 2, {{0, 3}}),
+                  ch(6, 0, {{0, k.pitch}}), ch(6, 1, {{0, k.yaw}}), ch(6, 2, {{0, 12}})};
     const Bytes f = writeCamera(c);
     ASSERT_NE(load(f), nullptr);
     const Prm p = prmOf(cpp);
@@ -109,17 +109,17 @@ TEST_F(GimCameraTest, RefusesFilesWithoutRecordsOrWithDataOutside) {
   const u32 rec = be32(&good[12]);
   const u32 mot = be32(&good[rec + 8]);
   const std::function<void(Bytes&)> damage[] = {
-      [](Bytes& b) { putBe16(&b[8], 0); },                                           // no chunks at all
-      [](Bytes& b) { putBe32(&b[12], 0); },                                          // record offset 0
-      [](Bytes& b) { putBe16(&b[10], 0); },                                          // record count 0
-      [](Bytes& b) { putBe32(&b[12], static_cast<u32>(b.size()) - 4); },             // record past the end
-      [&](Bytes& b) { putBe32(&b[rec + 4], 0x10000000); },                           // channel count too large
-      [&](Bytes& b) { putBe32(&b[rec + 4], 0xFFFFFFFF); },                           // negative channel count
-      [&](Bytes& b) { putBe32(&b[rec + 8], static_cast<u32>(b.size()) - 8); },       // channels past the end
-      [&](Bytes& b) { putBe32(&b[mot + 28], 0); },                                   // channel without keys
-      [&](Bytes& b) { putBe32(&b[mot + 28], 0x20000000); },                          // key count too large
+      [](Bytes& b) { putBe16(&b[8], 0); },                                            // no chunks at all
+      [](Bytes& b) { putBe32(&b[12], 0); },                                           // record offset 0
+      [](Bytes& b) { putBe16(&b[10], 0); },                                           // record count 0
+      [](Bytes& b) { putBe32(&b[12], static_cast<u32>(b.size()) - 4); },              // record past the end
+      [&](Bytes& b) { putBe32(&b[rec + 4], 0x10000000); },                            // channel count too large
+      [&](Bytes& b) { putBe32(&b[rec + 4], 0xFFFFFFFF); },                            // negative channel count
+      [&](Bytes& b) { putBe32(&b[rec + 8], static_cast<u32>(b.size()) - 8); },        // channels past the end
+      [&](Bytes& b) { putBe32(&b[mot + 28], 0); },                                    // channel without keys
+      [&](Bytes& b) { putBe32(&b[mot + 28], 0x20000000); },                           // key count too large
       [&](Bytes& b) { putBe32(&b[mot + 36 + 32], static_cast<u32>(b.size()) - 4); },  // keys past the end
-      [](Bytes& b) { b.resize(16); },                                                // directory runs off the end
+      [](Bytes& b) { b.resize(16); },                                                 // directory runs off the end
   };
   int i = 0;
   for (const auto& d : damage) {

@@ -5,7 +5,7 @@
 #include <tuple>
 #include <vector>
 
-#include "host.h"
+#include "platform/include/host.h"
 #include "srcSys/gimsys/gimdisp.h"
 #include "srcSys/gimsys/gimfile.h"
 #include "srcSys/syssub/gpview.h"
@@ -57,7 +57,9 @@ class GimDispTest : public SysTest {
     return o;
   }
   // Row r of a texture matrix times (v, 1).
-  static f32 row(const f32 m[3][4], int r, const Vec& v) { return m[r][0] * v.x + m[r][1] * v.y + m[r][2] * v.z + m[r][3]; }
+  static f32 row(const f32 m[3][4], int r, const Vec& v) {
+    return m[r][0] * v.x + m[r][1] * v.y + m[r][2] * v.z + m[r][3];
+  }
   std::vector<std::vector<u8>> files;
   std::vector<GimEntryPrm*> entries;
 };
@@ -126,7 +128,7 @@ TEST_F(GimDispTest, SkinnedVertexWithoutWeightKeepsItsFilePosition) {
 
 TEST_F(GimDispTest, DrawModeOneRunsTheDisplayListOverTheComputedArrays) {
   GimEntryPrm* e = load(triangle());
-  e->bp->mirrorX = 1;  // positions and normals from the computed arrays
+  e->bp->mirrorX = 1;        // positions and normals from the computed arrays
   e->bp->forceColorRun = 1;  // colours from the computed copy
   gimModVecSet(&e->modPosp[1].t, Vec{5, 6, 7});
   e->modColp[3] = 99;
@@ -262,7 +264,7 @@ TEST_F(GimDispTest, EveryLightModeSetsItsChannelsInFull) {
     GXColor amb;
   };
   const Case cases[] = {
-      {2, 1, 1, GX_AF_NONE, {1, 2, 3, 4}},     {3, 1, 1, GX_AF_NONE, {1, 2, 3, 4}},
+      {2, 1, 1, GX_AF_NONE, {1, 2, 3, 4}},      {3, 1, 1, GX_AF_NONE, {1, 2, 3, 4}},
       {4, 1, 1, GX_AF_SPEC, {0, 0, 0, 255}},    {5, 2, 1, GX_AF_NONE, {64, 64, 64, 255}},
       {7, 1, 0, GX_AF_NONE, {64, 64, 64, 255}},  // unknown: unlit, not the channels of mode 5
   };

@@ -56,8 +56,8 @@ class GimMatrixTest : public SysTest {
 };
 
 TEST_F(GimMatrixTest, LocalTransformFollowsTheFileOrderAndIdentityBonesShareTheLevel) {
-  GimEntryPrm* e = load({Bone{.t = {1, 2, 3}, .r = {10, 20, 30}, .s = {2, 3, 4}},
-                                         Bone{.parent = 0}, Bone{.parent = 1, .t = {0, 5, 0}}});
+  GimEntryPrm* e = load(
+      {Bone{.t = {1, 2, 3}, .r = {10, 20, 30}, .s = {2, 3, 4}}, Bone{.parent = 0}, Bone{.parent = 1, .t = {0, 5, 0}}});
   ASSERT_NE(e, nullptr);
   Mtx obj, want, m;
   PSMTXTrans(obj, 100, 0, 0);
@@ -141,7 +141,7 @@ TEST_F(GimMatrixTest, HookedModelFollowsTheTargetBone) {
   PSMTXTrans(m, 5, 0, 0);
   mul(m, obj);
   PSMTXCopy(m, obj);
-  walk(item, obj, 2.0f);  // records the item's own scale
+  walk(item, obj, 2.0f);             // records the item's own scale
   gimSkeltonHookSet(item, body, 7);  // the body has no bone 7
   EXPECT_EQ(item->hookEpp, nullptr);
   gimSkeltonHookSet(item, body, 1);
@@ -158,10 +158,9 @@ TEST_F(GimMatrixTest, HookedModelFollowsTheTargetBone) {
 }
 
 TEST_F(GimMatrixTest, SkinStacksRunThroughJointsOnly) {
-  GimEntryPrm* e = load({Bone{.t = {1, 0, 0}, .skintype = 44},
-                                         Bone{.parent = 0, .t = {0, 1, 0}, .skintype = 44},
-                                         Bone{.parent = 1, .t = {0, 0, 1}}},
-                               true);
+  GimEntryPrm* e = load({Bone{.t = {1, 0, 0}, .skintype = 44}, Bone{.parent = 0, .t = {0, 1, 0}, .skintype = 44},
+                         Bone{.parent = 1, .t = {0, 0, 1}}},
+                        true);
   ASSERT_NE(e, nullptr);
   Mtx obj, want, m;
   PSMTXTrans(obj, 100, 0, 0);
@@ -183,7 +182,8 @@ TEST_F(GimMatrixTest, TreeDeeperThanTheStackStaysInside) {
   Mtx id;
   PSMTXIdentity(id);
   walk(e, id);
-  for (s32 i = 0; i < GIM_MTX_STACK - 1; ++i) EXPECT_FLOAT_EQ(e->bpIndexp[i]->mtx[0][3], static_cast<f32>(i) + 1.0f) << i;
+  for (s32 i = 0; i < GIM_MTX_STACK - 1; ++i)
+    EXPECT_FLOAT_EQ(e->bpIndexp[i]->mtx[0][3], static_cast<f32>(i) + 1.0f) << i;
   // Past the stack each bone still moves by its own step from the last level.
   EXPECT_FLOAT_EQ(e->bpIndexp[24]->mtx[0][3], GIM_MTX_STACK * 1.0f);
   EXPECT_EQ(gimMtxCnt, 0);

@@ -49,7 +49,8 @@ TEST(GimCurve, LinearAndHermiteKeys) {
   const std::vector<u8> b = f.take();
   struct Case {
     f32 frame, want;
-  } linear[] = {{0.0f, 0.0f}, {5.0f, 0.0f}, {10.0f, 0.0f}, {15.0f, 5.0f}, {20.0f, 10.0f}, {25.0f, 25.0f}, {99.0f, 40.0f}};
+  } linear[] = {{0.0f, 0.0f},   {5.0f, 0.0f},   {10.0f, 0.0f}, {15.0f, 5.0f},
+                {20.0f, 10.0f}, {25.0f, 25.0f}, {99.0f, 40.0f}};
   for (const Case& c : linear) EXPECT_FLOAT_EQ(gimCurveValue(&b[lin], 3, 0, c.frame), c.want) << c.frame;
   EXPECT_FLOAT_EQ(gimCurveValue(&b[lin], 1, 0, 25.0f), 0.0f);
   // Slopes of 1 at both ends of a 0..10 rise: the straight line.
@@ -64,8 +65,11 @@ TEST_F(GimMotionTest, MotionTimeWrapsOnceAndKeepsTheEndBit) {
     u8 hold;
     f32 want;
     bool ended;
-  } steps[] = {{29.5f, 1, 0, 0.5f, true},  {0.5f, 1, 0, 1.5f, false}, {29.5f, 1, GIM_CG_HOLD, 30, true},
-               {0.5f, -1, 0, 29.5f, true}, {10, 50, 0, 30, true}};
+  } steps[] = {{29.5f, 1, 0, 0.5f, true},
+               {0.5f, 1, 0, 1.5f, false},
+               {29.5f, 1, GIM_CG_HOLD, 30, true},
+               {0.5f, -1, 0, 29.5f, true},
+               {10, 50, 0, 30, true}};
   for (const Step& s : steps) {
     e->cgflag = s.hold;
     gimMotionTimeSet(e, s.from);
@@ -131,7 +135,7 @@ TEST_F(GimMotionTest, RefusesDamagedMotions) {
   }
   std::vector<u8> m = writeMotion(Motion{.channels = {ok}});
   EXPECT_EQ(gimInitMotionEntry(e, m.data(), static_cast<u32>(m.size()) - 40, 0), -1);  // keys cut off
-  EXPECT_EQ(gimInitMotionEntry(e, m.data(), 12, 0), -1);                              // directory cut off
+  EXPECT_EQ(gimInitMotionEntry(e, m.data(), 12, 0), -1);                               // directory cut off
   EXPECT_EQ(attach(m), 0);
   EXPECT_EQ(gimInitMotionCheck(e), 1);
 }

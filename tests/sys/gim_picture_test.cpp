@@ -6,7 +6,7 @@
 #include <cmath>
 #include <vector>
 
-#include "host.h"
+#include "platform/include/host.h"
 #include "srcSys/gimsys/gimdisp.h"
 #include "srcSys/gimsys/gimfile.h"
 #include "srcSys/syssub/gpview.h"
@@ -56,16 +56,20 @@ class GimPictureTest : public SysTest {
   static void view(const Mtx turn) {
     Mtx back;
     PSMTXTrans(back, 0, 0, -100);
-    if (turn) PSMTXConcat(back, turn, gpInfop->view);
-    else PSMTXCopy(back, gpInfop->view);
+    if (turn)
+      PSMTXConcat(back, turn, gpInfop->view);
+    else
+      PSMTXCopy(back, gpInfop->view);
   }
   GimEntryPrm* load(const Object& o, const Mtx model = nullptr) {
     files.push_back(writeObject(o));
     GimEntryPrm* e = gimInitObjectEntry(files.back().data(), static_cast<u32>(files.back().size()));
     EXPECT_NE(e, nullptr);
     entries.push_back(e);
-    if (model) PSMTXCopy(model, gimGlobalModelMtx), PSMTXCopy(model, gimGlobalModelMtxTR);
-    else PSMTXIdentity(gimGlobalModelMtx), PSMTXIdentity(gimGlobalModelMtxTR);
+    if (model)
+      PSMTXCopy(model, gimGlobalModelMtx), PSMTXCopy(model, gimGlobalModelMtxTR);
+    else
+      PSMTXIdentity(gimGlobalModelMtx), PSMTXIdentity(gimGlobalModelMtxTR);
     ScX = ScY = ScZ = 1.0f;
     if (!e) return nullptr;
     e->bp->lightMode = 0;  // unlit: the faces show their vertex colours
@@ -118,7 +122,9 @@ struct Turn {
   f32 viewDeg;
 };
 constexpr Turn kTurns[] = {
-    {"none", 'y', 0, 'x', 0}, {"model", 'y', 90, 'x', 0}, {"model and camera", 'y', 90, 'x', 30},
+    {"none", 'y', 0, 'x', 0},
+    {"model", 'y', 90, 'x', 0},
+    {"model and camera", 'y', 90, 'x', 30},
     {"model about z, camera about y", 'z', 45, 'y', -40},
 };
 
@@ -247,10 +253,12 @@ TEST_F(GimPictureTest, OutlineRimIsAsWideAsTheHullIsPushedOut) {
     const char* what;
   };
   const Probe probes[] = {
-      {369, 240, white, "square right"}, {370, 240, black, "rim right"}, {375, 240, black, "rim right end"},
-      {376, 240, blue, "past the right rim"}, {270, 240, white, "square left"}, {269, 240, black, "rim left"},
-      {264, 240, black, "rim left end"}, {263, 240, blue, "past the left rim"}, {320, 190, white, "square top"},
-      {320, 189, black, "rim top"}, {320, 182, black, "rim top end"}, {320, 181, blue, "past the top rim"},
+      {369, 240, white, "square right"},   {370, 240, black, "rim right"},
+      {375, 240, black, "rim right end"},  {376, 240, blue, "past the right rim"},
+      {270, 240, white, "square left"},    {269, 240, black, "rim left"},
+      {264, 240, black, "rim left end"},   {263, 240, blue, "past the left rim"},
+      {320, 190, white, "square top"},     {320, 189, black, "rim top"},
+      {320, 182, black, "rim top end"},    {320, 181, blue, "past the top rim"},
       {320, 297, black, "rim bottom end"}, {320, 298, blue, "past the bottom rim"},
   };
   for (const Probe& p : probes) expectPixel(p.x, p.y, p.want, 0, p.what);
@@ -288,7 +296,8 @@ TEST_F(GimPictureTest, FogBlendsTowardItsColourFromNearToFar) {
   ASSERT_NE(e, nullptr);
   draw(e);
   for (const Case& c : cases) {
-    const int want[3] = {static_cast<int>(std::lround(200 * (1 - c.fog))), static_cast<int>(std::lround(100 * (1 - c.fog))),
+    const int want[3] = {static_cast<int>(std::lround(200 * (1 - c.fog))),
+                         static_cast<int>(std::lround(100 * (1 - c.fog))),
                          static_cast<int>(std::lround(40 + 215 * c.fog))};
     expectPixel(240, c.row, want, 3, "fog");
   }

@@ -4,8 +4,8 @@
 #include <functional>
 
 #include "common/byteorder.h"
-#include "gx.h"
-#include "host.h"
+#include "platform/include/gx.h"
+#include "platform/include/host.h"
 #include "srcSys/syssub/gpview.h"
 #include "srcSys/gimsys/gimfile.h"
 #include "srcSys/gimsys/gimsys.h"

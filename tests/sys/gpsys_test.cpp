@@ -4,14 +4,14 @@
 
 #include <cstdint>
 
-#include "host.h"
-#include "os.h"
+#include "platform/include/host.h"
+#include "platform/include/os.h"
 #include "srcSys/main/main.h"
 #include "srcSys/syssub/gpsys.h"
 #include "srcSys/works0/works0.h"
 #include "tests/support/sys_fixture.h"
 #include "tests/support/video_start.h"
-#include "vi.h"
+#include "platform/include/vi.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <cmath>
 #include <cstring>
 
-#include "host.h"
-#include "mtx.h"
+#include "platform/include/host.h"
+#include "platform/include/mtx.h"
 #include "srcSys/g2d/g2d.h"
 #include "srcSys/syssub/gpsys.h"
 #include "srcSys/syssub/gpview.h"

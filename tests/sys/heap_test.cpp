@@ -3,8 +3,8 @@
 
 #include <cstdint>
 
-#include "host.h"
-#include "os.h"
+#include "platform/include/host.h"
+#include "platform/include/os.h"
 #include "srcSys/syssub/mem.h"
 #include "srcSys/syssub/mode.h"
 #include "tests/support/sys_fixture.h"

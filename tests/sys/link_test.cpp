@@ -6,16 +6,16 @@
 #include <vector>
 
 #include "common/byteorder.h"
-#include "host.h"
-#include "lyx.h"
-#include "os.h"
-#include "si.h"
+#include "platform/include/host.h"
+#include "platform/include/lyx.h"
+#include "platform/include/os.h"
+#include "platform/include/si.h"
 #include "srcSys/cajsys/cajsys.h"
 #include "srcSys/lyxthread/lyxthread.h"
 #include "srcSys/syssub/pad.h"
 #include "srcSys/syssub/task.h"
 #include "tests/support/sys_fixture.h"
-#include "vi.h"
+#include "platform/include/vi.h"
 
 namespace {
 
@@ -147,8 +147,8 @@ TEST_F(Link, InitialCodesOtherThanTheGameOrAcceptedOneNeverConnect) {
     u32 code;
     u8 result;
   };
-  for (const Case c : {Case{kGameCode, LYX_RESULT_OK}, Case{LYX_CODE_ACCEPTED, LYX_RESULT_OK},
-                       Case{0x12345678, LYX_RESULT_TIMEOUT}}) {
+  for (const Case c :
+       {Case{kGameCode, LYX_RESULT_OK}, Case{LYX_CODE_ACCEPTED, LYX_RESULT_OK}, Case{0x12345678, LYX_RESULT_TIMEOUT}}) {
     hostLinkAttach(0, runningPeer(c.code));
     const int took = runCommand(LYX_CMD_BOOT);  // no image: connect
     EXPECT_EQ(Param[0].result, c.result) << std::hex << c.code;

@@ -122,7 +122,7 @@ TEST_F(MapTest, FullSlotsMakeLaterPlacementsWait) {
   start(list, 3, 2, 100);
   mapMapCont();
   EXPECT_EQ(shown(), (std::vector<s32>{0, 1}));
-  mapMapBasePosSet(95, 0, 0);   // placement 0 at 85, 1 at 75, 2 at 65: all in range
+  mapMapBasePosSet(95, 0, 0);  // placement 0 at 85, 1 at 75, 2 at 65: all in range
   mapMapCont();
   EXPECT_EQ(shown(), (std::vector<s32>{0, 1}));
   mapMapBasePosSet(115, 0, 0);  // placement 0 at 105 leaves; 2 takes its slot

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "host.h"
+#include "platform/include/host.h"
 #include "srcSys/VEKDraw/VEKDraw.h"
 #include "tests/support/sys_fixture.h"
 
@@ -33,7 +33,8 @@ Rgba combine(const HostGxState& s, const Rgba tex[3]) {
   for (int st = 0; st < s.numTevStages; ++st) {
     const GXTevStage& t = s.tev[st];
     const Rgba tx = t.map < 3 ? tex[t.map] : Rgba{};
-    const GXColor k = s.kcolor[t.kcsel >= GX_TEV_KCSEL_K0 && t.kcsel <= GX_TEV_KCSEL_K3 ? t.kcsel - GX_TEV_KCSEL_K0 : 0];
+    const GXColor k =
+        s.kcolor[t.kcsel >= GX_TEV_KCSEL_K0 && t.kcsel <= GX_TEV_KCSEL_K3 ? t.kcsel - GX_TEV_KCSEL_K0 : 0];
     auto kcomp = [&](u32 sel) {  // one component of a konst colour
       const GXColor kk = s.kcolor[(sel - 0x10) % 4];
       const u8 v[4] = {kk.r, kk.g, kk.b, kk.a};
@@ -43,8 +44,12 @@ Rgba combine(const HostGxState& s, const Rgba tex[3]) {
       switch (a) {
         case GX_CC_CPREV: return reg[0].c[ch];
         case GX_CC_APREV: return reg[0].c[3];
-        case GX_CC_C0: case GX_CC_C1: case GX_CC_C2: return reg[1 + (a - GX_CC_C0) / 2].c[ch];
-        case GX_CC_A0: case GX_CC_A1: case GX_CC_A2: return reg[1 + (a - GX_CC_A0) / 2].c[3];
+        case GX_CC_C0:
+        case GX_CC_C1:
+        case GX_CC_C2: return reg[1 + (a - GX_CC_C0) / 2].c[ch];
+        case GX_CC_A0:
+        case GX_CC_A1:
+        case GX_CC_A2: return reg[1 + (a - GX_CC_A0) / 2].c[3];
         case GX_CC_TEXC: return tx.c[ch];
         case GX_CC_TEXA: return tx.c[3];
         case GX_CC_ONE: return 255;
@@ -52,8 +57,8 @@ Rgba combine(const HostGxState& s, const Rgba tex[3]) {
         case GX_CC_KONST: {
           const u8 v[3] = {k.r, k.g, k.b};
           return t.kcsel >= GX_TEV_KCSEL_K0 && t.kcsel <= GX_TEV_KCSEL_K3 ? v[ch]
-                 : t.kcsel >= GX_TEV_KCSEL_K0_R                            ? kcomp(t.kcsel)
-                                                                           : 255 * (8 - t.kcsel) / 8;
+                 : t.kcsel >= GX_TEV_KCSEL_K0_R                           ? kcomp(t.kcsel)
+                                                                          : 255 * (8 - t.kcsel) / 8;
         }
         default: return 0;
       }
@@ -61,7 +66,9 @@ Rgba combine(const HostGxState& s, const Rgba tex[3]) {
     auto alphaArg = [&](GXTevAlphaArg a) -> int {
       switch (a) {
         case GX_CA_APREV: return reg[0].c[3];
-        case GX_CA_A0: case GX_CA_A1: case GX_CA_A2: return reg[1 + (a - GX_CA_A0)].c[3];
+        case GX_CA_A0:
+        case GX_CA_A1:
+        case GX_CA_A2: return reg[1 + (a - GX_CA_A0)].c[3];
         case GX_CA_TEXA: return tx.c[3];
         case GX_CA_KONST: return t.kasel >= GX_TEV_KASEL_K0_R ? kcomp(t.kasel) : 255 * (8 - t.kasel) / 8;
         default: return 0;
@@ -81,8 +88,8 @@ Rgba combine(const HostGxState& s, const Rgba tex[3]) {
       for (int i = 0; i < 4; ++i) in[i] = colourArg(t.colorIn[i], ch);
       out.c[ch] = run(t.colorOp, in[0], in[1], in[2], in[3]);
     }
-    out.c[3] = run(t.alphaOp, alphaArg(t.alphaIn[0]), alphaArg(t.alphaIn[1]), alphaArg(t.alphaIn[2]),
-                   alphaArg(t.alphaIn[3]));
+    out.c[3] =
+        run(t.alphaOp, alphaArg(t.alphaIn[0]), alphaArg(t.alphaIn[1]), alphaArg(t.alphaIn[2]), alphaArg(t.alphaIn[3]));
     Rgba& dst = reg[t.colorOp.out];
     for (int ch = 0; ch < 3; ++ch) dst.c[ch] = out.c[ch];
     reg[t.alphaOp.out].c[3] = out.c[3];

@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "ai.h"
-#include "ax.h"
+#include "platform/include/ai.h"
+#include "platform/include/ax.h"
 #include "common/byteorder.h"
-#include "host.h"
-#include "os.h"
+#include "platform/include/host.h"
+#include "platform/include/os.h"
 #include "srcSys/VEKSimple/VEKSimple.h"
 #include "srcSys/main/main.h"
 #include "srcSys/syssub/dvdrom.h"
@@ -23,8 +23,8 @@
 #include "tests/support/sys_fixture.h"
 #include "tests/support/video_start.h"
 #include "tools/vekmake/vekwrite.h"
-#include "vek.h"
-#include "vi.h"
+#include "platform/include/vek.h"
+#include "platform/include/vi.h"
 
 namespace {
 
@@ -94,9 +94,9 @@ TEST(VekDecoder, RetilesPlanesAndChecksPayloads) {
   ASSERT_EQ(VEKVideoDecode(video.data(), static_cast<u32>(video.size()), 16, 8, y, u, v, nullptr), 0);
   // Tile 0 holds columns 0-7 of rows 0-3, tile 1 columns 8-15; the second tile row follows.
   EXPECT_EQ(y[0], 0);
-  EXPECT_EQ(y[8], 16);    // row 1, column 0
-  EXPECT_EQ(y[32], 8);    // tile 1: row 0, column 8
-  EXPECT_EQ(y[64], 64);   // tile row 1: row 4, column 0
+  EXPECT_EQ(y[8], 16);   // row 1, column 0
+  EXPECT_EQ(y[32], 8);   // tile 1: row 0, column 8
+  EXPECT_EQ(y[64], 64);  // tile row 1: row 4, column 0
   EXPECT_EQ(u[0], 64);
   EXPECT_EQ(v[31], 128);
   // Short data, another picture size, a size the tiles cannot hold: refused.
@@ -110,7 +110,7 @@ TEST(VekDecoder, RetilesPlanesAndChecksPayloads) {
   EXPECT_EQ(out[0], 0);
   EXPECT_EQ(out[5], -2);
   EXPECT_EQ(VEKAudioDecode(out, 2, audio.data(), static_cast<u32>(audio.size()), 0), 0u);  // does not fit
-  EXPECT_EQ(VEKAudioDecode(out, 3, audio.data(), 15, 0), 0u);                               // short
+  EXPECT_EQ(VEKAudioDecode(out, 3, audio.data(), 15, 0), 0u);                              // short
 }
 
 TEST_F(MovieTest, DamagedHeadersAreRefusedAndClosed) {
@@ -227,9 +227,9 @@ TEST_F(MovieTest, MixingAddsTheMovieAtFullVolumeAndClamps) {
   std::vector<s16> src(320), dst(320);
   for (u32 i = 0; i < 320; ++i) src[i] = static_cast<s16>(i % 2 ? 32000 : 7);
   MixAudio(dst.data(), src.data(), 160);
-  EXPECT_EQ(dst[0], 7);                       // + movie sample 0 (frame 0, track 0)
-  EXPECT_EQ(dst[2 * 99 + 1], 32000 - 99);     // right channel: -i
-  EXPECT_EQ(dst[2 * 100], 7);                 // movie sound ran out: the source as it is
+  EXPECT_EQ(dst[0], 7);                    // + movie sample 0 (frame 0, track 0)
+  EXPECT_EQ(dst[2 * 99 + 1], 32000 - 99);  // right channel: -i
+  EXPECT_EQ(dst[2 * 100], 7);              // movie sound ran out: the source as it is
   EXPECT_EQ(dst[2 * 159 + 1], 32000);
   // Without a source, the movie alone; clamped at the top.
   ASSERT_EQ(VEKSimpleDecode(0), 0);

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "host.h"
-#include "os.h"
+#include "platform/include/host.h"
+#include "platform/include/os.h"
 #include "srcSys/syssub/ovly.h"
 #include "srcSys/syssub/ovlyexports.h"
 

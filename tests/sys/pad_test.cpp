@@ -4,8 +4,8 @@
 
 #include <vector>
 
-#include "host.h"
-#include "pad.h"
+#include "platform/include/host.h"
+#include "platform/include/pad.h"
 #include "srcSys/syssub/pad.h"
 #include "srcSys/works0/works0.h"
 #include "tests/support/sys_fixture.h"
@@ -51,9 +51,15 @@ TEST_F(PadTest, StickThresholds) {
     s8 x, y;
     u16 dirs;
   };
-  const Case cases[] = {{35, 0, 0},       {36, 0, MAIN_PAD_DIR_RIGHT}, {-35, 0, 0},
-                        {-36, 0, MAIN_PAD_DIR_LEFT}, {0, 35, 0},       {0, 36, MAIN_PAD_DIR_UP},
-                        {0, -35, 0},      {0, -36, MAIN_PAD_DIR_DOWN}, {50, -50, MAIN_PAD_DIR_RIGHT | MAIN_PAD_DIR_DOWN}};
+  const Case cases[] = {{35, 0, 0},
+                        {36, 0, MAIN_PAD_DIR_RIGHT},
+                        {-35, 0, 0},
+                        {-36, 0, MAIN_PAD_DIR_LEFT},
+                        {0, 35, 0},
+                        {0, 36, MAIN_PAD_DIR_UP},
+                        {0, -35, 0},
+                        {0, -36, MAIN_PAD_DIR_DOWN},
+                        {50, -50, MAIN_PAD_DIR_RIGHT | MAIN_PAD_DIR_DOWN}};
   for (const Case& c : cases) {
     mainPadInit(0);
     hostPadSet(0, HostPadInput{0, c.x, c.y, c.x, c.y, 0, 0, 0, 0});

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "common/byteorder.h"
-#include "host.h"
+#include "platform/include/host.h"
 #include "srcSys/g2d/g2d.h"
 #include "srcSys/syssub/gpview.h"
 #include "srcSys/syssub/objcb.h"

@@ -4,10 +4,10 @@
 #include <cstdlib>
 #include <string>
 
-#include "host.h"
-#include "os.h"
+#include "platform/include/host.h"
+#include "platform/include/os.h"
 #include "srcCom/commain/commain.h"
-#include "pad.h"
+#include "platform/include/pad.h"
 #include "srcApp/apgsub/padrep.h"
 #include "srcSys/main/main.h"
 #include "srcSys/syssub/pad.h"
@@ -66,9 +66,7 @@ TEST_F(Startup, FrameRateAndSoundModeAccessors) {
 }
 
 // Run by the restart below, in the restarted program: reports whether the restart bit is set.
-TEST(RestartProbe, DISABLED_ReportsRestartBit) {
-  std::exit((OSGetResetCode() & OS_RESETCODE_RESTART) != 0 ? 42 : 43);
-}
+TEST(RestartProbe, DISABLED_ReportsRestartBit) { std::exit((OSGetResetCode() & OS_RESETCODE_RESTART) != 0 ? 42 : 43); }
 
 // Presses and releases reset; the third frame restarts the program, here this test
 // program running the probe above.

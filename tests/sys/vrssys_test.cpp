@@ -5,8 +5,8 @@
 #include <cstring>
 #include <vector>
 
-#include "host.h"
-#include "mic.h"
+#include "platform/include/host.h"
+#include "platform/include/mic.h"
 #include "speech/gsapi/gsapidefs.h"
 #include "srcSys/vrssys/vrssys.h"
 #include "tests/support/sys_fixture.h"
@@ -37,8 +37,12 @@ struct Chain {
   Chain(_GSAPI_RESULTTYPE type, std::vector<std::vector<u32>> sentences, std::vector<u16> confs)
       : words(std::move(sentences)), entries(words.size()) {
     for (size_t i = 0; i < entries.size(); ++i) {
-      entries[i] = {type, static_cast<u16>(words[i].size()), confs[i], words[i].data(),
-                    i + 1 < entries.size() ? &entries[i + 1] : nullptr, nullptr};
+      entries[i] = {type,
+                    static_cast<u16>(words[i].size()),
+                    confs[i],
+                    words[i].data(),
+                    i + 1 < entries.size() ? &entries[i + 1] : nullptr,
+                    nullptr};
     }
   }
   uintptr_t head() { return reinterpret_cast<uintptr_t>(entries.data()); }

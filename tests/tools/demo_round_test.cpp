@@ -37,8 +37,8 @@ struct Round {
 // Runs quizmain with args; its output goes to files named after the test (tests run in
 // parallel).
 Round play(const std::string& args) {
-  const std::string base = std::string(TEST_BINARY_DIR) + "/" +
-                           ::testing::UnitTest::GetInstance()->current_test_info()->name();
+  const std::string base =
+      std::string(TEST_BINARY_DIR) + "/" + ::testing::UnitTest::GetInstance()->current_test_info()->name();
   const std::string out = base + ".out", err = base + ".err";
   const std::string cmd = "QUIZ_SCENE_TRACE=1 " + std::string(QUIZMAIN_PATH) + " " + args + " >" + out + " 2>" + err;
   Round r;
@@ -73,7 +73,8 @@ std::string shiftJisTrace(const std::string& utf8, int* glyphs) {
   char* in = const_cast<char*>(utf8.data());
   char* out = sjis.data();
   size_t inLeft = utf8.size(), outLeft = sjis.size();
-  const bool ok = cd != reinterpret_cast<iconv_t>(-1) && iconv(cd, &in, &inLeft, &out, &outLeft) != static_cast<size_t>(-1);
+  const bool ok =
+      cd != reinterpret_cast<iconv_t>(-1) && iconv(cd, &in, &inLeft, &out, &outLeft) != static_cast<size_t>(-1);
   if (cd != reinterpret_cast<iconv_t>(-1)) iconv_close(cd);
   sjis.resize(ok ? sjis.size() - outLeft : 0);
   std::string trace;
@@ -106,7 +107,8 @@ void expectRound(const Round& r, const std::string& verdicts) {
     EXPECT_EQ(r.questions[i].glyphs, glyphs) << texts[i];
   }
   // The genre plates' picture item is not on the disc: their bank is empty, the round goes on.
-  for (const char* set : {"set 4 bank 1: image", "set 5 bank 2: image", "set 26 bank 3: no image", "set 3 bank 4: image"}) {
+  for (const char* set :
+       {"set 4 bank 1: image", "set 5 bank 2: image", "set 26 bank 3: no image", "set 3 bank 4: image"}) {
     EXPECT_NE(r.trace.find(std::string("picture ") + set), std::string::npos) << set;
   }
   EXPECT_EQ(r.trace.find("cut short"), std::string::npos);
@@ -161,8 +163,8 @@ void writeWav(const std::string& path, const std::vector<int16_t>& s) {
   auto u32 = [&](uint32_t v) { f.write(reinterpret_cast<const char*>(&v), 4); };
   auto u16 = [&](uint16_t v) { f.write(reinterpret_cast<const char*>(&v), 2); };
   const uint32_t bytes = static_cast<uint32_t>(s.size() * 2);
-  f.write("RIFF", 4), u32(36 + bytes), f.write("WAVEfmt ", 8), u32(16), u16(1), u16(1), u32(11000), u32(22000),
-      u16(2), u16(16), f.write("data", 4), u32(bytes);
+  f.write("RIFF", 4), u32(36 + bytes), f.write("WAVEfmt ", 8), u32(16), u16(1), u16(1), u32(11000), u32(22000), u16(2),
+      u16(16), f.write("data", 4), u32(bytes);
   f.write(reinterpret_cast<const char*>(s.data()), bytes);
 }
 
@@ -183,9 +185,9 @@ TEST(DemoRound, VoiceAnswersThroughTheSpeechEngine) {
   const std::string wav = std::string(TEST_BINARY_DIR) + "/VoiceAnswers.wav";
   const std::string pads = std::string(TEST_BINARY_DIR) + "/VoiceAnswers.pads";
   writeWav(wav, s);
-  std::ofstream(pads) << "230 mic\n400 -mic\n690 mic\n860 -mic\n"          // questions 1 and 2
-                          "1920 0 START\n1922 0 -\n2020 0 A\n2022 0 -\n"  // question 4: pause,
-                          "2060 mic\n2230 -mic\n";                          // then the answer
+  std::ofstream(pads) << "230 mic\n400 -mic\n690 mic\n860 -mic\n"        // questions 1 and 2
+                         "1920 0 START\n1922 0 -\n2020 0 A\n2022 0 -\n"  // question 4: pause,
+                         "2060 mic\n2230 -mic\n";                        // then the answer
   const Round r = play("--frames 2600 --mic " + wav + " --pads " + pads);
   EXPECT_NE(r.trace.find("round starts, voice answers"), std::string::npos) << r.trace;
   expectRound(r, "RWTR");

@@ -37,7 +37,8 @@ class EcdarcTest : public ::testing::Test {
  protected:
   fs::path dir;
   void SetUp() override {
-    dir = fs::path(TEST_BINARY_DIR) / "tmp" / (std::string("ecdarc_") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    dir = fs::path(TEST_BINARY_DIR) / "tmp" /
+          (std::string("ecdarc_") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(dir);
     fs::create_directories(dir);
   }
@@ -50,7 +51,9 @@ TEST_F(EcdarcTest, WritesTheLayoutAndReadsItBack) {
   put("b", "");
   put("c", std::string(32, 'c'));
   std::ofstream(dir / "list.txt") << "# items\nb\n  c  \n";
-  ASSERT_EQ(run("create " + (dir / "x.bin").string() + " " + (dir / "a").string() + " @" + (dir / "list.txt").string()).status, 0);
+  ASSERT_EQ(run("create " + (dir / "x.bin").string() + " " + (dir / "a").string() + " @" + (dir / "list.txt").string())
+                .status,
+            0);
   const std::string a = readAll(dir / "x.bin");
   ASSERT_EQ(a.size(), 32u + 64 + 0 + 32 + 32);
   const u32 want[8] = {32, 96, 96, 128, 0, 0, 0, 0};  // 3 items, end marker, zero padding

@@ -12,8 +12,7 @@ TEST(SpeechDataWriter, GcdWithParameterBlockAndActionTables) {
   std::array<u32, kGcdParams> params{};
   params[9] = 6000;
   const std::vector<u8> g = writeGcd({gcdParams(1u << 9, params), gcdActionArray({10, 20, 30}),
-                                      gcdActionList({5, 7}, {11, 22}),
-                                      gcdActionPosList({{1, 5}, {3, 5}}, {10, 20})});
+                                      gcdActionList({5, 7}, {11, 22}), gcdActionPosList({{1, 5}, {3, 5}}, {10, 20})});
   ASSERT_EQ(g.size(), 8u + 84 + 28 + 36 + 44);
   EXPECT_EQ(be32(&g[0]), 0x20444347u);
   EXPECT_EQ(be32(&g[4]), g.size());

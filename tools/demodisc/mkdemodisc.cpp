@@ -251,7 +251,7 @@ struct Question {
   std::string texts[7];  // question, hint, right, wrong 1 to 3, fourth answer
   s32 passWords = 1, answerWords = 1;
   std::vector<std::string> voiceWords;  // its line of VOICE, in Shift-JIS
-  int cutTo = -1;        // record bytes kept, -1 all
+  int cutTo = -1;                       // record bytes kept, -1 all
   bool longWords = false;
 };
 
@@ -320,7 +320,8 @@ std::vector<Question> readQuestions(const char* path, std::vector<int>* noPictur
     if (key == "short") {
       if (!(words >> next.cutTo) || next.cutTo < 0) die("line " + std::to_string(lineNo) + ": short N");
     } else if (key == "words") {
-      if (!(words >> next.passWords >> next.answerWords)) die("line " + std::to_string(lineNo) + ": words PASS ANSWERS");
+      if (!(words >> next.passWords >> next.answerWords))
+        die("line " + std::to_string(lineNo) + ": words PASS ANSWERS");
     } else if (key == "nopicture") {
       int item = -1;
       if (!(words >> item) || item < 0) die("line " + std::to_string(lineNo) + ": nopicture ITEM");
@@ -328,7 +329,8 @@ std::vector<Question> readQuestions(const char* path, std::vector<int>* noPictur
     } else if (key == "longwords") {
       next.longWords = true;
     } else if (key == "q") {
-      if (!(words >> next.level >> next.genre >> next.param1)) die("line " + std::to_string(lineNo) + ": q LEVEL GENRE PARAM1");
+      if (!(words >> next.level >> next.genre >> next.param1))
+        die("line " + std::to_string(lineNo) + ": q LEVEL GENRE PARAM1");
       std::string rest;
       std::getline(words, rest);
       std::istringstream parts(rest);

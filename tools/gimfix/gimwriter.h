@@ -49,11 +49,11 @@ struct Object {
   std::vector<V3> pos{}, nml{};
   std::vector<std::array<s16, 2>> tex{};
   std::vector<std::array<u8, 4>> col{};
-  std::optional<s32> scale;                      // chunk 9
+  std::optional<s32> scale;                             // chunk 9
   std::optional<std::array<u8, 3>> orderTsr, orderXyz;  // chunks 12, 13
   std::vector<Bitmap> bitmaps{};
-  s32 palettes = 0;  // each holds 256 entries
-  std::vector<SkinWeight> skin{};                  // chunk 16 when not empty
+  s32 palettes = 0;                                       // each holds 256 entries
+  std::vector<SkinWeight> skin{};                         // chunk 16 when not empty
   std::vector<std::vector<std::array<f32, 6>>> morphs{};  // chunk 17 when not empty
 };
 
@@ -196,10 +196,18 @@ inline std::vector<u8> writeObject(const Object& o) {
     }
   });
   chunk(2, o.bones.size(), [&] { writeSkeleton(f, o.bones); });
-  chunk(5, o.pos.size(), [&] { for (const V3& v : o.pos) f.v3(v); });
-  chunk(6, o.nml.size(), [&] { for (const V3& v : o.nml) f.v3(v); });
-  chunk(7, o.tex.size(), [&] { for (const auto& t : o.tex) f.u16be(static_cast<u16>(t[0])), f.u16be(static_cast<u16>(t[1])); });
-  chunk(8, o.col.size(), [&] { for (const auto& c : o.col) f.raw({c[0], c[1], c[2], c[3]}); });
+  chunk(5, o.pos.size(), [&] {
+    for (const V3& v : o.pos) f.v3(v);
+  });
+  chunk(6, o.nml.size(), [&] {
+    for (const V3& v : o.nml) f.v3(v);
+  });
+  chunk(7, o.tex.size(), [&] {
+    for (const auto& t : o.tex) f.u16be(static_cast<u16>(t[0])), f.u16be(static_cast<u16>(t[1]));
+  });
+  chunk(8, o.col.size(), [&] {
+    for (const auto& c : o.col) f.raw({c[0], c[1], c[2], c[3]});
+  });
   if (o.scale) f.entry(9, 0, static_cast<u32>(*o.scale));
   auto order = [&](s16 type, const std::array<u8, 3>& c) {
     f.entry(type, 0, (u32{c[0]} << 24) | (u32{c[1]} << 16) | (u32{c[2]} << 8));
@@ -224,7 +232,10 @@ inline std::vector<u8> writeObject(const Object& o) {
       }
     });
   }
-  if (o.palettes) chunk(15, plt.size(), [&] { for (u32 p : plt) f.u32be(p); });
+  if (o.palettes)
+    chunk(15, plt.size(), [&] {
+      for (u32 p : plt) f.u32be(p);
+    });
   if (!o.skin.empty()) {
     chunk(16, 0, [&] {
       for (const SkinWeight& w : o.skin) {
@@ -240,7 +251,9 @@ inline std::vector<u8> writeObject(const Object& o) {
       for (const auto& v : target)
         for (f32 x : v) f.f32be(x);
     }
-    chunk(17, 0, [&] { for (u32 d : datp) f.u32be(d); });
+    chunk(17, 0, [&] {
+      for (u32 d : datp) f.u32be(d);
+    });
   }
   return f.take();
 }

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "common/byteorder.h"
-#include "os.h"
+#include "platform/include/os.h"
 
 namespace modpack {
 

@@ -13,9 +13,7 @@ namespace {
 
 class Out {
  public:
-  void u16v(u32 v) {
-    putBe16(grow(2), static_cast<u16>(v));
-  }
+  void u16v(u32 v) { putBe16(grow(2), static_cast<u16>(v)); }
   void u32v(u32 v) { putBe32(grow(4), v); }
   void s32v(s32 v) { u32v(static_cast<u32>(v)); }
   void f32v(f32 v) { putBef32(grow(4), v); }
@@ -55,8 +53,7 @@ void writeCodeBook(Out& o, const CodeBook& c, u32 bitField) {
   expect(c.Second.size(), size_t(c.SecondSize) * c.Dim, "Second");
   expect(c.Labels.size(), c.SecondSize, "Labels");
   expect(c.Prob.size(), size_t(c.SecondSize) * rowBytes(c.NbrVennox, bitField), "Prob");
-  for (u32 v : {c.Dim, c.FirstSize, c.NbrInSecSearch, c.SecondSize, c.CompStart, c.NbrVennox})
-    o.u32v(v);
+  for (u32 v : {c.Dim, c.FirstSize, c.NbrInSecSearch, c.SecondSize, c.CompStart, c.NbrVennox}) o.u32v(v);
   for (f32 v : c.First) o.f32v(v);
   for (u32 v : c.Index) o.u32v(v * (c.Dim + 1));  // stored as float positions
   for (u32 s = 0; s < c.SecondSize; ++s) {
@@ -85,8 +82,8 @@ void writeBeginTable16(Out& o, const std::vector<std::vector<u16>>& lists) {
 
 }  // namespace
 
-CodeBook makeCodeBook(u32 dim, u32 compStart, u32 firstSize, u32 nbrInSecSearch, u32 secondSize,
-                      u32 nbrVennox, u32 bitField) {
+CodeBook makeCodeBook(u32 dim, u32 compStart, u32 firstSize, u32 nbrInSecSearch, u32 secondSize, u32 nbrVennox,
+                      u32 bitField) {
   CodeBook c;
   c.Dim = dim;
   c.CompStart = compStart;
@@ -99,8 +96,7 @@ CodeBook makeCodeBook(u32 dim, u32 compStart, u32 firstSize, u32 nbrInSecSearch,
   for (u32 f = 0; f < firstSize; ++f)
     for (u32 k = 0; k < nbrInSecSearch; ++k) c.Index.push_back((f + k) % secondSize);
   for (u32 s = 0; s < secondSize; ++s) {
-    for (u32 j = 0; j < dim; ++j)
-      c.Second.push_back(0.5f * static_cast<f32>(s) + 0.001f * static_cast<f32>(j));
+    for (u32 j = 0; j < dim; ++j) c.Second.push_back(0.5f * static_cast<f32>(s) + 0.001f * static_cast<f32>(j));
     c.Labels.push_back(static_cast<u8>(s));
   }
   const u32 row = rowBytes(nbrVennox, bitField);
@@ -129,14 +125,27 @@ std::vector<u8> writeLanguage(const Language& lang, LanguageLayout* layout) {
   o.u32v(4099);
   o.u32v(0);  // Size, set at the end
   o.text(lang.Version, 128);
-  for (u32 v : {nCdb, static_cast<u32>(lang.TiedStates.size()), lang.NbrNonErgodicPhenomes,
-                static_cast<u32>(lang.ErgodicStates.size()), nStateErgStates, lang.NbrErgodicPhenomes,
-                nStateErgPhen, lang.SilencePhenome, lang.UWSilencePhenome, lang.AdaptSilState,
-                lang.SingleWordGarbagePhenome, lang.SentenceGarbagePhenome,
-                lang.AnySpeechGarbagePhenome, static_cast<u32>(lang.SpeechUnits.size()),
-                lang.NbrSpeechUnitClass, lang.NbrTones, lang.UserWordSpeechUnitClass,
-                static_cast<u32>(lang.Warps.size()), static_cast<u32>(lang.TransWords.size()),
-                static_cast<u32>(lang.PhenUserWordTraining.size()), bits})
+  for (u32 v : {nCdb,
+                static_cast<u32>(lang.TiedStates.size()),
+                lang.NbrNonErgodicPhenomes,
+                static_cast<u32>(lang.ErgodicStates.size()),
+                nStateErgStates,
+                lang.NbrErgodicPhenomes,
+                nStateErgPhen,
+                lang.SilencePhenome,
+                lang.UWSilencePhenome,
+                lang.AdaptSilState,
+                lang.SingleWordGarbagePhenome,
+                lang.SentenceGarbagePhenome,
+                lang.AnySpeechGarbagePhenome,
+                static_cast<u32>(lang.SpeechUnits.size()),
+                lang.NbrSpeechUnitClass,
+                lang.NbrTones,
+                lang.UserWordSpeechUnitClass,
+                static_cast<u32>(lang.Warps.size()),
+                static_cast<u32>(lang.TransWords.size()),
+                static_cast<u32>(lang.PhenUserWordTraining.size()),
+                bits})
     o.u32v(v);
   o.u16v(static_cast<u16>(lang.RecogWTP));
   o.u16v(static_cast<u16>(lang.SpellingWTP));
@@ -247,8 +256,8 @@ std::vector<u8> writeLanguage(const Language& lang, LanguageLayout* layout) {
     o.s32v(x.TrailingPenalty);
     o.s32v(x.RejectionPenalty);
     o.s32v(x.RejectionPathPenalty);
-    for (u32 v : {x.SilencePhenome, static_cast<u32>(items.size()), nProns, x.LeadingWord,
-                  x.TrailingWord, x.RejectionWord})
+    for (u32 v :
+         {x.SilencePhenome, static_cast<u32>(items.size()), nProns, x.LeadingWord, x.TrailingWord, x.RejectionWord})
       o.u32v(v);
     for (u16 v : items) o.u16v(v);
     o.padEven16(items.size());
@@ -311,8 +320,8 @@ std::vector<u8> writeContext(const Context& ctx, ContextLayout* layout) {
   o.u32v(6);
   o.u32v(0);
   o.text(ctx.Version, 128);
-  for (u32 v : {ctx.TS, ctx.Accuracy, ctx.Rejection, ctx.Garbage, nItem, nWord, nPron, nFollower,
-                nStart, nStop, ctx.GarbageWordID, ctx.ContextType})
+  for (u32 v : {ctx.TS, ctx.Accuracy, ctx.Rejection, ctx.Garbage, nItem, nWord, nPron, nFollower, nStart, nStop,
+                ctx.GarbageWordID, ctx.ContextType})
     o.u32v(v);
 
   lay.Lexicon = o.pos();

@@ -33,8 +33,8 @@ struct CodeBook {
 
 // A code book with deterministic contents: distinct code words, candidate lists that
 // cycle through the second level, label i for word i, probability bytes from a small formula.
-CodeBook makeCodeBook(u32 dim, u32 compStart, u32 firstSize, u32 nbrInSecSearch, u32 secondSize,
-                      u32 nbrVennox, u32 bitField);
+CodeBook makeCodeBook(u32 dim, u32 compStart, u32 firstSize, u32 nbrInSecSearch, u32 secondSize, u32 nbrVennox,
+                      u32 bitField);
 
 struct SpeechUnit {
   u16 Left = 0;

@@ -90,8 +90,10 @@ std::vector<u8> language(const std::vector<std::string>& lines) {
       need(w, i + 1);
       return number(w[i]);
     };
-    if (k == "version") l.Version = restAfter(line, "version");
-    else if (k == "bits") l.BitField = static_cast<u32>(n(1));
+    if (k == "version")
+      l.Version = restAfter(line, "version");
+    else if (k == "bits")
+      l.BitField = static_cast<u32>(n(1));
     else if (k == "phonemes") {
       l.NbrNonErgodicPhenomes = static_cast<u32>(n(1));
       l.NbrErgodicPhenomes = static_cast<u32>(n(2));
@@ -112,24 +114,32 @@ std::vector<u8> language(const std::vector<std::string>& lines) {
     } else if (k == "warp") {
       need(w, 3);
       l.Warps.push_back({static_cast<u32>(n(1)), std::stof(w[2])});
-    } else if (k == "tied") l.TiedStates.push_back(u16s(w, 1));
-    else if (k == "ergstate") l.ErgodicStates.push_back(u16s(w, 1));
-    else if (k == "ergphen") l.ErgodicPhenomes.push_back(u16s(w, 1));
+    } else if (k == "tied")
+      l.TiedStates.push_back(u16s(w, 1));
+    else if (k == "ergstate")
+      l.ErgodicStates.push_back(u16s(w, 1));
+    else if (k == "ergphen")
+      l.ErgodicPhenomes.push_back(u16s(w, 1));
     else if (k == "penalties") {
       for (u16 v : u16s(w, 1)) l.ErgodicPenalties.push_back(static_cast<s16>(v));
-    } else if (k == "codebook") l.CodeBooks.push_back(codeBookLine(w, l.BitField));
-    else if (k == "gendercodebook") l.GenderCodeBook = codeBookLine(w, l.BitField);
-    else if (k == "block12") l.Block12 = codeBookLine(w, l.BitField);
+    } else if (k == "codebook")
+      l.CodeBooks.push_back(codeBookLine(w, l.BitField));
+    else if (k == "gendercodebook")
+      l.GenderCodeBook = codeBookLine(w, l.BitField);
+    else if (k == "block12")
+      l.Block12 = codeBookLine(w, l.BitField);
     else if (k == "unit") {
       need(w, 3);
       l.SpeechUnits.push_back({static_cast<u16>(n(1)), static_cast<u16>(n(2)), u16s(w, 3)});
-    } else if (k == "transword") l.TransWords.push_back(lists(restAfter(line, "transword")));
-    else if (k == "uwphonemes") l.PhenUserWordTraining = u16s(w, 1);
+    } else if (k == "transword")
+      l.TransWords.push_back(lists(restAfter(line, "transword")));
+    else if (k == "uwphonemes")
+      l.PhenUserWordTraining = u16s(w, 1);
     else if (k == "tones") {
       need(w, 6);
       l.NbrTones = static_cast<u32>(n(1));
-      l.Tones = {static_cast<u16>(n(2)), static_cast<u16>(n(3)), static_cast<u16>(n(4)),
-                 static_cast<u16>(n(5)), u16s(w, 6)};
+      l.Tones = {static_cast<u16>(n(2)), static_cast<u16>(n(3)), static_cast<u16>(n(4)), static_cast<u16>(n(5)),
+                 u16s(w, 6)};
     } else if (k == "extraevent") {
       need(w, 9);
       ExtraEventData x;
@@ -157,7 +167,8 @@ std::vector<u8> context(const std::vector<std::string>& lines) {
   for (const std::string& line : lines) {
     const auto w = words(line);
     const std::string& k = w[0];
-    if (k == "version") c.Version = restAfter(line, "version");
+    if (k == "version")
+      c.Version = restAfter(line, "version");
     else if (k == "settings") {
       need(w, 5);
       c.TS = static_cast<u32>(number(w[1]));

@@ -5,12 +5,12 @@
 #include <algorithm>
 #include <cstring>
 
-#include "host.h"
-#include "os.h"
+#include "platform/include/host.h"
+#include "platform/include/os.h"
 #include "srcSys/syssub/mem.h"
 #include "srcSys/vrssys/vrssys.h"
 #include "tools/speechlang/speechlang.h"
-#include "vi.h"
+#include "platform/include/vi.h"
 
 namespace speechlang {
 

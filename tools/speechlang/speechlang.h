@@ -48,8 +48,8 @@ bool buildAnswerContext(const Lexicon& lex, const std::string& version, const st
 
 // ---- One utterance through the game's speech path ----
 struct Recognition {
-  int Answer = -1;   // index into the answers, -1 when nothing (or no answer word) came back
-  int Conf = 0;      // confidence of the best result, 0 to 10000
+  int Answer = -1;  // index into the answers, -1 when nothing (or no answer word) came back
+  int Conf = 0;     // confidence of the best result, 0 to 10000
   bool TimedOut = false;
 };
 

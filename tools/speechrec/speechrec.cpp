@@ -17,8 +17,10 @@
 namespace {
 
 int usage(const char* what) {
-  std::fprintf(stderr, "speechrec: %s\nusage: speechrec --language LANG.lng --answers W1,W2,... "
-                       "[--lexicon LANG.lex] [--threshold N] FILE.wav ...\n", what);
+  std::fprintf(stderr,
+               "speechrec: %s\nusage: speechrec --language LANG.lng --answers W1,W2,... "
+               "[--lexicon LANG.lex] [--threshold N] FILE.wav ...\n",
+               what);
   return 2;
 }
 
@@ -39,15 +41,20 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     const bool hasValue = i + 1 < argc;
-    if (a == "--language" && hasValue) language = argv[++i];
-    else if (a == "--lexicon" && hasValue) lexicon = argv[++i];
-    else if (a == "--answers" && hasValue) answerList = argv[++i];
+    if (a == "--language" && hasValue)
+      language = argv[++i];
+    else if (a == "--lexicon" && hasValue)
+      lexicon = argv[++i];
+    else if (a == "--answers" && hasValue)
+      answerList = argv[++i];
     else if (a == "--threshold" && hasValue) {
       char* end = nullptr;
       threshold = std::strtol(argv[++i], &end, 10);
       if (*end || threshold < 0 || threshold > 10000) return usage("--threshold takes 0 to 10000");
-    } else if (a.rfind("--", 0) == 0) return usage(("unknown option or missing value: " + a).c_str());
-    else files.push_back(a);
+    } else if (a.rfind("--", 0) == 0)
+      return usage(("unknown option or missing value: " + a).c_str());
+    else
+      files.push_back(a);
   }
   if (language.empty()) return usage("--language is required");
   const std::vector<std::string> answers = splitCommas(answerList);

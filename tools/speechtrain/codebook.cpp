@@ -131,8 +131,13 @@ Labels label(const std::array<Book, kBooks>& books, const Frame& f) {
   for (u32 i = 0; i < kBooks; ++i) {
     const Book& b = books[i];
     const u32 D = b.S.Dim;
-    _CODEBOOK c{static_cast<u8>(D), static_cast<u8>(kFirstSize), static_cast<u8>(kCandidates),
-                static_cast<u8>(kSecondSize), static_cast<u16>(b.S.CompStart), b.First.data(), b.Offsets.data(),
+    _CODEBOOK c{static_cast<u8>(D),
+                static_cast<u8>(kFirstSize),
+                static_cast<u8>(kCandidates),
+                static_cast<u8>(kSecondSize),
+                static_cast<u16>(b.S.CompStart),
+                b.First.data(),
+                b.Offsets.data(),
                 b.Packed.data()};
     out[i] = GetLabel(&c, f.data() + b.S.CompStart);
   }

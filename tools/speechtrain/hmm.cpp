@@ -154,7 +154,8 @@ void estimate(Model* m, const std::vector<Utterance>& data, const std::vector<st
     for (u32 b = 0; b < kBooks; ++b) {
       double N = 0;
       for (double c : count[r][b]) N += c;
-      for (u32 l = 0; l < kSecondSize; ++l) m->Cost[r][b][l] = byteCost((count[r][b][l] + kTau * global[b][l]) / (N + kTau));
+      for (u32 l = 0; l < kSecondSize; ++l)
+        m->Cost[r][b][l] = byteCost((count[r][b][l] + kTau * global[b][l]) / (N + kTau));
     }
   }
 }

@@ -17,9 +17,9 @@ namespace speechtrain {
 constexpr u32 kBooks = 4;
 constexpr u32 kStatesPerPhone = 3;
 constexpr u32 kGarbageStates = 8;  // broad speech classes of the garbage path
-constexpr u32 kSecondSize = 255;  // labels per book (a label is a byte)
+constexpr u32 kSecondSize = 255;   // labels per book (a label is a byte)
 constexpr u32 kFirstSize = 16;
-constexpr u32 kCandidates = 64;   // second-stage words searched per first-stage winner
+constexpr u32 kCandidates = 64;  // second-stage words searched per first-stage winner
 constexpr u32 kFeatureFloats = 38;
 
 struct Stream {
@@ -56,7 +56,7 @@ struct Model {
   // every label (quantised minus-log probabilities).
   std::vector<std::array<std::array<u8, kSecondSize>, kBooks>> Cost;
   std::array<float, 3> Warps = {1.0f, 1.0f, 1.0f};  // male, female, child
-  s16 GarbagePenalty = 0;  // per frame, on top of the best speech state
+  s16 GarbagePenalty = 0;                           // per frame, on top of the best speech state
 };
 
 u32 nbrStates(const Model& m);

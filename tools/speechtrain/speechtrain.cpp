@@ -145,7 +145,8 @@ struct Trainer {
           if (!speechlang::buildAnswerContext(Lex, M.Version, answers, &ctx, err) ||
               !speechlang::recognise(lang, ctx, samples, 4, &rec, err))
             return false;
-          if (!list && rec.Answer >= 0 && answers[static_cast<size_t>(rec.Answer)] == r.Word) right.push_back(marginOf(rec.Conf));
+          if (!list && rec.Answer >= 0 && answers[static_cast<size_t>(rec.Answer)] == r.Word)
+            right.push_back(marginOf(rec.Conf));
           if (list) out.push_back(marginOf(rec.Conf));
         }
       }
@@ -253,7 +254,8 @@ int train(std::map<std::string, std::string>& o) {
   if (!t.run(&err)) return fail(err);
   const std::string out = o["--out"];
   const std::vector<u8> blob = speechdata::writeLanguage(describe(t.M));
-  if (const s32 r = checkLanguage(blob)) return fail("the language check refuses the trained blob (code " + std::to_string(r) + ")");
+  if (const s32 r = checkLanguage(blob))
+    return fail("the language check refuses the trained blob (code " + std::to_string(r) + ")");
   if (!speechlang::writeFile(out, blob, &err) ||
       !speechlang::writeLexicon(speechlang::lexiconPathFor(out), t.Lex, &err))
     return fail(err);
@@ -265,8 +267,10 @@ int check(const std::string& path) {
   std::string err;
   std::vector<u8> blob;
   if (!speechlang::readFile(path, &blob, &err)) return fail(err);
-  if (const s32 r = checkLanguage(blob)) return fail(path + ": the language check refuses the blob (code " + std::to_string(r) + ")");
-  std::printf("%s: language \"%s\", %zu bytes, accepted\n", path.c_str(), speechlang::languageVersion(blob).c_str(), blob.size());
+  if (const s32 r = checkLanguage(blob))
+    return fail(path + ": the language check refuses the blob (code " + std::to_string(r) + ")");
+  std::printf("%s: language \"%s\", %zu bytes, accepted\n", path.c_str(), speechlang::languageVersion(blob).c_str(),
+              blob.size());
   return 0;
 }
 

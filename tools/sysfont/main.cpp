@@ -96,8 +96,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "sysfont: no Shift-JIS converter\n");
     return 1;
   }
-  const int baseline = static_cast<int>(std::lround(static_cast<double>(kCell) * face->ascender /
-                                                    (face->ascender - face->descender)));
+  const int baseline =
+      static_cast<int>(std::lround(static_cast<double>(kCell) * face->ascender / (face->ascender - face->descender)));
   Font f;
   u8* h = f.bytes.data();
   const u16 words[] = {2, 0x8140, 0x9872, 0x0020, 24, 0, 24, 28, 24, 24};

@@ -12,14 +12,14 @@
 namespace vekwrite {
 
 struct Frame {
-  std::vector<u8> y, u, v;                 // planes row by row (xSize x ySize, half size)
-  std::vector<std::vector<s16>> tracks;    // per track: interleaved stereo samples
+  std::vector<u8> y, u, v;               // planes row by row (xSize x ySize, half size)
+  std::vector<std::vector<s16>> tracks;  // per track: interleaved stereo samples
 };
 
 struct Movie {
   u32 xSize = 0, ySize = 0;
   u32 frequency = 32000;
-  u32 numTracks = 0;  // 0: no sound
+  u32 numTracks = 0;        // 0: no sound
   bool audioFirst = false;  // put the audio component before the video one
   std::vector<Frame> frames;
 };
@@ -124,9 +124,24 @@ inline std::vector<u8> write(const Movie& m) {
   const bool audioAt0 = sound && m.audioFirst;
   out[compAt + 4] = audioAt0 ? 1 : 0;
   if (sound) out[compAt + 5] = audioAt0 ? 0 : 1;
-  auto putVideo = [&] { put32(out, m.xSize); put32(out, m.ySize); put32(out, 0); };
-  auto putAudio = [&] { put32(out, 2); put32(out, m.frequency); put32(out, audioMax); put32(out, m.numTracks); };
-  if (audioAt0) { putAudio(); putVideo(); } else { putVideo(); if (sound) putAudio(); }
+  auto putVideo = [&] {
+    put32(out, m.xSize);
+    put32(out, m.ySize);
+    put32(out, 0);
+  };
+  auto putAudio = [&] {
+    put32(out, 2);
+    put32(out, m.frequency);
+    put32(out, audioMax);
+    put32(out, m.numTracks);
+  };
+  if (audioAt0) {
+    putAudio();
+    putVideo();
+  } else {
+    putVideo();
+    if (sound) putAudio();
+  }
   out.resize(align32(static_cast<u32>(out.size())), 0);
   const u32 dataAt = static_cast<u32>(out.size());
   for (auto& f : frames) out.insert(out.end(), f.begin(), f.end());

@@ -59,8 +59,10 @@ TevInput alphaInput(u32 arg) {
 s32 finish(const GXTevStageOp& op, GXTevClampMode mode, s32 d, s32 value) {
   s32 v = op.op == GX_TEV_SUB ? d - value : d + value;
   if (op.op <= GX_TEV_SUB) {
-    if (op.bias == GX_TB_ADDHALF) v += 128;
-    else if (op.bias == GX_TB_SUBHALF) v -= 128;
+    if (op.bias == GX_TB_ADDHALF)
+      v += 128;
+    else if (op.bias == GX_TB_SUBHALF)
+      v -= 128;
     switch (op.scale) {
       case GX_CS_SCALE_2: v *= 2; break;
       case GX_CS_SCALE_4: v *= 4; break;
@@ -148,7 +150,7 @@ void compileTev(const HostGxState& s, TevCode& code) {
     }
     c.ras = t.color == GX_COLOR0A0 || t.color == GX_COLOR0 || t.color == GX_ALPHA0   ? 0
             : t.color == GX_COLOR1A1 || t.color == GX_COLOR1 || t.color == GX_ALPHA1 ? 1
-                                                                                      : 2;
+                                                                                     : 2;
   }
   code.shortcut = shortcutOf(code);
 }
@@ -176,7 +178,7 @@ void combineStages(const TevCode& code, const u8 ras[2][4], const u8 tex[16][4],
     }
     s32 col[3];
     for (int i = 0; i < 3; ++i) {
-      const s32 value = t.colorOp.op <= GX_TEV_SUB ? mix(ca[0][i], ca[1][i], ca[2][i])
+      const s32 value = t.colorOp.op <= GX_TEV_SUB               ? mix(ca[0][i], ca[1][i], ca[2][i])
                         : compare(t.colorOp.op, ca[0], ca[1], i) ? (ca[2][i] & 255)
                                                                  : 0;
       col[i] = finish(t.colorOp, t.clampMode, ca[3][i], value);

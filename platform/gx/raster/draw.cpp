@@ -57,8 +57,10 @@ void hostGxDraw(GXPrimitive type, const HostGxVertex* in, u32 n, const HostGxSta
       break;
     case GX_TRIANGLESTRIP:
       for (u32 i = 0; i + 2 < n; ++i) {
-        if (i & 1) gxr::triangle(s, v[i + 1], v[i], v[i + 2]);
-        else gxr::triangle(s, v[i], v[i + 1], v[i + 2]);
+        if (i & 1)
+          gxr::triangle(s, v[i + 1], v[i], v[i + 2]);
+        else
+          gxr::triangle(s, v[i], v[i + 1], v[i + 2]);
       }
       break;
     case GX_TRIANGLEFAN:

@@ -86,7 +86,8 @@ void hostGxCopyDisplay(void* dest, bool clear, const HostGxState& s) {
   const Rect r = clampRect(s.copySrc);
   const u32 stride = s.copyDst[0] ? s.copyDst[0] : r.width;
   const f32 scale = s.copyYScale > 0.0f ? s.copyYScale : 1.0f;
-  const u32 lines = std::min<u32>(static_cast<u32>(static_cast<f32>(r.height) * scale + 0.5f), s.copyDst[1] ? s.copyDst[1] : 0xFFFF);
+  const u32 lines =
+      std::min<u32>(static_cast<u32>(static_cast<f32>(r.height) * scale + 0.5f), s.copyDst[1] ? s.copyDst[1] : 0xFFFF);
   const size_t bytes = static_cast<size_t>(stride) * lines * 2;
   if (drawing && dest && gxInsideMemory(dest, bytes)) {
     u8* out = static_cast<u8*>(dest);

@@ -91,7 +91,9 @@ inline bool compareWith(u32 func, u32 a, u32 b) {
   }
 }
 
-inline bool depthPasses(const HostGxState& s, u32 z, u32 stored) { return !s.zCompare || compareWith(s.zFunc, z, stored); }
+inline bool depthPasses(const HostGxState& s, u32 z, u32 stored) {
+  return !s.zCompare || compareWith(s.zFunc, z, stored);
+}
 
 // Frame buffer write: without alpha channel, the colour written whole, either replacing or
 // blended by source alpha; every other mode goes the general way.

@@ -101,7 +101,9 @@ void writePixelGeneral(const HostGxState& s, u8 dst[4], const u8 src[4]) {
     for (int i = 0; i < 4; ++i) out[i] = static_cast<u8>((src[i] * a + dst[i] * na + 127) / 255);
   } else if (s.blendType == GX_BM_BLEND) {
     for (int i = 0; i < 4; ++i) {
-      const u32 v = (src[i] * factor(s.blendSrc, true, src, dst, i) + dst[i] * factor(s.blendDst, false, src, dst, i) + 127) / 255;
+      const u32 v =
+          (src[i] * factor(s.blendSrc, true, src, dst, i) + dst[i] * factor(s.blendDst, false, src, dst, i) + 127) /
+          255;
       out[i] = static_cast<u8>(v > 255 ? 255 : v);
     }
   } else if (s.blendType == GX_BM_SUBTRACT) {

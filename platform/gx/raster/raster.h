@@ -58,8 +58,8 @@ void forgetDecodedTextures();
 // The combiner set up once for a state: each stage's inputs resolved to the registers they
 // read, konst values chosen, swaps applied as tables.
 struct TevInput {
-  u8 row;    // register row: 0..3 PREV, REG0..2, 4 texture, 5 rasterised, 6 konst, 7 zero, 8 one, 9 half
-  u8 comp;   // 4: the component being computed, else this component for all
+  u8 row;   // register row: 0..3 PREV, REG0..2, 4 texture, 5 rasterised, 6 konst, 7 zero, 8 one, 9 half
+  u8 comp;  // 4: the component being computed, else this component for all
 };
 struct TevStageCode {
   TevInput color[4], alpha[4];

@@ -26,8 +26,10 @@ f32 lightShare(const GXChanCtrl& c, const GXLightObj& l, const f32 pos[3], const
   normalize(toLight);
   const f32 nl = dot3(nrm, toLight);
   f32 diffuse = 1.0f;
-  if (c.diffFn == GX_DF_SIGN) diffuse = nl;
-  else if (c.diffFn == GX_DF_CLAMP) diffuse = nl > 0.0f ? nl : 0.0f;
+  if (c.diffFn == GX_DF_SIGN)
+    diffuse = nl;
+  else if (c.diffFn == GX_DF_CLAMP)
+    diffuse = nl > 0.0f ? nl : 0.0f;
   f32 atten = 1.0f;
   if (c.attnFn == GX_AF_SPOT) {
     const f32 cosA = dot3(toLight, l.dir);
@@ -46,8 +48,8 @@ f32 lightShare(const GXChanCtrl& c, const GXLightObj& l, const f32 pos[3], const
 }
 
 // Channel colour (rgb when alpha is false, else a) of channel n.
-void lightChannel(const HostGxState& s, u32 n, bool alpha, const HostGxVertex& in, const f32 pos[3],
-                  const f32 nrm[3], f32 out[4]) {
+void lightChannel(const HostGxState& s, u32 n, bool alpha, const HostGxVertex& in, const f32 pos[3], const f32 nrm[3],
+                  f32 out[4]) {
   const GXChanCtrl& c = s.chanCtrl[(alpha ? GX_ALPHA0 : GX_COLOR0) + n];
   const u8* vtx = n == 0 ? in.color : in.color1;
   const u8* mat = c.matSrc == GX_SRC_VTX ? vtx : &s.chanMatColor[n].r;

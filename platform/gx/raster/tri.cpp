@@ -19,17 +19,17 @@ constexpr u32 kSlotZ = 0, kSlotW = 1, kSlotCol = 2, kSlotTex = 10, kSlotEye = 34
 struct Setup {
   const HostGxState* s;
   Sampler samplers[16];
-  u32 coordOf[16];  // texture coordinate of each stage, or 8 for none
-  bool early;       // depth compare before texturing
-  bool perspective;  // 1/w differs between the vertices
+  u32 coordOf[16];    // texture coordinate of each stage, or 8 for none
+  bool early;         // depth compare before texturing
+  bool perspective;   // 1/w differs between the vertices
   bool projected[8];  // the coordinate's q is not 1 everywhere (or perspective)
   bool usesChan[2], usesCoord[8], fog;
   bool flatChan[2];  // the channel has one colour at all three vertices: no plane
   u8 flatRas[2][4];
   bool alignedStage0;  // stage 0's texture is drawn texel for pixel
   s32 x0, y0, x1, y1;  // scissor and frame buffer bounds, inclusive-exclusive
-  u32 slot[kSlots];  // dense index of each slot in use
-  u32 count;         // slots in use
+  u32 slot[kSlots];    // dense index of each slot in use
+  u32 count;           // slots in use
   TevCode tev;
 };
 
@@ -213,7 +213,9 @@ void alignedToNearest(Setup& st, const f32* base, const f32* dx, const f32* dy, 
       const f32 along = (axis == 0 ? dx[k] : dy[k]) * size, across = (axis == 0 ? dy[k] : dx[k]) * size;
       const f32 at = (base[k] + dx[k] * fromX + dy[k] * fromY) * size - 0.5f;
       const f32 off = at - std::round(at);
-      aligned = std::fabs(off) + std::fabs(along - 1.0f) * (axis == 0 ? w : h) + std::fabs(across) * (axis == 0 ? h : w) <= 1e-3f;
+      aligned =
+          std::fabs(off) + std::fabs(along - 1.0f) * (axis == 0 ? w : h) + std::fabs(across) * (axis == 0 ? h : w) <=
+          1e-3f;
     }
     if (aligned) sm.linear = false;
     if (n == 0) st.alignedStage0 = aligned;
@@ -405,7 +407,8 @@ void drawTriangle(const HostGxState& s, const RVertex& a, const RVertex& b, cons
     const GXTevStage& t = s.tev[n];
     if (t.map >= 8 || st.coordOf[n] >= 8) continue;
     const GXTexObj& tex = s.texMap[t.map];
-    st.samplers[n] = samplerFor(s, t.map, tex.image ? lodFromPlanes(st, st.coordOf[n], tex, base, dx, dy, cx, cy) : 0.0f);
+    st.samplers[n] =
+        samplerFor(s, t.map, tex.image ? lodFromPlanes(st, st.coordOf[n], tex, base, dx, dy, cx, cy) : 0.0f);
   }
   alignedToNearest(st, base, dx, dy, static_cast<f32>(bx0) + 0.5f - ox, static_cast<f32>(by0) + 0.5f - oy,
                    static_cast<f32>(bx1 - bx0), static_cast<f32>(by1 - by0));
@@ -436,8 +439,10 @@ void drawTriangle(const HostGxState& s, const RVertex& a, const RVertex& b, cons
     f64 lo = bx0, hi = bx1;
     for (int i = 0; i < 3; ++i) {
       const f64 cross = -(static_cast<f64>(eyPy[i]) + static_cast<f64>(ec[i])) * invEx[i] - 0.5;
-      if (ex[i] > 0.0f) lo = std::max(lo, cross + 1.0);  // within a pixel of the first inside
-      else if (ex[i] < 0.0f) hi = std::min(hi, cross + 1.0);
+      if (ex[i] > 0.0f)
+        lo = std::max(lo, cross + 1.0);  // within a pixel of the first inside
+      else if (ex[i] < 0.0f)
+        hi = std::min(hi, cross + 1.0);
     }
     s32 xs = static_cast<s32>(std::clamp<f64>(lo, bx0, bx1)), xe = static_cast<s32>(std::clamp<f64>(hi, bx0, bx1));
     if (xe < xs) xe = xs;

@@ -19,16 +19,13 @@ constexpr u32 kAllGenders = 0x7FFFFFFF;
 
 u8 logErr(_ENGINE* e, u16 code, const char* name) { return _tosErrorLog(&e->Object, code, name); }
 
-
 u32 hostWord(const void* p, u32 at) {
   u32 v;
   std::memcpy(&v, static_cast<const u8*>(p) + at, 4);
   return v;
 }
 
-bool dataStateAllowed(u16 s) {
-  return s == CASR_BOOT || s == CASR_DATAREADY || s == CASR_IDLE || s == CASR_UWTRAINED;
-}
+bool dataStateAllowed(u16 s) { return s == CASR_BOOT || s == CASR_DATAREADY || s == CASR_IDLE || s == CASR_UWTRAINED; }
 
 void contextTable(const _CTXIMPORT* h, _ASRSPI_CONTEXT* pCtx) {
   FillContextV2VirtualTable(pCtx);
@@ -68,9 +65,11 @@ s32 activateLanguage(_ENGINE* e, _DATAIMPORT* h) {
   // The distance block answers only while enabled (a tree search disables it): start from
   // the interface it gave last, so a disabled block never hands the searches an empty one.
   _DISTCALCFUNCS funcs = e->DistCalcFuncs;
-  if (casrRaise(e, ARCHI_GET_DISTCALCFUNCS, "ARCHI_GET_DISTCALCFUNCS", reinterpret_cast<TOSPARAM>(&funcs)) != 0) return 1;
+  if (casrRaise(e, ARCHI_GET_DISTCALCFUNCS, "ARCHI_GET_DISTCALCFUNCS", reinterpret_cast<TOSPARAM>(&funcs)) != 0)
+    return 1;
   e->DistCalcFuncs = funcs;
-  if (casrRaise(e, ARCHI_SET_DISTCALCFUNCS, "ARCHI_SET_DISTCALCFUNCS", reinterpret_cast<TOSPARAM>(&funcs)) != 0) return 1;
+  if (casrRaise(e, ARCHI_SET_DISTCALCFUNCS, "ARCHI_SET_DISTCALCFUNCS", reinterpret_cast<TOSPARAM>(&funcs)) != 0)
+    return 1;
   e->ParamList.GenderParam.EnabledGendersMask = kAllGenders;
   for (u32 c = 0; c < LANG_MAX_CODEBOOKS; ++c)
     e->ppSmoother[c] = c < nCdb ? L->cdbGetpSmoothMatrix(L, L->langGetpCodeBook(L, c)) : nullptr;
@@ -123,7 +122,9 @@ s32 activateSession(_ENGINE* e, const u8* d) {
     return logErr(e, ERR_INCOMPATIBLESESSIONDATA, "ERR_INCOMPATIBLESESSIONDATA");
   u32 offset = 0;
   return casrRaise(e, ARCHI_PUT_SESSION, "ARCHI_PUT_SESSION", reinterpret_cast<TOSPARAM>(d + CASR_SESSION_HEADER),
-                   reinterpret_cast<TOSPARAM>(&offset)) != 0 ? 1 : 0;
+                   reinterpret_cast<TOSPARAM>(&offset)) != 0
+             ? 1
+             : 0;
 }
 
 s32 casrGetSessionData(_ENGINE* e, void** ppData, u32* pSize) {
@@ -132,12 +133,15 @@ s32 casrGetSessionData(_ENGINE* e, void** ppData, u32* pSize) {
   const u32 size = CASR_SESSION_HEADER + states;
   u8* d = static_cast<u8*>(heap_Calloc(e->hHeap, 1, size));
   if (d == nullptr) return 1;
-  const u32 head[6] = {CASR_SESSION_DATATYPE, size, e->GenderActive[0], e->GenderActive[1], e->GenderActive[2],
-                       static_cast<u32>(e->CSampleFormat)};
+  const u32 head[6] = {CASR_SESSION_DATATYPE, size,
+                       e->GenderActive[0],    e->GenderActive[1],
+                       e->GenderActive[2],    static_cast<u32>(e->CSampleFormat)};
   std::memcpy(d, head, sizeof(head));
-  if (e->pLang != nullptr) std::strncpy(reinterpret_cast<char*>(d + 24), e->pLang->langGetVersionInfo(e->pLang), kVersionLen);
+  if (e->pLang != nullptr)
+    std::strncpy(reinterpret_cast<char*>(d + 24), e->pLang->langGetVersionInfo(e->pLang), kVersionLen);
   u32 offset = 0;
-  if (casrRaise(e, ARCHI_GET_SESSION, "ARCHI_GET_SESSION", reinterpret_cast<TOSPARAM>(d + CASR_SESSION_HEADER), reinterpret_cast<TOSPARAM>(&offset)) != 0 ||
+  if (casrRaise(e, ARCHI_GET_SESSION, "ARCHI_GET_SESSION", reinterpret_cast<TOSPARAM>(d + CASR_SESSION_HEADER),
+                reinterpret_cast<TOSPARAM>(&offset)) != 0 ||
       offset != states) {
     heap_Free(e->hHeap, d);
     return 1;
@@ -151,26 +155,32 @@ u8 activateTree(_ENGINE* e, const _ASRSPI_CONTEXT* ctx, u32* pAccuracy) {
   if (CreateCtxTree(e, ctx) != 0) return 1;
   *pAccuracy = CalcAccuracyCtxTree(e);
   static const u8 kTreeBlocks[] = {35, 0};
-  if (e->CSampleFormat == UTTFORMAT_LABELS || e->CSampleFormat == UTTFORMAT_LABELS_NOSIL) e->pActiveBlocks = kTreeBlocks;
+  if (e->CSampleFormat == UTTFORMAT_LABELS || e->CSampleFormat == UTTFORMAT_LABELS_NOSIL)
+    e->pActiveBlocks = kTreeBlocks;
   _DISTCALCFUNCS funcs = e->DistCalcFuncs;  // kept when the disabled distance block does not answer
   ISOWORD_USERWORD_LNG uw{e->pUserWordLngSpeechUnitLex, e->pFirstPhenomOfUserWordSpeechUnit};
   return casrRaise(e, ARCHI_GET_DISTCALCFUNCS, "ARCHI_GET_DISTCALCFUNCS", reinterpret_cast<TOSPARAM>(&funcs)) ||
-         casrRaise(e, ARCHI_CONSTRUCTISODPANDLOADLANG, "ARCHI_CONSTRUCTISODPANDLOADLANG", reinterpret_cast<TOSPARAM>(e->pLang)) ||
+         casrRaise(e, ARCHI_CONSTRUCTISODPANDLOADLANG, "ARCHI_CONSTRUCTISODPANDLOADLANG",
+                   reinterpret_cast<TOSPARAM>(e->pLang)) ||
          casrRaise(e, ARCHI_SET_DISTCALCFUNCS, "ARCHI_SET_DISTCALCFUNCS", reinterpret_cast<TOSPARAM>(&funcs)) ||
          casrRaise(e, ARCHI_SWITCH_TO_TREEDP, "ARCHI_SWITCH_TO_TREEDP") ||
-         casrRaise(e, ARCHI_CHANGECTX, "ARCHI_CHANGECTX", reinterpret_cast<TOSPARAM>(e->CtxInfo.pCtxTree), reinterpret_cast<TOSPARAM>(&uw)) ||
-         casrRaise(e, ARCHI_NBESTDYNPROG_SET_PARAM, "ARCHI_NBESTDYNPROG_SET_PARAM", reinterpret_cast<TOSPARAM>(&e->ParamList.DynProgParam));
+         casrRaise(e, ARCHI_CHANGECTX, "ARCHI_CHANGECTX", reinterpret_cast<TOSPARAM>(e->CtxInfo.pCtxTree),
+                   reinterpret_cast<TOSPARAM>(&uw)) ||
+         casrRaise(e, ARCHI_NBESTDYNPROG_SET_PARAM, "ARCHI_NBESTDYNPROG_SET_PARAM",
+                   reinterpret_cast<TOSPARAM>(&e->ParamList.DynProgParam));
 }
 
 u8 activateNBest(_ENGINE* e, const _ASRSPI_CONTEXT* ctx, u32* pAccuracy) {
   if (CreateCtxInfo(e, ctx) != 0) return 1;
   *pAccuracy = CalcAccuracyCtxInfo(e);
   static const u8 kNBestBlocks[] = {31, 32, 0};
-  if (e->CSampleFormat == UTTFORMAT_LABELS || e->CSampleFormat == UTTFORMAT_LABELS_NOSIL) e->pActiveBlocks = kNBestBlocks;
+  if (e->CSampleFormat == UTTFORMAT_LABELS || e->CSampleFormat == UTTFORMAT_LABELS_NOSIL)
+    e->pActiveBlocks = kNBestBlocks;
   return casrRaise(e, ARCHI_DESTRUCTISODP, "ARCHI_DESTRUCTISODP") ||
          casrRaise(e, ARCHI_SWITCH_TO_NBESTDP, "ARCHI_SWITCH_TO_NBESTDP") ||
          casrRaise(e, ARCHI_CHANGECTX, "ARCHI_CHANGECTX", reinterpret_cast<TOSPARAM>(e->CtxInfo.pDynProgCtxInfo)) ||
-         casrRaise(e, ARCHI_NBESTDYNPROG_SET_PARAM, "ARCHI_NBESTDYNPROG_SET_PARAM", reinterpret_cast<TOSPARAM>(&e->ParamList.DynProgParam));
+         casrRaise(e, ARCHI_NBESTDYNPROG_SET_PARAM, "ARCHI_NBESTDYNPROG_SET_PARAM",
+                   reinterpret_cast<TOSPARAM>(&e->ParamList.DynProgParam));
 }
 
 }  // namespace
@@ -272,7 +282,9 @@ s32 UpdateExevStatus(_ENGINE* pEngine) {
   if (!e->ParamList.ArchiParam.ExtraEventEnable || !e->pLang->langCheckBitField(e->pLang, LANG_BIT_EXTRAEVENT))
     return casrRaise(e, ARCHI_DISABLE_EXTRAEVENTDETECTION, "ARCHI_DISABLE_EXTRAEVENTDETECTION") != 0 ? 1 : 0;
   if (casrRaise(e, ARCHI_ENABLE_EXTRAEVENTDETECTION, "ARCHI_ENABLE_EXTRAEVENTDETECTION") != 0) return 1;
-  if (casrRaise(e, ARCHI_SET_DISTCALCFUNCS, "ARCHI_SET_DISTCALCFUNCS", reinterpret_cast<TOSPARAM>(&e->DistCalcFuncs)) != 0) return 1;
+  if (casrRaise(e, ARCHI_SET_DISTCALCFUNCS, "ARCHI_SET_DISTCALCFUNCS", reinterpret_cast<TOSPARAM>(&e->DistCalcFuncs)) !=
+      0)
+    return 1;
   if (CreateExEvCtxInfo(e) != 0) return 1;
   if (casrRaise(e, ARCHI_SETEXEVCTX, "ARCHI_SETEXEVCTX", reinterpret_cast<TOSPARAM>(e->CtxInfo.pExEvCtxInfo)) != 0) {
     FreeCtxInfo(e);
@@ -286,13 +298,15 @@ s32 casrActivateContext(_ENGINE* pEngine, _CTXIMPORT* hCtx, s32 bSetOptimalParam
   if (const s32 bad = casrCheckHandle(pEngine)) return bad;
   _ENGINE* e = pEngine;
   const u16 s = e->Tos.ActiveState;
-  if (s != CASR_IDLE && s != CASR_DATAREADY && s != CASR_UWTRAINED) return logErr(e, ERR_WRONG_STATE, "ERR_WRONG_STATE");
+  if (s != CASR_IDLE && s != CASR_DATAREADY && s != CASR_UWTRAINED)
+    return logErr(e, ERR_WRONG_STATE, "ERR_WRONG_STATE");
   e->Tos.ErrorLog = 0;
   _ASRSPI_CONTEXT ctx;
   if (hCtx != nullptr) {
     const _LANGUAGE* L = e->pLang;
     contextTable(hCtx, &ctx);
-    if (L == nullptr || std::strncmp(ctx.contextGetLanguageVersionInfo(&ctx), L->langGetVersionInfo(L), kVersionLen) != 0)
+    if (L == nullptr ||
+        std::strncmp(ctx.contextGetLanguageVersionInfo(&ctx), L->langGetVersionInfo(L), kVersionLen) != 0)
       return logErr(e, ERR_LANGUAGE_MISMATCH, "ERR_LANGUAGE_MISMATCH");
     // Its units and phonemes must exist in this language before anything compiles them.
     if (contextCheckForLanguage(&ctx, L, nullptr) != DATACHECK_OK) return logErr(e, ERR_WRONG_DATA, "ERR_WRONG_DATA");
@@ -316,7 +330,9 @@ s32 casrActivateContext(_ENGINE* pEngine, _CTXIMPORT* hCtx, s32 bSetOptimalParam
   }
   const _LANGUAGE* L = e->pLang;
   e->WordPenalty = e->IsActiveContextSpelling ? L->langGetSpellingWtp(L) : L->langGetRecogWtp(L);
-  if (casrRaise(e, ARCHI_GET_DISTCALCFUNCS, "ARCHI_GET_DISTCALCFUNCS", reinterpret_cast<TOSPARAM>(&e->DistCalcFuncs)) != 0) return 1;
+  if (casrRaise(e, ARCHI_GET_DISTCALCFUNCS, "ARCHI_GET_DISTCALCFUNCS", reinterpret_cast<TOSPARAM>(&e->DistCalcFuncs)) !=
+      0)
+    return 1;
   // The builders find the context through the engine.
   e->ActivatedContext = hCtx;
   u32 accuracy = 0;
@@ -350,7 +366,8 @@ s32 casrSetActiveWords(_ENGINE* pEngine, const u32* pIds, u32 Count) {
   for (u32 i = 0; i < Count; ++i)
     if (pIds[i] >= ci->uNbrOfWords) return logErr(e, ERR_INVALID_WORDID, "ERR_INVALID_WORDID");
   e->Tos.ErrorLog = 0;
-  const u8 r = casrRaise(e, ARCHI_SETACTWORDS, "ARCHI_SETACTWORDS", reinterpret_cast<TOSPARAM>(Count ? pIds : nullptr), Count);
+  const u8 r =
+      casrRaise(e, ARCHI_SETACTWORDS, "ARCHI_SETACTWORDS", reinterpret_cast<TOSPARAM>(Count ? pIds : nullptr), Count);
   return casrLastError(e, r);
 }
 
@@ -362,7 +379,9 @@ s32 casrGetActiveWords(_ENGINE* pEngine, u32** ppIds, u32* pCount) {
   e->Tos.ErrorLog = 0;
   const u8* mask = nullptr;
   u32 bytes = 0;
-  if (casrRaise(e, ARCHI_GETACTWORDS, "ARCHI_GETACTWORDS", reinterpret_cast<TOSPARAM>(&mask), reinterpret_cast<TOSPARAM>(&bytes)) != 0) return 1;
+  if (casrRaise(e, ARCHI_GETACTWORDS, "ARCHI_GETACTWORDS", reinterpret_cast<TOSPARAM>(&mask),
+                reinterpret_cast<TOSPARAM>(&bytes)) != 0)
+    return 1;
   u32 n = 0;
   for (u32 k = 0; mask != nullptr && k < bytes; ++k) n += static_cast<u32>(__builtin_popcount(mask[k]));
   u32* ids = nullptr;

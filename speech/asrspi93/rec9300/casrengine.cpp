@@ -24,10 +24,14 @@ u8 InitParamList(_ENGINE* e) {
   _PARAMLIST& p = e->ParamList;
   p.ArchiParam = {0, 1, 30, -10, -20, 1};
   if (casrRaise(e, ARCHI_VAD_GET_PARAM, "ARCHI_VAD_GET_PARAM", reinterpret_cast<TOSPARAM>(&p.VadParam))) return 1;
-  if (casrRaise(e, ARCHI_TRIGGER_GET_PARAM, "ARCHI_TRIGGER_GET_PARAM", reinterpret_cast<TOSPARAM>(&p.TriggerParam))) return 1;
-  if (casrRaise(e, ARCHI_GENDER_GET_PARAM, "ARCHI_GENDER_GET_PARAM", reinterpret_cast<TOSPARAM>(&p.GenderParam))) return 1;
-  if (casrRaise(e, ARCHI_DISTCALC_GET_PARAM, "ARCHI_DISTCALC_GET_PARAM", reinterpret_cast<TOSPARAM>(&p.DistParam))) return 1;
-  if (casrRaise(e, ARCHI_NBESTDYNPROG_GET_PARAM, "ARCHI_NBESTDYNPROG_GET_PARAM", reinterpret_cast<TOSPARAM>(&p.DynProgParam)))
+  if (casrRaise(e, ARCHI_TRIGGER_GET_PARAM, "ARCHI_TRIGGER_GET_PARAM", reinterpret_cast<TOSPARAM>(&p.TriggerParam)))
+    return 1;
+  if (casrRaise(e, ARCHI_GENDER_GET_PARAM, "ARCHI_GENDER_GET_PARAM", reinterpret_cast<TOSPARAM>(&p.GenderParam)))
+    return 1;
+  if (casrRaise(e, ARCHI_DISTCALC_GET_PARAM, "ARCHI_DISTCALC_GET_PARAM", reinterpret_cast<TOSPARAM>(&p.DistParam)))
+    return 1;
+  if (casrRaise(e, ARCHI_NBESTDYNPROG_GET_PARAM, "ARCHI_NBESTDYNPROG_GET_PARAM",
+                reinterpret_cast<TOSPARAM>(&p.DynProgParam)))
     return 1;
   return 0;
 }
@@ -68,8 +72,8 @@ _ENGINE* casrOpen(void* hHeap, const _CRECOGCALLBACKS* pCallBacks, uintptr_t Use
   e->UserData.dwSPIUserData = 0;
   e->CSampleFormat = UTTFORMAT_UNKNOWN;
   bool built = false;
-  bool ok = tosInit(&e->Tos, hHeap, &EngineTosData, IniFile, InitialProcs, QueueWriters, QueueReaders,
-                    ControlTable, 0, CASR_BOOT) == 0;
+  bool ok = tosInit(&e->Tos, hHeap, &EngineTosData, IniFile, InitialProcs, QueueWriters, QueueReaders, ControlTable, 0,
+                    CASR_BOOT) == 0;
   // A failed construction leaves what it built; take it down with the runtime.
   built = e->Tos.AllProcesses != nullptr || e->Tos.AllQueues != nullptr;
   if (ok) {
@@ -80,7 +84,8 @@ _ENGINE* casrOpen(void* hHeap, const _CRECOGCALLBACKS* pCallBacks, uintptr_t Use
     e->ppUserwordSegmentation = static_cast<u16**>(heap_Calloc(hHeap, kSegmentationPointers, sizeof(u16*)));
     e->Epsilon = 0.0001f;
     ok = e->ppUserwordSegmentation != nullptr &&
-         casrRaise(e, ARCHI_GET_PSIGNALLEVEL, "ARCHI_GET_PSIGNALLEVEL", reinterpret_cast<TOSPARAM>(&e->pSignalLevel)) == 0 &&
+         casrRaise(e, ARCHI_GET_PSIGNALLEVEL, "ARCHI_GET_PSIGNALLEVEL", reinterpret_cast<TOSPARAM>(&e->pSignalLevel)) ==
+             0 &&
          casrRaise(e, ARCHI_GET_PBEGINTIME, "ARCHI_GET_PBEGINTIME", reinterpret_cast<TOSPARAM>(&e->pBeginTime)) == 0 &&
          InitParamList(e) == 0;
   }

@@ -26,14 +26,17 @@ const u8 kTreeBlocks[] = {35, 0};
 
 u8 logErr(_ENGINE* e, u16 code, const char* name) { return _tosErrorLog(&e->Object, code, name); }
 
-
 bool listening(u16 s) {
   switch (s) {
-    case CASR_SLEEP: case CASR_RUN: case CASR_SPELLSLEEP: case CASR_SPELLRUN: case CASR_ISOWORDSLEEP:
-    case CASR_ISOWORDRUN: case CASR_RECORDSLEEP: case CASR_RECORD:
-      return true;
-    default:
-      return false;
+    case CASR_SLEEP:
+    case CASR_RUN:
+    case CASR_SPELLSLEEP:
+    case CASR_SPELLRUN:
+    case CASR_ISOWORDSLEEP:
+    case CASR_ISOWORDRUN:
+    case CASR_RECORDSLEEP:
+    case CASR_RECORD: return true;
+    default: return false;
   }
 }
 
@@ -107,7 +110,8 @@ s32 casrInitSampleFormat(_ENGINE* pEngine, s32 Format) {
     e->OutQueue = e->SampleOutQueue;
     e->pActiveBlocks = nullptr;
   }
-  u8 r = labels ? casrRaise(e, 106, "ARCHI_STOP_SPECSUB_SIL_QUEUE") : casrRaise(e, 107, "ARCHI_START_SPECSUB_SIL_QUEUE");
+  u8 r =
+      labels ? casrRaise(e, 106, "ARCHI_STOP_SPECSUB_SIL_QUEUE") : casrRaise(e, 107, "ARCHI_START_SPECSUB_SIL_QUEUE");
   const bool detect = e->ParamList.TriggerParam.DoStartDetection != 0;
   if (detect && labels) r |= casrRaise(e, ARCHI_GOTONEXTSTATE, "ARCHI_GOTONEXTSTATE");
   if (detect && !labels) {
@@ -183,7 +187,8 @@ s32 casrAcquisition(_ENGINE* pEngine, s32 Format, const void* pBuf, u32 Size) {
     in += frame - kept;
     e->SampleBufSize = 0;
     if (e->OutQueue.pQ->Size > frame) std::memset(el + frame, 0, e->OutQueue.pQ->Size - frame);
-    if (gv_bDBGInitialised) dbg_Output("REC", "casrAcquisition", "casrAcquisition", "Samples", el, static_cast<u16>(frame), E_U8);
+    if (gv_bDBGInitialised)
+      dbg_Output("REC", "casrAcquisition", "casrAcquisition", "Samples", el, static_cast<u16>(frame), E_U8);
     if (labelFormat(e->CSampleFormat)) {
       u8 flag = kSpeechFrame;
       if (e->CSampleFormat == UTTFORMAT_LABELS && (el[0] & kSilenceBit)) {
@@ -254,7 +259,8 @@ s32 SendPartOfLabelsToEngine(_ENGINE* pEngine, const u8* pActiveBlocks, u32 Utte
   const u32 stored = static_cast<u32>(e->pWriteLab[Utterance] - e->UtteranceLabels[Utterance]) / Q->Size;
   if (End > stored) End = stored;
   for (u32 f = First; f < End; ++f) {
-    if (!qEnQueue(Q, e->UtteranceLabels[Utterance] + static_cast<size_t>(f) * Q->Size, 1)) return logErr(e, ERR_MALLOC, "ERR_MALLOC");
+    if (!qEnQueue(Q, e->UtteranceLabels[Utterance] + static_cast<size_t>(f) * Q->Size, 1))
+      return logErr(e, ERR_MALLOC, "ERR_MALLOC");
     if (tosRun(&e->Tos, pActiveBlocks) != 0) return 1;
   }
   return 0;

@@ -12,24 +12,31 @@ namespace {
 
 bool setParamAllowed(u16 s) {
   switch (s) {
-    case CASR_BOOT: case CASR_DATAREADY: case CASR_IDLE: case CASR_RECOVER: case CASR_SECONDPASS:
-    case CASR_SPELLRECOVER: case CASR_SPELLSECONDPASS: case CASR_ISOWORDRECOVER:
-    case CASR_ISOWORDSECONDPASS: case CASR_UWTRAINED:
-      return true;
-    default:
-      return false;
+    case CASR_BOOT:
+    case CASR_DATAREADY:
+    case CASR_IDLE:
+    case CASR_RECOVER:
+    case CASR_SECONDPASS:
+    case CASR_SPELLRECOVER:
+    case CASR_SPELLSECONDPASS:
+    case CASR_ISOWORDRECOVER:
+    case CASR_ISOWORDSECONDPASS:
+    case CASR_UWTRAINED: return true;
+    default: return false;
   }
 }
 
 u8 sendTrigger(_ENGINE* e) {
-  return casrRaise(e, ARCHI_TRIGGER_SET_PARAM, "ARCHI_TRIGGER_SET_PARAM", reinterpret_cast<TOSPARAM>(&e->ParamList.TriggerParam));
+  return casrRaise(e, ARCHI_TRIGGER_SET_PARAM, "ARCHI_TRIGGER_SET_PARAM",
+                   reinterpret_cast<TOSPARAM>(&e->ParamList.TriggerParam));
 }
 u8 sendDynProg(_ENGINE* e) {
   return casrRaise(e, ARCHI_NBESTDYNPROG_SET_PARAM, "ARCHI_NBESTDYNPROG_SET_PARAM",
                    reinterpret_cast<TOSPARAM>(&e->ParamList.DynProgParam));
 }
 u8 sendDist(_ENGINE* e) {
-  return casrRaise(e, ARCHI_DISTCALC_SET_PARAM, "ARCHI_DISTCALC_SET_PARAM", reinterpret_cast<TOSPARAM>(&e->ParamList.DistParam));
+  return casrRaise(e, ARCHI_DISTCALC_SET_PARAM, "ARCHI_DISTCALC_SET_PARAM",
+                   reinterpret_cast<TOSPARAM>(&e->ParamList.DistParam));
 }
 u8 sendVad(_ENGINE* e) {
   return casrRaise(e, ARCHI_VAD_SET_PARAM, "ARCHI_VAD_SET_PARAM", reinterpret_cast<TOSPARAM>(&e->ParamList.VadParam));
@@ -80,7 +87,6 @@ void rebuildCepstraQueues(_ENGINE* e, u32 nBranch) {
   }
 }
 
-
 // Marks (or unmarks) the last phoneme state of every pronunciation of the compiled n-best
 // context for the boundary backtrace that a tonal second pass needs.
 void Set_EndBackTraceMask_In_StateDict(_ENGINE* e, bool On) {
@@ -99,7 +105,8 @@ void Set_EndBackTraceMask_In_StateDict(_ENGINE* e, bool On) {
   if (const _DICTSTATE* f = lastState(1); f == nullptr || ((f->StateIndex & DICT_ENDBACKTRACE) != 0) == On) return;
   for (u32 p = 1; p <= nPron; ++p)
     if (_DICTSTATE* s = lastState(p))
-      s->StateIndex = On ? static_cast<u16>(s->StateIndex | DICT_ENDBACKTRACE) : static_cast<u16>(s->StateIndex & ~DICT_ENDBACKTRACE);
+      s->StateIndex = On ? static_cast<u16>(s->StateIndex | DICT_ENDBACKTRACE)
+                         : static_cast<u16>(s->StateIndex & ~DICT_ENDBACKTRACE);
 }
 
 s32 getParam(_ENGINE* e, u32 Id, u32* pValue) {
@@ -142,8 +149,14 @@ s32 setParam(_ENGINE* e, u32 Id, u32 Value) {
       r = sendTrigger(e);
       if (r == 0) r = sendDynProg(e);
       break;
-    case 2: p.TriggerParam.DoStartDetection = Value; r = sendTrigger(e); break;
-    case 3: p.DynProgParam.PremRes = Value; r = sendDynProg(e); break;
+    case 2:
+      p.TriggerParam.DoStartDetection = Value;
+      r = sendTrigger(e);
+      break;
+    case 3:
+      p.DynProgParam.PremRes = Value;
+      r = sendDynProg(e);
+      break;
     case 4:
       p.TriggerParam.TSCount = Value;
       p.DynProgParam.TSCount = 2 * Value;
@@ -151,16 +164,40 @@ s32 setParam(_ENGINE* e, u32 Id, u32 Value) {
       if (r == 0) r = sendDynProg(e);
       break;
     case 5: p.ArchiParam.TimeOut = Value * 100; break;
-    case 6: p.DynProgParam.Accuracy = Value; r = sendDynProg(e); break;
+    case 6:
+      p.DynProgParam.Accuracy = Value;
+      r = sendDynProg(e);
+      break;
     // Penalty 50 - Value kept to 16 bits; counted unsigned so that any Value (a context's
     // field included) wraps instead of overflowing.
-    case 7: p.DistParam.RejectionPenalty = static_cast<s16>(50u - Value); r = sendDist(e); break;
-    case 8: p.DistParam.AnySpeechPenalty = static_cast<s16>(50u - Value); r = sendDist(e); break;
-    case 9: p.TriggerParam.Sensitivity = Value; r = sendTrigger(e); break;
-    case 10: p.TriggerParam.MinSpeechDur = Value; r = sendTrigger(e); break;
-    case 11: p.VadParam.On = Value; r = sendVad(e); break;
-    case 12: p.VadParam.FarTalk = Value; r = sendVad(e); break;
-    case 13: p.DynProgParam.MaxNBest = Value; r = sendDynProg(e); break;
+    case 7:
+      p.DistParam.RejectionPenalty = static_cast<s16>(50u - Value);
+      r = sendDist(e);
+      break;
+    case 8:
+      p.DistParam.AnySpeechPenalty = static_cast<s16>(50u - Value);
+      r = sendDist(e);
+      break;
+    case 9:
+      p.TriggerParam.Sensitivity = Value;
+      r = sendTrigger(e);
+      break;
+    case 10:
+      p.TriggerParam.MinSpeechDur = Value;
+      r = sendTrigger(e);
+      break;
+    case 11:
+      p.VadParam.On = Value;
+      r = sendVad(e);
+      break;
+    case 12:
+      p.VadParam.FarTalk = Value;
+      r = sendVad(e);
+      break;
+    case 13:
+      p.DynProgParam.MaxNBest = Value;
+      r = sendDynProg(e);
+      break;
     case 14:
       if (e->Tos.ActiveState == CASR_BOOT) return _tosErrorLog(&e->Object, ERR_NOLANGACTIVE, "ERR_NOLANGACTIVE");
       if (casrEnableGenders(e, Value) != 0) return _tosErrorLog(&e->Object, ERR_INVALID_GENDER, "ERR_INVALID_GENDER");
@@ -187,7 +224,10 @@ s32 setParam(_ENGINE* e, u32 Id, u32 Value) {
       const s32 second = casrActivateContext(e, ctx, e->bSetOptimalParameters);
       return second == 0 ? first : second;
     }
-    case 17: p.TriggerParam.AbsTriggThreshold = static_cast<s32>(Value); r = sendTrigger(e); break;
+    case 17:
+      p.TriggerParam.AbsTriggThreshold = static_cast<s32>(Value);
+      r = sendTrigger(e);
+      break;
     case 18:
       p.ArchiParam.ExtraEventEnable = Value;
       if (e->ActivatedContext != nullptr && UpdateExevStatus(e) != 0) return casrLastError(e, 1);

@@ -39,9 +39,7 @@ bool extraEventScore(_ENGINE* e, u32* pScore) {
   return casrRaise(e, ARCHI_GET_EXTRAEVENTSCORE, "ARCHI_GET_EXTRAEVENTSCORE", reinterpret_cast<TOSPARAM>(pScore)) == 0;
 }
 
-void deliver(_ENGINE* e, _CASRRESULT* r) {
-  casrLatchCallbackErr(e, e->CRecogCallBacks.cbResult(r, &e->UserData));
-}
+void deliver(_ENGINE* e, _CASRRESULT* r) { casrLatchCallbackErr(e, e->CRecogCallBacks.cbResult(r, &e->UserData)); }
 
 void deliverEmpty(_ENGINE* e) {
   _CASRRESULT r{0, nullptr, timedOut(e) ? CASRRESULTTYPE_TIMEOUT : CASRRESULTTYPE_FINAL};
@@ -79,7 +77,9 @@ bool chainWords(_ENGINE* e, _SENTENCE* s, u32 first) {
   s->iNbrWords = static_cast<s32>(count);
   u32 k = count;
   for (u32 i = first; i != ISOWORD_NO_PREV; i = bt[i].u32PrevWordIdx)
-    if (!makeWord(e, &s->pWords[--k], {kNoScore, kNoScore}, 0, static_cast<s32>(kNoScore), static_cast<u32>(bt[i].s32WordID))) return false;
+    if (!makeWord(e, &s->pWords[--k], {kNoScore, kNoScore}, 0, static_cast<s32>(kNoScore),
+                  static_cast<u32>(bt[i].s32WordID)))
+      return false;
   return true;
 }
 
@@ -294,7 +294,8 @@ s32 CalcSentenceConfidence(u32 Duration, u32 Score, u32 Garbage) {
 s32 CalcWordConfidence(const _DYNPROG_RESULT* pRes, s32 Score, u32 Entry, u32 Exit) {
   if (Entry >= Exit || Exit > pRes->GarbageSize || pRes->pSingleWordGarbage == nullptr) return 0;
   const u32* g = pRes->pSingleWordGarbage;
-  const f32 x = (static_cast<f32>(Score) - static_cast<f32>(g[Exit]) + static_cast<f32>(g[Entry])) / static_cast<f32>(Exit - Entry);
+  const f32 x = (static_cast<f32>(Score) - static_cast<f32>(g[Exit]) + static_cast<f32>(g[Entry])) /
+                static_cast<f32>(Exit - Entry);
   return static_cast<s32>(conf(x) + 0.5f);
 }
 
@@ -315,8 +316,8 @@ s32 casrCreateResult(_ENGINE* pEngine, _CASRRESULT** ppResult, _DYNPROG_RESULT* 
   _ENGINE* e = pEngine;
   *ppResult = nullptr;
   const u32 beginOff = e->pBeginTime != nullptr ? *e->pBeginTime : 0;
-  const _DYNPROG_CTXINFO* ci =
-      e->CtxInfo.pSecondPassDynProgCtxInfo != nullptr ? e->CtxInfo.pSecondPassDynProgCtxInfo : e->CtxInfo.pDynProgCtxInfo;
+  const _DYNPROG_CTXINFO* ci = e->CtxInfo.pSecondPassDynProgCtxInfo != nullptr ? e->CtxInfo.pSecondPassDynProgCtxInfo
+                                                                               : e->CtxInfo.pDynProgCtxInfo;
   const _NEWID2OLDID* map = e->CtxInfo.pSecondPassDynProgCtxInfo != nullptr ? e->CtxInfo.pNewWordID2OldWordID : nullptr;
   const bool tonal = e->pLang != nullptr && e->pLang->langCheckBitField(e->pLang, LANG_BIT_TONAL) != 0;
   _CASRRESULT* r = allocZeroed<_CASRRESULT>(e, 1);
@@ -424,7 +425,7 @@ s32 casrCreateResult(_ENGINE* pEngine, _CASRRESULT** ppResult, _DYNPROG_RESULT* 
     const u32 score = work[3 * i] - (MinScoreLS + MinScoreTS);
     const u32 time = work[3 * i + 1] - (MinTimeTS + MinTimeLS);
     const u32 garbage = work[3 * i + 2] - (garbageAt(pRes, sg, MinTimeLS) + garbageAt(pRes, sg, end) -
-                                            garbageAt(pRes, sg, end - MinTimeTS));
+                                           garbageAt(pRes, sg, end - MinTimeTS));
     r->pSentences[i].iConf = CalcSentenceConfidence(time, score, garbage);
   }
   heap_Free(e->hHeap, work);
@@ -477,7 +478,8 @@ u8 cbIsoWordRecognised(_TOS* pTos, u8, u8, TOSPARAM CParam1, TOSPARAM CParam2) {
     s.TimeInfo = {begin * kSamplesPerFrame, e->FrameCount * kSamplesPerFrame};
     if (words[i].WordID >= 0) {
       s.pWords = allocZeroed<_RECWORD>(e, 1);
-      complete = s.pWords != nullptr && makeWord(e, s.pWords, s.TimeInfo, 0, words[i].Score, static_cast<u32>(words[i].WordID));
+      complete = s.pWords != nullptr &&
+                 makeWord(e, s.pWords, s.TimeInfo, 0, words[i].Score, static_cast<u32>(words[i].WordID));
       if (s.pWords != nullptr) s.iNbrWords = 1;
     } else {
       complete = chainWords(e, &s, ~static_cast<u32>(words[i].WordID));

@@ -35,7 +35,8 @@ u8 setParams(_ENGINE* e, const u32* ids, const u32* values, u32 n) {
 // adaptation off.
 u8 useContext(_ENGINE* e, const _DYNPROG_CTXINFO* ci) {
   return casrRaise(e, ARCHI_CHANGECTX, "ARCHI_CHANGECTX", reinterpret_cast<TOSPARAM>(ci)) ||
-         casrRaise(e, ARCHI_NBESTDYNPROG_SET_PARAM, "ARCHI_NBESTDYNPROG_SET_PARAM", reinterpret_cast<TOSPARAM>(&e->ParamList.DynProgParam));
+         casrRaise(e, ARCHI_NBESTDYNPROG_SET_PARAM, "ARCHI_NBESTDYNPROG_SET_PARAM",
+                   reinterpret_cast<TOSPARAM>(&e->ParamList.DynProgParam));
 }
 
 u8 replay(_ENGINE* e, u32 First, u32 End) {
@@ -60,7 +61,8 @@ u8 restoreContext(_ENGINE* e, bool tree) {
   ISOWORD_USERWORD_LNG uw{e->pUserWordLngSpeechUnitLex, e->pFirstPhenomOfUserWordSpeechUnit};
   u8 failed = casrRaise(e, ARCHI_CTXDELETED, "ARCHI_CTXDELETED");
   failed |= casrRaise(e, ARCHI_SWITCH_TO_TREEDP, "ARCHI_SWITCH_TO_TREEDP");
-  failed |= casrRaise(e, ARCHI_CHANGECTX, "ARCHI_CHANGECTX", reinterpret_cast<TOSPARAM>(e->CtxInfo.pCtxTree), reinterpret_cast<TOSPARAM>(&uw));
+  failed |= casrRaise(e, ARCHI_CHANGECTX, "ARCHI_CHANGECTX", reinterpret_cast<TOSPARAM>(e->CtxInfo.pCtxTree),
+                      reinterpret_cast<TOSPARAM>(&uw));
   failed |= casrRaise(e, ARCHI_NBESTDYNPROG_SET_PARAM, "ARCHI_NBESTDYNPROG_SET_PARAM",
                       reinterpret_cast<TOSPARAM>(&e->ParamList.DynProgParam));
   return failed;
@@ -132,7 +134,8 @@ u8 letterAlternatives(_ENGINE* e, _RECWORD* w, f32** ppProb, u32* pProbSize) {
     _ALTERNATIVE& a = w->pAlternatives[j];
     a.iConf = SpellingConfidence(prob[j], sum);
     a.lScore = s32(h->pInfo->Score);
-    a.idWord = h->pInfo->StateNbr < fp->uNrStatesInDict ? dictWordOf(fp->pStateInDict, h->pInfo->StateNbr) : 0xFFFFFFFFu;
+    a.idWord =
+        h->pInfo->StateNbr < fp->uNrStatesInDict ? dictWordOf(fp->pStateInDict, h->pInfo->StateNbr) : 0xFFFFFFFFu;
   }
   return 0;
 }
@@ -248,6 +251,7 @@ u8 casrDoSecondPass(_ENGINE* pEngine) {
   // the next utterance can start, instead of staying in a rescoring state with no way out.
   e->DoSecondPass = 0;
   const u16 s = e->Tos.ActiveState;
-  if (s == CASR_SECONDPASS || s == CASR_SPELLSECONDPASS || s == CASR_ISOWORDSECONDPASS) casrEngineSetState(e, CASR_IDLE);
+  if (s == CASR_SECONDPASS || s == CASR_SPELLSECONDPASS || s == CASR_ISOWORDSECONDPASS)
+    casrEngineSetState(e, CASR_IDLE);
   return r;
 }

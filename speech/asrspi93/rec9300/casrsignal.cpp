@@ -58,7 +58,8 @@ u8 cbTOSAbnormalCond(_TOS* pTos, u8, u8, TOSPARAM CParam1, TOSPARAM CParam2) {
   _ENGINE* e = engineOf(pTos);
   if (e->CRecogCallBacks.cbAbnorm == nullptr) return 0;
   const u32 cond = CParam1 == kTriggerGarbled ? GARBLEDSOUND : static_cast<u32>(CParam1);
-  casrLatchCallbackErr(e, e->CRecogCallBacks.cbAbnorm(cond, static_cast<u32>(CParam2) * kSamplesPerFrame, &e->UserData));
+  casrLatchCallbackErr(e,
+                       e->CRecogCallBacks.cbAbnorm(cond, static_cast<u32>(CParam2) * kSamplesPerFrame, &e->UserData));
   return 0;
 }
 

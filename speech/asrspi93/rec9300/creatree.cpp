@@ -13,8 +13,8 @@ namespace {
 
 constexpr u32 kBacktraceStep = 1024;
 constexpr u32 kPhenomStep = 256;
-constexpr u32 kUserWordUnits = 50;   // pseudo units one user word may take
-constexpr u32 kStatLevels = 100;     // bounds of the debug statistics table
+constexpr u32 kUserWordUnits = 50;  // pseudo units one user word may take
+constexpr u32 kStatLevels = 100;    // bounds of the debug statistics table
 constexpr u32 kStatFollowers = 2048;
 constexpr u16 kKindSpeechUnits = 1;
 
@@ -43,8 +43,7 @@ void setMaskBit(u8* mask, u32 w) { mask[w >> 3] |= u8(0x80u >> (w & 7)); }
 _FASTALLO_INST* smallBlocks(_ENGINE* e) { return &e->Tos.FastAllocHeap; }
 
 _ISOWORD_NODE* allocNodeArray(_ENGINE* e, u32 n) {
-  if (n <= ISOWORD_SMALL_ARRAY)
-    return static_cast<_ISOWORD_NODE*>(fastallo_Get(smallBlocks(e), isowordArrayWords(n)));
+  if (n <= ISOWORD_SMALL_ARRAY) return static_cast<_ISOWORD_NODE*>(fastallo_Get(smallBlocks(e), isowordArrayWords(n)));
   return static_cast<_ISOWORD_NODE*>(heap_Alloc(e->hHeap, n * static_cast<u32>(sizeof(_ISOWORD_NODE))));
 }
 
@@ -138,8 +137,7 @@ u8 AddUserWordToLngSpeechUnitLex(_ADDFOLL_STATIC* st, const u16* pPhenoms, u32 n
     e->pUserWordLngSpeechUnitLex = static_cast<u16*>(a);
     e->NbrUserWordPhenomsAllocated = size;
   }
-  void* b = heap_Realloc(e->hHeap, e->pFirstPhenomOfUserWordSpeechUnit,
-                         (nOld + c + 1) * static_cast<u32>(sizeof(u32)));
+  void* b = heap_Realloc(e->hHeap, e->pFirstPhenomOfUserWordSpeechUnit, (nOld + c + 1) * static_cast<u32>(sizeof(u32)));
   if (b == nullptr) {
     DBG_TRACEARG(DBG_LEVEL_FAIL, e, "Error allocating memory.\n");
     return 1;
@@ -270,7 +268,8 @@ void CountFollowers(_ENGINE* e, const _ISOWORD_NODE* root) {
     DBG_TRACEARG(DBG_LEVEL_DETAIL, e, "Tree Level %d\n", static_cast<int>(l));
     for (u32 f = 0; f < kStatFollowers; ++f)
       if (s_stats[l][f])
-        DBG_TRACEARG(DBG_LEVEL_DETAIL, e, "  Nodes with %d followers: %d\n", static_cast<int>(f), static_cast<int>(s_stats[l][f]));
+        DBG_TRACEARG(DBG_LEVEL_DETAIL, e, "  Nodes with %d followers: %d\n", static_cast<int>(f),
+                     static_cast<int>(s_stats[l][f]));
   }
 }
 
@@ -449,9 +448,7 @@ u8 intCreateCtxTree(_ENGINE* pEngine, const _ASRSPI_CONTEXT* pCtx, const u32* pi
   return r;
 }
 
-u8 CreateCtxTree(_ENGINE* pEngine, const _ASRSPI_CONTEXT* pCtx) {
-  return intCreateCtxTree(pEngine, pCtx, nullptr, 0);
-}
+u8 CreateCtxTree(_ENGINE* pEngine, const _ASRSPI_CONTEXT* pCtx) { return intCreateCtxTree(pEngine, pCtx, nullptr, 0); }
 
 u8 CreateActiveWordsCtxTree(_ENGINE* pEngine, const u32* pidWords, u32 NbrWords) {
   _ASRSPI_CONTEXT ctx;
@@ -472,8 +469,7 @@ void FreeTree(_ENGINE* pEngine) {
   if (pEngine->pUserWordLngSpeechUnitLex) heap_Free(pEngine->hHeap, pEngine->pUserWordLngSpeechUnitLex);
   pEngine->pUserWordLngSpeechUnitLex = nullptr;
   pEngine->NbrUserWordPhenomsAllocated = 0;
-  if (pEngine->pFirstPhenomOfUserWordSpeechUnit)
-    heap_Free(pEngine->hHeap, pEngine->pFirstPhenomOfUserWordSpeechUnit);
+  if (pEngine->pFirstPhenomOfUserWordSpeechUnit) heap_Free(pEngine->hHeap, pEngine->pFirstPhenomOfUserWordSpeechUnit);
   pEngine->pFirstPhenomOfUserWordSpeechUnit = nullptr;
   pEngine->NbrUserWordSpeechUnits = 0;
 }
@@ -497,7 +493,8 @@ s32 GetIsolatedWordDpActiveWords(_ENGINE* pEngine, u32** ppidWords, u32* pNbrWor
   const u64 total = static_cast<u64>(nonTerm) + _CountWordsInTree(pEngine, root);
   u32* ids = nullptr;
   if (total) {
-    if (total * sizeof(u32) <= 0xFFFFFFFFu) ids = static_cast<u32*>(heap_Alloc(pEngine->hHeap, static_cast<u32>(total * sizeof(u32))));
+    if (total * sizeof(u32) <= 0xFFFFFFFFu)
+      ids = static_cast<u32*>(heap_Alloc(pEngine->hHeap, static_cast<u32>(total * sizeof(u32))));
     if (ids == nullptr) return _tosErrorLog(&pEngine->Object, ERR_MALLOC, "ERR_MALLOC");
     u32* out = ids;
     for (u32 w = 0; w < nWords; ++w)  // CopyNonTerminalWords
@@ -522,8 +519,8 @@ s32 SetIsolatedWordDpActiveWords(_ENGINE* pEngine, const u32* pidWords, u32 NbrW
   static const u32 kNoWords[1] = {0};
   if (CreateActiveWordsCtxTree(pEngine, NbrWords ? pidWords : kNoWords, NbrWords)) return 1;
   ISOWORD_USERWORD_LNG uw{pEngine->pUserWordLngSpeechUnitLex, pEngine->pFirstPhenomOfUserWordSpeechUnit};
-  if (_tosControl(&pEngine->Object, ARCHI_CHANGECTX, "ARCHI_CHANGECTX", reinterpret_cast<TOSPARAM>(pEngine->CtxInfo.pCtxTree),
-                  reinterpret_cast<TOSPARAM>(&uw))) {
+  if (_tosControl(&pEngine->Object, ARCHI_CHANGECTX, "ARCHI_CHANGECTX",
+                  reinterpret_cast<TOSPARAM>(pEngine->CtxInfo.pCtxTree), reinterpret_cast<TOSPARAM>(&uw))) {
     FreeCtxInfo(pEngine);
     return static_cast<s32>(pEngine->Tos.ErrorLog);
   }

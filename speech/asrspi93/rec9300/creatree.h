@@ -11,8 +11,7 @@ u8 CreateCtxTree(_ENGINE* pEngine, const _ASRSPI_CONTEXT* pCtx);
 // Builds the tree of the activated context with only the listed terminal words active.
 u8 CreateActiveWordsCtxTree(_ENGINE* pEngine, const u32* pidWords, u32 NbrWords);
 // The common builder; pidWords NULL means every word.
-u8 intCreateCtxTree(_ENGINE* pEngine, const _ASRSPI_CONTEXT* pCtx, const u32* pidWords,
-                    u32 NbrWords);
+u8 intCreateCtxTree(_ENGINE* pEngine, const _ASRSPI_CONTEXT* pCtx, const u32* pidWords, u32 NbrWords);
 // Releases the tree, the backtrace array and the user-word pseudo units.
 void FreeTree(_ENGINE* pEngine);
 // Pruning target of the tree search for the current tree.

@@ -129,8 +129,7 @@ u8 compile(_ENGINE* e, const _ASRSPI_CONTEXT* pCtx, u16 EndBacktraceMask) {
   const u16* props = pCtx->contextGetpWordProp(pCtx);
   ci->pWordPenalties = allocArray<s16>(e, NbrWord);
   if (!ci->pWordPenalties) return 1;
-  for (u32 w = 0; w < NbrWord; ++w)
-    ci->pWordPenalties[w] = (props[w] & CONTEXT_PROP_MENU) ? e->WordPenalty : s16(0);
+  for (u32 w = 0; w < NbrWord; ++w) ci->pWordPenalties[w] = (props[w] & CONTEXT_PROP_MENU) ? e->WordPenalty : s16(0);
   if (CreateMenuMasks(e, ci, NbrWord)) return 1;
 
   ci->uNrStatesInDict = DictSize;
@@ -175,8 +174,8 @@ u8 CreateMenuMasks(_ENGINE* pEngine, _DYNPROG_CTXINFO* pCtxInfo, u32 uNbrOfWords
   return 0;
 }
 
-u8 CreateSecondPassInfo(_ENGINE* pEngine, const u16* pCtxLexicon, const u32* pCtxPronBegin,
-                        const u32* pDictPronBegin, u32 NbrPron) {
+u8 CreateSecondPassInfo(_ENGINE* pEngine, const u16* pCtxLexicon, const u32* pCtxPronBegin, const u32* pDictPronBegin,
+                        u32 NbrPron) {
   release(pEngine, pEngine->CtxInfo.pSecondPassInfo);
   _SECONDPASSINFO* sp = allocArray<_SECONDPASSINFO>(pEngine, NbrPron);
   pEngine->CtxInfo.pSecondPassInfo = sp;

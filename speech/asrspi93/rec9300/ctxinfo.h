@@ -15,8 +15,8 @@ constexpr u32 CASR_PARAM_SECONDPASS = 15;
 u8 CreateCtxInfo(_ENGINE* pEngine, const _ASRSPI_CONTEXT* pCtx);
 // Allocates pCtxInfo->pucMenuMasks with every one of uNbrOfWords words on. 0, or 1 without memory.
 u8 CreateMenuMasks(_ENGINE* pEngine, _DYNPROG_CTXINFO* pCtxInfo, u32 uNbrOfWords);
-u8 CreateSecondPassInfo(_ENGINE* pEngine, const u16* pCtxLexicon, const u32* pCtxPronBegin,
-                        const u32* pDictPronBegin, u32 NbrPron);
+u8 CreateSecondPassInfo(_ENGINE* pEngine, const u16* pCtxLexicon, const u32* pCtxPronBegin, const u32* pDictPronBegin,
+                        u32 NbrPron);
 u8 CreateSecondPassInfo_ForChinese(_ENGINE* pEngine, const u16* pCtxLexicon, const u32* pCtxPronBegin);
 // The rejection-word dictionary of the extra-event search. 0, or 1 (everything compiled is gone).
 u8 CreateExEvCtxInfo(_ENGINE* pEngine);

@@ -66,7 +66,7 @@ struct _CTXINFO {
 
 // The engine's own parameters (the first part of its parameter list).
 struct _ARCHIPARAM {
-  u32 TimeOut;           // frames, 0 = no time-out
+  u32 TimeOut;  // frames, 0 = no time-out
   u32 SecondPassEnable;
   u32 UWMinSpeechDur;
   s32 UWConfThres1;
@@ -200,7 +200,7 @@ constexpr u32 CASR_SESSION_DATATYPE = 4;
 
 struct _ENGINE {
   _TOS Tos;
-  _OBJECT Object;  // pTos = &Tos, BlockID 0
+  _OBJECT Object;            // pTos = &Tos, BlockID 0
   _INPUTQUEUE LabelInQueue;  // label queue 69 and the engine's position in it
   _OUTPUTQUEUE OutQueue;     // where the current utterance's frames go
   _OUTPUTQUEUE SampleOutQueue, SilOutQueue, CepstraOutQueue, LabelOutQueue;  // 40, 48, 67, 69
@@ -353,8 +353,7 @@ u8 cbCancelUserWordTraining(_TOS*, u8, u8, TOSPARAM, TOSPARAM);
 u8 cbDoUserWordTraining(_TOS*, u8, u8, TOSPARAM, TOSPARAM);
 
 // Raises control Id from the engine object.
-u8 casrRaise(_ENGINE* pEngine, u8 ControlID, const char* Name, TOSPARAM CParam1 = 0,
-             TOSPARAM CParam2 = 0);
+u8 casrRaise(_ENGINE* pEngine, u8 ControlID, const char* Name, TOSPARAM CParam1 = 0, TOSPARAM CParam2 = 0);
 // The last error of the controls just raised; a refusal that logged nothing still gives 1.
 s32 casrLastError(const _ENGINE* pEngine, u8 Refused);
 // Keeps the first nonzero host callback result and logs error 27 for it.

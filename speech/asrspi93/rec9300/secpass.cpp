@@ -407,8 +407,12 @@ void FreeSecondPassContext(_ENGINE* pEngine) {
     c.pNewWordID2OldWordID = nullptr;
   }
   if (_DYNPROG_CTXINFO* ci = c.pSecondPassDynProgCtxInfo) {
-    void* arrays[] = {ci->pBeginOfWords, ci->pStateInDict, const_cast<u32*>(ci->pSyntax), ci->pWordPenalties,
-                      const_cast<u16*>(ci->pWordProps), ci->pucMenuMasks};
+    void* arrays[] = {ci->pBeginOfWords,
+                      ci->pStateInDict,
+                      const_cast<u32*>(ci->pSyntax),
+                      ci->pWordPenalties,
+                      const_cast<u16*>(ci->pWordProps),
+                      ci->pucMenuMasks};
     for (void* p : arrays)
       if (p) heap_Free(pEngine->hHeap, p);
     heap_Free(pEngine->hHeap, ci);
@@ -457,8 +461,8 @@ void putWordInDict(const _SECONDPASSINFO* pSecondPassInfo, u32* pDictIndex, _DIC
   endWord(n, pDictIndex, ppState, WordID);
 }
 
-void putWordInDict(_ENGINE* pEngine, const _ASRSPI_CONTEXT* pCtx, u32 PronID, u32* pDictIndex,
-                   _DICTSTATE** ppState, u32 WordID) {
+void putWordInDict(_ENGINE* pEngine, const _ASRSPI_CONTEXT* pCtx, u32 PronID, u32* pDictIndex, _DICTSTATE** ppState,
+                   u32 WordID) {
   const u32* pSU = pEngine->pLang->langGetpSpeechUnit(pEngine->pLang);
   u16 kind;
   u32 n;
@@ -479,8 +483,8 @@ void putWordInDict(_ENGINE* pEngine, const _ASRSPI_CONTEXT* pCtx, u32 PronID, u3
   endWord(count, pDictIndex, ppState, WordID);
 }
 
-void putTransWordInDict(u32** ppBeginOfPron, u32* pDictIndex, _DICTSTATE** ppState, u32 WordID,
-                        const u16* pIndex, const u16* pIndexEnd, const u16* pTransWordLex) {
+void putTransWordInDict(u32** ppBeginOfPron, u32* pDictIndex, _DICTSTATE** ppState, u32 WordID, const u16* pIndex,
+                        const u16* pIndexEnd, const u16* pTransWordLex) {
   for (const u16* p = pIndex; p < pIndexEnd; ++p) {
     *(*ppBeginOfPron)++ = *pDictIndex;
     const u32 n = u32(p[1]) - p[0];

@@ -29,19 +29,18 @@ void FreeSecondPassContext(_ENGINE* pEngine);
 
 // Size and outer classes of pronunciation PronID of the context (StateDictIndex unused).
 // 0, or 1 for a pronunciation kind other than speech units or phonemes.
-u8 GetSecondPassInfo(_ENGINE* pEngine, const _ASRSPI_CONTEXT* pCtx, _SECONDPASSINFO* pSecondPassInfo,
-                     u32 PronID);
+u8 GetSecondPassInfo(_ENGINE* pEngine, const _ASRSPI_CONTEXT* pCtx, _SECONDPASSINFO* pSecondPassInfo, u32 PronID);
 
 // Copies the kept entries of a first-pass pronunciation, marks the last as the word end and
 // appends WordID (low half, high half).
 void putWordInDict(const _SECONDPASSINFO* pSecondPassInfo, u32* pDictIndex, _DICTSTATE** ppState,
                    const _DICTSTATE* pOldDict, u32 WordID);
 // The same from the context's lexicon (phoneme x 4).
-void putWordInDict(_ENGINE* pEngine, const _ASRSPI_CONTEXT* pCtx, u32 PronID, u32* pDictIndex,
-                   _DICTSTATE** ppState, u32 WordID);
+void putWordInDict(_ENGINE* pEngine, const _ASRSPI_CONTEXT* pCtx, u32 PronID, u32* pDictIndex, _DICTSTATE** ppState,
+                   u32 WordID);
 // Writes the pronunciations of a transcription word, one begin entry each.
-void putTransWordInDict(u32** ppBeginOfPron, u32* pDictIndex, _DICTSTATE** ppState, u32 WordID,
-                        const u16* pIndex, const u16* pIndexEnd, const u16* pTransWordLex);
+void putTransWordInDict(u32** ppBeginOfPron, u32* pDictIndex, _DICTSTATE** ppState, u32 WordID, const u16* pIndex,
+                        const u16* pIndexEnd, const u16* pTransWordLex);
 
 // Tonal languages.
 u8 CreateSecondPassContext_ForChinese(_ENGINE* pEngine);

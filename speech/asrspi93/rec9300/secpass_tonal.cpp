@@ -71,7 +71,8 @@ u8 allocItems(_ENGINE* e, ItemTree& t, u64 nodes, u64 links) {
   t.NodeCap = u32(nodes);
   t.LinkCap = u32(links);
   t.pNodeTable = static_cast<_TRANSLATED_NODE*>(heap_Alloc(e->hHeap, u32(nodes * sizeof(_TRANSLATED_NODE))));
-  t.pVertexTable = static_cast<_TRANSLATED_VERTEX*>(heap_Alloc(e->hHeap, u32((links + 1) * sizeof(_TRANSLATED_VERTEX))));
+  t.pVertexTable =
+      static_cast<_TRANSLATED_VERTEX*>(heap_Alloc(e->hHeap, u32((links + 1) * sizeof(_TRANSLATED_VERTEX))));
   t.NextNode = t.NextLink = 0;
   return t.pNodeTable && t.pVertexTable ? 0 : 1;
 }
@@ -95,8 +96,10 @@ void addLink(ItemTree& t, u32 from, u32 to) {
   const u32 l = t.NextLink++;
   t.pVertexTable[l] = {to, kNoLink};
   _TRANSLATED_NODE& n = t.pNodeTable[from];
-  if (n.iTail == kNoLink) n.iVertex = l;
-  else t.pVertexTable[n.iTail].iVertex = l;
+  if (n.iTail == kNoLink)
+    n.iVertex = l;
+  else
+    t.pVertexTable[n.iTail].iVertex = l;
   n.iTail = l;
 }
 
@@ -181,7 +184,9 @@ void Translate_Prons_Into_Items_And_Tones(Args& a, u32 pronNode, u32 lastOfParen
     Translate_Prons_Into_Items_And_Tones(a, a.Prons.pVertexTable[v].iNode, last);
 }
 
-u8 Tone_Of_Final_(const Args& a, const _TRANSLATED_NODE& n) { return n.Type == 1 && Tone_Of_Final(n.Tone, a.UnknownTone); }
+u8 Tone_Of_Final_(const Args& a, const _TRANSLATED_NODE& n) {
+  return n.Type == 1 && Tone_Of_Final(n.Tone, a.UnknownTone);
+}
 
 void Copy_All_Fields_Except_iVertex(_TRANSLATED_NODE* dst, const _TRANSLATED_NODE& src) {
   dst->Type = src.Type;
@@ -205,7 +210,8 @@ void SplitUp_Finals(Args& a, u32 src, u32 dstParent) {
     return c;
   };
   if (src != 0 && Tone_Of_Final_(a, s) && linkCount(in, src) >= 2) {
-    for (u32 l = s.iVertex; l != kNoLink; l = in.pVertexTable[l].iVertex) SplitUp_Finals(a, in.pVertexTable[l].iNode, copy());
+    for (u32 l = s.iVertex; l != kNoLink; l = in.pVertexTable[l].iVertex)
+      SplitUp_Finals(a, in.pVertexTable[l].iNode, copy());
     return;
   }
   const u32 c = copy();
@@ -319,7 +325,8 @@ u8 FillOut_Syntax_Statedict_And_Wordprops_ForChinese(Args& a, const ItemTree& t)
   ci->pStateInDict = dict;
   if (!props || !pen || !map || !syn || !bw || !dict) return 1;
 
-  for (u32 l = t.pNodeTable[0].iVertex; l != kNoLink; l = t.pVertexTable[l].iVertex) props[t.pVertexTable[l].iNode - 1] = CONTEXT_PROP_START;
+  for (u32 l = t.pNodeTable[0].iVertex; l != kNoLink; l = t.pVertexTable[l].iVertex)
+    props[t.pVertexTable[l].iNode - 1] = CONTEXT_PROP_START;
   u32 synPos = N + 1, bwPos = N + 1, dictIndex = 0;
   _DICTSTATE* st = dict;
   for (u32 i = 1; i <= N; ++i) {
@@ -356,7 +363,8 @@ void Calculate_NbrOfItems_In_Words_Of_SecPass(const Args& a, u64* pNbrOfItems, u
   u64 nItems = 0, maxOut = pronLinks(pt, 0);
   for (u32 n = 1; n < pt.NextNode; ++n) {
     const secpass::_NODE& pn = pt.pNodeTable[n];
-    nItems += pn.OldPronID == SECPASS_SILENCE ? 1 : a.pCtxPronBegin[pn.OldPronID + 1] - a.pCtxPronBegin[pn.OldPronID] - 1;
+    nItems +=
+        pn.OldPronID == SECPASS_SILENCE ? 1 : a.pCtxPronBegin[pn.OldPronID + 1] - a.pCtxPronBegin[pn.OldPronID] - 1;
     if (pronLinks(pt, n) > maxOut) maxOut = pronLinks(pt, n);
   }
   *pNbrOfItems = nItems;
@@ -394,7 +402,8 @@ u8 itemsAndFlatten(Args& a) {
   const u64 extra = Calculate_NbrOfItemNodes_In_FinalSwappedTranslatedTree(a);
   ItemTree* t = &a.Translated;
   if (extra) {
-    if (allocItems(e, a.FinalSwapped_Translated, a.Translated.NextNode + extra, a.Translated.NextLink + extra)) return 1;
+    if (allocItems(e, a.FinalSwapped_Translated, a.Translated.NextNode + extra, a.Translated.NextLink + extra))
+      return 1;
     SplitUp_Finals(a, 0, 0);
     freeItems(e, a.Translated);
     t = &a.FinalSwapped_Translated;
@@ -493,8 +502,8 @@ u8 fromNBest(_ENGINE* e, Args& a, SeqWord*& seq) {
 // The tree form's count: every entry framed by the start and stop word, each pronunciation
 // path counted. 0, or 1 for a word outside the context or a broken chain.
 u8 CountNbrOfPronsInResult_ForChinese_TreeCtx(const _ENGINE* e, const u32* bw, u32 nWord,
-                                             const secpass::StartStop& ends, u64* pCount, u32* pHiPron,
-                                             u32* pLongest) {
+                                              const secpass::StartStop& ends, u64* pCount, u32* pHiPron,
+                                              u32* pLongest) {
   auto prons = [&](u32 w) { return bw[w + 1] - bw[w]; };
   const auto* res = static_cast<const _WORDRESULT*>(e->pRes->pResult);
   const u64 s = prons(ends.Start), t = prons(ends.Stop);

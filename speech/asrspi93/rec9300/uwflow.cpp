@@ -204,12 +204,9 @@ s32 DoUserWordTraining(_ENGINE* pEngine) {
 u8 userwordAcknowledge(_ENGINE* pEngine, u32 Decision) {
   _ENGINE* e = pEngine;
   switch (Decision) {
-    case UW_DECISION_NOTOK:
-      return casrRaise(e, ARCHI_USERWORDTRAIN_NOK, "ARCHI_USERWORDTRAIN_NOK");
-    case UW_DECISION_CANCEL:
-      return casrRaise(e, ARCHI_USERWORDTRAIN_CANCEL, "ARCHI_USERWORDTRAIN_CANCEL");
-    default:
-      break;
+    case UW_DECISION_NOTOK: return casrRaise(e, ARCHI_USERWORDTRAIN_NOK, "ARCHI_USERWORDTRAIN_NOK");
+    case UW_DECISION_CANCEL: return casrRaise(e, ARCHI_USERWORDTRAIN_CANCEL, "ARCHI_USERWORDTRAIN_CANCEL");
+    default: break;
   }
   u8 r = 0;
   if (e->CurrUttIdx + 1u >= e->NbrUttForTrain) {

@@ -24,7 +24,8 @@ std::array<u32, 256> makePLogP() {
 std::array<s16, 511> makeLogPAverage() {
   std::array<s16, 511> t{};
   for (s32 d = -255; d <= 255; ++d)
-    t[static_cast<u32>(d + 255)] = static_cast<s16>(std::lround(-kScale * std::log((1.0 + std::exp(-static_cast<double>(d) / kScale)) / 2.0)));
+    t[static_cast<u32>(d + 255)] =
+        static_cast<s16>(std::lround(-kScale * std::log((1.0 + std::exp(-static_cast<double>(d) / kScale)) / 2.0)));
   return t;
 }
 

@@ -47,7 +47,8 @@ void casrStoreSegmentation(_ENGINE* pEngine, u32 t, u32 u, const _SCOREUWBACKTRA
   }
   const u32 n = segmentLength(pEngine, t);
   u32 i = 0;
-  for (const _SCOREUWBACKTRACE* b = pBacktrace; b != nullptr && i < n; b = b->Previous) seg[i++] = static_cast<u16>(b->ExitTime);
+  for (const _SCOREUWBACKTRACE* b = pBacktrace; b != nullptr && i < n; b = b->Previous)
+    seg[i++] = static_cast<u16>(b->ExitTime);
 }
 
 s32 FindBestTranscription(_ENGINE*, const float NormScore[3][3], const float Len[3][3], u32* pBest) {
@@ -83,8 +84,10 @@ s32 FindBestTranscription(_ENGINE*, const float NormScore[3][3], const float Len
   for (u32 i = 1; i < 3; ++i)
     if (F[i] > F[candidate]) candidate = i;
   const u32 best = *pBest < 3 ? *pBest : candidate;
-  if (F[best] <= 1.4f || F1[best] <= 0.6f) *pBest = candidate;
-  else *pBest = best;
+  if (F[best] <= 1.4f || F1[best] <= 0.6f)
+    *pBest = candidate;
+  else
+    *pBest = best;
   return 0;
 }
 
@@ -165,7 +168,8 @@ s32 scoreOne(_ENGINE* e, u32 t, u32 u) {
   const _USERWORDUTT& w = e->UserWordUtt[t];
   _INITSCOREWUSERWORDDATA d{w.NbrPhenoms, 1, w.pPhenoms, &e->UserWordSilPhenom};
   e->LastUserWordRes = {};
-  if (casrRaise(e, ARCHI_INITSCOREUSERWORD, "ARCHI_INITSCOREUSERWORD", reinterpret_cast<TOSPARAM>(&d), 2 * (w.NbrPhenoms + 1) + 16))
+  if (casrRaise(e, ARCHI_INITSCOREUSERWORD, "ARCHI_INITSCOREUSERWORD", reinterpret_cast<TOSPARAM>(&d),
+                2 * (w.NbrPhenoms + 1) + 16))
     return 1;
   if (DoLabelStart(e) != 0) return 1;
   const s32 sent = SendLabelsToEngine(e, kReplayBlocks, u);

@@ -13,44 +13,44 @@
 enum _CMSSTATE : u32 { StableCMS = 0, Event = 1, AwaitingEvent = 2 };
 
 struct _ACNE {
-    _BLOCK BaseBlock;
-    _QUEUE* pInternalQueue;  // held frames: n log amplitudes and the log energy
-    u16 Qdepth;
-    _CMSSTATE CmsState;
-    u8 FlushFlag;
-    u8 ValidChannel;
-    float* pChannelCompensation;  // K
-    float* pSpeechMean;           // tracked speech mean
-    float* pSilenceMean;          // latest noise log spectrum
-    float SignalPeak;
-    float NbrSpeechFrames;
-    s32 NbrSilenceFrames;
-    float NbrSpeechFramesForLevel;
-    float TotUpdate;
-    u32 SpeakerFrameCtr;
-    s32 SilGap;
-    u32 nLogPower;
-    float SmootherRecomputeThr;
-    s32 MaxSilGap;
-    float NbrFramesForStableCMS;
-    float LogEMask;
-    float InBal;
-    float PreMaskwrtNoise;
-    float PreMaskwrtPeak;
-    u32 FrameTypeDelay;
-    float InitNbrSpeechFrames;
-    const float* pNoiseFloors;
-    const float* pSpeechMeanInit;
-    const _SMOOTHERINFO* pSmootherInfo;
-    BandPassSmootherTag* pSmoother;
-    s32 FrameCounter;
+  _BLOCK BaseBlock;
+  _QUEUE* pInternalQueue;  // held frames: n log amplitudes and the log energy
+  u16 Qdepth;
+  _CMSSTATE CmsState;
+  u8 FlushFlag;
+  u8 ValidChannel;
+  float* pChannelCompensation;  // K
+  float* pSpeechMean;           // tracked speech mean
+  float* pSilenceMean;          // latest noise log spectrum
+  float SignalPeak;
+  float NbrSpeechFrames;
+  s32 NbrSilenceFrames;
+  float NbrSpeechFramesForLevel;
+  float TotUpdate;
+  u32 SpeakerFrameCtr;
+  s32 SilGap;
+  u32 nLogPower;
+  float SmootherRecomputeThr;
+  s32 MaxSilGap;
+  float NbrFramesForStableCMS;
+  float LogEMask;
+  float InBal;
+  float PreMaskwrtNoise;
+  float PreMaskwrtPeak;
+  u32 FrameTypeDelay;
+  float InitNbrSpeechFrames;
+  const float* pNoiseFloors;
+  const float* pSpeechMeanInit;
+  const _SMOOTHERINFO* pSmootherInfo;
+  BandPassSmootherTag* pSmoother;
+  s32 FrameCounter;
 };
 
 enum : u8 {
-    ACNE_FLUSH = 2,
-    // CParam the session buffer's base (or NULL), DParam a u32* running byte offset.
-    ACNE_GET_SESSION = 3,
-    ACNE_PUT_SESSION = 4,
+  ACNE_FLUSH = 2,
+  // CParam the session buffer's base (or NULL), DParam a u32* running byte offset.
+  ACNE_GET_SESSION = 3,
+  ACNE_PUT_SESSION = 4,
 };
 
 constexpr u32 kAcneBands = 21;

@@ -11,34 +11,34 @@
 constexpr u32 COMBINER_RING = 8;
 
 struct _COMBINER {
-    _BLOCK BaseBlock;
-    u32 FrameCounter;  // frames of the utterance received; during the drain, the frames left + 3
-    u16 Frame;         // ring entry of the next frame
-    u16 DimInVector;   // cepstra used per frame
-    u16 DimOutVector;  // ring entry: E, dE, ddE, statics, deltas, delta-deltas
-    float* VectBufPtrs[COMBINER_RING];
-    float* VectBuf;
-    u8 Flushing;  // 1: flush ordered, input still arriving; 2: draining the ring
+  _BLOCK BaseBlock;
+  u32 FrameCounter;  // frames of the utterance received; during the drain, the frames left + 3
+  u16 Frame;         // ring entry of the next frame
+  u16 DimInVector;   // cepstra used per frame
+  u16 DimOutVector;  // ring entry: E, dE, ddE, statics, deltas, delta-deltas
+  float* VectBufPtrs[COMBINER_RING];
+  float* VectBuf;
+  u8 Flushing;  // 1: flush ordered, input still arriving; 2: draining the ring
 };
 
 struct _STACKER {
-    _BLOCK BaseBlock;
-    float** pIn;  // not used
-    u16 NbrOfInputs;
-    u16* InputDimensions;   // bytes per input
-    u8* EnableStackerInput;  // one flag per input
+  _BLOCK BaseBlock;
+  float** pIn;  // not used
+  u16 NbrOfInputs;
+  u16* InputDimensions;    // bytes per input
+  u8* EnableStackerInput;  // one flag per input
 };
 
 enum : u8 {
-    COMBINER_NEW_UTTERANCE = 1,
-    COMBINER_FLUSH = 2,
+  COMBINER_NEW_UTTERANCE = 1,
+  COMBINER_FLUSH = 2,
 };
 
 enum : u8 {
-    DISABLE_STACKER_INPUT_0 = 100,
-    DISABLE_STACKER_INPUT_1 = 101,
-    ENABLE_STACKER_INPUT_0 = 150,
-    ENABLE_STACKER_INPUT_1 = 151,
+  DISABLE_STACKER_INPUT_0 = 100,
+  DISABLE_STACKER_INPUT_1 = 101,
+  ENABLE_STACKER_INPUT_0 = 150,
+  ENABLE_STACKER_INPUT_1 = 151,
 };
 
 constexpr u16 ERR_TOO_MANY_STACKER_INPUTS = 200;

@@ -6,12 +6,12 @@
 #include "speech/tos/tos.h"
 
 struct _DCTLIFT {
-    _BLOCK BaseBlock;
-    u32 nCep;            // coefficients out (13)
-    u32 nLogPower;       // bands in (21)
-    u32 FirstBand;       // first band used
-    float* pTransformer; // nCep rows of nLogPower - FirstBand liftered cosines (groups of four rows interleaved)
-    float Scale;         // 2 / (nLogPower - FirstBand)
+  _BLOCK BaseBlock;
+  u32 nCep;             // coefficients out (13)
+  u32 nLogPower;        // bands in (21)
+  u32 FirstBand;        // first band used
+  float* pTransformer;  // nCep rows of nLogPower - FirstBand liftered cosines (groups of four rows interleaved)
+  float Scale;          // 2 / (nLogPower - FirstBand)
 };
 
 _BLOCK* ConstructDCTLift(_TOS* pTos, u8 BlockID);

@@ -7,22 +7,22 @@
 #include "speech/tos/tos.h"
 
 struct _FFTMOD {
-    _BLOCK BaseBlock;
-    u32 WindowLength;
-    u32 fftN;
-    u32 Nlow;  // first and last bin of the band energy
-    u32 Nhigh;
-    float EnergyFloor;
-    u8 ZeroPadding;
-    u32 NbrZeroPadBytes;
-    float* pFFTIn;       // work buffer, only with zero padding
-    s16 SignalLevel;     // hundredths of a dB, peak-held with decay
-    u8 LogECalc;         // 1: energy and power spectrum; 0: amplitude spectrum
+  _BLOCK BaseBlock;
+  u32 WindowLength;
+  u32 fftN;
+  u32 Nlow;  // first and last bin of the band energy
+  u32 Nhigh;
+  float EnergyFloor;
+  u8 ZeroPadding;
+  u32 NbrZeroPadBytes;
+  float* pFFTIn;    // work buffer, only with zero padding
+  s16 SignalLevel;  // hundredths of a dB, peak-held with decay
+  u8 LogECalc;      // 1: energy and power spectrum; 0: amplitude spectrum
 };
 
 enum : u8 {
-    // CParam points at an s16* that receives the address of SignalLevel.
-    FFTMOD_GET_PSIGNALLEVEL = 1,
+  // CParam points at an s16* that receives the address of SignalLevel.
+  FFTMOD_GET_PSIGNALLEVEL = 1,
 };
 
 _BLOCK* ConstructFFTMod(_TOS* pTos, u8 BlockID);
@@ -32,8 +32,7 @@ u8 ControlFFTMod(_BLOCK* pBlock, u8 ControlId, TOSPARAM CParam, TOSPARAM DParam)
 
 // Power spectrum P[0..fftN/2] of a realfft output r; returns EnergyFloor plus the sum of
 // P[Nlow..Nhigh]. pOutput may be NULL (energy only).
-float fftPowerSpectrum(const float* r, u32 fftN, u32 Nlow, u32 Nhigh, float EnergyFloor,
-                       float* pOutput);
+float fftPowerSpectrum(const float* r, u32 fftN, u32 Nlow, u32 Nhigh, float EnergyFloor, float* pOutput);
 // Amplitude spectrum A[0..fftN/2] of a realfft output r.
 void fftAmplitudeSpectrum(const float* r, u32 fftN, float* pOutput);
 // The held level after a frame of log energy LogE.

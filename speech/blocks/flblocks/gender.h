@@ -13,54 +13,54 @@
 enum _GENDERSTATE : u32 { NOT_STABLE_YET = 0, FLUSHING = 1, STABLE_GENDER = 2 };
 
 struct _GENDER {
-    _BLOCK BaseBlock;
-    _GENDERSTATE State;
-    u32 EnabledGendersMask;  // bit g allows gender g; bit 31 allows a final decision
-    u16 CurrentGender;       // selected branch, 1-based (0: none yet)
-    u8 OnlyOneGender;
-    float* Buffers;  // ring of BufferSizeInFrames frames of BufferWidth floats
-    float* pEnd;
-    float* pRead;
-    float* pWrite;
-    float* pAccumulatedDistortion;  // one per branch
-    u32 NbrFramesInBuffer;
-    float SumWeights;
-    s32 FrameCtr;
-    float GenderUpdateCtr;
-    _CODEBOOK CodeBook;
-    u8* pTakeInput;  // NbrGenders + 1 flags; entry g + 1 for branch g
-    u32 InputVectorSize;
-    u32 FirstEntry;
-    u32 NbrGenders;
-    u32 BufferSizeInFrames;
-    u32 BufferWidth;
-    s32 MaxNbrFramesForGender;
-    s32 MinNbrFramesToUpdate;
-    s32 MinNbrFramesForStableGender;
-    const _LANGUAGE* pLang;
+  _BLOCK BaseBlock;
+  _GENDERSTATE State;
+  u32 EnabledGendersMask;  // bit g allows gender g; bit 31 allows a final decision
+  u16 CurrentGender;       // selected branch, 1-based (0: none yet)
+  u8 OnlyOneGender;
+  float* Buffers;  // ring of BufferSizeInFrames frames of BufferWidth floats
+  float* pEnd;
+  float* pRead;
+  float* pWrite;
+  float* pAccumulatedDistortion;  // one per branch
+  u32 NbrFramesInBuffer;
+  float SumWeights;
+  s32 FrameCtr;
+  float GenderUpdateCtr;
+  _CODEBOOK CodeBook;
+  u8* pTakeInput;  // NbrGenders + 1 flags; entry g + 1 for branch g
+  u32 InputVectorSize;
+  u32 FirstEntry;
+  u32 NbrGenders;
+  u32 BufferSizeInFrames;
+  u32 BufferWidth;
+  s32 MaxNbrFramesForGender;
+  s32 MinNbrFramesToUpdate;
+  s32 MinNbrFramesForStableGender;
+  const _LANGUAGE* pLang;
 };
 
 struct _GENDERPARAM {
-    u32 EnabledGendersMask;
+  u32 EnabledGendersMask;
 };
 
 struct _GENDERFILTER {
-    _BLOCK BaseBlock;
-    u32 NrInputs;
-    u16 IODimension;  // element bytes
+  _BLOCK BaseBlock;
+  u32 NrInputs;
+  u16 IODimension;  // element bytes
 };
 
 enum : u8 {
-    GENDER_LOAD_CODEBOOK = 1,
-    GENDER_ENABLE_INPUT = 2,
-    GENDER_FLUSH = 3,
-    GENDER_START_INPUT = 4,
-    GENDER_STOP_INPUT = 5,
-    GENDER_PUT_SESSION = 6,
-    GENDER_GET_SESSION = 7,
-    GENDER_SET_PARAM = 8,
-    GENDER_GET_PARAM = 9,
-    GENDER_DISABLE_INPUT = 10,
+  GENDER_LOAD_CODEBOOK = 1,
+  GENDER_ENABLE_INPUT = 2,
+  GENDER_FLUSH = 3,
+  GENDER_START_INPUT = 4,
+  GENDER_STOP_INPUT = 5,
+  GENDER_PUT_SESSION = 6,
+  GENDER_GET_SESSION = 7,
+  GENDER_SET_PARAM = 8,
+  GENDER_GET_PARAM = 9,
+  GENDER_DISABLE_INPUT = 10,
 };
 
 // Raised for each losing branch g (13 + g) once the decision is final.

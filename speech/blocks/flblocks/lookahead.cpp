@@ -4,63 +4,60 @@
 #include "speech/blocks/flblocks/blockio.h"
 
 _BLOCK* ConstructLookAhead(_TOS* pTos, u8 BlockID) {
-    return tosBaseBlockConstruct(pTos, BlockID, 1, 1, ProcessLookAhead, InitLookAhead,
-                                 ControlLookAhead, sizeof(_LOOKAHEAD));
+  return tosBaseBlockConstruct(pTos, BlockID, 1, 1, ProcessLookAhead, InitLookAhead, ControlLookAhead,
+                               sizeof(_LOOKAHEAD));
 }
 
 u8 InitLookAhead(_BLOCK* pBlock) {
-    _LOOKAHEAD* l = reinterpret_cast<_LOOKAHEAD*>(pBlock);
-    _OBJECT* o = &pBlock->Object;
-    pBlock->InputQueues[0].Size = 4;
-    pBlock->OutputQueues[0].Size = 1;
-    l->LookAhead = u16(_tosGetProfileU32(o, 1, "LOOKAHEAD_LOOKAHEAD", 0));
-    l->Span = u16(_tosGetProfileU32(o, 2, "LOOKAHEAD_SPAN", 15));
-    l->Threshold = _tosGetProfileFloat(o, 3, "LOOKAHEAD_THRESHOLD", 1.0f);
-    l->pBegin = blockCallocFloats(pBlock, l->Span);
-    if (!l->pBegin) {
-        _tosErrorLog(o, ERR_ALLOC, "ERR_ALLOC");
-        return 1;
-    }
-    l->pWrite = l->pBegin;
-    l->pEnd = l->pBegin + l->Span;
-    l->Sum = 0.0f;
-    l->NbrFrames = 0;
-    return 0;
+  _LOOKAHEAD* l = reinterpret_cast<_LOOKAHEAD*>(pBlock);
+  _OBJECT* o = &pBlock->Object;
+  pBlock->InputQueues[0].Size = 4;
+  pBlock->OutputQueues[0].Size = 1;
+  l->LookAhead = u16(_tosGetProfileU32(o, 1, "LOOKAHEAD_LOOKAHEAD", 0));
+  l->Span = u16(_tosGetProfileU32(o, 2, "LOOKAHEAD_SPAN", 15));
+  l->Threshold = _tosGetProfileFloat(o, 3, "LOOKAHEAD_THRESHOLD", 1.0f);
+  l->pBegin = blockCallocFloats(pBlock, l->Span);
+  if (!l->pBegin) {
+    _tosErrorLog(o, ERR_ALLOC, "ERR_ALLOC");
+    return 1;
+  }
+  l->pWrite = l->pBegin;
+  l->pEnd = l->pBegin + l->Span;
+  l->Sum = 0.0f;
+  l->NbrFrames = 0;
+  return 0;
 }
 
 void ProcessLookAhead(_BLOCK* pBlock, void* pInputs[], int /*NbrInputs*/) {
-    _LOOKAHEAD* l = reinterpret_cast<_LOOKAHEAD*>(pBlock);
-    if (pInputs[0]) {
-        const float x = *static_cast<const float*>(pInputs[0]);
-        l->Sum -= *l->pWrite;
-        *l->pWrite = x;
-        if (++l->pWrite == l->pEnd) l->pWrite = l->pBegin;
-        l->Sum += x;
-        if (l->NbrFrames != l->LookAhead) {
-            l->NbrFrames++;
-        } else {
-            const u8 speech = l->Sum > l->Threshold ? 1 : 0;
-            blockOut(pBlock, 0, &speech);
-        }
-    } else if (l->Flushing) {
-        // Every held-back frame gets the byte of the final window.
-        const u8 speech = l->Sum > l->Threshold ? 1 : 0;
-        for (; l->NbrFrames > 0; l->NbrFrames--) blockOut(pBlock, 0, &speech);
-        l->Flushing = 0;
+  _LOOKAHEAD* l = reinterpret_cast<_LOOKAHEAD*>(pBlock);
+  if (pInputs[0]) {
+    const float x = *static_cast<const float*>(pInputs[0]);
+    l->Sum -= *l->pWrite;
+    *l->pWrite = x;
+    if (++l->pWrite == l->pEnd) l->pWrite = l->pBegin;
+    l->Sum += x;
+    if (l->NbrFrames != l->LookAhead) {
+      l->NbrFrames++;
+    } else {
+      const u8 speech = l->Sum > l->Threshold ? 1 : 0;
+      blockOut(pBlock, 0, &speech);
     }
+  } else if (l->Flushing) {
+    // Every held-back frame gets the byte of the final window.
+    const u8 speech = l->Sum > l->Threshold ? 1 : 0;
+    for (; l->NbrFrames > 0; l->NbrFrames--) blockOut(pBlock, 0, &speech);
+    l->Flushing = 0;
+  }
 }
 
 u8 ControlLookAhead(_BLOCK* pBlock, u8 ControlId, TOSPARAM, TOSPARAM) {
-    _LOOKAHEAD* l = reinterpret_cast<_LOOKAHEAD*>(pBlock);
-    switch (ControlId) {
-        case LOOKAHEAD_FLUSH:
-            l->Flushing = 1;
-            return 1;
-        case CTRL_DESTRUCT:
-            blockFree(pBlock, l->pBegin);
-            tosBaseBlockDestruct(pBlock);
-            return 1;
-        default:
-            return 0;
-    }
+  _LOOKAHEAD* l = reinterpret_cast<_LOOKAHEAD*>(pBlock);
+  switch (ControlId) {
+    case LOOKAHEAD_FLUSH: l->Flushing = 1; return 1;
+    case CTRL_DESTRUCT:
+      blockFree(pBlock, l->pBegin);
+      tosBaseBlockDestruct(pBlock);
+      return 1;
+    default: return 0;
+  }
 }

@@ -6,16 +6,16 @@
 #include "speech/tos/tos.h"
 
 struct _LOOKAHEAD {
-    _BLOCK BaseBlock;
-    u8 Flushing;
-    u32 LookAhead;  // output lag in frames
-    u32 Span;       // summing window in frames
-    float Threshold;
-    float* pBegin;  // ring of the last Span frame types
-    float* pWrite;
-    float* pEnd;
-    float Sum;
-    u32 NbrFrames;  // frames held back (0 .. LookAhead)
+  _BLOCK BaseBlock;
+  u8 Flushing;
+  u32 LookAhead;  // output lag in frames
+  u32 Span;       // summing window in frames
+  float Threshold;
+  float* pBegin;  // ring of the last Span frame types
+  float* pWrite;
+  float* pEnd;
+  float Sum;
+  u32 NbrFrames;  // frames held back (0 .. LookAhead)
 };
 
 enum : u8 { LOOKAHEAD_FLUSH = 1 };

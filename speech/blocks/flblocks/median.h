@@ -6,20 +6,20 @@
 #include "speech/tos/tos.h"
 
 struct _MEDIANLIST {
-    _MEDIANLIST* pNext;      // toward larger values
-    _MEDIANLIST* pPrevious;  // toward smaller values
-    float Value;
+  _MEDIANLIST* pNext;      // toward larger values
+  _MEDIANLIST* pPrevious;  // toward smaller values
+  float Value;
 };
 
 struct _MEDIAN {
-    _BLOCK BaseBlock;
-    u32 Depth;  // filter length, odd
-    u32 NrElements;
-    u32 IndexOldestElem;  // node that takes the next value
-    _MEDIANLIST* pMedianList;
-    _MEDIANLIST* pFirst;
-    _MEDIANLIST* pLast;
-    _MEDIANLIST* pMedian;
+  _BLOCK BaseBlock;
+  u32 Depth;  // filter length, odd
+  u32 NrElements;
+  u32 IndexOldestElem;  // node that takes the next value
+  _MEDIANLIST* pMedianList;
+  _MEDIANLIST* pFirst;
+  _MEDIANLIST* pLast;
+  _MEDIANLIST* pMedian;
 };
 
 _BLOCK* ConstructMedian(_TOS* pTos, u8 BlockID);

@@ -7,17 +7,17 @@
 #include "speech/tos/tos.h"
 
 struct _MEL {
-    _BLOCK BaseBlock;
-    u32 NbOutputBins;  // 0 while no filter bank is built
-    float** Weights;   // per band, the weights of its input bins; NULL without a bank
-    u32* StartIdx;     // per band, the first input bin
-    u32* Lengths;      // per band, the number of input bins
-    float Warp;
+  _BLOCK BaseBlock;
+  u32 NbOutputBins;  // 0 while no filter bank is built
+  float** Weights;   // per band, the weights of its input bins; NULL without a bank
+  u32* StartIdx;     // per band, the first input bin
+  u32* Lengths;      // per band, the number of input bins
+  float Warp;
 };
 
 enum : u8 {
-    // CParam1 the gender index, CParam2 the bits of the warp factor (a float).
-    MEL_INIT_BANDS = 1,
+  // CParam1 the gender index, CParam2 the bits of the warp factor (a float).
+  MEL_INIT_BANDS = 1,
 };
 
 constexpr u16 ERR_MEL_ALLOC = 100;

@@ -7,21 +7,21 @@
 #include "speech/tos/tos.h"
 
 struct MTXTag {
-    u32 M;
-    u32 N;
-    u32 MxN;
-    float* Entries;
-    float* EndEntries;
-    u8 Owner;  // 1: the record owns Entries
+  u32 M;
+  u32 N;
+  u32 MxN;
+  float* Entries;
+  float* EndEntries;
+  u8 Owner;  // 1: the record owns Entries
 };
 
 struct INTMTXTag {
-    u32 M;
-    u32 N;
-    u32 MxN;
-    s32* Entries;
-    s32* EndEntries;
-    u8 Owner;
+  u32 M;
+  u32 N;
+  u32 MxN;
+  s32* Entries;
+  s32* EndEntries;
+  u8 Owner;
 };
 
 MTXTag* mtxConstruct(_TOS* pTos);

@@ -6,15 +6,15 @@
 #include "speech/tos/tos.h"
 
 struct _PITCHWINDOW {
-    _BLOCK BaseBlock;
-    float* pWindow;        // PitchWindowSampleLength weights
-    s32* pSampleBegin;     // ring of NbrOfInputFrames whole frames
-    s32* pSampleRead;      // oldest frame of the next window
-    s32* pSampleWrite;     // slot of the next frame
-    s32* pSampleEnd;
-    u16 NbrOfInputFrames;
-    u16 SampleLengthOfOneInputFrame;
-    u16 PitchWindowSampleLength;
+  _BLOCK BaseBlock;
+  float* pWindow;     // PitchWindowSampleLength weights
+  s32* pSampleBegin;  // ring of NbrOfInputFrames whole frames
+  s32* pSampleRead;   // oldest frame of the next window
+  s32* pSampleWrite;  // slot of the next frame
+  s32* pSampleEnd;
+  u16 NbrOfInputFrames;
+  u16 SampleLengthOfOneInputFrame;
+  u16 PitchWindowSampleLength;
 };
 
 enum : u8 { PITCHWINDOW_NEW_UTTERANCE = 200 };

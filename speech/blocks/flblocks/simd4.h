@@ -11,14 +11,14 @@ typedef s32 S32x4 __attribute__((vector_size(16)));
 
 template <typename V>
 inline V load4(const void* p) {
-    V v;
-    std::memcpy(&v, p, sizeof v);
-    return v;
+  V v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
 }
 
 template <typename V>
 inline void store4(void* p, V v) {
-    std::memcpy(p, &v, sizeof v);
+  std::memcpy(p, &v, sizeof v);
 }
 
 inline F32x4 splat4(float x) { return F32x4{x, x, x, x}; }

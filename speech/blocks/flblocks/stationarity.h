@@ -6,17 +6,17 @@
 #include "speech/tos/tos.h"
 
 struct _STATIONARITY {
-    _BLOCK BaseBlock;
-    u32 Flushing;
-    u32 Delay;     // frames received and not yet answered
-    u32 MaxDelay;  // output lag in frames
-    float StationarityThreshold;
-    float* pBeginStationarityBuf;  // 2 x MaxDelay + 1 frame energies
-    float* pEndStationarityBuf;
-    float* pWriteStationarityBuf;
-    float* pBeginVadDelayBuf;  // MaxDelay frame types
-    float* pEndVadDelayBuf;
-    float* pWriteVadDelayBuf;
+  _BLOCK BaseBlock;
+  u32 Flushing;
+  u32 Delay;     // frames received and not yet answered
+  u32 MaxDelay;  // output lag in frames
+  float StationarityThreshold;
+  float* pBeginStationarityBuf;  // 2 x MaxDelay + 1 frame energies
+  float* pEndStationarityBuf;
+  float* pWriteStationarityBuf;
+  float* pBeginVadDelayBuf;  // MaxDelay frame types
+  float* pEndVadDelayBuf;
+  float* pWriteVadDelayBuf;
 };
 
 enum : u8 { STATIONARITY_FLUSH = 1 };

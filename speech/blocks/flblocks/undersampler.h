@@ -6,9 +6,9 @@
 #include "speech/tos/tos.h"
 
 struct _UNDERSAMPLER {
-    _BLOCK BaseBlock;
-    u16 InputFrameSampleLength;  // samples per input frame
-    u8 DownSampleRate;           // samples summed into one output value
+  _BLOCK BaseBlock;
+  u16 InputFrameSampleLength;  // samples per input frame
+  u8 DownSampleRate;           // samples summed into one output value
 };
 
 constexpr u16 UNDERSAMPLER_FRAMELENGTH_ERROR = 100;

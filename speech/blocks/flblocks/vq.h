@@ -10,20 +10,20 @@
 
 // One two-stage code book, its tables read in place in the language's native copy.
 struct _CODEBOOK {
-    u8 CodeBookDim;     // D, floats per code word
-    u8 FirstCdbSize;    // first-stage code words
-    u8 NbrInSecSearch;  // second-stage candidates per first-stage word
-    u8 SecondCdbSize;   // second-stage code words (low byte; not used by the search)
-    u16 CompStart;      // first feature element the book quantises
-    const float* pFirstCdb;      // FirstCdbSize x D floats
-    const u32* pIndexInSecCdb;   // FirstCdbSize x NbrInSecSearch float offsets into pSecondCdb
-    const float* pSecondCdb;     // words of D floats, each followed by a u32 whose low byte is its label
+  u8 CodeBookDim;             // D, floats per code word
+  u8 FirstCdbSize;            // first-stage code words
+  u8 NbrInSecSearch;          // second-stage candidates per first-stage word
+  u8 SecondCdbSize;           // second-stage code words (low byte; not used by the search)
+  u16 CompStart;              // first feature element the book quantises
+  const float* pFirstCdb;     // FirstCdbSize x D floats
+  const u32* pIndexInSecCdb;  // FirstCdbSize x NbrInSecSearch float offsets into pSecondCdb
+  const float* pSecondCdb;    // words of D floats, each followed by a u32 whose low byte is its label
 };
 
 struct _VQ9100 {
-    _BLOCK BaseBlock;
-    u8 NbrOfCodeBooks;
-    _CODEBOOK* pTheCodeBooks;  // NbrOfCodeBooks records (kit heap)
+  _BLOCK BaseBlock;
+  u8 NbrOfCodeBooks;
+  _CODEBOOK* pTheCodeBooks;  // NbrOfCodeBooks records (kit heap)
 };
 
 enum : u8 { VQ_LOADCODEBOOKS = 1 };
@@ -46,29 +46,28 @@ void cdbFillCodeBook(const _LANGUAGE* pLang, const void* pBook, _CODEBOOK* pCdb)
 // Squared distance of x to the D floats at w, summed while it stays at or below Best; false
 // when the sum was cut short (it exceeded Best).
 inline bool cdbDistance(const float* x, const float* w, u32 D, float Best, float* pDist) {
-    float d = 0.0f;
-    for (u32 j = 0; j < D; ++j) {
-        const float e = x[j] - w[j];
-        d += e * e;
-        if (d > Best) return false;
-    }
-    *pDist = d;
-    return true;
+  float d = 0.0f;
+  for (u32 j = 0; j < D; ++j) {
+    const float e = x[j] - w[j];
+    d += e * e;
+    if (d > Best) return false;
+  }
+  *pDist = d;
+  return true;
 }
 
 // Squared distances of x to four code words at once, one word per lane, each summed in the
 // element order of cdbDistance but without its early stop. A sum cut short already exceeds
 // the best so far, so a search that takes a word only below the best (GetLabel) picks the
 // same word with the same distance.
-inline F32x4 distances4(const float* x, const float* w0, const float* w1, const float* w2,
-                        const float* w3, u32 D) {
-    F32x4 d = splat4(0.0f);
-    for (u32 j = 0; j < D; ++j) {
-        const F32x4 w = {w0[j], w1[j], w2[j], w3[j]};
-        const F32x4 e = splat4(x[j]) - w;
-        d += e * e;
-    }
-    return d;
+inline F32x4 distances4(const float* x, const float* w0, const float* w1, const float* w2, const float* w3, u32 D) {
+  F32x4 d = splat4(0.0f);
+  for (u32 j = 0; j < D; ++j) {
+    const F32x4 w = {w0[j], w1[j], w2[j], w3[j]};
+    const F32x4 e = splat4(x[j]) - w;
+    d += e * e;
+  }
+  return d;
 }
 
 // Label of the nearest code word to x (the vector from the book's CompStart on): the first

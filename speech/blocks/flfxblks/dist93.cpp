@@ -12,9 +12,7 @@ namespace {
 
 DISTSIL* self(_BLOCK* b) { return reinterpret_cast<DISTSIL*>(b); }
 
-void* dcAlloc(DISTSIL* d, u32 count, u32 size) {
-  return heap_Calloc(d->BaseBlock.Object.pTos->hHeap, count, size);
-}
+void* dcAlloc(DISTSIL* d, u32 count, u32 size) { return heap_Calloc(d->BaseBlock.Object.pTos->hHeap, count, size); }
 
 void dcFree(DISTSIL* d, void* p) { blockFree(&d->BaseBlock, p); }
 
@@ -108,7 +106,8 @@ const u16* ergodicStatesOfLabels(DISTSIL* d, const u8* labels, u32 nCdb) {
     u8* e = memo + ((home + i) & (DISTCALC_MEMO_SLOTS - 1)) * bytes;
     u32 stamp;
     std::memcpy(&stamp, e, 4);
-    if (stamp != 0 && std::memcmp(e + 4, labels, nCdb) == 0) return reinterpret_cast<const u16*>(e + bytes - 2u * d->NbrErgodicStates);
+    if (stamp != 0 && std::memcmp(e + 4, labels, nCdb) == 0)
+      return reinterpret_cast<const u16*>(e + bytes - 2u * d->NbrErgodicStates);
     if (stamp < oldest) {
       oldest = stamp;
       victim = e;
@@ -336,8 +335,7 @@ u8 loadLanguageModels(DISTSIL* d, const _LANGUAGE* L) {
   const u32 nCdb = L->langGetNbrCodeBook(L);
   const u32 nPhen = L->langGetNbrPhenome(L);
   // The per-code-book slots and the label element bound the code books a language may have.
-  if (nCdb == 0 || nCdb > DISTCALC_MAX_CDB_SLOTS || (hasQueues(d) && nCdb > d->MaxNbrCodeBooks) ||
-      nPhen > 0xFFFF) {
+  if (nCdb == 0 || nCdb > DISTCALC_MAX_CDB_SLOTS || (hasQueues(d) && nCdb > d->MaxNbrCodeBooks) || nPhen > 0xFFFF) {
     _tosErrorLog(o, ERR_WRONG_DATA, "ERR_WRONG_DATA");
     return 1;
   }
@@ -440,8 +438,8 @@ _BLOCK* ConstructDistCalc(_TOS* pTos, u8 BlockID) {
     nIn = _tosGetProfileU32(&o, 34, "DISTCALC_ACTIVEDISTQUEUE", 1) ? 3 : 2;
     nOut = 1;
   }
-  return tosIdleBlockConstruct(pTos, BlockID, nIn, nOut, IdleDistCalcProcess, InitDistSilProcess,
-                               ControlDistSilProcess, sizeof(DISTSIL));
+  return tosIdleBlockConstruct(pTos, BlockID, nIn, nOut, IdleDistCalcProcess, InitDistSilProcess, ControlDistSilProcess,
+                               sizeof(DISTSIL));
 }
 
 u8 InitDistSilProcess(_BLOCK* pBlock) {
@@ -477,8 +475,7 @@ void DistSilProcess(_BLOCK* pBlock, void* pInputs[], int NbrInputs) {
   const u8 speech = d->SilAdaptOn && flag ? *flag : 1;
   const u32 adaptSilDist = frameLabels(d, static_cast<const u8*>(pInputs[DISTCALC_IN_LABELS]), speech);
   if (d->ActiveDist && d->OutQueue) {
-    if (void* out = blockOutElem(pBlock, 0))
-      d->DistCalc(d, static_cast<u16*>(out), d->NbrActiveMatrices, adaptSilDist);
+    if (void* out = blockOutElem(pBlock, 0)) d->DistCalc(d, static_cast<u16*>(out), d->NbrActiveMatrices, adaptSilDist);
   }
 }
 
@@ -499,8 +496,7 @@ u8 ControlDistSilProcess(_BLOCK* pBlock, u8 ControlId, TOSPARAM CParam1, TOSPARA
   DISTSIL* d = self(pBlock);
   switch (ControlId) {
     case DISTCALC_ADAPTSILSTATE:
-    case DISTCALC_STOPADAPTSILSTATE:
-      return SilAdaptEnable(d, ControlId == DISTCALC_ADAPTSILSTATE) == 0;
+    case DISTCALC_STOPADAPTSILSTATE: return SilAdaptEnable(d, ControlId == DISTCALC_ADAPTSILSTATE) == 0;
     case DISTCALC_PUT_SESSION: {
       u32* pOffset = reinterpret_cast<u32*>(CParam2);
       if (!CParam1) {
@@ -539,13 +535,9 @@ u8 ControlDistSilProcess(_BLOCK* pBlock, u8 ControlId, TOSPARAM CParam1, TOSPARA
       ResetSilenceAdaptation(d);
       if (hasQueues(d) && d->Process) setProcess(d, DistSilProcess);
       return TRUE;
-    case DISTCALC_RESET_SILADAPT:
-      ResetSilenceAdaptation(d);
-      return TRUE;
-    case DISTCALC_START_SIL_QUEUE:
-      return queueOnSilence(d, QUE_START_READER_JUMPBACK, CParam1);
-    case DISTCALC_STOP_SIL_QUEUE:
-      return queueOnSilence(d, QUE_STOP_READER, 0);
+    case DISTCALC_RESET_SILADAPT: ResetSilenceAdaptation(d); return TRUE;
+    case DISTCALC_START_SIL_QUEUE: return queueOnSilence(d, QUE_START_READER_JUMPBACK, CParam1);
+    case DISTCALC_STOP_SIL_QUEUE: return queueOnSilence(d, QUE_STOP_READER, 0);
     case DISTCALC_CLEAR_ACTIVEDIST:
       if (pBlock->NrInputs == 3) {
         const _INPUTQUEUE& in = pBlock->InputQueues[DISTCALC_IN_ACTIVEDIST];
@@ -588,10 +580,7 @@ u8 ControlDistSilProcess(_BLOCK* pBlock, u8 ControlId, TOSPARAM CParam1, TOSPARA
       const _LANGUAGE* L = reinterpret_cast<const _LANGUAGE*>(CParam1);
       return ResizeQueues(d, L->langGetNbrPhenome(L)) == 0;
     }
-    case CTRL_DESTRUCT:
-      FreeDistCalc(d);
-      return TRUE;
-    default:
-      return FALSE;
+    case CTRL_DESTRUCT: FreeDistCalc(d); return TRUE;
+    default: return FALSE;
   }
 }

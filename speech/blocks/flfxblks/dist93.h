@@ -67,8 +67,8 @@ typedef void (*DISTCALCROUTINE)(DISTSIL* pThis, u16* pDistances, u16 NbrLabels, 
 
 struct DISTSIL {
   _BLOCK BaseBlock;
-  u16* ActiveDist;      // current request: entry 0 a count n, entries 1..n phenoms
-  u8* ActiveBoolDist;   // per-phenom flags of the same request, from byte 2 x NbrPhenoms
+  u16* ActiveDist;     // current request: entry 0 a count n, entries 1..n phenoms
+  u8* ActiveBoolDist;  // per-phenom flags of the same request, from byte 2 x NbrPhenoms
   u16 NbrCodeBooks;
   const u8* Ptrs[DISTCALC_MAX_CDB_SLOTS];  // per code book, the matrix row of the frame's label
   // The tied-state matrix; phenom p (not ergodic) reads row p - NbrErgodicPhenoms. Set only
@@ -95,7 +95,7 @@ struct DISTSIL {
   u16 AdaptSilState;
   u32 Frame, Frame2;
   u8 NeverAdapt, SilAdaptOn;
-  u8 Process;  // the block may run its queue process
+  u8 Process;       // the block may run its queue process
   float* ExpTable;  // 256 linear probabilities of the byte scale
   float MaxProb, MinProb;
   float Epsilon;

@@ -2,7 +2,7 @@
 // asks the application for samples.
 #include "speech/gsapi/sid/sid.h"
 
-#include "m2s.h"
+#include "platform/include/m2s.h"
 #include "speech/gsapi/gsapidefs.h"
 #include "speech/heapspi/heapspi.h"
 

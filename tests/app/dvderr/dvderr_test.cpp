@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "host.h"
+#include "platform/include/host.h"
 #include "srcApp/apgsub/dvderr.h"
 #include "srcSys/syssub/dvdrom.h"
 #include "tests/support/sys_fixture.h"

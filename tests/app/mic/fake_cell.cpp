@@ -59,9 +59,7 @@ s32 fakeAnmTime(ObjCb* cbp) {
 }
 
 namespace {
-DtsAnmCb* rec(ObjCb* cbp, s32 index) {
-  return static_cast<DtsAnmCb*>(objcbSlotRecord(cbp, index, OBJCB_TYPE_DTSANM));
-}
+DtsAnmCb* rec(ObjCb* cbp, s32 index) { return static_cast<DtsAnmCb*>(objcbSlotRecord(cbp, index, OBJCB_TYPE_DTSANM)); }
 ObjCb* entry(ObjCb* cbp, s32 index, s32 bank, DtsAnmCb** out) {
   void* r = nullptr;
   if (!objcbSlotEntry(&cbp, index, OBJCB_TYPE_DTSANM, &r)) return nullptr;
@@ -89,7 +87,7 @@ ObjCb* __wrap__Z18dtsAnmcgInitPatAddP5ObjCbiilii(ObjCb* cbp, s32 index, s32 bank
   return cbp;
 }
 ObjCb* __wrap__Z22dtsAnmcgInitPatTimeAddP5ObjCbiiliii(ObjCb* cbp, s32 index, s32 bank, intptr_t, s32, s32 timNum,
-                                                       s32 timeNum) {
+                                                      s32 timeNum) {
   DtsAnmCb* a = nullptr;
   cbp = entry(cbp, index, bank, &a);
   if (a) {

@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "host.h"
+#include "platform/include/host.h"
 #include "srcApp/apgsub/ufade.h"
 #include "srcApp/apgsub/uvrs.h"
 #include "srcApp/apgsub/warning.h"
@@ -90,7 +90,12 @@ TEST_F(WarningTest, WaitsForAFinishedFadeInAndAQuietScene) {
     std::function<void()> block, release;
   };
   const Case cases[] = {
-      {"fade-in running", [] { ufadeMake(1); ufadeSet(0); }, [] { ufadeMake(0); }},
+      {"fade-in running",
+       [] {
+         ufadeMake(1);
+         ufadeSet(0);
+       },
+       [] { ufadeMake(0); }},
       {"faded out", [] { ufadeMake(1); }, [] { ufadeMake(0); }},
       {"scene being left", [] { mainLoopBreak = 32; }, [] { mainLoopBreak = 0; }},
       {"pause menu quitting", [] { fakeCell.pauseEnd = 1; }, [] { fakeCell.pauseEnd = 0; }},

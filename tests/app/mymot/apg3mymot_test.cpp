@@ -75,9 +75,7 @@ TEST_F(MyMotTest, BadAvatarOrSequenceIsIgnored) {
 }
 
 TEST_F(MyMotTest, TableStepCounts) {
-  const struct {
-    u32 seq, steps, last;
-  } cases[] = {{0, 1, 0}, {7, 3, 0}, {21, 3, 4}, {46, 2, 22}, {45, 1, 24}};
+  const struct { u32 seq, steps, last; } cases[] = {{0, 1, 0}, {7, 3, 0}, {21, 3, 4}, {46, 2, 22}, {45, 1, 24}};
   for (const auto& c : cases) {
     EXPECT_EQ(apg3MyCharMotMaxTbl[c.seq], c.steps) << c.seq;
     EXPECT_EQ(apg3MyCharMotTbl[c.seq][c.steps - 1], c.last) << c.seq;

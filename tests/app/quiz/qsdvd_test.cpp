@@ -41,8 +41,7 @@ class QsDvdTest : public QuizDiscTest {
     }
     return order;
   }
-  QsDvdMap maps[4] = {
-      {7, 0, 2, 7, 1, 7, 2}, {7, 3, 5, 7, 3, 7, 4}, {7, 6, 8, 7, 7, 7, 8}, {0, 0, 0, 7, 9, 7, 10}};
+  QsDvdMap maps[4] = {{7, 0, 2, 7, 1, 7, 2}, {7, 3, 5, 7, 3, 7, 4}, {7, 6, 8, 7, 7, 7, 8}, {0, 0, 0, 7, 9, 7, 10}};
   QsAnime2dData ani[4] = {};
 };
 

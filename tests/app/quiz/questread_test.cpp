@@ -200,13 +200,31 @@ TEST(CharDataGet, ConvertsForTheMessageWindowsWithinTheField) {
     s32 len, param;
     std::string out;  // the field afterwards ('.' is an untouched byte)
   } cases[] = {
-      {"ab\x05" "c\0" "d\0\0"s, 8, 0, "ab\x05" "c\x01" "d\0\0"s},
-      {"ab\x05" "c\0" "x"s, 6, 1, "abc\x01" "x."s},
-      {"a\r\r" "b\0" "y"s, 6, 0, "ab\x01" "y.."s},
+      {"ab\x05"
+       "c\0"
+       "d\0\0"s,
+       8, 0,
+       "ab\x05"
+       "c\x01"
+       "d\0\0"s},
+      {"ab\x05"
+       "c\0"
+       "x"s,
+       6, 1,
+       "abc\x01"
+       "x."s},
+      {"a\r\r"
+       "b\0"
+       "y"s,
+       6, 0,
+       "ab\x01"
+       "y.."s},
       {"\x0b\x00\x05\x88\x00\0"s, 6, 1, "\x0b\x00\x05\x88\x00\x01"s},
-      {"abcd\x88"s, 5, 0, "abcd\x01"s},          // a character cut by the field's end
+      {"abcd\x88"s, 5, 0, "abcd\x01"s},        // a character cut by the field's end
       {"abc\x88\x9f"s, 5, 0, "abc\x01\x9f"s},  // no end code: one inside the field
-      {"ab\x0b" "x"s, 4, 0, "ab\x01."s},
+      {"ab\x0b"
+       "x"s,
+       4, 0, "ab\x01."s},
   };
   for (const Case& c : cases) {
     const std::string& src = c.src;

@@ -8,13 +8,13 @@
 #include <fstream>
 
 #include "common/byteorder.h"
-#include "host.h"
+#include "platform/include/host.h"
 #include "srcApp/apgsub2/quizdvd.h"
 #include "srcSys/syssub/dvdaccess.h"
 #include "srcSys/syssub/dvdrom.h"
 #include "srcSys/syssub/ecd.h"
 #include "srcSys/syssub/task.h"
-#include "vi.h"
+#include "platform/include/vi.h"
 
 QuizCalls quizCalls;
 

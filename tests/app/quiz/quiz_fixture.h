@@ -9,9 +9,9 @@
 #include "tests/support/sys_fixture.h"
 
 struct QuizCalls {
-  s32 streamCheck = -1;  // what apAudStreamCheck answers (-1: no stream)
-  s32 qsStream = 0;      // what qsStreamCheck answers
-  s32 modelRead = 0;     // what qsModelReadCheck answers
+  s32 streamCheck = -1;          // what apAudStreamCheck answers (-1: no stream)
+  s32 qsStream = 0;              // what qsStreamCheck answers
+  s32 modelRead = 0;             // what qsModelReadCheck answers
   std::vector<std::string> log;  // "streamStop", "img 3 7 12", ...
 };
 extern QuizCalls quizCalls;

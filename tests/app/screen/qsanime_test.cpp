@@ -125,12 +125,12 @@ TEST(QsAnimeTables, SpotRows) {
     s32 dat, tim, pat, grp, scr, prio;
   };
   const Case cases[] = {
-      {qsAnimeBase2dDat[5], 994, 0, 1, 0, 0, 80},      {qsAnimeBase2dDat[11], 1019, 1025, 0, 0, 0, 90},
-      {qsAnimeBase2dDat[18], 1031, 0, 6, 0, 0, 90},    {qsAnimeBase2dDat[44], 1068, 0, 11, 0, 0, 0},
-      {qsAnimeBase2dDat[56], 1071, 1077, 0, 0, 0, 0},  {qsAnimeBingo2dDat[20], 1414, 0, 16, 42, 16, 0},
-      {qsAnimeBingo2dDat[63], 1449, 1454, 0, 23, 16, 0}, {qsAnimeName2dDat[12], 1375, 0, 7, 0, 0, 0},
+      {qsAnimeBase2dDat[5], 994, 0, 1, 0, 0, 80},           {qsAnimeBase2dDat[11], 1019, 1025, 0, 0, 0, 90},
+      {qsAnimeBase2dDat[18], 1031, 0, 6, 0, 0, 90},         {qsAnimeBase2dDat[44], 1068, 0, 11, 0, 0, 0},
+      {qsAnimeBase2dDat[56], 1071, 1077, 0, 0, 0, 0},       {qsAnimeBingo2dDat[20], 1414, 0, 16, 42, 16, 0},
+      {qsAnimeBingo2dDat[63], 1449, 1454, 0, 23, 16, 0},    {qsAnimeName2dDat[12], 1375, 0, 7, 0, 0, 0},
       {qsAnimeVoldane2dDat[23], 1387, 1390, 0, 30, 16, 20}, {qsAnimeRoulette2dDat[13], 1458, 0, 9, 60, 4, 0},
-      {qsAnimeTelop2dDat[285], 1080, 1170, 0, 0, 0, 0}, {qsAnimeTelop2dDat[92], 1268, 1269, 0, 0, 0, 0},
+      {qsAnimeTelop2dDat[285], 1080, 1170, 0, 0, 0, 0},     {qsAnimeTelop2dDat[92], 1268, 1269, 0, 0, 0, 0},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(c.r.grpNum, 7);

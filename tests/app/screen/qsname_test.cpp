@@ -89,8 +89,8 @@ TEST_F(QsNameTest, NumberPlateRowByRankHumanOrComputer) {
   struct Case {
     s32 dispType, rank, type, row;
   };
-  for (const Case& c : {Case{1, 2, 0, 13 + 3}, Case{0, 0, QS_PLAYER_TYPE_HUMAN, 13 + 7},
-                        Case{0, 0, QS_PLAYER_TYPE_COM, 13 + 11}}) {
+  for (const Case& c :
+       {Case{1, 2, 0, 13 + 3}, Case{0, 0, QS_PLAYER_TYPE_HUMAN, 13 + 7}, Case{0, 0, QS_PLAYER_TYPE_COM, 13 + 11}}) {
     qsPlayerData[3].type = c.type;
     qsNameSet(2, c.dispType, c.rank, 10);
     EXPECT_EQ(fakeAnm(n().cbNum)->pattern, qsAnimeName2dDat[c.row].patNum) << c.row;

@@ -9,15 +9,15 @@
 #include "tests/support/sys_fixture.h"
 
 struct FakeAudio {
-  s32 song = -1;      // song in music slot 0
-  s32 se[16];         // effect in each slot, -1 free
-  s32 stream = -1;    // what apAudStreamCheck answers
-  s32 pauseEnd = 0;   // what uPauseEndStateGet answers
-  s32 warning = 0;    // what uWarningDispCk answers
-  s32 readQueue = 0;  // what quizDvdAccessBusyChk answers
-  s32 modelRead = 0;  // what qsModelReadCheck answers
-  s32 genrePull = 0;  // what qsContextGenrePullCheck answers
-  s32 poolFull = 1;   // what questReadPoolChk answers
+  s32 song = -1;                 // song in music slot 0
+  s32 se[16];                    // effect in each slot, -1 free
+  s32 stream = -1;               // what apAudStreamCheck answers
+  s32 pauseEnd = 0;              // what uPauseEndStateGet answers
+  s32 warning = 0;               // what uWarningDispCk answers
+  s32 readQueue = 0;             // what quizDvdAccessBusyChk answers
+  s32 modelRead = 0;             // what qsModelReadCheck answers
+  s32 genrePull = 0;             // what qsContextGenrePullCheck answers
+  s32 poolFull = 1;              // what questReadPoolChk answers
   std::vector<std::string> log;  // "music 3", "fade 1 127 0", "seStart 5", "seVol 2 0", ...
   FakeAudio() {
     for (s32& s : se) s = -1;

@@ -7,12 +7,12 @@
 #include <filesystem>
 #include <fstream>
 
-#include "host.h"
+#include "platform/include/host.h"
 #include "srcApp/apqsub/qsopencover.h"
 #include "srcSys/syssub/dvdrom.h"
 #include "srcSys/syssub/task.h"
 #include "tests/app/sound/fake_audio.h"
-#include "vi.h"
+#include "platform/include/vi.h"
 
 namespace {
 int otherRuns = 0;

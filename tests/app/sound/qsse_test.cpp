@@ -106,7 +106,12 @@ TEST_F(QsSeTest, ReservationStartsWhenItsTimeHasRun) {
 }
 
 TEST_F(QsSeTest, ReservationFallingDueWhileRefusedIsDropped) {
-  struct Case { bool fade; s32 warning; s32 pause; s32 leave; };
+  struct Case {
+    bool fade;
+    s32 warning;
+    s32 pause;
+    s32 leave;
+  };
   for (const Case& c : {Case{true, 0, 0, 0}, Case{false, 1, 0, 0}, Case{false, 0, 1, 0}, Case{false, 0, 0, 3}}) {
     qsSeInit();
     qsSeReserve(7, 2);

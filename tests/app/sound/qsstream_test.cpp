@@ -110,7 +110,10 @@ TEST_F(QsStreamTest, PlayRequestRefusedWhenItsTurnComesIsDropped) {
 }
 
 TEST_F(QsStreamTest, PlayWaitsForTheOtherQuizLoads) {
-  struct Case { s32 readQueue, dvdProc, model, pull, pool; bool waits; };
+  struct Case {
+    s32 readQueue, dvdProc, model, pull, pool;
+    bool waits;
+  };
   for (const Case& c : {Case{1, 0, 0, 0, 1, true}, Case{0, 1, 0, 0, 1, true}, Case{0, 0, 1, 0, 1, true},
                         Case{0, 0, 0, 1, 0, true}, Case{0, 0, 0, 1, 1, false}, Case{0, 0, 0, 0, 0, false}}) {
     qsStreamInit();

@@ -21,9 +21,18 @@ std::string g_log;
 s32 g_resultReturn = 0;
 s32 g_results = 0;
 
-s32 onResult(_ASRBASE_RESULT*, uintptr_t) { ++g_results; return g_resultReturn; }
-s32 onEnergy(s32, uintptr_t) { g_log += "E"; return 0; }
-s32 onSnr(s32, uintptr_t) { g_log += "S"; return 0; }
+s32 onResult(_ASRBASE_RESULT*, uintptr_t) {
+  ++g_results;
+  return g_resultReturn;
+}
+s32 onEnergy(s32, uintptr_t) {
+  g_log += "E";
+  return 0;
+}
+s32 onSnr(s32, uintptr_t) {
+  g_log += "S";
+  return 0;
+}
 
 class AsrspiTest : public SpeechTest {
  protected:

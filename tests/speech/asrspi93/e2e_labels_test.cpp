@@ -48,7 +48,7 @@ struct Got {
   s32 type = -1;
   std::vector<std::vector<u32>> words;
   std::vector<s32> conf;
-  std::vector<_ASRBASE_RECWORD> first;  // the first sentence's words
+  std::vector<_ASRBASE_RECWORD> first;                          // the first sentence's words
   std::vector<std::vector<_ASRBASE_ALTERNATIVE>> alternatives;  // of each of those words
 };
 Got* g_got = nullptr;
@@ -56,7 +56,8 @@ s32 onResult(_ASRBASE_RESULT* r, uintptr_t) {
   g_got->type = r->Type;
   for (s32 i = 0; i < r->iNbr; ++i) {
     std::vector<u32> w;
-    for (s32 k = 0; k < r->pSentences[i].iNbrWords; ++k) w.push_back(r->pSentences[i].pWords[k].pAlternatives[0].idWord);
+    for (s32 k = 0; k < r->pSentences[i].iNbrWords; ++k)
+      w.push_back(r->pSentences[i].pWords[k].pAlternatives[0].idWord);
     g_got->words.push_back(w);
     g_got->conf.push_back(r->pSentences[i].iConf);
   }
@@ -105,7 +106,12 @@ class EndToEndLabels : public SpeechTest {
 // speech that fits only the garbage models still gives a sentence, but one with a confidence
 // too low to accept.
 TEST_F(EndToEndLabels, SpokenWordWinsAndGarbageIsNotTrusted) {
-  struct Case { u32 contextType; u8 label; std::vector<u32> words; bool trusted; };
+  struct Case {
+    u32 contextType;
+    u8 label;
+    std::vector<u32> words;
+    bool trusted;
+  };
   const Case cases[] = {
       {2, 1, {0, 1, 3}, true}, {2, 2, {0, 2, 3}, true}, {2, 3, {}, false},
       {0, 1, {0, 1, 3}, true}, {0, 2, {0, 2, 3}, true}, {0, 3, {}, false},

@@ -8,10 +8,10 @@
 #include <cstring>
 #include <vector>
 
-#include "host.h"
-#include "m2s.h"
-#include "mic.h"
-#include "os.h"
+#include "platform/include/host.h"
+#include "platform/include/m2s.h"
+#include "platform/include/mic.h"
+#include "platform/include/os.h"
 #include "speech/asrspi93/asrspiint.h"
 #include "speech/gsapi/gsapidefs.h"
 #include "speech/rsrc/rsrc.h"
@@ -137,7 +137,8 @@ class GenderSelectGsapi : public SpeechTest {
     for (; r; r = r->pNextBest) s_words += r->u16NbrWords;
   }
   static void onNotify(void*, _GSAPI_NOTIFY_TYPE type, uintptr_t wParam, u32) {
-    if (type == GSAPI_NOTIFY_ASRRESULT && wParam) s_words += reinterpret_cast<const _GSAPI_RESULT*>(wParam)->u16NbrWords;
+    if (type == GSAPI_NOTIFY_ASRRESULT && wParam)
+      s_words += reinterpret_cast<const _GSAPI_RESULT*>(wParam)->u16NbrWords;
   }
   static inline u32 s_words = 0;
   std::vector<s16> ring = std::vector<s16>(6144);

@@ -132,11 +132,11 @@ TEST_F(DpGenUwTest, TiesAndRefillFromInventory) {
   frame(5, {});
   _GENUWACTIVEDPSTATE* dp = g()->pDynProg;
   for (u32 k = 0; k < 20; ++k) dp[k].Score = 105;  // below the entry: stay, 5 after the step
-  dp[0].Score = 100;                // best: phoneme candidate 110, m = 100
-  dp[3].Score = 110;                // equal to the entry: takes it (10)
-  dp[7].Score = 110;                // the same: the last of the two worst slots
-  dp[DPGENUW_LEADSIL].Score = 200;  // 250: no entry from the leading silence
-  dp[DPGENUW_TRAILSIL].Score = 110; // equal to the phoneme candidate: keeps its path
+  dp[0].Score = 100;                               // best: phoneme candidate 110, m = 100
+  dp[3].Score = 110;                               // equal to the entry: takes it (10)
+  dp[7].Score = 110;                               // the same: the last of the two worst slots
+  dp[DPGENUW_LEADSIL].Score = 200;                 // 250: no entry from the leading silence
+  dp[DPGENUW_TRAILSIL].Score = 110;                // equal to the phoneme candidate: keeps its path
   _GENUWBACKTRACE* trailPath = dp[DPGENUW_TRAILSIL].pBacktrace;
   std::vector<s16> d(30, 0);
   d[kSil] = 7;
@@ -178,7 +178,8 @@ TEST_F(DpGenUwTest, NodeArraysGrowOnDemand) {
   build({{17, 100}});
   start();
   frame(5, {});
-  for (int i = 0; i < 60; ++i) frame(200, {s16(i % 3 == 0 ? 1 : 90), s16(i % 3 == 1 ? 1 : 90), s16(i % 3 == 2 ? 1 : 90)});
+  for (int i = 0; i < 60; ++i)
+    frame(200, {s16(i % 3 == 0 ? 1 : 90), s16(i % 3 == 1 ? 1 : 90), s16(i % 3 == 2 ? 1 : 90)});
   EXPECT_GT(g()->NbrBacktraceArrs, 1u);
   ASSERT_EQ(h->control(DPGENUW_STOP), 1);
   ASSERT_EQ(results.size(), 1u);

@@ -10,16 +10,13 @@ using NBest = NBestBlockTest;
 
 // Script rows: 0 silence, 1 "A" (phoneme 3), 2 "B" (phoneme 4). Phonemes 0 and 1 are the
 // garbage models.
-const std::vector<std::vector<s16>> kRows = {
-    {30, 40, 0, 50, 50, 90}, {30, 40, 50, 0, 40, 90}, {30, 40, 50, 40, 0, 90}};
+const std::vector<std::vector<s16>> kRows = {{30, 40, 0, 50, 50, 90}, {30, 40, 50, 0, 40, 90}, {30, 40, 50, 40, 0, 90}};
 
 // start silence (0) -> A (1) | B (2) -> stop silence (3).
 Context choice() {
   Context c;
-  c.Words = {{0x01, {units({0})}, {1, 2}},
-             {0x80, {units({1})}, {3}},
-             {0x80, {units({2})}, {3}},
-             {0x02, {units({0})}, {}}};
+  c.Words = {
+      {0x01, {units({0})}, {1, 2}}, {0x80, {units({1})}, {3}}, {0x80, {units({2})}, {3}}, {0x02, {units({0})}, {}}};
   return c;
 }
 
@@ -60,7 +57,6 @@ TEST_F(NBest, TheSpokenSentenceWins) {
         EXPECT_EQ(w->Score, H->Score);
       }
       EXPECT_LE(hyps.size(), 10u);
-
     }
   }
 }
@@ -319,7 +315,7 @@ TEST_F(NBest, ActiveWords) {
   EXPECT_EQ(mask, info()->pucMenuMasks);
   EXPECT_EQ(mask[0], 0xF0);
   ASSERT_EQ(h->control(DYNPROG_SETACTWORDS, 0, 0), 1);
-  EXPECT_EQ(mask[0], 0x90);  // only the non-menu words
+  EXPECT_EQ(mask[0], 0x90);                         // only the non-menu words
   EXPECT_EQ(nb()->ppNext[1] - nb()->ppNext[0], 0);  // the start word leads nowhere now
   const u32 two[] = {2};
   ASSERT_EQ(h->control(DYNPROG_SETACTWORDS, (TOSPARAM)two, (TOSPARAM)-1), 1);

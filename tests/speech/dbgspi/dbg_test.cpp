@@ -53,7 +53,8 @@ class DbgTest : public SpeechTest {
     return s;
   }
   void writeInput(const DBG_LISTENTRY& t, const std::string& text) {
-    std::ofstream(dir / (std::string(t.Module) + "_" + t.SubModule + "_" + t.Function + "_" + t.Entry + ".txt")) << text;
+    std::ofstream(dir / (std::string(t.Module) + "_" + t.SubModule + "_" + t.Function + "_" + t.Entry + ".txt"))
+        << text;
   }
   std::string tapFile(const DBG_LISTENTRY& t) {
     return slurp(dir / (std::string(t.Module) + "_" + t.SubModule + "_" + t.Function + "_" + t.Entry + ".txt"));

@@ -26,8 +26,8 @@ TEST_F(FastalloTest, FreedBlocksAreReusedBySizeBeforeNewMemory) {
   fastallo_Put(&fa, a, 3);
   fastallo_Put(&fa, b, 3);
   const u16 freeWords = fa.FreeMemorySize;
-  EXPECT_NE(fastallo_Get(&fa, 2), a);         // another size does not take them
-  EXPECT_EQ(fastallo_Get(&fa, 3), b);         // last freed first
+  EXPECT_NE(fastallo_Get(&fa, 2), a);  // another size does not take them
+  EXPECT_EQ(fastallo_Get(&fa, 3), b);  // last freed first
   EXPECT_EQ(fastallo_Get(&fa, 3), a);
   EXPECT_EQ(fa.FreeMemorySize, freeWords - 2);  // only the 2-word block came from the chunk
   EXPECT_EQ(fa.NbrArrs, 1u);

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "host.h"
-#include "m2s.h"
-#include "mic.h"
-#include "os.h"
+#include "platform/include/host.h"
+#include "platform/include/m2s.h"
+#include "platform/include/mic.h"
+#include "platform/include/os.h"
 #include "speech/gsapi/gsapidefs.h"
 #include "speech/gsapi/sid/sid.h"
 #include "tests/support/speech_fixture.h"
@@ -108,9 +108,10 @@ class GsapiTest : public SpeechTest {
     EXPECT_EQ(gsapi_EngineOpen(0, &h), 0);
     gcdWords = aligned(gcd);
     wrdWords = aligned(wrd);
-    EXPECT_EQ(gsapi_EngineSetImmediateContext(h, ctx.data(), bytes(ctx), gcd.empty() ? nullptr : gcdWords.data(),
-                                              bytes(gcdWords), wrd.empty() ? nullptr : wrdWords.data(), bytes(wrdWords)),
-              0);
+    EXPECT_EQ(
+        gsapi_EngineSetImmediateContext(h, ctx.data(), bytes(ctx), gcd.empty() ? nullptr : gcdWords.data(),
+                                        bytes(gcdWords), wrd.empty() ? nullptr : wrdWords.data(), bytes(wrdWords)),
+        0);
     return h;
   }
   void feed(u32 n) {
@@ -297,7 +298,8 @@ TEST_F(GsapiTest, WordListStringsAndBounds) {
   EXPECT_EQ(gsapi_GetResultString(h, 0, nullptr), GSAPI_ERR_NULL);
   // More words than the context has: the block is refused and the context is not activated.
   std::vector<u32> four = aligned(sd::writeWrd({"a", "b", "c", "d"}));
-  EXPECT_EQ(gsapi_EngineSetImmediateContext(h, ctx.data(), bytes(ctx), nullptr, 0, four.data(), bytes(four)), GSAPI_ERR_BADWRD);
+  EXPECT_EQ(gsapi_EngineSetImmediateContext(h, ctx.data(), bytes(ctx), nullptr, 0, four.data(), bytes(four)),
+            GSAPI_ERR_BADWRD);
   EXPECT_EQ(engine(h)->pCurrentContext, nullptr);
   ASSERT_EQ(gsapi_EngineSetImmediateContext(h, ctx.data(), bytes(ctx), nullptr, 0, nullptr, 0), 0);
   EXPECT_EQ(gsapi_GetResultString(h, 0, &x), GSAPI_ERR_NOWRD);
@@ -371,7 +373,8 @@ TEST_F(GsapiTest, ResultsBelowTheThresholdOrNotFinalAreNotifiedAndListeningResum
   struct Case {
     _ASRBASE_RESULTTYPE type;
     s32 conf;
-  } cases[] = {{ASRBASE_RESULTTYPE_FINAL, 4999}, {ASRBASE_RESULTTYPE_TIMEOUT, 9000}, {ASRBASE_RESULTTYPE_REJECTED, 9000}};
+  } cases[] = {
+      {ASRBASE_RESULTTYPE_FINAL, 4999}, {ASRBASE_RESULTTYPE_TIMEOUT, 9000}, {ASRBASE_RESULTTYPE_REJECTED, 9000}};
   void* h = openWithContext();
   for (const Case& c : cases) {
     ASSERT_EQ(gsapi_EngineStart(h), 0);

@@ -1,8 +1,8 @@
 // Kit heap: current system heap at each call, bookkeeping, invalid handles.
 #include <cstring>
 
-#include "host.h"
-#include "os.h"
+#include "platform/include/host.h"
+#include "platform/include/os.h"
 #include "speech/heapspi/heapspi.h"
 #include "tests/support/speech_fixture.h"
 

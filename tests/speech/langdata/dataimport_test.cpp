@@ -25,8 +25,7 @@ TEST_F(DataImportTest, CopiesGoodBlobsAndRefusesBadOnesWithoutAllocating) {
   std::vector<u8> ctx = speechdata::writeContext(speechdata::smallContext());
   ctx[3] = 7;  // DataType
   _DATACHECK check;
-  EXPECT_EQ(contextImportNative(hHeap, ctx.data(), static_cast<u32>(ctx.size()), &p, &check),
-            DATACHECK_ERR_DATATYPE);
+  EXPECT_EQ(contextImportNative(hHeap, ctx.data(), static_cast<u32>(ctx.size()), &p, &check), DATACHECK_ERR_DATATYPE);
   EXPECT_EQ(p, nullptr);
   EXPECT_EQ(heapUsed(), before);
 }

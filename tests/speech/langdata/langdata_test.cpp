@@ -138,10 +138,8 @@ TEST(LangData, SmoothingMatrixFollowsTheRoundedProbabilityMatrix) {
   const void* c = t->langGetpCodeBook(t, 0);
   const u32 probEnd = 24 + 4 * 12 * 2 + 4 * 2 * 2 + 4 * 3 * 13 + 15;  // 307
   EXPECT_EQ(t->cdbGetCodeBookSize(t, c), 308u + 36);
-  EXPECT_EQ(reinterpret_cast<const u8*>(t->cdbGetpSmoothMatrix(t, c)) - static_cast<const u8*>(c),
-            308);
-  EXPECT_EQ(t->cdbGetpProbMatrix(c) + t->cdbGetProbMatrixSize(t, c) - static_cast<const u8*>(c),
-            probEnd);
+  EXPECT_EQ(reinterpret_cast<const u8*>(t->cdbGetpSmoothMatrix(t, c)) - static_cast<const u8*>(c), 308);
+  EXPECT_EQ(t->cdbGetpProbMatrix(c) + t->cdbGetProbMatrixSize(t, c) - static_cast<const u8*>(c), probEnd);
   EXPECT_EQ(t->cdbGetpSmoothMatrix(t, c)[0], 1.0f);
   EXPECT_EQ(t->cdbGetpSmoothMatrix(t, c)[1], 0.125f);
   EXPECT_EQ(n.off(t->langGetpCodeBook(t, 1)), lay.CodeBooks[1]);
@@ -269,8 +267,8 @@ TEST(LangData, CopyInPlaceMatchesASeparateCopy) {
   ASSERT_EQ(langMakeNativeCopy(blob.data(), static_cast<u32>(blob.size()), separate.data(),
                                static_cast<u32>(separate.size()), nullptr),
             DATACHECK_OK);
-  ASSERT_EQ(langMakeNativeCopy(blob.data(), static_cast<u32>(blob.size()), blob.data(),
-                               static_cast<u32>(blob.size()), nullptr),
+  ASSERT_EQ(langMakeNativeCopy(blob.data(), static_cast<u32>(blob.size()), blob.data(), static_cast<u32>(blob.size()),
+                               nullptr),
             DATACHECK_OK);
   EXPECT_EQ(blob, separate);
 }
@@ -313,10 +311,9 @@ TEST(LangDataCheck, RefusesCorruptBlobs) {
        DATACHECK_ERR_COUNT},
       {"ergodic member count too large", minimalLanguage, [](auto& b, auto&) { set32(b, 152, 0x7FFFFFF0); },
        DATACHECK_ERR_PASTEND},
-      {"silence phoneme out of range", minimalLanguage, [](auto& b, auto&) { set32(b, 164, 6); },
-       DATACHECK_ERR_INDEX},
-      {"ergodic begin table backwards", minimalLanguage,
-       [](auto& b, auto& l) { set16(b, l.ErgodicStates + 2, 2); }, DATACHECK_ERR_BEGINTABLE},
+      {"silence phoneme out of range", minimalLanguage, [](auto& b, auto&) { set32(b, 164, 6); }, DATACHECK_ERR_INDEX},
+      {"ergodic begin table backwards", minimalLanguage, [](auto& b, auto& l) { set16(b, l.ErgodicStates + 2, 2); },
+       DATACHECK_ERR_BEGINTABLE},
       {"ergodic member not a state", minimalLanguage, [](auto& b, auto& l) { set16(b, l.ErgodicStates + 6, 4); },
        DATACHECK_ERR_INDEX},
       {"tied state past NbrVennox", minimalLanguage, [](auto& b, auto& l) { set16(b, l.Vennox + 2, 3); },
@@ -329,22 +326,21 @@ TEST(LangDataCheck, RefusesCorruptBlobs) {
        [](auto& b, auto& l) { set32(b, l.CodeBooks[0] + 24 + 96, 14); }, DATACHECK_ERR_INDEX},
       {"second-level index past the book", minimalLanguage,
        [](auto& b, auto& l) { set32(b, l.CodeBooks[0] + 24 + 96, 4 * 13); }, DATACHECK_ERR_INDEX},
-      {"label past SecondCdbSize", minimalLanguage,
-       [](auto& b, auto& l) { set32(b, l.CodeBooks[0] + 136 + 48, 4); }, DATACHECK_ERR_INDEX},
-      {"speech-unit begins backwards", minimalLanguage,
-       [](auto& b, auto& l) { set32(b, l.SpeechUnits + 8, 10); }, DATACHECK_ERR_BEGINTABLE},
+      {"label past SecondCdbSize", minimalLanguage, [](auto& b, auto& l) { set32(b, l.CodeBooks[0] + 136 + 48, 4); },
+       DATACHECK_ERR_INDEX},
+      {"speech-unit begins backwards", minimalLanguage, [](auto& b, auto& l) { set32(b, l.SpeechUnits + 8, 10); },
+       DATACHECK_ERR_BEGINTABLE},
       {"speech-unit records past the end", minimalLanguage,
        [](auto& b, auto& l) { set32(b, l.SpeechUnits + 12, 0x40000000); }, DATACHECK_ERR_PASTEND},
       {"speech-unit phoneme out of range", minimalLanguage,
        [](auto& b, auto& l) { set16(b, l.SpeechUnits + 16 + 4, 6); }, DATACHECK_ERR_INDEX},
-      {"speech-unit class out of range", minimalLanguage,
-       [](auto& b, auto& l) { set16(b, l.SpeechUnits + 16, 2); }, DATACHECK_ERR_INDEX},
+      {"speech-unit class out of range", minimalLanguage, [](auto& b, auto& l) { set16(b, l.SpeechUnits + 16, 2); },
+       DATACHECK_ERR_INDEX},
       {"transcription lexicon past the end", minimalLanguage,
        [](auto& b, auto& l) { set32(b, l.TransWord + 4, 0x7FFFFFFF); }, DATACHECK_ERR_PASTEND},
       {"transcription pronunciation past its lexicon", minimalLanguage,
        [](auto& b, auto& l) { set16(b, l.TransWord + 8 + 8 + 10 + 6, 5); }, DATACHECK_ERR_BEGINTABLE},
-      {"too few transcription words", minimalLanguage, [](auto& b, auto&) { set32(b, 208, 3); },
-       DATACHECK_ERR_COUNT},
+      {"too few transcription words", minimalLanguage, [](auto& b, auto&) { set32(b, 208, 3); }, DATACHECK_ERR_COUNT},
       {"user-word phonemes past the end", minimalLanguage, [](auto& b, auto&) { set32(b, 212, 0x1000); },
        DATACHECK_ERR_PASTEND},
       {"tone entry not a speech unit", tonalLanguage, [](auto& b, auto& l) { set16(b, l.Tones + 8 + 4, 3); },
@@ -354,14 +350,14 @@ TEST(LangDataCheck, RefusesCorruptBlobs) {
       {"tonal second pass without tones", minimalLanguage, [](auto& b, auto&) { set32(b, 216, LANG_BIT_TONAL); },
        DATACHECK_ERR_COUNT},
       {"misaligned extra-event context", misalignedExtraEvent, [](auto&, auto&) {}, DATACHECK_ERR_ALIGN},
-      {"extra-event word index out of range", withExtraEvent,
-       [](auto& b, auto& l) { set32(b, l.ExtraEvent + 36, 3); }, DATACHECK_ERR_INDEX},
+      {"extra-event word index out of range", withExtraEvent, [](auto& b, auto& l) { set32(b, l.ExtraEvent + 36, 3); },
+       DATACHECK_ERR_INDEX},
       {"extra-event items past the end", withExtraEvent,
        [](auto& b, auto& l) { set32(b, l.ExtraEvent + 20, 0x10000000); }, DATACHECK_ERR_PASTEND},
-      {"extra-event item not a speech unit", withExtraEvent,
-       [](auto& b, auto& l) { set16(b, l.ExtraEvent + 40, 3); }, DATACHECK_ERR_INDEX},
-      {"extra-event begins backwards", withExtraEvent,
-       [](auto& b, auto& l) { set32(b, l.ExtraEvent + 52 + 4 * 6, 0); }, DATACHECK_ERR_BEGINTABLE},
+      {"extra-event item not a speech unit", withExtraEvent, [](auto& b, auto& l) { set16(b, l.ExtraEvent + 40, 3); },
+       DATACHECK_ERR_INDEX},
+      {"extra-event begins backwards", withExtraEvent, [](auto& b, auto& l) { set32(b, l.ExtraEvent + 52 + 4 * 6, 0); },
+       DATACHECK_ERR_BEGINTABLE},
   };
   for (const Corruption& c : cases) {
     SCOPED_TRACE(c.Name);

@@ -61,7 +61,10 @@ TEST_F(TosArchTest, RejectsEveryTableError) {
       {"constructor fails", [](ProbeNet&) { g_probeConfig[2].constructFails = true; }},
       {"inputs differ from the table", [](ProbeNet&) { g_probeConfig[3].inputs = 1; }},
       {"outputs differ from the table", [](ProbeNet&) { g_probeConfig[1].outputs = 1; }},
-      {"reader of an unknown queue", [](ProbeNet& n) { n.readers.insert(n.readers.begin(), {9, 0}); }},
+      {"reader of an unknown queue",
+       [](ProbeNet& n) {
+         n.readers.insert(n.readers.begin(), {9, 0});
+       }},
       {"queue ids not dense",
        [](ProbeNet& n) {
          n.writers[3].BlockID = n.writers[4].BlockID = 8;
@@ -123,7 +126,7 @@ TEST_F(TosArchTest, BlockBuiltAndDestroyedAtRunTimeRewiresItsQueues) {
   n.feed(1);
   tosRun(t, nullptr);
   EXPECT_EQ(n.drain(), (std::vector<u32>{4002}));  // B only: 1001 + 1001 + 1000 * 2
-  EXPECT_EQ(qQueueNbrElements(q5), 0u);          // C's disabled positions hold nothing back
+  EXPECT_EQ(qQueueNbrElements(q5), 0u);            // C's disabled positions hold nothing back
 
   EXPECT_EQ(n.send(3, CTRL_BLOCK_CONSTRUCT), TRUE);
   _BLOCK* c = tosGetBlockPtr(t, 3);
@@ -151,7 +154,7 @@ TEST_F(TosArchTest, InputSlotsOfABlockBuiltLaterFollowItsRows) {
   // B's first reader row names a queue that is not built: at tosInit q6 takes slot 0; built
   // again later, B finds q6 in slot 1 and slot 0 empty.
   ProbeNet n;
-  n.writers[1].Enabled = 0;   // q5 not built
+  n.writers[1].Enabled = 0;  // q5 not built
   g_probeConfig[3].inputs = 2;
   ASSERT_EQ(n.init(hHeap), 0);
   _TOS* t = n.tos();

@@ -15,8 +15,8 @@ struct ProbeConfig {
   u16 outSize[4] = {4, 4, 4, 4};
   bool constructFails = false;
   u8 initResult = 0;
-  u8 flushFrames = 0;         // frames released one per flush tick
-  u8 raiseControl = 0;        // nonzero: raised from Process when data arrives
+  u8 flushFrames = 0;              // frames released one per flush tick
+  u8 raiseControl = 0;             // nonzero: raised from Process when data arrives
   bool handlesOwnControls = true;  // block controls below 248 answered TRUE
 };
 
@@ -77,8 +77,8 @@ inline u8 probeInit(_BLOCK* b) {
 }
 
 inline u8 probeControl(_BLOCK* b, u8 id, TOSPARAM p1, TOSPARAM p2) {
-  g_probeLog.push_back({b->Object.BlockID, "C" + std::to_string(id) + ":" + std::to_string(p1) + "," +
-                                               std::to_string(p2)});
+  g_probeLog.push_back(
+      {b->Object.BlockID, "C" + std::to_string(id) + ":" + std::to_string(p1) + "," + std::to_string(p2)});
   if (id == CTRL_DESTRUCT) {
     tosBaseBlockDestruct(b);
     return TRUE;
@@ -89,8 +89,7 @@ inline u8 probeControl(_BLOCK* b, u8 id, TOSPARAM p1, TOSPARAM p2) {
 inline _BLOCK* ConstructProbe(_TOS* t, u8 id) {
   const ProbeConfig& s = g_probeConfig[id];
   if (s.constructFails) return nullptr;
-  return tosBaseBlockConstruct(t, id, s.inputs, s.outputs, probeProcess, probeInit, probeControl,
-                               sizeof(ProbeBlock));
+  return tosBaseBlockConstruct(t, id, s.inputs, s.outputs, probeProcess, probeInit, probeControl, sizeof(ProbeBlock));
 }
 
 // A small network of probe blocks, its tables editable before tosInit:
@@ -111,12 +110,12 @@ struct ProbeNet {
   std::vector<_INBLOCK> noReactions{{0, nullptr}};
   _TOSDATA data{};
   u8 initQueuesResult = 0, regInputResult = 0, regOutputResult = 0, stateResult = 0;
-  std::vector<int> initQueues;                 // inputs, outputs
-  std::vector<u8> regOutputs;                  // queue ids (0 for NULL)
-  std::vector<std::pair<u8, u16>> regInputs;   // queue id, position
+  std::vector<int> initQueues;                // inputs, outputs
+  std::vector<u8> regOutputs;                 // queue ids (0 for NULL)
+  std::vector<std::pair<u8, u16>> regInputs;  // queue id, position
   std::vector<u16> stateChanges;
-  _QUEUE* hostOut = nullptr;                   // first queue the host writes
-  _QUEUE* hostIn = nullptr;                    // queue the host reads
+  _QUEUE* hostOut = nullptr;  // first queue the host writes
+  _QUEUE* hostIn = nullptr;   // queue the host reads
   u16 hostInPos = 0;
 
   ProbeNet() {
@@ -128,8 +127,8 @@ struct ProbeNet {
     };
     blocks = {blk(0, "Architecture", nullptr), blk(1, "A", ConstructProbe), blk(2, "B", ConstructProbe),
               blk(3, "C", ConstructProbe), blk(StopID, "", nullptr)};
-    writers = {writer(4, "qIn", 0), writer(5, "qAB", 1), writer(6, "qAC", 1), writer(7, "qOut", 2),
-               writer(7, "qOut", 3), writer(StopID, "", 0)};
+    writers = {writer(4, "qIn", 0),  writer(5, "qAB", 1),  writer(6, "qAC", 1),
+               writer(7, "qOut", 2), writer(7, "qOut", 3), writer(StopID, "", 0)};
     readers = {{4, 1}, {5, 2}, {6, 3}, {5, 3}, {6, 2}, {7, 0}, {StopID, 0}};
     for (u8 id = 0; id <= 7; ++id) ini.push_back({nullptr, nullptr, id});
     states = {{"S0", 0, noReactions.data()}, {"S1", 1, noReactions.data()}, {"End", 0, nullptr}};
@@ -175,8 +174,8 @@ struct ProbeNet {
   }
   _TOS* tos() { return &box.tos; }
   u8 init(void* hHeap) {
-    return tosInit(&box.tos, hHeap, &data, ini.data(), blocks.data(), writers.data(), readers.data(),
-                   modes.data(), 0, 0);
+    return tosInit(&box.tos, hHeap, &data, ini.data(), blocks.data(), writers.data(), readers.data(), modes.data(), 0,
+                   0);
   }
   bool feed(u32 v) { return qEnQueue(hostOut, &v, 1); }
   // Everything the host can read now.

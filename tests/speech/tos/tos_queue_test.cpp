@@ -4,7 +4,7 @@
 #include <sstream>
 #include <string>
 
-#include "host.h"
+#include "platform/include/host.h"
 #include "speech/heapspi/heapspi.h"
 #include "speech/tos/tos.h"
 #include "tests/support/speech_fixture.h"

@@ -12,7 +12,7 @@ constexpr _KEYVAL_FLT kFlt4[] = {{1, 2.9f}, {2, 5500.0f}, {5, 1.5f}, {5, 9.0f}, 
 constexpr _KEYVAL_U32 kU32_4[] = {{3, 40000}, {5, 12}, {0, 99}, {8, 1}};
 constexpr _KEYVALS kIni[] = {
     {nullptr, nullptr, 0}, {nullptr, nullptr, 1}, {nullptr, nullptr, 2},
-    {kFlt3, nullptr, 3},   {kFlt4, kU32_4, 4},     {nullptr, nullptr, 5},
+    {kFlt3, nullptr, 3},   {kFlt4, kU32_4, 4},    {nullptr, nullptr, 5},
 };
 
 struct KeyCase {
@@ -28,16 +28,15 @@ TEST(TosProfileTest, LookupPerIdWithDefaults) {
   _TOS tos{};
   tos.IniArray = kIni;
   const KeyCase cases[] = {
-      {4, 5, 0, 12, 0.0f, 1.5f},           // in both lists: each reader its own list, first pair wins
-      {4, 1, 7, 2, 0.0f, 2.9f},            // float only: truncated for the unsigned reader
-      {4, 3, 0, 40000, 0.0f, 40000.0f},    // unsigned only: converted for the float reader
-      {4, 0, 11, 11, 0.5f, 0.5f},          // key 0 ends the lists: always the default
-      {4, 8, 6, 6, 6.0f, 6.0f},            // after the end of the unsigned list: not found
-      {4, 7, 5, 0, 0.0f, -3.0f},           // negative float read as unsigned: 0
-      {3, 2, 1, 8000, 1.0f, 8000.0f},      // same key, other rows
-      {4, 2, 1, 5500, 1.0f, 5500.0f},
-      {5, 2, 1, 1, 11025.0f, 11025.0f},    // row without lists: default
-      {StopID, 2, 3, 3, 3.0f, 3.0f},       // a private queue has no row
+      {4, 5, 0, 12, 0.0f, 1.5f},         // in both lists: each reader its own list, first pair wins
+      {4, 1, 7, 2, 0.0f, 2.9f},          // float only: truncated for the unsigned reader
+      {4, 3, 0, 40000, 0.0f, 40000.0f},  // unsigned only: converted for the float reader
+      {4, 0, 11, 11, 0.5f, 0.5f},        // key 0 ends the lists: always the default
+      {4, 8, 6, 6, 6.0f, 6.0f},          // after the end of the unsigned list: not found
+      {4, 7, 5, 0, 0.0f, -3.0f},         // negative float read as unsigned: 0
+      {3, 2, 1, 8000, 1.0f, 8000.0f},    // same key, other rows
+      {4, 2, 1, 5500, 1.0f, 5500.0f},   {5, 2, 1, 1, 11025.0f, 11025.0f},  // row without lists: default
+      {StopID, 2, 3, 3, 3.0f, 3.0f},                                       // a private queue has no row
   };
   for (const KeyCase& c : cases) {
     _OBJECT o{&tos, c.id, {0}};

@@ -35,8 +35,8 @@ const _CNTRL* const kHost12[] = {&r30, nullptr};
 const _INBLOCK kState0[] = {{0, kHost0}, {1, kBlockA0}, {0, nullptr}};
 const _INBLOCK kState12[] = {{0, kHost12}, {0, nullptr}};
 const _INBLOCK kState3[] = {{0, nullptr}};
-const _STATE kMode0[] = {{"Idle", 0, kState0}, {"One", 1, kState12}, {"Two", 2, kState12},
-                         {"Three", 3, kState3}, {"End", 0, nullptr}};
+const _STATE kMode0[] = {
+    {"Idle", 0, kState0}, {"One", 1, kState12}, {"Two", 2, kState12}, {"Three", 3, kState3}, {"End", 0, nullptr}};
 
 class TosRunTest : public SpeechTest {
  protected:
@@ -89,8 +89,8 @@ TEST_F(TosRunTest, FlushTicksReleaseHeldFramesInOrder) {
   g_probeConfig[1].flushFrames = 2;
   start();
   tosRun(n.tos(), nullptr);
-  EXPECT_EQ(n.takeLog(), concat({{"1:P:-", "2:P:901,901", "3:P:901,901"},
-                                 {"1:P:-", "2:P:900,900", "3:P:900,900"}, kIdlePass}));
+  EXPECT_EQ(n.takeLog(),
+            concat({{"1:P:-", "2:P:901,901", "3:P:901,901"}, {"1:P:-", "2:P:900,900", "3:P:900,900"}, kIdlePass}));
   EXPECT_EQ(n.drain(), (std::vector<u32>{3802, 4802, 3800, 4800}));
 }
 
@@ -200,16 +200,18 @@ TEST_F(TosRunTest, ControlRaisedInProcessTakesEffectAtOnce) {
   start();
   n.feed(1);
   tosRun(n.tos(), nullptr);
-  EXPECT_EQ(n.takeLog(), concat({{"1:P:1", "3:C102:1,1", "1:CB20:1,1", "2:P:1001,1001", "3:P:1001,1001"},
-                                 kIdlePass}));
+  EXPECT_EQ(n.takeLog(), concat({{"1:P:1", "3:C102:1,1", "1:CB20:1,1", "2:P:1001,1001", "3:P:1001,1001"}, kIdlePass}));
 }
 
 TEST_F(TosRunTest, SyncReactionFromTheHostRunsPassesAfterEachOutput) {
   start();
   n.feed(1);
   EXPECT_EQ(raise(0, 12), 0);
-  EXPECT_EQ(n.takeLog(), concat({{"3:C104:0,0", "1:P:1", "2:P:1001,1001", "3:P:1001,1001"}, kIdlePass,
-                                 {"2:C105:0,0"}, kIdlePass, {"0:CB12:0,0"}}));
+  EXPECT_EQ(n.takeLog(), concat({{"3:C104:0,0", "1:P:1", "2:P:1001,1001", "3:P:1001,1001"},
+                                 kIdlePass,
+                                 {"2:C105:0,0"},
+                                 kIdlePass,
+                                 {"0:CB12:0,0"}}));
 }
 
 TEST_F(TosRunTest, SyncReactionFromProcessNestsWholePasses) {
@@ -218,7 +220,8 @@ TEST_F(TosRunTest, SyncReactionFromProcessNestsWholePasses) {
   n.feed(1);
   tosRun(n.tos(), nullptr);
   EXPECT_EQ(n.takeLog(), concat({{"1:P:1", "3:C106:1,1", "1:P:-", "2:P:1001,1001", "3:P:1001,1001"},
-                                 kIdlePass, {"1:CB21:1,1", "2:P:-,-", "3:P:-,-"}}));
+                                 kIdlePass,
+                                 {"1:CB21:1,1", "2:P:-,-", "3:P:-,-"}}));
   EXPECT_EQ(n.drain(), (std::vector<u32>{4002, 5002}));
 }
 

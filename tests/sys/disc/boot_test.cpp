@@ -2,8 +2,8 @@
 // loads, the progressive-scan question and when it is asked, a refused string-table start.
 #include <cstdlib>
 
-#include "host.h"
-#include "pad.h"
+#include "platform/include/host.h"
+#include "platform/include/pad.h"
 #include "srcCom/bootapli/bootapli.h"
 #include "srcCom/commain/commain.h"
 #include "srcSys/main/main.h"

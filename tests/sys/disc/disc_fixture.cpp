@@ -3,11 +3,11 @@
 
 #include <cstdarg>
 
-#include "host.h"
+#include "platform/include/host.h"
 #include "srcApp/apgsub2/msgctrl.h"
 #include "srcSys/syssub/dvdrom.h"
 #include "srcSys/syssub/ecd.h"
-#include "vi.h"
+#include "platform/include/vi.h"
 
 DiscCalls discCalls;
 

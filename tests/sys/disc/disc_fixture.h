@@ -9,12 +9,12 @@
 #include "tests/support/sys_fixture.h"
 
 struct DiscCalls {
-  s32 streamCheck = -1;       // what apAudStreamCheck answers (-1: no stream)
-  std::vector<std::string> log;  // "vibrateStop -1", "musicPause 0 1", ...
-  std::vector<std::string> text;  // "x y line" of every debug-font line drawn
-  s32 textWidth = 100;        // what dbgFontStrSizeGet answers
-  bool progCable = false;     // progressive-capable cable attached
-  bool progSaved = false;     // progressive mode saved in the console settings
+  s32 streamCheck = -1;            // what apAudStreamCheck answers (-1: no stream)
+  std::vector<std::string> log;    // "vibrateStop -1", "musicPause 0 1", ...
+  std::vector<std::string> text;   // "x y line" of every debug-font line drawn
+  s32 textWidth = 100;             // what dbgFontStrSizeGet answers
+  bool progCable = false;          // progressive-capable cable attached
+  bool progSaved = false;          // progressive mode saved in the console settings
   std::vector<std::string> scene;  // marks left by the test scene modules
 };
 extern DiscCalls discCalls;

@@ -1,6 +1,6 @@
 // Disc load queue: strict order, one read in flight, shared ranges, the stream hold-off, and
 // the queue's hard cases (full ring, repeated heads, a forced free during the read).
-#include "host.h"
+#include "platform/include/host.h"
 #include "srcSys/syssub/dvdaccess.h"
 #include "srcSys/syssub/ecd.h"
 #include "srcSys/syssub/mem.h"

@@ -3,7 +3,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "host.h"
+#include "platform/include/host.h"
 #include "srcSys/syssub/dvdrom.h"
 #include "srcSys/syssub/mem.h"
 #include "tests/sys/disc/disc_fixture.h"

@@ -5,7 +5,7 @@
 #include <fstream>
 
 #include "common/byteorder.h"
-#include "host.h"
+#include "platform/include/host.h"
 #include "srcSys/add00dat/add00dat.h"
 #include "srcSys/syssub/ecd.h"
 #include "tests/sys/disc/disc_fixture.h"
@@ -41,7 +41,7 @@ TEST_F(EcdTest, HeadsGiveOffsetsAndSizesBeforeAnyRangeIsLoaded) {
   EXPECT_EQ(ecdExHeadLoadSyncChk(1), 0);
   EXPECT_EQ(ecdExHeadDataOfsPointGet(1, 0), 288);  // 71 entries padded to 32
   EXPECT_EQ(ecdDataSizeGet(1, 0), 32);
-  EXPECT_EQ(ecdDataSizeGet(1, 2), 96);  // "g1i2:" x 15 = 75 bytes, padded
+  EXPECT_EQ(ecdDataSizeGet(1, 2), 96);           // "g1i2:" x 15 = 75 bytes, padded
   EXPECT_EQ(ecdDataOfsPointGet(1, 2), nullptr);  // not loaded
 }
 
@@ -168,9 +168,9 @@ TEST_F(EcdTest, TextureKindsSetImageFormatAndPalette) {
     int imgOffset;  // from the item, -1 unchanged
     int pltItem;    // -1 unchanged, -2 inside the item, else that item
   } cases[] = {
-      {1, 4, 0, 4, 32, -1},   {1, 8, 1, 8, 32, -1},     {2, 8, 2, 8, 32, -1},   {2, 16, 3, 16, 32, -1},
-      {3, 16, 4, 16, 32, -1}, {4, 16, 5, 16, 32, -1},   {4, 32, 6, 32, 32, -1}, {5, 16, 8, 16, 64, -2},
-      {6, 4, 8, 16, 32, 10},  {8, 16, 9, 256, 64, -2},  {9, 8, 9, 256, 32, 10}, {7, 5, 77, 5, -1, -1},
+      {1, 4, 0, 4, 32, -1},   {1, 8, 1, 8, 32, -1},    {2, 8, 2, 8, 32, -1},   {2, 16, 3, 16, 32, -1},
+      {3, 16, 4, 16, 32, -1}, {4, 16, 5, 16, 32, -1},  {4, 32, 6, 32, 32, -1}, {5, 16, 8, 16, 64, -2},
+      {6, 4, 8, 16, 32, 10},  {8, 16, 9, 256, 64, -2}, {9, 8, 9, 256, 32, 10}, {7, 5, 77, 5, -1, -1},
       {0, 5, 77, 5, -1, -1},
   };
   for (const auto& c : cases) {
@@ -187,7 +187,7 @@ TEST_F(EcdTest, TextureKindsSetImageFormatAndPalette) {
     EXPECT_EQ(format, c.format);
     EXPECT_EQ(pixel, c.pixelOut);
     EXPECT_EQ(img, c.imgOffset < 0 ? &sentinel : reinterpret_cast<s8*>(t + c.imgOffset));
-    const s8* wantPlt = c.pltItem == -1 ? &sentinel
+    const s8* wantPlt = c.pltItem == -1   ? &sentinel
                         : c.pltItem == -2 ? reinterpret_cast<s8*>(t + 32)
                                           : reinterpret_cast<s8*>(a.item(c.pltItem) + 32);
     EXPECT_EQ(plt, wantPlt);
@@ -206,7 +206,8 @@ class CorruptTableTest : public EcdTest {
   std::filesystem::path dir;
   void SetUp() override {
     EcdTest::SetUp();
-    dir = std::filesystem::path(TEST_BINARY_DIR) / "tmp" / ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    dir = std::filesystem::path(TEST_BINARY_DIR) / "tmp" /
+          ::testing::UnitTest::GetInstance()->current_test_info()->name();
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     ASSERT_TRUE(hostDiscSetRoot(dir.c_str()));

@@ -1,5 +1,5 @@
 // Disc-error watch: drive status to error code, raise and clear, the cover probe, the screen.
-#include "host.h"
+#include "platform/include/host.h"
 #include "srcSys/syssub/dvdrom.h"
 #include "tests/sys/disc/disc_fixture.h"
 

@@ -2,8 +2,8 @@
 // uninitialised data, start, unload order, resident modules, waits and refusals.
 #include <cstring>
 
-#include "host.h"
-#include "os.h"
+#include "platform/include/host.h"
+#include "platform/include/os.h"
 #include "srcCom/commain/commain.h"
 #include "srcCom/worku0/worku0.h"
 #include "srcSys/syssub/mem.h"
@@ -44,10 +44,10 @@ TEST_F(SceneTest, ModeTableNamesTheModuleOfEachMode) {
     u32 first, last;
     const char* module;
   };
-  const Row rows[] = {{2, 3, "quiz.rel"},     {4, 4, nullptr},       {5, 9, "quiz.rel"},   {10, 17, "menu.rel"},
-                      {18, 19, nullptr},      {20, 20, "quiz.rel"},  {21, 21, "menu.rel"}, {22, 23, "quiz.rel"},
-                      {24, 42, nullptr},      {43, 43, "gimview.rel"}, {44, 48, "dbgtest.rel"},
-                      {49, 49, "dbgmenu.rel"}, {50, 300, nullptr}};
+  const Row rows[] = {{2, 3, "quiz.rel"}, {4, 4, nullptr},         {5, 9, "quiz.rel"},      {10, 17, "menu.rel"},
+                      {18, 19, nullptr},  {20, 20, "quiz.rel"},    {21, 21, "menu.rel"},    {22, 23, "quiz.rel"},
+                      {24, 42, nullptr},  {43, 43, "gimview.rel"}, {44, 48, "dbgtest.rel"}, {49, 49, "dbgmenu.rel"},
+                      {50, 300, nullptr}};
   for (const Row& r : rows) {
     for (u32 m = r.first; m <= r.last; ++m) {
       const char* got = comMainModuleNameGet(m);

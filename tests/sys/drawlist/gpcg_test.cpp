@@ -2,7 +2,7 @@
 // per-group drawing and the 2D view around each 2D drawable.
 #include <gtest/gtest.h>
 
-#include "host.h"
+#include "platform/include/host.h"
 #include "srcSys/gimsys/gimsys.h"
 #include "srcSys/syssub/gpcg.h"
 #include "srcSys/syssub/gpsys.h"

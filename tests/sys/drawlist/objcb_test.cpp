@@ -4,8 +4,8 @@
 
 #include <cstring>
 
-#include "host.h"
-#include "mtx.h"
+#include "platform/include/host.h"
+#include "platform/include/mtx.h"
 #include "srcSys/gimsys/gimsys.h"
 #include "srcSys/syssub/gpsys.h"
 #include "srcSys/syssub/gpview.h"

@@ -5,14 +5,14 @@
 #include <cstring>
 #include <vector>
 
-#include "host.h"
-#include "mtx.h"
+#include "platform/include/host.h"
+#include "platform/include/mtx.h"
 #include "srcSys/syssub/drawscr.h"
 #include "srcSys/syssub/gpsys.h"
 #include "srcSys/syssub/gpview.h"
 #include "srcSys/syssub/objcb.h"
 #include "tests/support/sys_fixture.h"
-#include "vi.h"
+#include "platform/include/vi.h"
 
 namespace {
 

@@ -41,7 +41,7 @@ TEST_F(FadeTest, FadeOutReachesCoverInItsThirtiethFrame) {
   fadeScrOutSet();
   std::vector<int> alphas;
   for (int i = 0; i < 31; ++i) alphas.push_back(frame());
-  EXPECT_EQ(alphas[0], 8);    // 255 x 1 / 30 = 8.5
+  EXPECT_EQ(alphas[0], 8);     // 255 x 1 / 30 = 8.5
   EXPECT_EQ(alphas[14], 127);  // 255 x 15 / 30
   EXPECT_EQ(alphas[28], 246);  // 255 x 29 / 30 = 246.5
   EXPECT_EQ(fadeScrChk(), 2);

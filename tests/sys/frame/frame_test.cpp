@@ -8,17 +8,17 @@
 #include <string>
 #include <vector>
 
-#include "dvd.h"
-#include "host.h"
-#include "os.h"
-#include "pad.h"
+#include "platform/include/dvd.h"
+#include "platform/include/host.h"
+#include "platform/include/os.h"
+#include "platform/include/pad.h"
 #include "srcCom/commain/commain.h"
 #include "srcSys/main/main.h"
 #include "srcSys/syssub/gpsys.h"
 #include "srcSys/syssub/mem.h"
 #include "srcSys/syssub/task.h"
 #include "srcSys/works0/works0.h"
-#include "vi.h"
+#include "platform/include/vi.h"
 
 namespace {
 
@@ -33,17 +33,17 @@ void note(const char* name) { calls.emplace_back(name); }
 
 }  // namespace
 
-#define WRAP_VOID(sym, name)                      \
-  extern "C" void __real_##sym();                 \
-  extern "C" void __wrap_##sym() {                \
-    note(name);                                   \
-    __real_##sym();                               \
+#define WRAP_VOID(sym, name)       \
+  extern "C" void __real_##sym();  \
+  extern "C" void __wrap_##sym() { \
+    note(name);                    \
+    __real_##sym();                \
   }
-#define WRAP_VOID_ARG(sym, name, T)               \
-  extern "C" void __real_##sym(T);                \
-  extern "C" void __wrap_##sym(T a) {             \
-    note(name);                                   \
-    __real_##sym(a);                              \
+#define WRAP_VOID_ARG(sym, name, T)   \
+  extern "C" void __real_##sym(T);    \
+  extern "C" void __wrap_##sym(T a) { \
+    note(name);                       \
+    __real_##sym(a);                  \
   }
 
 WRAP_VOID(_Z20softResetStatusClearv, "softResetStatusClear")
@@ -132,8 +132,8 @@ TEST_F(Frame, CallOrderPerKindOfFrame) {
                                tail});
   const Calls discErrorFrame =
       concat({kBegin, {"dbgJobGaugeCPUCheckStart", "dvdromLoadErrorChkEx", "dvdromLoadErrorDisp"}, tail});
-  const Calls blackOut = concat({{"softResetStatusClear", "dvdromLoadErrorChkEx2", "VISetBlack",
-                                  "gpSysRenderBefore", "gpSysRenderAfter"}});
+  const Calls blackOut = concat(
+      {{"softResetStatusClear", "dvdromLoadErrorChkEx2", "VISetBlack", "gpSysRenderBefore", "gpSysRenderAfter"}});
 
   const u32 retrace = VIGetRetraceCount();
   EXPECT_FALSE(frame());
@@ -164,8 +164,8 @@ TEST_F(Frame, DvdWaitRunsReducedFramesUntilTheCommandEnds) {
   commandFramesLeft = 2;
   discError = 1;
   mainloopDvdWait(&info);
-  const Calls reduced = concat({{"DVDGetCommandBlockStatus"}, kBegin,
-                                {"dvdromLoadErrorChkEx", "dvdromLoadErrorDisp", "gpSysRenderAfter"}});
+  const Calls reduced = concat(
+      {{"DVDGetCommandBlockStatus"}, kBegin, {"dvdromLoadErrorChkEx", "dvdromLoadErrorDisp", "gpSysRenderAfter"}});
   EXPECT_EQ(calls, concat({reduced, reduced, {"DVDGetCommandBlockStatus"}}));
   EXPECT_EQ(taskframecount, 0u);
 }
@@ -185,8 +185,8 @@ TEST_F(Frame, ResetButtonHoldReleaseBlackThenRestart) {
   EXPECT_EQ(taskframecount, 11u);
   calls.clear();
   EXPECT_TRUE(frame());  // second black frame ends in the restart
-  const Calls stops = {"VISetBlack", "apAudMusicStop", "apAudSeAllStop", "apAudStreamStop",
-                       "mainPadInit", "vibrateExit", "vrsSysReset", "OSResetSystem"};
+  const Calls stops = {"VISetBlack",  "apAudMusicStop", "apAudSeAllStop", "apAudStreamStop",
+                       "mainPadInit", "vibrateExit",    "vrsSysReset",    "OSResetSystem"};
   EXPECT_EQ(Calls(calls.begin() + 2, calls.end()), stops);
 }
 

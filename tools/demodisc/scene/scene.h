@@ -7,7 +7,7 @@
 
 // The round's record, reported when it ends.
 struct SceneRound {
-  s32 shown;         // questions put on the screen
+  s32 shown;          // questions put on the screen
   char verdicts[16];  // per question: R right, W wrong, T time-out, P pass, ? unclear
 };
 extern SceneRound sceneRound;

@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "host.h"
-#include "vi.h"
+#include "platform/include/host.h"
+#include "platform/include/vi.h"
 #include "srcCom/bootapli/bootapli.h"
 #include "srcCom/commain/commain.h"
 #include "srcCom/worku0/worku0.h"
@@ -17,9 +17,9 @@ SceneRound sceneRound;
 
 namespace {
 
-constexpr s32 kAudioTask = 20;  // the audio start-up task while the menu waits for it
-constexpr u32 kShowMode = 2;    // quiz programme 0
-constexpr s32 kRoundPlayed = 1; // gamePrm.xVsStepNo once the show has been asked for
+constexpr s32 kAudioTask = 20;   // the audio start-up task while the menu waits for it
+constexpr u32 kShowMode = 2;     // quiz programme 0
+constexpr s32 kRoundPlayed = 1;  // gamePrm.xVsStepNo once the show has been asked for
 
 // The menu starts the sound system and sends the game to the show once it is up; after the
 // show it stays here.

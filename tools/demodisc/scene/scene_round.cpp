@@ -7,8 +7,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "os.h"
-#include "vi.h"
+#include "platform/include/os.h"
+#include "platform/include/vi.h"
 #include "srcApp/apgsub/ufade.h"
 #include "srcApp/apgsub/uvrs.h"
 #include "srcApp/apgsub2/msgctrl.h"
@@ -50,7 +50,7 @@ namespace {
 constexpr s32 kQuestions = 4;      // questions of the round
 constexpr s32 kAnswerSeconds = 8;  // answer time
 constexpr f32 kWinSpeed = 16.0f;
-constexpr s32 kHostLine = 1;       // the host's line: stream item 1
+constexpr s32 kHostLine = 1;  // the host's line: stream item 1
 constexpr s32 kSeRight = 17, kSeWrong = 18;
 constexpr u32 kMenuMode = 21;
 constexpr s32 kHost = 4, kHostTask = 30;  // the host figure and its avatar's task
@@ -80,7 +80,7 @@ struct Round {
   QuestWork* q;
   u32 answerStart;  // retrace count when the answers opened
   bool voice;
-  s32 mouthOpen;  // frames of the question with the host's mouth open
+  s32 mouthOpen;                     // frames of the question with the host's mouth open
   s32 heap1Free, heap2Free, ranges;  // at the round's start
 };
 Round r;
@@ -133,7 +133,7 @@ void glyphText(const MsgCb* m, char* out, size_t size, s32* glyphs) {
     ++*glyphs;
     for (const u8* c = reinterpret_cast<const u8*>(f->strbufp); *c && at + 5 < size; ++c) {
       at += static_cast<size_t>(*c >= 0x20 && *c < 0x7F ? std::snprintf(out + at, size - at, "%c", *c)
-                                                         : std::snprintf(out + at, size - at, "\\x%02X", *c));
+                                                        : std::snprintf(out + at, size - at, "\\x%02X", *c));
     }
   }
 }

@@ -177,7 +177,6 @@ TEST_F(CreateTree, FreeTreeReturnsEveryArray) {
   EXPECT_EQ(heapUsed(), before);
 }
 
-
 TEST_F(CreateTree, OutOfMemoryFailsCleanly) {
   // One- and two-word sentences over 30 words: node arrays, the backtrace array and the mask all come
   // from the heap. Small heaps fail somewhere in the build; each failure leaves a tree that
@@ -203,7 +202,6 @@ TEST_F(CreateTree, OutOfMemoryFailsCleanly) {
   ASSERT_NE(root(), nullptr);
   EXPECT_EQ(root()->NrFol, 10);  // words share their first units ten ways
 }
-
 
 TEST_F(CreateTree, TonalLanguageKeepsThePronunciationsForTheSecondPass) {
   speechdata::Language l = treeLanguage();

@@ -12,9 +12,7 @@ using CtxInfo = NBestEngineTest;
 // start (silence) -> menu word with two pronunciations -> stop (silence).
 Context threeWords() {
   Context c;
-  c.Words = {{0x01, {units({0})}, {1}},
-             {0x80, {units({4, 3}), phonemes({5, 4})}, {2}},
-             {0x02, {units({0})}, {}}};
+  c.Words = {{0x01, {units({0})}, {1}}, {0x80, {units({4, 3}), phonemes({5, 4})}, {2}}, {0x02, {units({0})}, {}}};
   return c;
 }
 
@@ -68,7 +66,11 @@ TEST_F(CtxInfo, SecondPassInformation) {
   ASSERT_EQ(compile(c), 0);
   const _SECONDPASSINFO* sp = eng.CtxInfo.pSecondPassInfo;
   const u32* begin = info()->pBeginOfWords + 2;
-  struct Want { u32 skip; u16 size; u8 left, right; };
+  struct Want {
+    u32 skip;
+    u16 size;
+    u8 left, right;
+  };
   const Want want[] = {{0, 3, 1, 0}, {3, 4, 1, 0}, {0, 3, 1, 0}, {0, 3, 1, 1}};
   for (u32 i = 0; i < 4; ++i) {
     EXPECT_EQ(sp[i].StateDictIndex, begin[i] + want[i].skip) << i;

@@ -29,7 +29,8 @@ s32 hostResult(_CASRRESULT* r, _USERDATA*) {
   Delivered d{r->iNbr, r->Type, {}, {}};
   for (s32 i = 0; i < r->iNbr; ++i) {
     std::vector<u32> w;
-    for (s32 k = 0; k < r->pSentences[i].iNbrWords; ++k) w.push_back(r->pSentences[i].pWords[k].pAlternatives[0].idWord);
+    for (s32 k = 0; k < r->pSentences[i].iNbrWords; ++k)
+      w.push_back(r->pSentences[i].pWords[k].pAlternatives[0].idWord);
     d.words.push_back(w);
     d.conf.push_back(r->pSentences[i].iConf);
   }
@@ -204,7 +205,7 @@ TEST_F(ListenTest, StoredLabelsAreReplayedThroughTheLabelQueue) {
   const u8 none[] = {0};
   EXPECT_EQ(SendPartOfLabelsToEngine(e, none, 0, 1, 99), 0);  // clamped to the 3 frames stored
   EXPECT_EQ(qQueueNbrElements(labels), before + 2);
-  EXPECT_EQ(e->pWriteLab[0] - e->UtteranceLabels[0], 15);  // the engine's own reader was off
+  EXPECT_EQ(e->pWriteLab[0] - e->UtteranceLabels[0], 15);    // the engine's own reader was off
   EXPECT_EQ(SendPartOfLabelsToEngine(e, none, 3, 0, 1), 1);  // no such utterance
   EXPECT_EQ(DoLabelStop(e, none), 0);
   e->Tos.ActiveState = CASR_IDLE;
@@ -223,7 +224,10 @@ TEST_F(ListenTest, CallbackErrorIsLatchedOnce) {
 }
 
 TEST(Confidence, CurvePoints) {
-  struct Case { f32 x; s32 sentence; };
+  struct Case {
+    f32 x;
+    s32 sentence;
+  };
   const Case cases[] = {{-1000, 10000}, {-100, 9998}, {-26, 8997}, {0, 6997}, {78, 999}, {91, 352}, {200, 0}};
   for (const Case& c : cases) EXPECT_EQ(CalcSentenceConfidence(1, u32(2000 + s32(c.x)), 2000), c.sentence) << c.x;
   u32 garbage[5] = {0, 0, 0, 0, 0};

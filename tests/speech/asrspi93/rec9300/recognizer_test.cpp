@@ -22,12 +22,27 @@ struct HostLog {
 };
 HostLog* g_log = nullptr;
 
-s32 hostTS(u32 t, _USERDATA*) { g_log->ends.push_back(t); return 0; }
-s32 hostStart(u32 t, _USERDATA*) { g_log->starts.push_back(t); return 0; }
-s32 hostResult(_CASRRESULT* r, _USERDATA*) { g_log->results.push_back(r->Type); return 0; }
-s32 hostState(u32 s, u32, _USERDATA*) { g_log->states.push_back(s); return g_log->stateResult; }
+s32 hostTS(u32 t, _USERDATA*) {
+  g_log->ends.push_back(t);
+  return 0;
+}
+s32 hostStart(u32 t, _USERDATA*) {
+  g_log->starts.push_back(t);
+  return 0;
+}
+s32 hostResult(_CASRRESULT* r, _USERDATA*) {
+  g_log->results.push_back(r->Type);
+  return 0;
+}
+s32 hostState(u32 s, u32, _USERDATA*) {
+  g_log->states.push_back(s);
+  return g_log->stateResult;
+}
 s32 hostTrain(u32, _USERDATA*) { return 0; }
-s32 hostAbnorm(u32 c, u32 t, _USERDATA*) { g_log->abnorm.push_back(c * 100000 + t); return 0; }
+s32 hostAbnorm(u32 c, u32 t, _USERDATA*) {
+  g_log->abnorm.push_back(c * 100000 + t);
+  return 0;
+}
 
 const _CRECOGCALLBACKS kCallbacks = {hostTS, hostStart, hostResult, hostState, hostTrain, hostAbnorm, nullptr, nullptr};
 
@@ -141,7 +156,11 @@ TEST_F(RecognizerTest, BadHandlesAndOpenWithoutCallbacks) {
 
 TEST_F(RecognizerTest, ControlTableTransitions) {
   // Table of (state, source, control, expected state or -1 for refused).
-  struct Case { u16 from; u8 source, control; int to; };
+  struct Case {
+    u16 from;
+    u8 source, control;
+    int to;
+  };
   const Case cases[] = {
       {CASR_IDLE, 0, ARCHI_FLUSH, CASR_IDLE},
       {CASR_RECOVER, 32, 8, CASR_RECOVER},
@@ -326,8 +345,12 @@ TEST_F(RecognizerTest, NBestResultRemovesTheShortestSilences) {
     return 0u;
   };
   // start, A, stop and start, B, stop: the shorter start word is H2's, the shorter stop H1's.
-  Node h1w[3] = {{endOf(0), 100, 10, nullptr, &h1w[1]}, {endOf(1), 300, 30, nullptr, &h1w[2]}, {endOf(3), 350, 40, nullptr, nullptr}};
-  Node h2w[3] = {{endOf(0), 90, 8, nullptr, &h2w[1]}, {endOf(2), 320, 32, nullptr, &h2w[2]}, {endOf(3), 400, 45, nullptr, nullptr}};
+  Node h1w[3] = {{endOf(0), 100, 10, nullptr, &h1w[1]},
+                 {endOf(1), 300, 30, nullptr, &h1w[2]},
+                 {endOf(3), 350, 40, nullptr, nullptr}};
+  Node h2w[3] = {{endOf(0), 90, 8, nullptr, &h2w[1]},
+                 {endOf(2), 320, 32, nullptr, &h2w[2]},
+                 {endOf(3), 400, 45, nullptr, nullptr}};
   Node h2{0, 400, 45, h2w, nullptr};
   Node h1{0, 350, 40, h1w, &h2};
   std::vector<u32> garbage(51, 0);
@@ -371,10 +394,11 @@ TEST_F(RecognizerTest, SecondPassSwitchMarksTonalPronunciationEnds) {
   auto marked = [&]() {
     u32 n = 0;
     for (u32 i = 0; i < ci->uNrStatesInDict; ++i)
-      if (ci->pStateInDict[i].StateIndex & DICT_PRON_END) n += (ci->pStateInDict[i - 1].StateIndex & DICT_ENDBACKTRACE) ? 1 : 0;
+      if (ci->pStateInDict[i].StateIndex & DICT_PRON_END)
+        n += (ci->pStateInDict[i - 1].StateIndex & DICT_ENDBACKTRACE) ? 1 : 0;
     return n;
   };
-  const u32 prons = 4;  // start, A, B, stop: one pronunciation each
+  const u32 prons = 4;         // start, A, B, stop: one pronunciation each
   EXPECT_EQ(marked(), prons);  // compiled with the second pass on
   EXPECT_EQ(casrSetParam(e, 15, 0), 0);
   EXPECT_EQ(marked(), 0u);

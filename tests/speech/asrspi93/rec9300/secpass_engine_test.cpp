@@ -5,7 +5,7 @@
 #include <cmath>
 #include <vector>
 
-#include "host.h"
+#include "platform/include/host.h"
 #include "speech/asrspi93/rec9300/secpass.h"
 #include "speech/blocks/isoword.h"
 #include "speech/blocks/nbestdp.h"

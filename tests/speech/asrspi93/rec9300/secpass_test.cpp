@@ -127,8 +127,12 @@ TEST_F(SecondPassTest, FailuresFreeEverything) {
 }
 
 TEST_F(SecondPassTest, OutOfMemoryAtEveryStep) {
-  buildInGrowingHeaps(chain3(), nbestLanguage(), [&] { nbestResult({{{0, 0}, {1, 1}, {2, 3}}}); },
-                      CreateSecondPassContext);
+  buildInGrowingHeaps(
+      chain3(), nbestLanguage(),
+      [&] {
+        nbestResult({{{0, 0}, {1, 1}, {2, 3}}});
+      },
+      CreateSecondPassContext);
 }
 
 // ---- After the tree search ----
@@ -161,7 +165,8 @@ TEST_F(SecondPassTest, TreeChainInSpokenOrderWithUserWordAndTranscriptionWord) {
   ASSERT_EQ(CreateSecondPassTreeContext(&eng), 0);
   // start, word 2 (two pronunciations; the first of class 1 behind a transcription word),
   // word 1 below each, stop below that.
-  EXPECT_EQ(map(), (Pairs{{0, 0}, {2, 2}, {2, 3}, {1, 1}, {3, 4}, {kTrans, kTrans}, {kTrans, kTrans}, {kTrans, kTrans}}));
+  EXPECT_EQ(map(),
+            (Pairs{{0, 0}, {2, 2}, {2, 3}, {1, 1}, {3, 4}, {kTrans, kTrans}, {kTrans, kTrans}, {kTrans, kTrans}}));
   EXPECT_EQ(props(), (std::vector<u16>{1, 0x80, 0x80, 0x80, 2, 0, 0, 0}));
   // The user word's pronunciation (class 1 at both ends) needs transcription words on both
   // sides; the speech-unit one only before it.

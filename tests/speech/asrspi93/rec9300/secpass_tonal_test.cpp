@@ -85,9 +85,11 @@ TEST_F(TonalSecondPass, SilenceBetweenWords) {
     Pairs Map;
     std::string Dict;
   } cases[] = {
-      {20, {{kInner, kInner}, {0, 0}, {kSil, kSil}, {kInner, kInner}, {1, 1}},
+      {20,
+       {{kInner, kInner}, {0, 0}, {kSil, kSil}, {kInner, kInner}, {1, 1}},
        "e3 #0 " + swapped(0, 0, 2) + " #1 e2 #2 e3 #3 " + swapped(0, 0, 4) + " #4"},
-      {10, {{kInner, kInner}, {0, 0}, {kInner, kInner}, {1, 1}},
+      {10,
+       {{kInner, kInner}, {0, 0}, {kInner, kInner}, {1, 1}},
        "e3 #0 " + swapped(1, 0, 2) + " #1 e3 #2 " + swapped(0, 3, 4) + " #3"},
   };
   for (const Case& k : cases) {
@@ -124,8 +126,9 @@ TEST_F(TonalSecondPass, EachPronunciationPathHasItsOwnNodes) {
   tonalResult({{{0, false, 10}, {2, false, 20}}});
   ASSERT_EQ(CreateSecondPassContext_ForChinese(&eng), 0);
   // Newest pronunciation first; the second word below each, converted by the final above it.
-  EXPECT_EQ(map(), (Pairs{{kInner, kInner}, {0, 1}, {kInner, kInner}, {1, 2}, {kInner, kInner}, {0, 0},
-                          {kInner, kInner}, {1, 2}}));
+  EXPECT_EQ(
+      map(),
+      (Pairs{{kInner, kInner}, {0, 1}, {kInner, kInner}, {1, 2}, {kInner, kInner}, {0, 0}, {kInner, kInner}, {1, 2}}));
   EXPECT_EQ(props(), (std::vector<u16>{1, 0x80, 0, 2, 1, 0x80, 0, 2}));
   EXPECT_EQ(dict(sp()), "e3 #0 " + swapped(3, 0, 4) + " #1 e3 #2 " + swapped(0, 1, 2) + " #3 e3 #4 " +
                             swapped(3, 0, 2) + " #5 e3 #6 " + swapped(0, 3, 2) + " #7");
@@ -170,9 +173,12 @@ TEST_F(TonalSecondPass, FailuresFreeEverything) {
 TEST_F(TonalSecondPass, OutOfMemoryAtEveryStep) {
   Context c;
   c.Words = {{0x01, {units({1, 2})}, {1, 2}}, {0x02, {units({1, 4})}, {}}, {0x02, {units({1, 2})}, {}}};
-  buildInGrowingHeaps(c, tonalLanguage(),
-                      [&] { tonalResult({{{0, false, 10}, {1, false, 20}}, {{0, false, 10}, {2, false, 20}}}); },
-                      CreateSecondPassContext_ForChinese);
+  buildInGrowingHeaps(
+      c, tonalLanguage(),
+      [&] {
+        tonalResult({{{0, false, 10}, {1, false, 20}}, {{0, false, 10}, {2, false, 20}}});
+      },
+      CreateSecondPassContext_ForChinese);
 }
 
 // ---- After the tree search ----
@@ -232,8 +238,8 @@ TEST_F(TonalTreeSecondPass, StartFinalBeforeTwoWordsIsSplit) {
   ASSERT_EQ(CreateSecondPassTreeContext_ForChinese(&eng), 0);
   // Newest entry first: the copy before word 3 (its final of tone 3 after an initial), then
   // the copy before word 2 (a final of tone 1).
-  EXPECT_EQ(dict(sp()), swapped(3, 0, 2) + " #0 e3 #1 " + swapped(0, 3, 2) + " #2 e2 #3 " + swapped(1, 0, 2) +
-                            " #4 " + swapped(0, 3, 4) + " #5 e2 #6");
+  EXPECT_EQ(dict(sp()), swapped(3, 0, 2) + " #0 e3 #1 " + swapped(0, 3, 2) + " #2 e2 #3 " + swapped(1, 0, 2) + " #4 " +
+                            swapped(0, 3, 4) + " #5 e2 #6");
   const std::vector<u16> p = props();
   EXPECT_EQ(std::count(p.begin(), p.end(), u16(1)), 2);
 }

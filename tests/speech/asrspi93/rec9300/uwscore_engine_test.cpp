@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "host.h"
+#include "platform/include/host.h"
 #include "speech/asrspi93/rec9300/uwtrain.h"
 #include "speech/heapspi/heapspi.h"
 #include "tests/support/speech_fixture.h"
@@ -82,7 +82,8 @@ class UwScoreEngineTest : public SpeechTest {
     g_prompts.push_back(prompt);
     return 0;
   }
-  static constexpr _CRECOGCALLBACKS kCallbacks = {nullptr, nullptr, nullptr, nullptr, hostTrain, nullptr, nullptr, nullptr};
+  static constexpr _CRECOGCALLBACKS kCallbacks = {nullptr,   nullptr, nullptr, nullptr,
+                                                  hostTrain, nullptr, nullptr, nullptr};
   _ENGINE* e = nullptr;
   HostHeapUsage before{};
   std::vector<u8> blob;
@@ -153,8 +154,8 @@ TEST_F(UwScoreEngineTest, ConsistencyThresholds) {
     u8 any;
     std::vector<u8> rejected;
   };
-  for (const Case& c : {Case{10000, 10000, 0, {0, 0, 0}}, Case{-5000, -5000, 1, {1, 1, 1}},
-                        Case{-5000, 5000, 1, {1, 0, 0}}}) {
+  for (const Case& c :
+       {Case{10000, 10000, 0, {0, 0, 0}}, Case{-5000, -5000, 1, {1, 1, 1}}, Case{-5000, 5000, 1, {1, 0, 0}}}) {
     e->ParamList.ArchiParam.UWConfThres1 = c.thres1;
     e->ParamList.ArchiParam.UWConfThres2 = c.thres2;
     ASSERT_EQ(CheckConsistency(e, 0, rejected, &anyRejected), 0);

@@ -16,7 +16,8 @@ namespace {
 class AcneTest : public SpeechTest {
  protected:
   static void configure(SpeechBlockHarness& h) {
-    for (auto [k, v] : {std::pair<u16, u32>{1, 0}, {profile::ACNE_MAXSILENCEGAP, 15}, {profile::ACNE_CIRCBUFLEN, 50}, {5, 50}})
+    for (auto [k, v] :
+         {std::pair<u16, u32>{1, 0}, {profile::ACNE_MAXSILENCEGAP, 15}, {profile::ACNE_CIRCBUFLEN, 50}, {5, 50}})
       h.keyU32(13, k, v);
     h.keyFloat(13, profile::ACNE_PREMASKWRTNOISE, 6.0f);
     h.keyFloat(13, profile::ACNE_PREMASKWRTPEAK, -15.0f);

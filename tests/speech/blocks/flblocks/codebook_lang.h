@@ -10,8 +10,8 @@
 // A code book of dimension `dim` from explicit words: first-stage words, for each the
 // second-stage word numbers searched, second-stage words and their labels.
 inline speechdata::CodeBook explicitBook(u32 dim, u32 compStart, std::vector<std::vector<f32>> first,
-                                         std::vector<std::vector<u32>> cand,
-                                         std::vector<std::vector<f32>> second, std::vector<u8> labels) {
+                                         std::vector<std::vector<u32>> cand, std::vector<std::vector<f32>> second,
+                                         std::vector<u8> labels) {
   speechdata::CodeBook c = speechdata::makeCodeBook(dim, compStart, static_cast<u32>(first.size()),
                                                     cand.empty() ? 0 : static_cast<u32>(cand[0].size()),
                                                     static_cast<u32>(second.size()), 3, 0);

@@ -40,7 +40,8 @@ std::vector<Frame> utterance(size_t n, bool ramp) {
   for (size_t k = 0; k < n; ++k) {
     Frame x(14);
     for (int j = 0; j < 14; ++j)
-      x[j] = ramp ? static_cast<f32>(k) : std::sin(0.7f * static_cast<f32>(k) + 1.3f * static_cast<f32>(j)) * static_cast<f32>(j + 1);
+      x[j] = ramp ? static_cast<f32>(k)
+                  : std::sin(0.7f * static_cast<f32>(k) + 1.3f * static_cast<f32>(j)) * static_cast<f32>(j + 1);
     u.push_back(x);
   }
   return u;

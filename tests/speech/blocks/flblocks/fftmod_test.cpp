@@ -37,7 +37,10 @@ s16 referenceLevel(s16 held, double logE) {
 class FftModTest : public BlockRig {
  protected:
   _FFTMOD* buildEnergyPath() {
-    keys(2, {{profile::FFTMOD_WINDOWINLENGTH, 256}, {profile::FFTMOD_FFTN, 256}, {5, 40000}}, {{profile::FFTMOD_LOWEREDGEFORLOGE, 400.0f}, {profile::FFTMOD_UPPEREDGEFORLOGE, 4500.0f}, {profile::FFTMOD_ENERGYFLOOR, 40000.0f}});
+    keys(2, {{profile::FFTMOD_WINDOWINLENGTH, 256}, {profile::FFTMOD_FFTN, 256}, {5, 40000}},
+         {{profile::FFTMOD_LOWEREDGEFORLOGE, 400.0f},
+          {profile::FFTMOD_UPPEREDGEFORLOGE, 4500.0f},
+          {profile::FFTMOD_ENERGYFLOOR, 40000.0f}});
     _FFTMOD* f = make<_FFTMOD>(2, 1, 2, ProcessFFTMod, InitFFTMod, ControlFFTMod);
     return f;
   }

@@ -90,7 +90,7 @@ class GenderTest : public SpeechTest {
   std::unique_ptr<SpeechBlockHarness> h;
 };
 
-constexpr f32 kMaleBest[3] = {0.1f, 1.4f, 2.5f};    // distances sqrt(12) x 0.1, 0.4, 0.5
+constexpr f32 kMaleBest[3] = {0.1f, 1.4f, 2.5f};     // distances sqrt(12) x 0.1, 0.4, 0.5
 constexpr f32 kFemaleBest[3] = {0.6f, 1.05f, 2.3f};  // 0.4, 0.05, 0.3
 
 TEST_F(GenderTest, SizesAndBufferingOfFiftyFramesEachOutputOnce) {
@@ -100,8 +100,10 @@ TEST_F(GenderTest, SizesAndBufferingOfFiftyFramesEachOutputOnce) {
   for (u32 k = 0; k < 60; ++k) {
     frame(k, 0.1f, kMaleBest);
     // Nothing until 50 frames wait; then the stream runs about 50 frames behind.
-    if (k < 50) ASSERT_TRUE(h->outputs(0).empty()) << k;
-    else ASSERT_LE(h->outputs(0).size() + 48, k) << k;
+    if (k < 50)
+      ASSERT_TRUE(h->outputs(0).empty()) << k;
+    else
+      ASSERT_LE(h->outputs(0).size() + 48, k) << k;
   }
   EXPECT_EQ(h->control(GENDER_FLUSH), 1);
   h->run();
@@ -142,7 +144,7 @@ TEST_F(GenderTest, WeightPastTwentyFlushesAndTheBestBranchIsOutput) {
   EXPECT_EQ(h->control(GENDER_DISABLE_INPUT, 1), 1);
   for (u32 k = 10; k < 30; ++k) frame(k, 2.5f, kFemaleBest);
   EXPECT_EQ(session().D[1], before);
-  EXPECT_EQ(outputs().back().second, 2u);  // child (0.3) before male (0.4)
+  EXPECT_EQ(outputs().back().second, 2u);            // child (0.3) before male (0.4)
   EXPECT_EQ(h->control(GENDER_ENABLE_INPUT, 3), 0);  // no such branch
   EXPECT_EQ(h->control(GENDER_DISABLE_INPUT, 3), 0);
 }

@@ -57,10 +57,9 @@ TEST_F(MelTest, RecognizerBandsAndPowersAgainstReference) {
   // No bank before the build: nothing goes out.
   EXPECT_TRUE(run(std::vector<float>(129, 1.0f)).empty());
   ASSERT_EQ(hp->control(MEL_INIT_BANDS, 0, warpBits(1.0f)), 1);
-  const std::pair<u32, u32> bands[21] = {{1, 4},   {3, 4},   {5, 5},   {7, 5},   {10, 4},  {12, 5},
-                                         {14, 5},  {17, 4},  {19, 5},  {21, 6},  {24, 7},  {27, 9},
-                                         {31, 10}, {36, 11}, {41, 13}, {47, 15}, {54, 17}, {62, 20},
-                                         {71, 23}, {82, 25}, {94, 29}};
+  const std::pair<u32, u32> bands[21] = {{1, 4},   {3, 4},   {5, 5},   {7, 5},   {10, 4},  {12, 5},  {14, 5},
+                                         {17, 4},  {19, 5},  {21, 6},  {24, 7},  {27, 9},  {31, 10}, {36, 11},
+                                         {41, 13}, {47, 15}, {54, 17}, {62, 20}, {71, 23}, {82, 25}, {94, 29}};
   _MEL* m = mel();
   ASSERT_EQ(m->NbOutputBins, 21u);
   for (u32 i = 0; i < 21; i++) {

@@ -18,7 +18,8 @@ u32 trackAt(u32 t) { return u32(40 + std::lround(8 * std::sin(t / 5.0))); }
 class PitchDpTest : public BlockRig {
  protected:
   _PITCHDP* build() {
-    keys(26, {{profile::MAXIMUM_PITCH, 500}, {profile::MINIMUM_PITCH, 65}, {profile::PITCHDP_BUF_LENGTH, 15}}, {{profile::FRAME_DURATION, 0.01f}});
+    keys(26, {{profile::MAXIMUM_PITCH, 500}, {profile::MINIMUM_PITCH, 65}, {profile::PITCHDP_BUF_LENGTH, 15}},
+         {{profile::FRAME_DURATION, 0.01f}});
     return make<_PITCHDP>(26, 1, 1, ProcessPitchDP, InitPitchDP, ControlPitchDP);
   }
   // A summation spectrum with a strong value at `peak` over a low uneven floor.
@@ -57,8 +58,8 @@ TEST_F(PitchDpTest, OutputsEveryFrameOnceInOrderWithTheBurstTiming) {
     std::vector<u32> burstAt;  // frames (1-based) after which 15 values come
     u32 atFlush;
   };
-  const Case cases[] = {{21, {21}, 6}, {36, {21, 36}, 6}, {25, {21}, 10}, {52, {21, 36, 51}, 7},
-                        {5, {}, 5},    {1, {}, 1}};
+  const Case cases[] = {{21, {21}, 6},         {36, {21, 36}, 6}, {25, {21}, 10},
+                        {52, {21, 36, 51}, 7}, {5, {}, 5},        {1, {}, 1}};
   _PITCHDP* p = build();
   for (const Case& c : cases) {
     ASSERT_EQ(control(PITCHDP_NEW_UTTERANCE), 1);
@@ -131,7 +132,7 @@ TEST_F(PitchDpTest, StepsBeyondTheNeighboursOrTwentyHertzNeverJoin) {
     bool joins;
   };
   // 10 down and 9 up are the widest steps; at 450 Hz four candidates are over 20 Hz.
-  const Step steps[] = {{30, 20, true},   {30, 19, false},  {30, 39, true},  {30, 40, false},
+  const Step steps[] = {{30, 20, true},   {30, 19, false},   {30, 39, true},  {30, 40, false},
                         {140, 137, true}, {140, 136, false}, {100, 95, true}, {100, 94, false}};
   for (const Step& s : steps) {
     const double df = std::fabs(candidateHz(s.from) - candidateHz(s.to));

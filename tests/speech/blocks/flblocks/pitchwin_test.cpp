@@ -14,7 +14,11 @@ double hamming(u32 n, u32 length) { return 0.54 - 0.46 * std::cos(2.0 * M_PI * n
 class PitchWindowTest : public BlockRig {
  protected:
   _PITCHWINDOW* build(float seconds = 0.04f) {
-    keys(23, {{profile::INPUT_FREQUENCY, 2200}, {profile::ENGINE_NBR_SAMPLES_PER_FRAME, 110}, {profile::ENGINE_INPUT_SAMPLEFREQUENCY, 11000}}, {{profile::PITCHWINDOW_TIMELENGTH, seconds}});
+    keys(23,
+         {{profile::INPUT_FREQUENCY, 2200},
+          {profile::ENGINE_NBR_SAMPLES_PER_FRAME, 110},
+          {profile::ENGINE_INPUT_SAMPLEFREQUENCY, 11000}},
+         {{profile::PITCHWINDOW_TIMELENGTH, seconds}});
     return make<_PITCHWINDOW>(23, 1, 1, ProcessPitchWindow, InitPitchWindow, ControlPitchWindow);
   }
   std::vector<float> feed(const std::vector<s32>& frame) {
@@ -87,7 +91,11 @@ TEST_F(PitchWindowTest, WindowNotOfWholeEngineFramesFailsInit) {
 
 TEST_F(PitchWindowTest, FailedAllocationLogsAndFailsInit) {
   useHeapOfSize(128 * 1024);
-  keys(23, {{profile::INPUT_FREQUENCY, 60000}, {profile::ENGINE_NBR_SAMPLES_PER_FRAME, 110}, {profile::ENGINE_INPUT_SAMPLEFREQUENCY, 11000}}, {{profile::PITCHWINDOW_TIMELENGTH, 1.0f}});
+  keys(23,
+       {{profile::INPUT_FREQUENCY, 60000},
+        {profile::ENGINE_NBR_SAMPLES_PER_FRAME, 110},
+        {profile::ENGINE_INPUT_SAMPLEFREQUENCY, 11000}},
+       {{profile::PITCHWINDOW_TIMELENGTH, 1.0f}});
   make<_PITCHWINDOW>(23, 1, 1, ProcessPitchWindow, InitPitchWindow, ControlPitchWindow);
   EXPECT_EQ(initResult, 1);
   EXPECT_EQ(tos.ErrorLog, 23u * 65536u + 2u);

@@ -115,11 +115,9 @@ TEST_F(ShsVuvTest, InitBuildsTheWindowAndHarmonicOffsets) {
   EXPECT_EQ(block->OutputQueues[0].Size, 1000);
   EXPECT_EQ(block->OutputQueues[1].Size, 1);
   const std::vector<s32> shifts(s->pShiftArray, s->pShiftArray + 15);
-  EXPECT_EQ(shifts, (std::vector<s32>{50, 79, 100, 116, 129, 140, 150, 158, 166, 173, 179, 185,
-                                       190, 195, 200}));
+  EXPECT_EQ(shifts, (std::vector<s32>{50, 79, 100, 116, 129, 140, 150, 158, 166, 173, 179, 185, 190, 195, 200}));
   EXPECT_FLOAT_EQ(s->pFreqWindow[0], 0.5f);
-  for (u32 i : {1u, 10u, 50u, 249u})
-    EXPECT_NEAR(s->pFreqWindow[i], 0.5 + std::atan(3.0 * i / 50) / M_PI, 1e-6) << i;
+  for (u32 i : {1u, 10u, 50u, 249u}) EXPECT_NEAR(s->pFreqWindow[i], 0.5 + std::atan(3.0 * i / 50) / M_PI, 1e-6) << i;
 }
 
 TEST_F(ShsVuvTest, SummationMatchesTheReference) {
@@ -198,8 +196,7 @@ TEST_F(ShsVuvTest, LowMinimumPitchStaysInsideTheSpectrum) {
 
 TEST_F(ShsVuvTest, SplineThroughConstantsAndLines) {
   std::vector<float> work(5 * kBins);
-  float* const pw[5] = {&work[0], &work[kBins], &work[2 * kBins], &work[3 * kBins],
-                        &work[4 * kBins]};
+  float* const pw[5] = {&work[0], &work[kBins], &work[2 * kBins], &work[3 * kBins], &work[4 * kBins]};
   std::vector<float> S(kBins, 3.5f), k(kBins, 9.0f);
   spline2(S.data(), kN, k.data(), pw);
   for (float v : k) EXPECT_EQ(v, 0.0f);

@@ -84,9 +84,9 @@ class SmootherTest : public SpeechTest {
 TEST_F(SmootherTest, BasisAndItsQrFactor) {
   EXPECT_EQ(basis(20, 0), 1.0);
   EXPECT_EQ(basis(7, 1), 7.0);
-  EXPECT_NEAR(basis(20, 3), 1.8 * 1.8, 1e-5);         // knot 18.2: quadratic part
-  EXPECT_NEAR(basis(20, 2), 5.2 * 20 - 6.76, 1e-4);   // knot 0: linear part
-  EXPECT_EQ(basis(10, 9), 0.0);                       // knot 10.4 not reached
+  EXPECT_NEAR(basis(20, 3), 1.8 * 1.8, 1e-5);        // knot 18.2: quadratic part
+  EXPECT_NEAR(basis(20, 2), 5.2 * 20 - 6.76, 1e-4);  // knot 0: linear part
+  EXPECT_EQ(basis(10, 9), 0.0);                      // knot 10.4 not reached
   const double beta[] = {1.2182178, 1.2597839, 1.3308147, 1.0610225, 1.3249351,
                          1.1005865, 1.2631207, 1.1593567, 1.2038995, 1.2802973};
   for (u32 j = 0; j < 10; j++) EXPECT_NEAR(Smoother9300Info11kHz.aBeta[j], beta[j], 2e-6) << j;

@@ -21,8 +21,7 @@ constexpr u32 kBands = 21;
 struct Model {
   int delay = 3;
   double lambda = 0.84, beta = 1.5, floor = 0.02, window = 40;
-  std::vector<double> N = std::vector<double>(kBands, 1.0), xi = N, gamma = N,
-                      G = std::vector<double>(kBands, 0.0);
+  std::vector<double> N = std::vector<double>(kBands, 1.0), xi = N, gamma = N, G = std::vector<double>(kBands, 0.0);
   std::deque<std::vector<double>> ring;  // last delay + 1 frames, newest at the back
   int delayCtr = 0, updates = 0;
   double lr = 1.0;

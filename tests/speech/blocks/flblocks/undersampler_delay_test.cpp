@@ -13,7 +13,11 @@ namespace {
 class UndersamplerTest : public BlockRig {
  protected:
   void build(u32 frameLength, u32 inFreq, u32 outFreq) {
-    keys(21, {{profile::INPUTFRAME_SAMPLELENGTH, frameLength}, {profile::INPUT_SAMPLE_FREQUENCY, inFreq}, {profile::UNDERSAMPLER_FREQUENCY, outFreq}}, {});
+    keys(21,
+         {{profile::INPUTFRAME_SAMPLELENGTH, frameLength},
+          {profile::INPUT_SAMPLE_FREQUENCY, inFreq},
+          {profile::UNDERSAMPLER_FREQUENCY, outFreq}},
+         {});
     make<_UNDERSAMPLER>(21, 1, 1, ProcessUndersampler, InitUndersampler, ControlUndersampler);
   }
   std::vector<s32> run(const std::vector<s16>& frame) {

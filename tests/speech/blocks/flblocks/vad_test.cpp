@@ -66,8 +66,8 @@ class VadTest : public BlockRig {
   }
   // The gain the block must ask for from G0, for its current real peak.
   static u16 expectedGain(const _VAD* v, u16 g0) {
-    const double peak = double(v->NoiseFloorTrackerState) +
-                        (double(v->SignalPeakTrackerState) + double(v->NoiseRangeTrackerState));
+    const double peak =
+        double(v->NoiseFloorTrackerState) + (double(v->SignalPeakTrackerState) + double(v->NoiseRangeTrackerState));
     const double g = std::trunc(g0 * (1.0 - 0.05 * v->AGCSpeed * (peak - v->LogETarget)));
     return u16(std::clamp(g, 1.0, 65535.0));
   }
@@ -225,8 +225,12 @@ TEST_F(VadTest, SilenceToneBurstSilence) {
   EXPECT_FLOAT_EQ(v->SpeechSilenceThr, 1.5f + floor3);
   EXPECT_FLOAT_EQ(v->SpeechThr, float(double(1.5f + floor3) + 1.1513));
   ASSERT_EQ(levels.size(), 1u);
-  const _VADLEVELS want{noise, v->SignalPeakTrackerState, v->SpeechThr, v->SpeechSilenceThr,
-                        v->NoiseFloorTrackerState, v->NoiseRangeTrackerState};
+  const _VADLEVELS want{noise,
+                        v->SignalPeakTrackerState,
+                        v->SpeechThr,
+                        v->SpeechSilenceThr,
+                        v->NoiseFloorTrackerState,
+                        v->NoiseRangeTrackerState};
   EXPECT_EQ(std::memcmp(&levels[0], &want, sizeof want), 0);
 
   // The delay line holds no frame of the noise band for 20 classified frames: no range update.
@@ -239,8 +243,7 @@ TEST_F(VadTest, SilenceToneBurstSilence) {
     EXPECT_GE(v->NoiseRangeTrackerState, 0.46f);
   }
   EXPECT_NEAR(v->NoiseFloorTrackerState, noise, 0.3f);
-  EXPECT_FLOAT_EQ(v->SpeechSilenceThr,
-                  1.5f * v->NoiseRangeTrackerState + v->NoiseFloorTrackerState);
+  EXPECT_FLOAT_EQ(v->SpeechSilenceThr, 1.5f * v->NoiseRangeTrackerState + v->NoiseFloorTrackerState);
   const float silenceThr = v->SpeechSilenceThr;
 
   // The burst: speech from its first frame; the peak tracker moves toward the burst level.

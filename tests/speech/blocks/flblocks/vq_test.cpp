@@ -81,8 +81,8 @@ TEST_F(VqTest, TwoStageSearchGivesTheLabelByteOfTheNearestCandidate) {
 
 TEST_F(VqTest, EqualDistancesGoToTheLowerIndex) {
   // Without a second stage the first-stage index is the label.
-  const CodeBook flat = explicitBook(2, 0, {{2.0f, 0.0f}, {0.0f, 0.0f}, {5.0f, 0.0f}}, {},
-                                     {{0, 0}, {0, 0}, {0, 0}}, {0, 1, 2});
+  const CodeBook flat =
+      explicitBook(2, 0, {{2.0f, 0.0f}, {0.0f, 0.0f}, {5.0f, 0.0f}}, {}, {{0, 0}, {0, 0}, {0, 0}}, {0, 1, 2});
   const CodeBook tie = explicitBook(2, 2, {{0.0f, 0.0f}}, {{0, 1}}, {{1.0f, 0.0f}, {-1.0f, 0.0f}}, {1, 0});
   init();
   NativeLang lang(writeLanguage(languageWithBooks({flat, tie})));

@@ -61,8 +61,7 @@ class WindowTest : public BlockRig {
     for (size_t k = 0; k < got.size(); k++) {
       const float* w = static_cast<const float*>(got[k]);
       for (u16 i = 0; i < WL; i++)
-        ASSERT_NEAR(w[i], want[from + k][i], 1e-2)
-            << "window " << from + k << " value " << i;
+        ASSERT_NEAR(w[i], want[from + k][i], 1e-2) << "window " << from + k << " value " << i;
     }
   }
 };

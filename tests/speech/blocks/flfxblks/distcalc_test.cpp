@@ -54,7 +54,9 @@ struct Ref {
   u32 nCdb() const { return u32(l.CodeBooks.size()); }
   u32 width(u32 c) const { return four() ? (l.CodeBooks[c].NbrVennox + 1) / 2 : l.CodeBooks[c].NbrVennox; }
   u8 byte(u32 c, u32 label, u32 b) const { return l.CodeBooks[c].Prob[label * width(c) + b]; }
-  u32 nibble(u32 c, u32 label, u32 col) const { return (col % 2 ? byte(c, label, col / 2) : byte(c, label, col / 2) >> 4) & 15; }
+  u32 nibble(u32 c, u32 label, u32 col) const {
+    return (col % 2 ? byte(c, label, col / 2) : byte(c, label, col / 2) >> 4) & 15;
+  }
   u32 value(u32 c, u32 label, u32 col) const {
     if (label >= l.CodeBooks[c].SecondSize) return 0;
     return four() ? 16 * nibble(c, label, col) : byte(c, label, col);

@@ -3,10 +3,10 @@
 
 #include <vector>
 
-#include "host.h"
-#include "m2s.h"
-#include "mic.h"
-#include "os.h"
+#include "platform/include/host.h"
+#include "platform/include/m2s.h"
+#include "platform/include/mic.h"
+#include "platform/include/os.h"
 #include "speech/gsapi/gsapidefs.h"
 #include "speech/gsapi/sid/sid.h"
 #include "speech/heapspi/heapspi.h"
@@ -78,8 +78,8 @@ TEST(GsapiParams, DefaultsAndServiceLayerIds) {
   _GSAPI_PARAMS p{};
   InitDefaultParams(&p);
   EXPECT_EQ(p.u32UsedParams, 0x1FFFFu);
-  const u32 defaults[GSAPI_PARAM_LAST] = {1, 1, 0, 50, 60, 1, 1, 0, 0x7FFFFFFF, 5000, 200, 300, 40, 40, 1,
-                                          static_cast<u32>(-7200), 0, 0};
+  const u32 defaults[GSAPI_PARAM_LAST] = {
+      1, 1, 0, 50, 60, 1, 1, 0, 0x7FFFFFFF, 5000, 200, 300, 40, 40, 1, static_cast<u32>(-7200), 0, 0};
   for (u32 i = 0; i < GSAPI_PARAM_LAST; ++i) EXPECT_EQ(p.Params[i], defaults[i]) << i;
   EXPECT_EQ(p.u32Type, 0u);
   EXPECT_EQ(p.u32Size, 0u);
