@@ -510,3 +510,63 @@ TEST_F(GxRaster, TexelsAreThoseInMemoryWhenDrawn) {
   expectPixel(21, 1, {120, 120, 120, 255});
   expectPixel(31, 1, {170, 170, 170, 255});
 }
+
+// A texture drawn texel for pixel in one flat colour gives the same bytes whether its rows
+// run whole (several pixels at a time) or a pixel a quad (one at a time): per combiner
+// shortcut, blended or not, alpha written or kept, over a background of varied columns.
+TEST_F(GxRaster, TexelForPixelRowsMatchPixelByPixel) {
+  alignas(32) u8 tile[128];
+  for (u32 i = 0; i < sizeof tile; ++i) tile[i] = static_cast<u8>(i * 89 + 17);  // RGB5A3, 16x4
+  GXTexObj t;
+  GXInitTexObj(&t, tile, 16, 4, GX_TF_RGB5A3, GX_CLAMP, GX_CLAMP, 0);
+  struct Case {
+    GXTevMode op;
+    bool blend, alphaUpdate;
+  };
+  const Case cases[] = {
+      {GX_MODULATE, true, false}, {GX_MODULATE, false, true}, {GX_REPLACE, true, true}, {GX_PASSCLR, true, false}};
+  // Columns x0 .. x0+15 of rows y0 .. y0+3 with texture columns c0 .. c1 (whole: 0 .. 16).
+  auto quad = [](f32 x0, f32 y0, f32 c0, f32 c1) {
+    const f32 xs[4] = {x0, x0 + c1 - c0, x0 + c1 - c0, x0}, ys[4] = {y0, y0, y0 + 4, y0 + 4};
+    const f32 ss[4] = {c0 / 16, c1 / 16, c1 / 16, c0 / 16}, ts[4] = {0, 0, 1, 1};
+    GXBegin(GX_QUADS, 0, 4);
+    for (int i = 0; i < 4; ++i) {
+      GXPosition3f32(xs[i], ys[i], -1);
+      GXColor4u8(200, 150, 255, 170);
+      GXTexCoord2f32(ss[i], ts[i]);
+    }
+    GXEnd();
+  };
+  for (const Case& c : cases) {
+    // The same background under both drawings.
+    GXSetNumTexGens(0);
+    GXSetTevOrder(GX_TEVSTAGE0, GX_TEXCOORD_NULL, GX_TEXMAP_NULL, GX_COLOR0A0);
+    GXSetTevOp(GX_TEVSTAGE0, GX_PASSCLR);
+    GXSetBlendMode(GX_BM_NONE, GX_BL_ONE, GX_BL_ZERO, GX_LO_COPY);
+    GXSetAlphaUpdate(FALSE);
+    GXClearVtxDesc();
+    GXSetVtxDesc(GX_VA_POS, GX_DIRECT);
+    GXSetVtxDesc(GX_VA_CLR0, GX_DIRECT);
+    for (u32 x = 0; x < 16; ++x) {
+      const u8 v = static_cast<u8>(x * 37 + 101);
+      for (const f32 x0 : {3.0f, 33.0f}) {
+        rect(x0 + static_cast<f32>(x), 0, x0 + static_cast<f32>(x + 1), 4,
+             {v, static_cast<u8>(255 - v), static_cast<u8>(v * 3), 255});
+      }
+    }
+    GXLoadTexObj(&t, GX_TEXMAP0);
+    textureStage();
+    GXSetTevOp(GX_TEVSTAGE0, c.op);
+    GXSetBlendMode(c.blend ? GX_BM_BLEND : GX_BM_NONE, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA, GX_LO_COPY);
+    GXSetAlphaUpdate(c.alphaUpdate ? TRUE : FALSE);
+    quad(3, 0, 0, 16);
+    for (int col = 0; col < 16; ++col)
+      quad(33.0f + static_cast<f32>(col), 0, static_cast<f32>(col), static_cast<f32>(col + 1));
+    for (u32 y = 0; y < 4; ++y) {
+      for (u32 x = 0; x < 16; ++x) {
+        const GXColor whole = hostGxEfbColor(3 + x, y), single = hostGxEfbColor(33 + x, y);
+        EXPECT_EQ(std::memcmp(&whole, &single, sizeof whole), 0) << "mode " << c.op << " at " << x << "," << y;
+      }
+    }
+  }
+}

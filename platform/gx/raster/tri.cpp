@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "raster.h"
+#include "span.h"
 
 namespace gxr {
 
@@ -323,6 +324,27 @@ __attribute__((always_inline)) inline void fastShade(const FastPixel& f, s32 x, 
 // choices so that none of them is decided again per pixel.
 using FastRun = void (*)(const FastPixel& f, s32 y, s32 xs, s32 xe, f32* cur, const f32* step, u32 count);
 
+#if GXR_SPAN4
+// A texel-for-pixel run in one flat colour without depth: four pixels at a time where the
+// four texels lie inside the texel row, one at a time elsewhere (wrapped or clamped texels,
+// the run's last pixels). These pixels read no attribute values.
+template <TevShortcut kOp, bool kBlend>
+void alignedFlatSpans(const FastPixel& f, s32 y, s32 xs, s32 xe, const f32* cur, s32 column, s32 texRow) {
+  const Span4 k = span4For(f.flatRas, f.alphaUpdate);
+  const TexelGrid grid{f.sm.rgba, f.sm.width, f.sm.height, f.sm.wrapS, f.sm.wrapT};
+  const u8* texels = texel(grid, 0, texRow);
+  const size_t row = static_cast<size_t>(y) * kEfbWidth;
+  for (s32 x = xs; x < xe; ++x, ++column) {
+    if (x + 4 <= xe && column >= 0 && column + 4 <= grid.width) {
+      span4<kOp, kBlend>(k, texels + 4 * column, efb().color[row + static_cast<size_t>(x)]);
+      x += 3, column += 3;
+      continue;
+    }
+    fastShade<false, true, FT_ALIGNED, kBlend>(f, x, y, cur, column, texRow);
+  }
+}
+#endif
+
 template <bool kDepth, bool kFlat, FastTex kTex, bool kBlend>
 void fastRun(const FastPixel& set, s32 y, s32 xs, s32 xe, f32* cur, const f32* step, u32 count) {
   const FastPixel f = set;
@@ -331,6 +353,15 @@ void fastRun(const FastPixel& set, s32 y, s32 xs, s32 xe, f32* cur, const f32* s
     column = floorToInt(cur[f.sSlot] * static_cast<f32>(f.sm.width));
     texRow = floorToInt(cur[f.tSlot] * static_cast<f32>(f.sm.height));
   }
+#if GXR_SPAN4
+  if constexpr (kTex == FT_ALIGNED && kFlat && !kDepth) {
+    switch (f.op) {
+      case TEV_MODULATE: return alignedFlatSpans<TEV_MODULATE, kBlend>(f, y, xs, xe, cur, column, texRow);
+      case TEV_PASSCLR: return alignedFlatSpans<TEV_PASSCLR, kBlend>(f, y, xs, xe, cur, column, texRow);
+      default: return alignedFlatSpans<TEV_REPLACE, kBlend>(f, y, xs, xe, cur, column, texRow);
+    }
+  }
+#endif
   for (s32 x = xs; x < xe; ++x, ++column) {
     fastShade<kDepth, kFlat, kTex, kBlend>(f, x, y, cur, column, texRow);
     for (u32 k = 0; k < count; ++k) cur[k] += step[k];
