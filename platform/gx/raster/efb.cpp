@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "raster.h"
+#include "span.h"
 
 namespace gxr {
 
@@ -58,6 +59,33 @@ inline void yuvPair(const u8* p0, const u8* p1, u8* o) {
   o[0] = clamp8(y0), o[1] = clamp8(u), o[2] = clamp8(y1), o[3] = clamp8(v);
 }
 
+#if GXR_SPAN4
+// Four pixels (two pairs) as the one-pair path gives them: the sums in 32-bit lanes by
+// 16-bit multiply-adds (green's weight 33030 split in two to stay in range), clamped by
+// saturating packs.
+inline void yuvQuad(const u8* p, u8* o) {
+  const __m128i px = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), zero = _mm_setzero_si128();
+  const __m128i rgbY = _mm_setr_epi16(16843, 16515, 6423, 0, 16843, 16515, 6423, 0);
+  const __m128i gY = _mm_setr_epi16(0, 16515, 0, 0, 0, 16515, 0, 0);
+  const __m128i cU = _mm_setr_epi16(-9699, -19071, 28770, 0, -9699, -19071, 28770, 0);
+  const __m128i cV = _mm_setr_epi16(28770, -24117, -4653, 0, 28770, -24117, -4653, 0);
+  auto pair = [&](__m128i two) {  // two pixels in 16-bit lanes: Y0 U Y1 V in 32-bit lanes
+    __m128i y = _mm_add_epi32(_mm_madd_epi16(two, rgbY), _mm_madd_epi16(two, gY));
+    y = _mm_add_epi32(y, _mm_srli_epi64(y, 32));  // each pixel's sum in its low lane
+    y = _mm_srai_epi32(_mm_add_epi32(y, _mm_set1_epi32((16 << 16) + 32768)), 16);
+    const __m128i both = _mm_add_epi16(two, _mm_srli_si128(two, 8));  // r0+r1, g0+g1, b0+b1
+    __m128i u = _mm_madd_epi16(both, cU), v = _mm_madd_epi16(both, cV);
+    u = _mm_add_epi32(u, _mm_srli_epi64(u, 32)), v = _mm_add_epi32(v, _mm_srli_epi64(v, 32));
+    const __m128i half = _mm_set1_epi32((256 << 16) + 1), round = _mm_set1_epi32(32768);
+    u = _mm_srai_epi32(_mm_add_epi32(_mm_srai_epi32(_mm_add_epi32(u, half), 1), round), 16);
+    v = _mm_srai_epi32(_mm_add_epi32(_mm_srai_epi32(_mm_add_epi32(v, half), 1), round), 16);
+    return _mm_unpacklo_epi32(_mm_shuffle_epi32(y, 0x08), _mm_unpacklo_epi32(u, v));
+  };
+  const __m128i words = _mm_packs_epi32(pair(_mm_unpacklo_epi8(px, zero)), pair(_mm_unpackhi_epi8(px, zero)));
+  _mm_storel_epi64(reinterpret_cast<__m128i*>(o), _mm_packus_epi16(words, words));
+}
+#endif
+
 }  // namespace
 
 }  // namespace gxr
@@ -99,6 +127,9 @@ void hostGxCopyDisplay(void* dest, bool clear, const HostGxState& s) {
       // Pairs inside the source row straight, the rest repeating its last pixel.
       const u32 inside = std::min(stride, r.width) & ~1u;
       u32 x = 0;
+#if GXR_SPAN4
+      for (; x + 4 <= inside; x += 4, o += 8) yuvQuad(row + 4 * x, o);
+#endif
       for (; x < inside; x += 2, o += 4) yuvPair(row + 4 * x, row + 4 * x + 4, o);
       for (; x < stride; x += 2, o += 4) yuvPair(row + 4 * std::min(x, last), row + 4 * std::min(x + 1, last), o);
     }
