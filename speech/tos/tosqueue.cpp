@@ -348,7 +348,10 @@ void qFreeUnusedElemements(_QUEUE* Q) {
   // A stopped reader of a queue with history keeps everything (trimmed on writing).
   if (Q->MaxJumpBack != 0)
     for (u32 i = 0; i < Q->NbrReaders; ++i)
-      if (Q->pReadPtrs[i] == nullptr) return;
+      if (Q->pReadPtrs[i] == nullptr) {
+        Q->Settled = 1;  // nothing to free until a position or the elements change
+        return;
+      }
   while (Q->pElements != nullptr && !pointedAt(Q, Q->pElements)) {
     _QUEUEELEM* next = Q->pElements->pNext;
     freeElem(Q, Q->pElements);

@@ -11,14 +11,23 @@ namespace {
 // Process, so a queue disconnected meanwhile is not touched. A block idle without input
 // is not called on the flush tick.
 void callBlockProcessFunction(_TOS* t, _BLOCK* b) {
-  if (b->IdleWithoutInput && !qCheckInputQueues(b->InputQueues, b->NrInputs)) {
-    for (u32 k = 0; k < b->NrInputs; ++k) t->pInputsToBlocks[k] = nullptr;
+  const u32 n = b->NrInputs;
+  void** in = t->pInputsToBlocks;
+  const bool complete = qCheckInputQueues(b->InputQueues, n) != 0;
+  if (complete) {
+    for (u32 k = 0; k < n; ++k) {
+      _QUEUE* Q = b->InputQueues[k].pQ;
+      in[k] = Q != nullptr ? qDeQueueOne(Q, b->InputQueues[k].ReadPos) : nullptr;
+    }
   } else {
-    qCheckDeQueueOne(b->InputQueues, b->NrInputs, t->pInputsToBlocks);
-    b->Process(b, t->pInputsToBlocks, b->NrInputs);
+    for (u32 k = 0; k < n; ++k) in[k] = nullptr;
   }
-  for (u32 k = 0; k < b->NrInputs; ++k)
-    if (_QUEUE* Q = b->InputQueues[k].pQ) qFreeUnusedElemements(Q);
+  if (complete || !b->IdleWithoutInput) b->Process(b, in, n);
+  // Settled queues (or empty ones) have nothing to free.
+  for (u32 k = 0; k < b->NrInputs; ++k) {
+    _QUEUE* Q = b->InputQueues[k].pQ;
+    if (Q != nullptr && !Q->Settled && Q->pElements != nullptr) qFreeUnusedElemements(Q);
+  }
 }
 
 const _CNTRL* findReaction(const _TOS* t, u8 source, u8 control) {
