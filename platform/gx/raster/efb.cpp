@@ -33,10 +33,19 @@ void clearRect(const HostGxState& s, const Rect& r) {
   u32 pattern;
   std::memcpy(&pattern, c, 4);
   const u32 z = s.clearZ & 0xFFFFFF;
-  for (u32 y = r.top; y < r.top + r.height; ++y) {
-    u8* row = e.color[y * kEfbWidth + r.left];
-    for (u32 x = 0; x < r.width; ++x) std::memcpy(row + 4 * x, &pattern, 4);
-    std::fill_n(&e.depth[y * kEfbWidth + r.left], r.width, z);
+  const u32 left = r.left, top = r.top, width = r.width, height = r.height;
+  for (u32 y = top; y < top + height; ++y) {
+    u8* row = e.color[y * kEfbWidth + left];
+    u32* depth = &e.depth[y * kEfbWidth + left];
+    u32 x = 0;
+#if GXR_SPAN4
+    const __m128i colours = _mm_set1_epi32(static_cast<int>(pattern)), depths = _mm_set1_epi32(static_cast<int>(z));
+    for (; x + 4 <= width; x += 4) {
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(row + 4 * x), colours);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(depth + x), depths);
+    }
+#endif
+    for (; x < width; ++x) std::memcpy(row + 4 * x, &pattern, 4), depth[x] = z;
   }
 }
 
