@@ -56,13 +56,25 @@ inline bool cdbDistance(const float* x, const float* w, u32 D, float Best, float
   return true;
 }
 
-// Squared distances of x to four code words at once, one word per lane, each summed in the
-// element order of cdbDistance but without its early stop. A sum cut short already exceeds
+// Squared distances of x to four code words at once, one word per lane (the words read four
+// elements at a time and turned into lanes), each summed in the element order of cdbDistance
+// but without its early stop. A sum cut short already exceeds
 // the best so far, so a search that takes a word only below the best (GetLabel) picks the
 // same word with the same distance.
 inline F32x4 distances4(const float* x, const float* w0, const float* w1, const float* w2, const float* w3, u32 D) {
   F32x4 d = splat4(0.0f);
-  for (u32 j = 0; j < D; ++j) {
+  u32 j = 0;
+  for (; j + 4 <= D; j += 4) {
+    F32x4 r0, r1, r2, r3;
+    transpose4(w0 + j, w1 + j, w2 + j, w3 + j, r0, r1, r2, r3);
+    const F32x4 e0 = splat4(x[j]) - r0, e1 = splat4(x[j + 1]) - r1;
+    const F32x4 e2 = splat4(x[j + 2]) - r2, e3 = splat4(x[j + 3]) - r3;
+    d += e0 * e0;
+    d += e1 * e1;
+    d += e2 * e2;
+    d += e3 * e3;
+  }
+  for (; j < D; ++j) {
     const F32x4 w = {w0[j], w1[j], w2[j], w3[j]};
     const F32x4 e = splat4(x[j]) - w;
     d += e * e;
