@@ -570,3 +570,21 @@ TEST_F(GxRaster, TexelForPixelRowsMatchPixelByPixel) {
     }
   }
 }
+
+// Quads that tile an area, drawn adding their colour: the pixel centres on each quad's
+// diagonal (and on the edges between quads) belong to exactly one triangle, so every pixel
+// is drawn once.
+TEST_F(GxRaster, TilingQuadsDrawEveryPixelOnce) {
+  GXSetBlendMode(GX_BM_BLEND, GX_BL_ONE, GX_BL_ONE, GX_LO_COPY);
+  for (const f32 size : {1.0f, 3.0f}) {
+    const f32 top = size == 1.0f ? 0.0f : 12.0f;
+    for (f32 y = top; y < top + 12.0f; y += size) {
+      for (f32 x = 0; x < 96.0f; x += size) rect(x, y, x + size, y + size, {40, 0, 0, 255});
+    }
+  }
+  int wrong = 0;
+  for (u32 y = 0; y < 24; ++y) {
+    for (u32 x = 0; x < 96; ++x) wrong += hostGxEfbColor(x, y).r != 40;
+  }
+  EXPECT_EQ(wrong, 0);
+}

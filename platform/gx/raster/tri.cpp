@@ -413,14 +413,19 @@ void drawTriangle(const HostGxState& s, const RVertex& a, const RVertex& b, cons
   const s32 by1 = std::min<s32>(st.y1, static_cast<s32>(std::ceil(std::min(maxY, 4096.0f))) + 1);
   if (bx0 >= bx1 || by0 >= by1) return;
   // Edge i runs from vertex i+1 to i+2; its function is the weight of vertex i times area.
-  f32 ex[3], ey[3], ec[3];
+  // It is measured from the edge's lower endpoint (by y, then x), whichever way the edge
+  // runs, so two triangles sharing an edge get the same value with opposite signs: a pixel
+  // centre on the edge then belongs to exactly one of them.
+  f32 ex[3], ey[3], ax[3], ay[3];
   bool own[3];
   for (int i = 0; i < 3; ++i) {
     const RVertex& p = *v[(i + 1) % 3];
     const RVertex& q = *v[(i + 2) % 3];
     ex[i] = -(q.sy - p.sy);
     ey[i] = q.sx - p.sx;
-    ec[i] = -(ex[i] * p.sx + ey[i] * p.sy);
+    const bool fromP = p.sy < q.sy || (p.sy == q.sy && p.sx <= q.sx);
+    ax[i] = fromP ? p.sx : q.sx;
+    ay[i] = fromP ? p.sy : q.sy;
     own[i] = ownsEdge(q.sx - p.sx, q.sy - p.sy);
   }
   // Planes: the value at vertex 0 and the steps across and down.
@@ -455,11 +460,11 @@ void drawTriangle(const HostGxState& s, const RVertex& a, const RVertex& b, cons
   f32 cur[kSlots];
   for (s32 y = by0; y < by1; ++y) {
     const f32 py = static_cast<f32>(y) + 0.5f;
-    const f32 eyPy[3] = {ey[0] * py, ey[1] * py, ey[2] * py};
+    const f32 eyPy[3] = {ey[0] * (py - ay[0]), ey[1] * (py - ay[1]), ey[2] * (py - ay[2])};
     auto inside = [&](s32 x) {
       const f32 px = static_cast<f32>(x) + 0.5f;
       for (int i = 0; i < 3; ++i) {
-        const f32 w = ex[i] * px + eyPy[i] + ec[i];
+        const f32 w = ex[i] * (px - ax[i]) + eyPy[i];
         if (!(w > 0.0f || (w == 0.0f && own[i]))) return false;
       }
       return true;
@@ -469,7 +474,7 @@ void drawTriangle(const HostGxState& s, const RVertex& a, const RVertex& b, cons
     // exact test at its ends (a whole-row test where the estimate finds nothing).
     f64 lo = bx0, hi = bx1;
     for (int i = 0; i < 3; ++i) {
-      const f64 cross = -(static_cast<f64>(eyPy[i]) + static_cast<f64>(ec[i])) * invEx[i] - 0.5;
+      const f64 cross = static_cast<f64>(ax[i]) - static_cast<f64>(eyPy[i]) * invEx[i] - 0.5;
       if (ex[i] > 0.0f)
         lo = std::max(lo, cross + 1.0);  // within a pixel of the first inside
       else if (ex[i] < 0.0f)
