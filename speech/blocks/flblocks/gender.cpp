@@ -74,12 +74,33 @@ void GenderFixedGender(_GENDER* g, u32 Mask) {
   g->EnabledGendersMask = Mask;
 }
 
+// Whether word w is taken against best as cdbDistance takes it (its sum at or below best), d
+// its distance: a lane of distances4 decides it unless it is NaN, which cdbDistance may
+// take or stop short of.
+bool takes(const float* v, const float* w, u32 K, float lane, float best, float* d) {
+  if (lane <= best) {
+    *d = lane;
+    return true;
+  }
+  return std::isnan(lane) && cdbDistance(v, w, K, best, d);
+}
+
 // Squared distance of v to its nearest word of the two-stage code book (the last among
-// equal first-stage minima).
+// equal first-stage minima), four words at a time.
 float nearestDistance(const _CODEBOOK* c, const float* v, u32 K) {
   float best = kFltMax, d = 0.0f;
   u32 winner = 0;
-  for (u32 f = 0; f < c->FirstCdbSize; ++f)
+  u32 f = 0;
+  for (; f + 4 <= c->FirstCdbSize; f += 4) {
+    const float* w = c->pFirstCdb + f * K;
+    const F32x4 d4 = distances4(v, w, w + K, w + 2 * K, w + 3 * K, K);
+    for (u32 l = 0; l < 4; ++l)
+      if (takes(v, w + l * K, K, d4[l], best, &d)) {
+        best = d;
+        winner = f + l;
+      }
+  }
+  for (; f < c->FirstCdbSize; ++f)
     if (cdbDistance(v, c->pFirstCdb + f * K, K, best, &d)) {
       best = d;
       winner = f;
@@ -87,8 +108,16 @@ float nearestDistance(const _CODEBOOK* c, const float* v, u32 K) {
   if (c->NbrInSecSearch == 0) return best;
   best = kFltMax;
   const u32* cand = c->pIndexInSecCdb + winner * c->NbrInSecSearch;
-  for (u32 k = 0; k < c->NbrInSecSearch; ++k)
-    if (cdbDistance(v, c->pSecondCdb + cand[k], K, best, &d)) best = d;
+  const float* second = c->pSecondCdb;
+  u32 k = 0;
+  for (; k + 4 <= c->NbrInSecSearch; k += 4) {
+    const float* w[4] = {second + cand[k], second + cand[k + 1], second + cand[k + 2], second + cand[k + 3]};
+    const F32x4 d4 = distances4(v, w[0], w[1], w[2], w[3], K);
+    for (u32 l = 0; l < 4; ++l)
+      if (takes(v, w[l], K, d4[l], best, &d)) best = d;
+  }
+  for (; k < c->NbrInSecSearch; ++k)
+    if (cdbDistance(v, second + cand[k], K, best, &d)) best = d;
   return best;
 }
 
