@@ -28,6 +28,13 @@ inline void blockFree(_BLOCK* pBlock, void* p) {
   if (p) heap_Free(pBlock->Object.pTos->hHeap, p);
 }
 
+// Frees an array of the block and forgets it, so a later free or rebuild finds nothing.
+template <class T>
+inline void blockRelease(_BLOCK* pBlock, T*& p) {
+  blockFree(pBlock, p);
+  p = nullptr;
+}
+
 // Truncation toward zero, saturated to the s32 range (NaN gives 0).
 inline s32 truncToS32(double v) {
   if (!(v == v)) return 0;

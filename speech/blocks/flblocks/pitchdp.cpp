@@ -209,18 +209,13 @@ void freeArrays(_PITCHDP* p) {
   _BLOCK* b = &p->BaseBlock;
   if (p->ppJumpFactor)
     for (u32 k = 0; k < p->Maxk; k++) blockFree(b, p->ppJumpFactor[k]);
-  blockFree(b, p->ppJumpFactor);
-  blockFree(b, p->pJumpRange);
-  blockFree(b, p->pAmpl);
-  blockFree(b, p->pAmplSum);
-  blockFree(b, p->pBackTrack);
-  blockFree(b, p->pIndexPitch);
-  blockFree(b, p->pOutDummy);
-  p->ppJumpFactor = nullptr;
-  p->pJumpRange = nullptr;
-  p->pAmpl = p->pAmplSum = nullptr;
-  p->pBackTrack = nullptr;
-  p->pIndexPitch = p->pOutDummy = nullptr;
+  blockRelease(b, p->ppJumpFactor);
+  blockRelease(b, p->pJumpRange);
+  blockRelease(b, p->pAmpl);
+  blockRelease(b, p->pAmplSum);
+  blockRelease(b, p->pBackTrack);
+  blockRelease(b, p->pIndexPitch);
+  blockRelease(b, p->pOutDummy);
 }
 
 }  // namespace

@@ -109,24 +109,18 @@ void CreateShiftArr(_SHS_VUV* s) {
 
 void freeArrays(_SHS_VUV* s) {
   _BLOCK* b = &s->BaseBlock;
-  blockFree(b, s->pPeakEnhancedSpectrum);
-  blockFree(b, s->pSmoothedSpectrum);
-  blockFree(b, s->pSplineCoeff);
+  blockRelease(b, s->pPeakEnhancedSpectrum);
+  blockRelease(b, s->pSmoothedSpectrum);
+  blockRelease(b, s->pSplineCoeff);
   if (s->ppSpline2Pointers)
     for (u32 i = 0; i < SHS_SPLINE_ARRAYS; i++) blockFree(b, s->ppSpline2Pointers[i]);
-  blockFree(b, s->ppSpline2Pointers);
-  blockFree(b, s->pLogSpectrum);
-  blockFree(b, s->pPerceptionFilteredSpectrum);
-  blockFree(b, s->pFreqWindow);
-  blockFree(b, s->pShiftArray);
-  blockFree(b, s->pLogBin);
-  blockFree(b, s->pLogFrac);
-  s->pLogBin = nullptr;
-  s->pLogFrac = nullptr;
-  s->pPeakEnhancedSpectrum = s->pSmoothedSpectrum = s->pSplineCoeff = nullptr;
-  s->ppSpline2Pointers = nullptr;
-  s->pLogSpectrum = s->pPerceptionFilteredSpectrum = s->pFreqWindow = nullptr;
-  s->pShiftArray = nullptr;
+  blockRelease(b, s->ppSpline2Pointers);
+  blockRelease(b, s->pLogSpectrum);
+  blockRelease(b, s->pPerceptionFilteredSpectrum);
+  blockRelease(b, s->pFreqWindow);
+  blockRelease(b, s->pShiftArray);
+  blockRelease(b, s->pLogBin);
+  blockRelease(b, s->pLogFrac);
 }
 
 }  // namespace
