@@ -1,6 +1,7 @@
 # The tool tests run the tools the build makes; the demo round runs quizmain on the demo disc.
 if(TARGET test_tools)
-  add_dependencies(test_tools ecdarc quizmain demodisc)
+  add_dependencies(test_tools ecdarc mkmsgtables quizmain demodisc)
+  target_link_libraries(test_tools PRIVATE msgtext_lib)
   target_compile_definitions(test_tools PRIVATE QUIZMAIN_PATH="$<TARGET_FILE:quizmain>"
     DEMO_ROUND_PADS="${CMAKE_SOURCE_DIR}/tools/demodisc/demo_round.pads")
 endif()

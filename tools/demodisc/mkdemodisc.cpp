@@ -30,7 +30,6 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <iconv.h>
 #include <iterator>
 #include <map>
 #include <set>
@@ -41,6 +40,7 @@
 #include "common/byteorder.h"
 #include "srcApp/apqsub/qsanime.h"
 #include "tools/gimfix/gimwriter.h"
+#include "tools/sjis/sjis.h"
 #include "tools/speechdata/speechdata.h"
 
 namespace {
@@ -255,19 +255,10 @@ struct Question {
   bool longWords = false;
 };
 
-// UTF-8 text as Shift-JIS (the CP932 table, as the system font draws it).
+// UTF-8 text as Shift-JIS.
 std::string shiftJis(const std::string& utf8, int line) {
-  if (utf8.empty()) return utf8;
-  iconv_t cd = iconv_open("CP932", "UTF-8");
-  if (cd == reinterpret_cast<iconv_t>(-1)) die("no UTF-8 to CP932 conversion");
-  std::string out(utf8.size() * 2, '\0');
-  char* in = const_cast<char*>(utf8.data());
-  char* to = out.data();
-  size_t inLeft = utf8.size(), outLeft = out.size();
-  const size_t done = iconv(cd, &in, &inLeft, &to, &outLeft);
-  iconv_close(cd);
-  if (done == static_cast<size_t>(-1)) die("line " + std::to_string(line) + ": no Shift-JIS for '" + utf8 + "'");
-  out.resize(out.size() - outLeft);
+  std::string out;
+  if (!sjis::fromUtf8(utf8, out)) die("line " + std::to_string(line) + ": no Shift-JIS for '" + utf8 + "'");
   return out;
 }
 
