@@ -1,11 +1,14 @@
 // Shared steps of the gim targets.
 #include "fuzz/gim.h"
 
+#include <cstdlib>
 #include <initializer_list>
+#include <vector>
 
 #include "platform/include/gx.h"
 #include "platform/include/mtx.h"
 #include "srcSys/syssub/gpview.h"
+#include "tools/gimfix/gimwriter.h"
 
 namespace fuzz {
 void gimWalkAndDraw(GimEntryPrm* e) {
@@ -23,5 +26,21 @@ void gimWalkAndDraw(GimEntryPrm* e) {
   }
   static u8 frame[32];
   GXCopyDisp(frame, FALSE);
+}
+
+void gimHookOntoEveryBone(GimEntryPrm* e) {
+  static const std::vector<u8> file = [] {
+    gimfix::Object o;
+    o.bones = {gimfix::Bone{.t = {0, 0, 1}}};
+    return gimfix::writeObject(o);
+  }();
+  GimEntryPrm* item = gimInitObjectEntry(file.data(), static_cast<u32>(file.size()));
+  if (!item) std::abort();
+  for (s32 bone = -1; bone <= e->skeltonNum; ++bone) {
+    gimSkeltonHookSet(item, e, bone);
+    gimMatrixEntry(item);
+  }
+  gimSkeltonHookSet(item, nullptr, 0);
+  gimInitObjectClear(item);
 }
 }  // namespace fuzz

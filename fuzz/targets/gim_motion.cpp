@@ -35,6 +35,7 @@ void run(const u8* data, size_t size) {
       gimMotionMaxTimeGet(e);
     }
     fuzz::gimWalkAndDraw(e);
+    fuzz::gimHookOntoEveryBone(e);
   }
   gimInitObjectClear(e);
 }

@@ -13,6 +13,7 @@ void run(const u8* data, size_t size) {
   GimEntryPrm* e = gimInitObjectEntry(in.data(), in.size());
   if (!e) return;
   fuzz::gimWalkAndDraw(e);
+  fuzz::gimHookOntoEveryBone(e);
   gimInitObjectClear(e);
 }
 

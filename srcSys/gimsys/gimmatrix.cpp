@@ -64,8 +64,14 @@ void concatInto(MtxPtr acc, CMtxPtr m) {
 }  // namespace
 
 void gimSkeltonHookSet(GimEntryPrm* epp, GimEntryPrm* targetp, s32 skelton) {
+  // The walk takes the target bone's matrix, so the bone must be one the bone tree links
+  // (a skeleton record that no parent names has no bone).
   if (targetp && (skelton < 0 || skelton >= targetp->skeltonNum)) {
     OSReport("gim: hook to bone %d of a model with %d bones refused\n", skelton, targetp->skeltonNum);
+    return;
+  }
+  if (targetp && !targetp->bpIndexp[skelton]) {
+    OSReport("gim: hook to bone %d refused: the model's bone tree does not link it\n", skelton);
     return;
   }
   epp->hookEpp = targetp;

@@ -157,6 +157,32 @@ TEST_F(GimMatrixTest, HookedModelFollowsTheTargetBone) {
   EXPECT_NEAR(item->bp->mtx[0][3], -50.0f, 1e-4f);
 }
 
+// A hook onto a bone the target does not have is refused and leaves the hook as it was;
+// the walk then never looks for the missing bone.
+TEST_F(GimMatrixTest, HookOntoABoneTheTreeDoesNotHoldIsRefused) {
+  // Record 2 is in the file, but no bone names it as a child: the tree does not link it.
+  GimEntryPrm* body = load({Bone{.t = {0, 1, 0}}, Bone{.parent = 0, .t = {3, 0, 0}}, Bone{.t = {9, 9, 9}}});
+  GimEntryPrm* item = load({Bone{}});
+  ASSERT_TRUE(body && item);
+  ASSERT_EQ(body->skeltonNum, 3);
+  ASSERT_EQ(body->bpIndexp[2], nullptr);
+  for (s32 bone : {2, 3, -1}) {
+    SCOPED_TRACE(bone);
+    gimSkeltonHookSet(item, nullptr, 0);
+    gimSkeltonHookSet(item, body, bone);
+    EXPECT_EQ(item->hookEpp, nullptr);
+    gimSkeltonHookSet(item, body, 1);
+    gimSkeltonHookSet(item, body, bone);  // the earlier hook stays
+    EXPECT_EQ(item->hookEpp, body);
+    EXPECT_EQ(item->hookSkelton, 1);
+  }
+  Mtx id;
+  PSMTXIdentity(id);
+  walk(body, id);
+  walk(item, id);
+  EXPECT_NEAR(item->bp->mtx[0][3], 3.0f, 1e-4f);
+}
+
 TEST_F(GimMatrixTest, SkinStacksRunThroughJointsOnly) {
   GimEntryPrm* e = load({Bone{.t = {1, 0, 0}, .skintype = 44}, Bone{.parent = 0, .t = {0, 1, 0}, .skintype = 44},
                          Bone{.parent = 1, .t = {0, 0, 1}}},
