@@ -105,8 +105,9 @@ u16 qfmFreeMicDataRead2(u16 Scene) {
       }
       return 0;
     case 1:
+      // The scene's own read was collected in step 0; the queue's other finished reads
+      // belong to their owners, who collect them by number.
       if (quizDvdAccessBusyChk() != 0) return 0;
-      quizDvdAccessEndClear();
       startRecognition(Scene);
       b.maincno = 0;
       return 1;

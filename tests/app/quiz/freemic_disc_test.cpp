@@ -110,6 +110,21 @@ TEST_F(FreeMicDiscTest, InterviewNeverHandsOnBlocksThatOverrunTheirItems) {
   EXPECT_EQ(ecdDataOfsPointGet(6, 927), nullptr);
 }
 
+// A read that another owner queued and has not collected yet stays collectable while the
+// two-step start runs.
+TEST_F(FreeMicDiscTest, TwoStepStartLeavesOtherOwnersCompletions) {
+  const s32 other = quizDvdAccessSetAddData(6, 927, 927, dvdromBufCode(1));
+  ASSERT_GE(other, 0);
+  int n = 0;
+  for (; n < 300 && qfmFreeMicDataRead2(0) == 0; ++n) frame();
+  ASSERT_LT(n, 300);
+  EXPECT_NE(uVrsReqCk(), 0u);
+  EXPECT_EQ(quizDvdAccessEndChk(other), 0);
+  EXPECT_NE(ecdDataOfsPointGet(6, 927), nullptr);
+  quizDvdAccessFreeAddData(6, 927, 1);
+  qfmFreeMicExit(0);
+}
+
 TEST_F(FreeMicDiscTest, TalkLoadsListensAndReleases) {
   qsFreeMicDataRead(0, 3);
   talkFrames();
