@@ -9,4 +9,4 @@ void gimWalkAndDraw(GimEntryPrm* e);
 // A fixed one-bone instance hooked onto every skeleton record of e (and one past each end),
 // walked after e as the draw list walks a hooked model, then released.
 void gimHookOntoEveryBone(GimEntryPrm* e);
-}
+}  // namespace fuzz

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
+#include <type_traits>
 
 #include "srcApp/apgsub4/gs4sub.h"
 #include "srcApp/apqsub/qsparam.h"
@@ -38,14 +40,8 @@ constexpr f32 kFarX[4] = {1.01f, -0.01f, 1.01f, -0.01f};
 constexpr f32 kFarY[4] = {1.01f, 1.01f, -0.01f, -0.01f};
 constexpr f32 kSpan = 1.01f, kCentre = 0.5f, kSplitSpeed = 0.07f;
 
-// Answer number pop: x and y scale per key.
-constexpr s32 kPopKeys = 25;
-constexpr f32 kPop[kPopKeys][2] = {
-    {0.0f, 1},       {1 / 14.0f, 1},  {2 / 14.0f, 1},     {3 / 14.0f, 1},     {4 / 14.0f, 1},
-    {5 / 14.0f, 1},  {6 / 14.0f, 1},  {7 / 14.0f, 1},     {8 / 14.0f, 1},     {9 / 14.0f, 1},
-    {10 / 14.0f, 1}, {11 / 14.0f, 1}, {12 / 14.0f, 1},    {13 / 14.0f, 1},    {1.0f, 1},
-    {1.0625f, 1},    {1.125f, 1},     {1.0625f, 1.0625f}, {1.0625f, 1.0625f}, {1.0f, 1.125f},
-    {1.0f, 1.125f},  {1.0f, 1.0625f}, {1.0f, 1.0625f},    {1.0f, 1.0f},       {1.0f, 1.0f}};
+// Answer number pop: the x and y scale of the pop keys.
+constexpr s32 kPopKeys = static_cast<s32>(std::tuple_size_v<std::remove_cvref_t<decltype(QsAnimeManualPopDat)>>);
 
 // Records of the bingo table.
 constexpr s32 kRecPanel = 21, kRecPanelBack = 28, kRecEffect = 25, kRecFrame = 32, kRecLength = 36, kRecSide = 37,
@@ -142,8 +138,8 @@ bool numberPart() {
     done = true;
   }
   if (n) {
-    n->sx = kPop[key][0];
-    n->sy = kPop[key][1];
+    n->sx = QsAnimeManualPopDat[key].x;
+    n->sy = QsAnimeManualPopDat[key].y;
   }
   return done;
 }

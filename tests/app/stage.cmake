@@ -1,4 +1,5 @@
-# Stage figures and the item award show: a test program of their own, because the avatar
+# Stage figures, the item award show and the bingo split screen's effects (which read the
+# recording cell layer's key count): a test program of their own, because the avatar
 # layer, the disc and stream checks and the microphone warning are replaced at link time
 # (--wrap) by a recording model (stage/fake_avatar.*); the cell and model slots are the
 # recording layers of the screen tests (mic.cmake and screen.cmake, read first).

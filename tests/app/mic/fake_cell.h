@@ -14,7 +14,7 @@
 constexpr s32 FAKE_ANM_KEYS = 3;
 
 struct FakeCell {
-  std::array<DtsAnmCb, 16> pool{};
+  std::array<DtsAnmCb, 64> pool{};
   std::vector<s32> imgBanks, colBanks;  // item numbers bound
   s32 streamStops = 0;
   s32 pauseEnd = 0;  // what uPauseEndStateGet answers
