@@ -373,6 +373,16 @@ u8 tosBaseBlockControl(_BLOCK* pBlock, u8 ControlId, TOSPARAM CParam) {
   }
 }
 
+// Takes out a block built later that could not be connected or initialised, so that no pass
+// runs it half set up: its own destruction frees what Init got and disables its reader
+// positions; a block that refuses is left disabled.
+static bool dropBlockLater(_TOS* t, _BLOCK* b) {
+  const u8 id = b->Object.BlockID;
+  if (b->Control != nullptr) b->Control(b, CTRL_DESTRUCT, 0, 0);
+  if (tosGetBlockPtr(t, id) == b) tosBaseBlockControl(b, CTRL_BLOCK_DISABLE, 0);
+  return false;
+}
+
 // Builds a block whose slot is empty, connects it to the queues that exist and runs its Init.
 static bool constructBlockLater(_TOS* t, u8 id) {
   const _PROCDESCRIP* row = t->pInitialBlocks;
@@ -401,11 +411,11 @@ static bool constructBlockLater(_TOS* t, u8 id) {
     if (k < b->NrInputs) {
       b->InputQueues[k].pQ = Q;
       b->InputQueues[k].ReadPos = pos;
-      if (Q != nullptr && !qQueueControl(Q, QUE_CONNECT_READER, pos, 0)) return false;
+      if (Q != nullptr && !qQueueControl(Q, QUE_CONNECT_READER, pos, 0)) return dropBlockLater(t, b);
     }
     ++k;
   }
-  if (b->Init(b) != 0) return false;
+  if (b->Init(b) != 0) return dropBlockLater(t, b);
   b->Enabled = 1;
   return true;
 }
@@ -433,11 +443,13 @@ static bool constructQueueLater(_TOS* t, u8 id) {
     }
   }
   u16 left = static_cast<u16>(nReaders);
-  for (const _QTARGETDESCRIP* r = t->pQueueReaders; r->BlockID != StopID; ++r) {
-    if (r->BlockID != id) continue;
-    if (!connectReader(t, r->TargetID, Q, --left)) return false;
-  }
-  return qQueueInit(Q) != nullptr;
+  bool connected = true;
+  for (const _QTARGETDESCRIP* r = t->pQueueReaders; connected && r->BlockID != StopID; ++r)
+    if (r->BlockID == id) connected = connectReader(t, r->TargetID, Q, --left);
+  if (connected && qQueueInit(Q) != nullptr) return true;
+  // Not connected or not initialised: destroyed again, out of its writers' and readers' slots.
+  qQueueControl(Q, CTRL_DESTRUCT, 0, 0);
+  return false;
 }
 
 void tosConstructLater(_TOS* pTos, u8 id) {

@@ -51,13 +51,31 @@ TOSPARAM warpParam(const _WARPINFO* pWarp, u32 i) {
   return bits;
 }
 
-// Builds (on) or removes (off) gender branch i with its queues.
+// The blocks and queues that the enable of branch 0 builds; branch i's ids are i higher.
+constexpr u8 kBranchParts[] = {3, 8, 13, 16, 44, 49, 52, 55, 61, 81};
+
+bool branchBuilt(_ENGINE* e, u32 i) {
+  for (const u8 id : kBranchParts) {
+    const u8 at = static_cast<u8>(id + i);
+    if (tosGetBlockPtr(&e->Tos, at) == nullptr && tosGetQueuePtr(&e->Tos, at) == nullptr) return false;
+  }
+  return true;
+}
+
+// Builds (on) or removes (off) gender branch i with its queues. A branch that could not be
+// built whole (a block or queue failed its set-up and was taken out again) is removed again:
+// it would feed the Gender block nothing, and the Gender block would wait on it for ever.
 u8 casrEnableGender(_ENGINE* e, const _WARPINFO* pWarp, u32 i, u8 On) {
   const TOSPARAM warp = warpParam(pWarp, i);
-  const u8 r = On ? casrRaise(e, static_cast<u8>(ARCHI_ENABLE_M + i), "ARCHI_ENABLE", i, warp)
-                  : casrRaise(e, static_cast<u8>(ARCHI_DISABLE_M + i), "ARCHI_DISABLE", i, warp);
-  e->GenderActive[i] = On;
+  u8 r = On ? casrRaise(e, static_cast<u8>(ARCHI_ENABLE_M + i), "ARCHI_ENABLE", i, warp)
+            : casrRaise(e, static_cast<u8>(ARCHI_DISABLE_M + i), "ARCHI_DISABLE", i, warp);
   if (On) e->GenderInputLive[i] = 1;
+  if (On && !branchBuilt(e, i)) {
+    casrRaise(e, static_cast<u8>(ARCHI_DISABLE_M + i), "ARCHI_DISABLE", i, warp);
+    On = 0;
+    r = 1;
+  }
+  e->GenderActive[i] = On;
   return r;
 }
 

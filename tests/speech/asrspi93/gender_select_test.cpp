@@ -106,6 +106,31 @@ TEST_F(GenderSelect, RemovedBranchesComeBack) {
   }
 }
 
+// A branch enable that runs out of memory at any one of its allocations leaves the engine
+// running: the next utterance recognises, and so does one after the branch is chosen again.
+TEST_F(GenderSelect, BranchEnableOutOfMemoryAtEachStepKeepsRecognising) {
+  gender(1);
+  ASSERT_EQ(asrspi_ActivateCtx(h, ctxBlob.data(), 0), 0);
+  utterance(1);
+  int k = 0;
+  for (;; ++k) {
+    SCOPED_TRACE(k);
+    const _ASRBASE_PARAM both[] = {{ASRBASE_PARAM_SELECTGENDER, 3}};
+    hostOsHeapFailAfter(k);
+    const s32 r = asrspi_SetParamList(h, both, 1);
+    if (hostOsHeapFailAfter(-1) >= 0) {  // the enable needed fewer allocations
+      EXPECT_EQ(r, 0);
+      break;
+    }
+    utterance(3);
+    gender(1);
+    gender(3);
+    utterance(3);
+    gender(1);
+  }
+  EXPECT_GT(k, 10);
+}
+
 // Through the game speech API: one gender, silence, a loud stretch, silence, with the
 // speech trigger on; the utterance ends by itself with words.
 class GenderSelectGsapi : public SpeechTest {

@@ -150,6 +150,36 @@ TEST_F(TosArchTest, BlockBuiltAndDestroyedAtRunTimeRewiresItsQueues) {
   EXPECT_EQ(tosDestruct(t), 0);
 }
 
+TEST_F(TosArchTest, BlockOrQueueBuiltLaterThatFailsIsTakenOutAgain) {
+  ProbeNet n;
+  n.blocks[3].Enabled = 0;          // C
+  g_probeConfig[3].initResult = 1;  // C's Init fails when it is built later
+  ASSERT_EQ(n.init(hHeap), 0);
+  _TOS* t = n.tos();
+  _QUEUE* q5 = tosGetQueuePtr(t, 5);
+  EXPECT_EQ(n.send(3, CTRL_BLOCK_CONSTRUCT), TRUE);  // counted handled all the same
+  EXPECT_EQ(tosGetBlockPtr(t, 3), nullptr);
+  n.takeLog();
+  n.feed(1);
+  tosRun(t, nullptr);
+  EXPECT_EQ(n.drain(), (std::vector<u32>{4002}));  // C never runs
+  EXPECT_EQ(qQueueNbrElements(q5), 0u);            // nor holds its queues back
+  for (const std::string& e : n.takeLog()) EXPECT_NE(e.rfind("3:", 0), 0u) << e;
+
+  // A queue whose initialisation fails leaves its writer's and readers' slots empty.
+  static const _KEYVAL_U32 size8[] = {{2, 8}, {0, 0}};
+  n.ini[6].pKeyValU32 = size8;
+  EXPECT_EQ(n.send(6, CTRL_DESTRUCT), TRUE);
+  EXPECT_EQ(n.send(6, CTRL_BLOCK_CONSTRUCT), TRUE);
+  EXPECT_EQ(tosGetQueuePtr(t, 6), nullptr);
+  EXPECT_EQ(tosGetBlockPtr(t, 1)->OutputQueues[1].pQ, nullptr);
+  EXPECT_EQ(tosGetBlockPtr(t, 2)->InputQueues[1].pQ, nullptr);
+  n.feed(2);
+  tosRun(t, nullptr);
+  EXPECT_EQ(n.drain(), (std::vector<u32>{3002}));  // B on q5 alone
+  EXPECT_EQ(tosDestruct(t), 0);
+}
+
 TEST_F(TosArchTest, InputSlotsOfABlockBuiltLaterFollowItsRows) {
   // B's first reader row names a queue that is not built: at tosInit q6 takes slot 0; built
   // again later, B finds q6 in slot 1 and slot 0 empty.
