@@ -32,8 +32,8 @@ u8 InitDCTLift(_BLOCK* pBlock) {
   d->FirstBand = u16(_tosGetProfileU32(o, 4, "DCTLIFT_FIRSTBAND", 0));
   pBlock->InputQueues[0].Size = u16(4 * (d->nLogPower + 1));
   pBlock->OutputQueues[0].Size = u16(4 * (d->nCep + 1));
-  // The transform needs at least one band after the first one used.
-  if (d->FirstBand >= d->nLogPower) return 1;
+  // The transform needs at least one band after the first one used, and the lifter a period.
+  if (d->FirstBand >= d->nLogPower || halfCycle == 0) return 1;
   const u32 n = d->nLogPower - d->FirstBand;
   d->Scale = float(2.0 / double(n));
   d->pTransformer = blockCallocFloats(pBlock, d->nCep > 0 ? d->nCep * n : 1);

@@ -16,6 +16,7 @@ u8 InitLookAhead(_BLOCK* pBlock) {
   l->LookAhead = u16(_tosGetProfileU32(o, 1, "LOOKAHEAD_LOOKAHEAD", 0));
   l->Span = u16(_tosGetProfileU32(o, 2, "LOOKAHEAD_SPAN", 15));
   l->Threshold = _tosGetProfileFloat(o, 3, "LOOKAHEAD_THRESHOLD", 1.0f);
+  if (l->Span == 0) return 1;  // the window needs at least the frame itself
   l->pBegin = blockCallocFloats(pBlock, l->Span);
   if (!l->pBegin) {
     _tosErrorLog(o, ERR_ALLOC, "ERR_ALLOC");

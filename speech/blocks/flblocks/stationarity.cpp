@@ -38,6 +38,7 @@ u8 InitStationarity(_BLOCK* pBlock) {
   pBlock->OutputQueues[0].Size = 4;
   s->MaxDelay = u8(_tosGetProfileU32(o, 1, "STATIONARITY_DELAY", 2));
   s->StationarityThreshold = _tosGetProfileFloat(o, 2, "STATIONARITY_THRESHOLD", 2.0f);
+  if (s->MaxDelay == 0) return 1;  // the delay line needs at least one frame
   const u32 windowLength = 2 * s->MaxDelay + 1;
   s->pBeginStationarityBuf = blockCallocFloats(pBlock, windowLength);
   s->pBeginVadDelayBuf = blockCallocFloats(pBlock, s->MaxDelay);

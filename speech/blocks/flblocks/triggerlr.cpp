@@ -307,6 +307,8 @@ u8 InitTriggerLR(_BLOCK* pBlock) {
   t->VoicThr_Beg = _tosGetProfileFloat(o, 22, "TRIGGERLR_VOICTHR_BEG", 0.75f);
   t->VoicThr_End = _tosGetProfileFloat(o, 23, "TRIGGERLR_VOICTHR_END", 0.65f);
   t->ExternalSensitivity = _tosGetProfileU32(o, 7, "TRIGGERLR_SENSITIVITY", 50);
+  // The sensitivity maps onto the range between its two ends; an empty range maps nothing.
+  if (t->ExtSens_Min == t->ExtSens_Max) return 1;
   mapSensitivity(t);
   t->Quantile = _tosGetProfileFloat(o, 15, "TRIGGERLR_LOWERQUANTILE", 0.5f);
   t->maxSpeechDuration = _tosGetProfileU32(o, 16, "TRIGGERLR_MAXSPEECHDURATION", 100);

@@ -494,6 +494,7 @@ s32 GetDistanceOffset(void* pThis) { return static_cast<DISTSIL*>(pThis)->sOffse
 
 u8 ControlDistSilProcess(_BLOCK* pBlock, u8 ControlId, TOSPARAM CParam1, TOSPARAM CParam2) {
   DISTSIL* d = self(pBlock);
+  // A control that reads or writes through a parameter refuses a missing one.
   switch (ControlId) {
     case DISTCALC_ADAPTSILSTATE:
     case DISTCALC_STOPADAPTSILSTATE: return SilAdaptEnable(d, ControlId == DISTCALC_ADAPTSILSTATE) == 0;
@@ -504,24 +505,28 @@ u8 ControlDistSilProcess(_BLOCK* pBlock, u8 ControlId, TOSPARAM CParam1, TOSPARA
         CopySilProbs(d);
         return TRUE;
       }
+      if (!pOffset) return FALSE;
       const u8 ok = DistCalcPutSession(d, reinterpret_cast<const u8*>(CParam1) + *pOffset);
       *pOffset += DistCalcSessionSize(d);
       return ok;
     }
     case DISTCALC_GET_SESSION: {
       u32* pOffset = reinterpret_cast<u32*>(CParam2);
+      if (!pOffset) return FALSE;
       if (CParam1) DistCalcGetSession(d, reinterpret_cast<u8*>(CParam1) + *pOffset);
       *pOffset += DistCalcSessionSize(d);
       return TRUE;
     }
     case DISTCALC_GET_PARAM: {
       _DISTPARAM* p = reinterpret_cast<_DISTPARAM*>(CParam1);
+      if (!p) return FALSE;
       p->AnySpeechPenalty = d->AnySpeechPenalty;
       p->RejectionPenalty = d->RejectionPenalty;
       return TRUE;
     }
     case DISTCALC_SET_PARAM: {
       const _DISTPARAM* p = reinterpret_cast<const _DISTPARAM*>(CParam1);
+      if (!p) return FALSE;
       d->AnySpeechPenalty = p->AnySpeechPenalty;
       d->RejectionPenalty = p->RejectionPenalty;
       if (d->VenPtr) UpdateRejectionAnySpeech(d);
@@ -551,12 +556,14 @@ u8 ControlDistSilProcess(_BLOCK* pBlock, u8 ControlId, TOSPARAM CParam1, TOSPARA
       return TRUE;
     case DISTCALC_GET_ADAPTSILSTATE: {
       u32* pOffset = reinterpret_cast<u32*>(CParam2);
+      if (!pOffset) return FALSE;
       if (CParam1) DistCalcGetAdaptSilState(d, reinterpret_cast<u8*>(CParam1) + *pOffset);
       *pOffset = DistCalcAdaptSilStateSize(d);
       return TRUE;
     }
     case DISTCALC_GET_DISTCALCFUNCS: {
       _DISTCALCFUNCS* f = reinterpret_cast<_DISTCALCFUNCS*>(CParam1);
+      if (!f) return FALSE;
       f->pThis = d;
       f->CalculateDistance = d->FourBit ? CalculateDistance4Bit : CalculateDistance;
       f->InitCalculateDistances = InitCalculateDistances;
@@ -578,6 +585,7 @@ u8 ControlDistSilProcess(_BLOCK* pBlock, u8 ControlId, TOSPARAM CParam1, TOSPARA
       return TRUE;
     case DISTCALC_RESIZEQUEUES: {
       const _LANGUAGE* L = reinterpret_cast<const _LANGUAGE*>(CParam1);
+      if (!L) return FALSE;
       return ResizeQueues(d, L->langGetNbrPhenome(L)) == 0;
     }
     case CTRL_DESTRUCT: FreeDistCalc(d); return TRUE;

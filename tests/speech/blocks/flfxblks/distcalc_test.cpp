@@ -507,6 +507,31 @@ TEST_F(DistCalcTest, ProcessParameterAndQueueControls) {
   EXPECT_EQ(off, 8u);
 }
 
+// Controls that read or write through a parameter refuse a missing one.
+TEST_F(DistCalcTest, ControlsRefuseAMissingParameter) {
+  build();
+  ASSERT_EQ(load(distLanguage(false)), TRUE);
+  u8 buffer[4096] = {};
+  const struct {
+    u8 control;
+    TOSPARAM p1, p2;
+  } kCases[] = {
+      {DISTCALC_PUT_SESSION, TOSPARAM(buffer), 0},
+      {DISTCALC_GET_SESSION, TOSPARAM(buffer), 0},
+      {DISTCALC_GET_SESSION, 0, 0},
+      {DISTCALC_GET_PARAM, 0, 0},
+      {DISTCALC_SET_PARAM, 0, 0},
+      {DISTCALC_GET_ADAPTSILSTATE, TOSPARAM(buffer), 0},
+      {DISTCALC_GET_DISTCALCFUNCS, 0, 0},
+      {DISTCALC_RESIZEQUEUES, 0, 0},
+  };
+  for (const auto& c : kCases) EXPECT_EQ(h->control(c.control, c.p1, c.p2), FALSE) << int(c.control);
+  u32 off = 0;  // a reset needs no offset, and the block still works
+  EXPECT_EQ(h->control(DISTCALC_PUT_SESSION, 0, 0), TRUE);
+  EXPECT_EQ(h->control(DISTCALC_GET_SESSION, 0, TOSPARAM(&off)), TRUE);
+  EXPECT_GT(off, 0u);
+}
+
 TEST_F(DistCalcTest, QueueCountsFollowTheProfile) {
   struct Row {
     std::vector<std::pair<u16, u32>> keys;
