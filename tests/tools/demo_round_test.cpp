@@ -32,6 +32,7 @@ struct Round {
   std::string summary, trace;
   std::vector<Question> questions;
   std::vector<Verdict> verdicts;
+  Question greeting;
 };
 
 // Runs quizmain with args; its output goes to files named after the test (tests run in
@@ -51,11 +52,13 @@ Round play(const std::string& args) {
   all << e.rdbuf();
   r.trace = all.str();
   const std::regex q(R"(question \d+ genre \d+ right answer at -?\d glyphs (\d+) text '(.*)')");
+  const std::regex g(R"(host line 0x0200 glyphs (\d+) text '(.*)')");
   const std::regex v(R"(verdict \d+ (.) frames (\d+) timer used (\d+) left (\d+) host mouth open (\d+) frames)");
   std::istringstream lines(r.trace);
   for (std::string line; std::getline(lines, line);) {
     std::smatch m;
     if (std::regex_search(line, m, q)) r.questions.push_back({m[2], std::stoi(m[1])});
+    if (std::regex_search(line, m, g)) r.greeting = {m[2], std::stoi(m[1])};
     if (std::regex_search(line, m, v)) {
       r.verdicts.push_back({m[1].str()[0], std::stoi(m[2]), std::stoi(m[3]), std::stoi(m[4]), std::stoi(m[5])});
     }
@@ -106,6 +109,10 @@ void expectRound(const Round& r, const std::string& verdicts) {
     EXPECT_EQ(r.questions[i].text, shiftJisTrace(texts[i], &glyphs)) << texts[i];
     EXPECT_EQ(r.questions[i].glyphs, glyphs) << texts[i];
   }
+  // The host's greeting comes from the message tables, with the ruby "はい" over "杯".
+  int glyphs = 0;
+  EXPECT_EQ(r.greeting.text, shiftJisTrace("みなさん　こんにちは！クイズ　ミラゼル杯はいの　はじまりです！", &glyphs));
+  EXPECT_EQ(r.greeting.glyphs, glyphs);
   // The genre plates' picture item is not on the disc: their bank is empty, the round goes on.
   for (const char* set :
        {"set 4 bank 1: image", "set 5 bank 2: image", "set 26 bank 3: no image", "set 3 bank 4: image"}) {

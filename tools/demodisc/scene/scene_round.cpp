@@ -50,7 +50,8 @@ namespace {
 constexpr s32 kQuestions = 4;      // questions of the round
 constexpr s32 kAnswerSeconds = 8;  // answer time
 constexpr f32 kWinSpeed = 16.0f;
-constexpr s32 kHostLine = 1;  // the host's line: stream item 1
+constexpr s32 kHostLine = 1;       // the host's line: stream item 1
+constexpr s32 kGreeting = 0x0200;  // the host's greeting, a text of the message tables
 constexpr s32 kSeRight = 17, kSeWrong = 18;
 constexpr u32 kMenuMode = 21;
 constexpr s32 kHost = 4, kHostTask = 30;  // the host figure and its avatar's task
@@ -81,6 +82,7 @@ struct Round {
   u32 answerStart;  // retrace count when the answers opened
   bool voice;
   s32 mouthOpen;                     // frames of the question with the host's mouth open
+  MsgCb* greeting;                   // shown from the fade-in until the first question
   s32 heap1Free, heap2Free, ranges;  // at the round's start
 };
 Round r;
@@ -138,6 +140,17 @@ void glyphText(const MsgCb* m, char* out, size_t size, s32* glyphs) {
   }
 }
 
+// The greeting's glyphs on the trace, then it goes.
+void endGreeting() {
+  if (!msgCtrlIsBlock(r.greeting)) return;
+  char text[512];
+  s32 glyphs = 0;
+  glyphText(r.greeting, text, sizeof text, &glyphs);
+  sceneTrace("host line 0x%04X glyphs %d text '%s'", kGreeting, glyphs, text);
+  msgCtrlSetClearForce(r.greeting);
+  r.greeting = nullptr;
+}
+
 void stepFadeIn();
 void stepRead();
 void stepShow();
@@ -179,6 +192,8 @@ void stepBoot() {
   fadeScrColSet(0, 0, 0);
   fadeScrTimeSet(30);
   ufadeSet(0);  // the services start no sound while the screen is faded out
+  r.greeting = qsMsgNumSet(kGreeting, 2, 32, 50, 0, 24, 255, 255, 0, 80, 60, 0, 0);
+  if (msgCtrlIsBlock(r.greeting)) msgCtrlSetSize1(24, 40, r.greeting);  // room for the ruby between the lines
   sceneTrace("round starts, %s answers", r.voice ? "voice" : "pad");
   go(stepFadeIn);
 }
@@ -200,6 +215,7 @@ void stepRead() {
   }
   if (qsContextCheck() != 0) return;
   r.reading = false;
+  endGreeting();
   r.q = qsContextGet();
   qsMsgQuizSet(r.q);
   qsWinQuizSet(QS_WIN_IN, kWinSpeed);
@@ -375,6 +391,7 @@ void sceneRoundCtrl() {
 void sceneRoundExit() {
   if (!r.started) return;
   r.started = false;
+  endGreeting();
   uPauseExit();
   qsMsgExit();
   qsCommandExit();
