@@ -11,6 +11,7 @@
 
 #include "common/byteorder.h"
 #include "speech/asrspi93/rec9300/engine.h"
+#include "speech/asrspi93/rec9300/uwtrain.h"
 #include "speech/ctxdata/ctxdata.h"
 #include "speech/heapspi/heapspi.h"
 #include "speech/langdata/langdata.h"
@@ -75,11 +76,9 @@ s32 stateError(const ASRSPItag* p) {
   return p->State <= ASRBASE_ACCEPT ? g_StateError[p->State] : ASRSPI_WRONGSTATE_USW;
 }
 
-// The code of a recognizer refusal: its logged error, else the id it returned.
-s32 refusal(ASRSPItag* p, s32 returned) {
-  const s32 logged = casrGetLastError(p->hSpi);
-  return ConvErr(p, logged != 0 ? logged : returned);
-}
+// The code of a recognizer refusal: its last logged error converted. A refusal that logged
+// nothing converts as id 0 (0x8004002E), not as id 1's out of memory.
+s32 refusal(ASRSPItag* p) { return ConvErr(p, casrGetLastError(p->hSpi)); }
 
 s32 ConvParamToSpi(u32 id, u32* pSpi) {
   if (id >= 19 || kParamToSpi[id] == 0) return ASRSPI_BADPARAM;
@@ -201,20 +200,28 @@ s32 ASRSPICBRESULT(_CASRRESULT* pResult, _USERDATA* pUserData) {
   return p->cbResult(&p->Result, p->dwSigCBUserData);
 }
 
-// User-word training prompts. The recognizer offers no acknowledgement entry, so START and
-// CONFIRM are only noted; nothing in this system starts training.
+// User-word training prompts (nothing in this system starts training): START and CONFIRM
+// are acknowledged at once, ACCEPT is answered with a cancel while training is aborted.
 s32 ASRSPICBTRAIN(u32 PromptType, _USERDATA* pUserData) {
   ASRSPItag* p = fromUserData(pUserData);
   if (p == nullptr) return 0;
   switch (PromptType) {
-    case 0:  // START
-    case 2:  // CONFIRM
+    case PROMPTTYPE_START:
+      casrAcknowledge(p->hSpi, UW_DECISION_OK);
       p->CBTrain_StartOrConfirmAcknowledged = 1;
       return 0;
-    case 1:  // ACCEPT
-      if (!p->AbortingUsw) p->Finished = 1;
+    case PROMPTTYPE_ACCEPT:
+      if (p->AbortingUsw)
+        casrAcknowledge(p->hSpi, UW_DECISION_CANCEL);
+      else
+        p->Finished = 1;
       return 0;
-    case 3:  // TRAINEND
+    case PROMPTTYPE_CONFIRM: {
+      const s32 r = casrAcknowledge(p->hSpi, UW_DECISION_OK);
+      p->CBTrain_StartOrConfirmAcknowledged = 1;
+      return r != 0 ? ConvErr(p, r) : 0;
+    }
+    case PROMPTTYPE_TRAINEND:
       p->AllUttRecorded = 1;
       if (!p->AbortingUsw && p->cbUswResult != nullptr)
         return p->cbUswResult(p->pSpiUserWordBuf, p->SpiUserWordBufSize, p->dwSigCBUserData);
@@ -247,7 +254,7 @@ s32 intAcquisition(ASRSPItag* p, const u8* pBuf, u32 Size) {
   if (const s32 r = ConvFormatToSpi(p->SampleFormat, &fmt)) return r;
   const bool levels = p->SigCallBacks.cbEnergyLevel != nullptr || p->SigCallBacks.cbSNRLevel != nullptr;
   if (!levels || !isPcm(p->SampleFormat)) {
-    if (const s32 r = casrAcquisition(p->hSpi, fmt, pBuf, Size)) return refusal(p, r);
+    if (casrAcquisition(p->hSpi, fmt, pBuf, Size) != 0) return refusal(p);
     return 0;
   }
   const u64 interval =
@@ -265,11 +272,11 @@ s32 intAcquisition(ASRSPItag* p, const u8* pBuf, u32 Size) {
       p->LoopingIntervalSize = 0;
       completed = true;
     }
-    if (const s32 r = casrAcquisition(p->hSpi, fmt, pBuf, piece)) return refusal(p, r);
+    if (casrAcquisition(p->hSpi, fmt, pBuf, piece) != 0) return refusal(p);
     if (completed) {
       s16 level = 0, snr = 0;
-      if (const s32 r = casrGetSignalLevel(p->hSpi, &level)) return refusal(p, r);
-      if (const s32 r = casrGetSNR(p->hSpi, &snr)) return refusal(p, r);
+      if (casrGetSignalLevel(p->hSpi, &level) != 0) return refusal(p);
+      if (casrGetSNR(p->hSpi, &snr) != 0) return refusal(p);
       if (p->SigCallBacks.cbSNRLevel != nullptr)
         if (const s32 r = p->SigCallBacks.cbSNRLevel(snr, p->dwSigCBUserData)) return r;
       if (p->SigCallBacks.cbEnergyLevel != nullptr)
@@ -335,7 +342,7 @@ s32 asrspi_CloseEngine(void* hAsrSpi) {
   ASRSPItag* p = nullptr;
   if (const s32 r = checkHandle(hAsrSpi, &p, {ASRSPI_DATA_STATES})) return r;
   freeUserWordBuf(p);
-  if (const s32 r = casrClose(p->hSpi)) return refusal(p, r);
+  if (casrClose(p->hSpi) != 0) return refusal(p);
   p->hSpi = nullptr;
   const s32 c = casrCloseContext(p->hSpiCtx);
   const s32 d = casrCloseData(p->hSpiLng);
@@ -365,7 +372,7 @@ s32 asrspi_ActivateLng(void* hAsrSpi, const void* pAsrSpiLng) {
     if (hData == nullptr) return ASRSPI_HANDLEFAIL;
   }
   if (const s32 r = casrActivateData(p->hSpi, hData)) {
-    s32 err = refusal(p, r);
+    s32 err = refusal(p);
     if (err == ASRSPI_BADSESSION) err = ASRSPI_BADLANG;
     if (hData != nullptr) undoLanguage(p, hData);
     casrCloseData(hData);
@@ -391,7 +398,7 @@ s32 asrspi_ActivateCtx(void* hAsrSpi, const void* pAsrSpiCtx, s32 bSetOptimalPar
     if (hCtx == nullptr) return ASRSPI_BADCTX;
   }
   if (const s32 r = casrActivateContext(p->hSpi, hCtx, bSetOptimalParameters)) {
-    const s32 err = refusal(p, r);
+    const s32 err = refusal(p);
     casrCloseContext(hCtx);
     // A refused activation can have taken the old context out of the recognizer already:
     // then it is gone here too, and the recognizer is told so.
@@ -425,7 +432,7 @@ s32 asrspi_SetParamList(void* hAsrSpi, const _ASRBASE_PARAM* pParamList, u32 Nbr
   for (u32 i = 0; i < Nbr; ++i) {
     u32 id = 0;
     ConvParamToSpi(pParamList[i].ID, &id);
-    if (const s32 r = casrSetParam(p->hSpi, id, pParamList[i].Value)) return refusal(p, r);
+    if (casrSetParam(p->hSpi, id, pParamList[i].Value) != 0) return refusal(p);
   }
   return 0;
 }
@@ -448,7 +455,7 @@ s32 asrspi_ActivateWords(void* hAsrSpi, const u32* pWordIDs, u32 cNewWords) {
       n = nWords;
     }
   } else {
-    if (const s32 r = casrGetActiveWords(p->hSpi, &cur, &nCur)) return refusal(p, r);
+    if (casrGetActiveWords(p->hSpi, &cur, &nCur) != 0) return refusal(p);
     for (u32 i = 0; i < cNewWords; ++i) {
       if (pWordIDs[i] >= nWords) {
         if (cur != nullptr) heap_Free(p->hHeap, cur);
@@ -472,7 +479,7 @@ s32 asrspi_ActivateWords(void* hAsrSpi, const u32* pWordIDs, u32 cNewWords) {
   const s32 r = casrSetActiveWords(p->hSpi, n != 0 ? list : nullptr, n);
   if (cur != nullptr) heap_Free(p->hHeap, cur);
   if (list != nullptr) heap_Free(p->hHeap, list);
-  return r != 0 ? refusal(p, r) : 0;
+  return r != 0 ? refusal(p) : 0;
 }
 
 s32 asrspi_Start(void* hAsrSpi, u32 Interval, const _ASRSPI_RECOGCALLBACKS* pCallBacks, uintptr_t dwUserData) {
@@ -490,7 +497,7 @@ s32 asrspi_Start(void* hAsrSpi, u32 Interval, const _ASRSPI_RECOGCALLBACKS* pCal
   p->dwSigCBUserData = p->dwFeatCBUserData = dwUserData;
   p->SigCallBacks = sig != nullptr ? *sig : _ASRBASE_SIGNALCALLBACKS{};
   p->cbResult = pCallBacks->cbResult;
-  if (const s32 r = casrStart(p->hSpi)) return refusal(p, r);
+  if (casrStart(p->hSpi) != 0) return refusal(p);
   p->State = ASRBASE_RECOGNIZING;
   return 0;
 }
@@ -500,7 +507,7 @@ s32 asrspi_Stop(void* hAsrSpi) {
   ASRSPItag* p = nullptr;
   if (const s32 r = checkHandle(hAsrSpi, &p, {ASRBASE_RECOGNIZING})) return r;
   if (const s32 r = casrStop(p->hSpi)) {
-    const s32 err = refusal(p, r);
+    const s32 err = refusal(p);
     _CASRSTATE s = CASR_BOOT;
     if (casrGetState(p->hSpi, &s) == 0 && s == CASR_IDLE) p->State = ASRBASE_IDLE;
     return err;
@@ -529,7 +536,7 @@ s32 asrspi_ExportSessionData(void* hAsrSpi, _ASRBASE_DATATYPE, void* pBuf, u32* 
   if (const s32 r = checkHandle(hAsrSpi, &p, {})) return r;
   void* pTemp = nullptr;
   u32 size = 0;
-  if (const s32 r = casrExportData(p->hSpi, CASR_SESSION_DATATYPE, &pTemp, &size)) return refusal(p, r);
+  if (casrExportData(p->hSpi, CASR_SESSION_DATATYPE, &pTemp, &size) != 0) return refusal(p);
   if (*pSize != 0) {
     if (*pSize < size) {
       heap_Free(p->hHeap, pTemp);
@@ -558,7 +565,7 @@ s32 asrspi_ActivateSessionData(void* hAsrSpi, const void* pBuf, u32 u32Size) {
   _DATAIMPORT* hData = casrImportData(p->hHeap, data);
   if (hData == nullptr) return ASRSPI_HANDLEFAIL;
   const s32 a = casrActivateData(p->hSpi, hData);
-  const s32 err = a != 0 ? refusal(p, a) : 0;
+  const s32 err = a != 0 ? refusal(p) : 0;
   if (casrCloseData(hData) != 0 && err == 0) return ASRSPI_HANDLEFAIL;
   return err;
 }

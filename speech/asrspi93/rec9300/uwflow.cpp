@@ -233,8 +233,10 @@ s32 casrAcknowledge(_ENGINE* pEngine, u32 Decision) {
   if (const s32 bad = casrCheckHandle(pEngine)) return bad;
   _ENGINE* e = pEngine;
   const u16 s = e->Tos.ActiveState;
-  if (s != CASR_PROMPT && s != CASR_ACCEPT && s != CASR_CONFIRM) return ERR_WRONG_STATE;
-  if (Decision < UW_DECISION_OK || Decision > UW_DECISION_CANCEL) return ERR_INVALID_SPI;
+  if (s != CASR_PROMPT && s != CASR_ACCEPT && s != CASR_CONFIRM)
+    return _tosErrorLog(&e->Object, ERR_WRONG_STATE, "ERR_WRONG_STATE");
+  if (Decision < UW_DECISION_OK || Decision > UW_DECISION_CANCEL)
+    return _tosErrorLog(&e->Object, ERR_INVALID_SPI, "ERR_INVALID_SPI");
   const u8 refused = userwordAcknowledge(e, Decision);
   const s32 r = refused ? casrLastError(e, refused) : 0;
   bool prompted = false;

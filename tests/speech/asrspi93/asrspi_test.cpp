@@ -3,10 +3,12 @@
 // callback error that travels back out.
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
 #include "common/byteorder.h"
+#include "platform/include/host.h"
 #include "speech/asrspi93/asrspiint.h"
 #include "speech/rsrc/rsrc.h"
 #include "tests/speech/tree_support.h"
@@ -204,6 +206,38 @@ TEST_F(AsrspiTest, SessionDataExportAndReset) {
   // A block longer than the buffer it came in (or a buffer without the two header words).
   EXPECT_EQ(asrspi_ActivateSessionData(h, buf.data(), size - 1), C(0x8004000A));
   EXPECT_EQ(asrspi_ActivateSessionData(h, buf.data(), 7), C(0x8004000A));
+}
+
+// A refusal that logged nothing (an allocation of the context's compilation) converts as
+// id 0, never as the out-of-memory code of a logged id 1.
+TEST_F(AsrspiTest, RefusalWithAnEmptyErrorLogConvertsAsIdZero) {
+  ASSERT_EQ(asrspi_ActivateLng(h, langBlob.data()), 0);
+  std::set<s32> codes;
+  for (int k = 0;; ++k) {
+    hostOsHeapFailAfter(k);
+    const s32 r = asrspi_ActivateCtx(h, ctxBlob.data(), 0);
+    if (hostOsHeapFailAfter(-1) >= 0) {  // the activation needed fewer allocations
+      EXPECT_EQ(r, 0);
+      break;
+    }
+    codes.insert(r);
+  }
+  EXPECT_EQ(codes, (std::set<s32>{C(0x80040009), C(0x8004002E)}));  // import, compilation
+}
+
+// Training prompts reach the recognizer: START is acknowledged there, and CONFIRM brings a
+// refused acknowledgement back converted.
+TEST_F(AsrspiTest, TrainingPromptsAreAcknowledged) {
+  ASSERT_EQ(asrspi_ActivateLng(h, langBlob.data()), 0);
+  _ENGINE* e = tag()->hSpi;
+  auto prompt = [e](u32 type) { return e->CRecogCallBacks.cbTrain(type, &e->UserData); };
+  EXPECT_EQ(prompt(PROMPTTYPE_CONFIRM), C(0x8004000C));  // not training: the recognizer's wrong state
+  ASSERT_EQ(casrRaise(e, 14, "ARCHI_USERWORDTRAININGSTART"), 0);
+  ASSERT_EQ(e->Tos.ActiveState, CASR_PROMPT);
+  EXPECT_EQ(prompt(PROMPTTYPE_START), 0);
+  EXPECT_EQ(e->Tos.ActiveState, CASR_RECORDSLEEP);  // recording the first repetition
+  EXPECT_EQ(tag()->CBTrain_StartOrConfirmAcknowledged, 1);
+  casrEngineSetState(e, CASR_DATAREADY);  // closing is refused in the training states
 }
 
 TEST_F(AsrspiTest, EveryRecognizerErrorConvertsToAFailure) {
