@@ -389,7 +389,8 @@ void apAudStreamCont() {
 }
 
 void apAudSysDisp(s32 px, s32 py) {
-  dbgFontPrintf(px, py, 0, "%s", "SE制御バッファ内容");
+  dbgFontPrintf(px, py, 0, "%s",
+                "SE\x90\xA7\x8C\xE4\x83\x6F\x83\x62\x83\x74\x83\x40\x93\xE0\x97\x65");  // SE制御バッファ内容
   for (s32 i = 0; i < AP_AUD_SE_NUM; ++i) {
     dbgFontPrintf(px + 16 + 56 * (i % 8), py + 20 + 20 * (i / 8), 0, "%4d", apAudSeBuf[i].voiceId);
   }
