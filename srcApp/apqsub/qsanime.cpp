@@ -132,8 +132,13 @@ constexpr std::array<QsAnime2dData, 57> k_qsAnimeBase2dDat = rows<57>({
     {6, 1071, 1072, 0, 0, 0, 0},
 });
 
+// Rows 0 to 3 (the frame and the three rank plates) all show pattern 0: one run each, as a
+// run counts its pattern up.
 constexpr std::array<QsAnime2dData, 26> k_qsAnimeName2dDat = rows<26>({
-    {4, 1375, 0, 0, 0, 0, 0},
+    {1, 1375, 0, 0, 0, 0, 0},
+    {1, 1375, 0, 0, 0, 0, 0},
+    {1, 1375, 0, 0, 0, 0, 0},
+    {1, 1375, 0, 0, 0, 0, 0},
     {5, 1375, 0, 0, 0, 0, 0},
     {1, 1375, 0, 0, 0, 0, 0},
     {3, 1375, 0, 5, 0, 0, 0},

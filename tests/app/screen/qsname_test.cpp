@@ -83,17 +83,30 @@ TEST_F(QsNameTest, UnterminatedRecordNameIsCutAtItsField) {
   EXPECT_EQ(n().name[0], 0x01);
 }
 
+// The plate's row is the game type's first row plus rank + 1, or player number + 5 for a
+// human and + 9 for a computer; the pattern is that row's in the name plate table (rows 0-3
+// pattern 0; 4-8 patterns 0-4; 9 pattern 0; 10-12 patterns 5-7; 13-25 patterns 0-12).
 TEST_F(QsNameTest, NumberPlateRowByRankHumanOrComputer) {
-  nameInit(2, 0);
-  qsPlayerRunIndex[2] = 3;
   struct Case {
-    s32 dispType, rank, type, row;
+    s32 game, dispType, rank, type, pattern;
   };
-  for (const Case& c :
-       {Case{1, 2, 0, 13 + 3}, Case{0, 0, QS_PLAYER_TYPE_HUMAN, 13 + 7}, Case{0, 0, QS_PLAYER_TYPE_COM, 13 + 11}}) {
+  const Case cases[] = {
+      {0, 1, 0, 0, 0},                     // top show, rank plates: rows 1 to 3
+      {0, 1, 2, 0, 0},                     //
+      {1, 1, 1, 0, 0},                     // bingo: the same rows
+      {0, 0, 0, QS_PLAYER_TYPE_HUMAN, 3},  // row 7
+      {0, 0, 0, QS_PLAYER_TYPE_COM, 6},    // row 11
+      {2, 1, 2, 0, 3},                     // roulette from row 13: row 16
+      {2, 0, 0, QS_PLAYER_TYPE_HUMAN, 7},  // row 20
+      {2, 0, 0, QS_PLAYER_TYPE_COM, 11},   // row 24
+  };
+  qsPlayerRunIndex[2] = 3;
+  for (const Case& c : cases) {
+    qsNameExit();
+    nameInit(c.game, 0);
     qsPlayerData[3].type = c.type;
     qsNameSet(2, c.dispType, c.rank, 10);
-    EXPECT_EQ(fakeAnm(n().cbNum)->pattern, qsAnimeName2dDat[c.row].patNum) << c.row;
+    EXPECT_EQ(fakeAnm(n().cbNum)->pattern, c.pattern) << c.game << " " << c.dispType << " " << c.rank << " " << c.type;
   }
   qsPlayerData[3] = QsPlayerData{};
   qsPlayerRunIndex[2] = -1;
