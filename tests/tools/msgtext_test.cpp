@@ -83,6 +83,9 @@ TEST(MsgText, EachKindOfBadLineIsRefusedWithItsLineAndReason) {
       {"0x0001 ｱ", "half-width katakana"},
       {"0x0001 \xE2\x82\xAC", "has no Shift-JIS code"},  // the euro sign
       {"0x0001 \xF0\x9F\x98\x80", "has no Shift-JIS code"},
+      {"0x0001 弌", "'弌' is not in the system font"},  // a level-2 kanji
+      {"0x0001 髙", "'髙' is not in the system font"},  // a vendor extension
+      {"0x0001 漢{ruby 1 かん弌}", "ruby 'かん弌' is not all in the system font"},
       {"0x0001 a\xE3\x81", "not UTF-8"},
       {"0x0001 a\xFF", "not UTF-8"},
       {"0x0001 " + glyphs257, "more than 256 glyphs without an {erase}"},

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "srcApp/apgsub2/msgctrl.h"
+#include "srcSys/syssub/font.h"
 #include "tools/sjis/sjis.h"
 
 namespace msgtext {
@@ -16,6 +17,15 @@ namespace {
 
 constexpr int kPictureMax = 10;  // rows of the picture glyph table
 constexpr int kIdMax = MSG_TABLE_NUM * MSG_TABLE_ENTRY_NUM - 1;
+
+// A character the system font draws (one Shift-JIS character of one or two bytes); the font
+// shows any other as a filled square.
+bool inFont(const std::string& sjis) {
+  u32 code = static_cast<unsigned char>(sjis[0]);
+  if (sjis.size() == 2) code = code << 8 | static_cast<unsigned char>(sjis[1]);
+  return fontGlyphOfCode(code) >= 0;
+}
+constexpr const char* kFontHolds = ": it would show as a filled square (the font has no level-2 kanji)";
 
 // Bytes of the UTF-8 character that starts with lead, 0 when lead cannot start one.
 size_t utf8Length(unsigned char lead) {
@@ -87,6 +97,7 @@ class Encoder {
       return "half-width katakana '" + std::string(utf8) +
              "': the window reads its byte as the first of two (use the full-width letter)";
     }
+    if (!inFont(bytes)) return "'" + std::string(utf8) + "' is not in the system font" + kFontHolds;
     out_.insert(out_.end(), bytes.begin(), bytes.end());
     ++before_;
     return glyphs(1);
@@ -196,6 +207,7 @@ class Encoder {
       if (static_cast<unsigned char>(reading[i]) < 0x80 || i + 1 >= reading.size()) {
         return "ruby '" + w[2] + "' must be two-byte characters";
       }
+      if (!inFont(reading.substr(i, 2))) return "ruby '" + w[2] + "' is not all in the system font" + kFontHolds;
       chars.push_back(static_cast<uint8_t>(reading[i]));
       chars.push_back(static_cast<uint8_t>(reading[i + 1]));
     }
