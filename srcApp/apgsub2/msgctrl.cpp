@@ -22,8 +22,7 @@ namespace {
 struct GaijiRow {
   s32 grp, item, pat;
 };
-constexpr s32 kGaijiRowNum = 11;
-constexpr GaijiRow t_msgCtrlSubGaijiCgInit_10[kGaijiRowNum] = {
+constexpr GaijiRow t_msgCtrlSubGaijiCgInit_10[MSG_GAIJI_NUM] = {
     {1, 59, 25}, {1, 59, 25}, {1, 59, 25}, {1, 59, 25}, {1, 59, 25}, {1, 59, 25},
     {1, 59, 25}, {1, 59, 25}, {1, 59, 25}, {1, 59, 25}, {1, 59, 25},
 };
@@ -175,7 +174,7 @@ bool insertChar(MsgCb* m) {
 
 bool picture(MsgCb* m) {
   const s32 row = m->datp[1];
-  if (row >= kGaijiRowNum) {
+  if (row >= MSG_GAIJI_NUM) {
     m->datp += 2;
     return false;
   }

@@ -14,6 +14,7 @@ constexpr s32 MSG_GLYPH_NUM = 256;
 constexpr s32 MSG_INSERT_NUM = 10;
 constexpr s32 MSG_INSERT_SIZE = 64;
 constexpr s32 MSG_SEL_NUM = 5;
+constexpr s32 MSG_GAIJI_NUM = 11;  // rows of the picture glyph table (code 0x0A)
 constexpr s32 MSG_TASK = 14;
 
 // Text control codes.

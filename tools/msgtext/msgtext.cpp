@@ -15,7 +15,6 @@ namespace msgtext {
 
 namespace {
 
-constexpr int kPictureMax = 10;  // rows of the picture glyph table
 constexpr int kIdMax = MSG_TABLE_NUM * MSG_TABLE_ENTRY_NUM - 1;
 
 // A character the system font draws (one Shift-JIS character of one or two bytes); the font
@@ -161,7 +160,7 @@ class Encoder {
       return "";
     }
     if (name == "picture") {
-      if (args != 1 || !number(w[1], 0, kPictureMax, a)) return "{picture N} takes a picture number from 0 to 10";
+      if (args != 1 || !number(w[1], 0, MSG_GAIJI_NUM - 1, a)) return "{picture N} takes a picture number from 0 to 10";
       put(MSG_CODE_GAIJI, {a});
       return glyphs(1);
     }
