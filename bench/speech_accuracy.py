@@ -1,15 +1,24 @@
 #!/usr/bin/env python3
-"""Accuracy of a trained language on the held-out sets of mkspeech.py, through speechrec.
+"""Accuracy of trained languages on the held-out trials of mkspeech.py, through speechrec.
 
-  speech_accuracy.py --speechrec BIN --language LANG.lng --data DIR [--threshold 3600]
-                     [--pocketsphinx] [--limit N]
+  speech_accuracy.py --speechrec BIN --data DIR --language LANG.lng [--nofestival LANG.lng]
+                     [--threshold 3600] [--pocketsphinx] [--limit N] [--jobs 8] [--tests A,B]
 
-For every utterance of the sets voice (trained words, held-out voices), word (held-out words
-and voices) and noise (the voice set with noise) the spoken word is put among 3 other words
-of the same set, and the test counts how often speechrec's best answer is the right one.
-At the threshold it counts the right answers accepted, and the out-of-list utterances
-(the same audio against 4 other words) rejected. --pocketsphinx runs pocketsphinx
-(Debian, en-us model) on the same utterances with a 4-word grammar as the anchor.
+DIR is an mkspeech.py output (eval.tsv). The folds and what their language must not have
+been trained on:
+  voices       espeak-ng variants never trained (mkspeech's held-out variants)  --language
+  words        held-out words, said by those variants                           --language
+  festival     festival's voices: the leave-festival-out language, trained on
+               manifest-nofestival.tsv                                         --nofestival
+  COLOUR-NdB   the voices trials with white, pink, brown noise or babble of
+               other voices at 20, 10 and 5 dB SNR                             --language
+  nonspeech-K  noise colours, babble, hum, clicks, tones: must be rejected     --language
+Each speech trial puts the spoken word among 3 other words of its test (right of 4; right
+and accepted at the threshold; a wrong word accepted), and once more against 4 other words
+(out-of-list: rejected when there is no answer or it is below the threshold). A non-speech
+trial is heard against 4 trained words. --pocketsphinx runs pocketsphinx (Debian's en-us
+model, a JSGF grammar of the same 4 words) on the same English files beside it; it has no
+threshold, so for it "rejected" means no answer at all.
 """
 import argparse
 import os
@@ -19,6 +28,8 @@ import subprocess
 import sys
 import tempfile
 from concurrent.futures import ThreadPoolExecutor
+
+CMUDICT = "/usr/share/pocketsphinx/model/en-us/cmudict-en-us.dict"
 
 
 def run_speechrec(binary, lang, answers, wav):
@@ -33,13 +44,12 @@ def run_speechrec(binary, lang, answers, wav):
 
 def run_pocketsphinx(answers, wav, dictionary):
     with tempfile.TemporaryDirectory() as d:
-        words = [w.lower() for w in answers]
         gram = os.path.join(d, "g.jsgf")
         with open(gram, "w") as f:
-            f.write("#JSGF V1.0;\ngrammar answers;\npublic <answer> = %s;\n" % " | ".join(words))
+            f.write("#JSGF V1.0;\ngrammar answers;\npublic <answer> = %s;\n" % " | ".join(answers))
         dic = os.path.join(d, "g.dic")
         with open(dic, "w") as f:
-            for w in words:
+            for w in answers:
                 for e in dictionary.get(w, []):
                     f.write(f"{w} {e}\n")
         wav16 = os.path.join(d, "in.wav")
@@ -51,61 +61,86 @@ def run_pocketsphinx(answers, wav, dictionary):
 
 
 def load_cmudict():
-    path = "/usr/share/pocketsphinx/model/en-us/cmudict-en-us.dict"
     d = {}
-    with open(path, encoding="utf-8", errors="replace") as f:
+    with open(CMUDICT, encoding="utf-8", errors="replace") as f:
         for line in f:
             parts = line.split()
-            if not parts:
-                continue
-            w = re.sub(r"\(\d+\)$", "", parts[0])
-            d.setdefault(w, []).append(" ".join(parts[1:]))
+            if parts:
+                d.setdefault(re.sub(r"\(\d+\)$", "", parts[0]), []).append(" ".join(parts[1:]))
     return d
+
+
+def pct(k, n):
+    return f"{100.0 * k / n:.1f}" if n else "-"
 
 
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--speechrec", required=True)
-    ap.add_argument("--language", required=True)
     ap.add_argument("--data", required=True)
+    ap.add_argument("--language", required=True, help="the language trained on manifest.tsv")
+    ap.add_argument("--nofestival", help="the language trained on manifest-nofestival.tsv")
     ap.add_argument("--threshold", type=int, default=3600)
     ap.add_argument("--pocketsphinx", action="store_true")
-    ap.add_argument("--limit", type=int, default=0)
+    ap.add_argument("--limit", type=int, default=0, help="at most N trials a test")
+    ap.add_argument("--jobs", type=int, default=8)
+    ap.add_argument("--tests", help="only these tests (comma-separated names or prefixes)")
     a = ap.parse_args()
-    rows = [l.rstrip("\n").split("\t") for l in open(os.path.join(a.data, "manifest.tsv"), encoding="utf-8")]
-    rng = random.Random(17)
-    sets = {}
-    for s, wav, word, _ in rows:
-        if s != "train":
-            sets.setdefault(s, []).append((wav, word))
+    tests = {}
+    with open(os.path.join(a.data, "eval.tsv"), encoding="utf-8") as f:
+        for line in f:
+            name, fold, wav, word = line.rstrip("\n").split("\t")
+            tests.setdefault(name, (fold, []))[1].append((wav, word))
+    with open(os.path.join(a.data, "lexicon.tsv"), encoding="utf-8") as f:
+        lexicon = sorted({l.split("\t")[0] for l in f})
+    trained = sorted({l.split("\t")[2] for l in open(os.path.join(a.data, "manifest.tsv"), encoding="utf-8")
+                      if l.startswith("train\t")})
     dictionary = load_cmudict() if a.pocketsphinx else None
-    report = []
-    for name in ("voice", "word", "noise"):
-        items = sets.get(name, [])
+    ps_ok = dictionary is not None and all(w in dictionary for w in lexicon)
+    if a.pocketsphinx and not ps_ok:
+        print("pocketsphinx: not every word is in its dictionary (not English?): left out", file=sys.stderr)
+    langs = {"ship": a.language, "nofestival": a.nofestival or a.language}
+    pool = ThreadPoolExecutor(a.jobs)
+    head = ("| test | language | trials | right of 4 | right accepted | wrong accepted | out-of-list rejected |"
+            " non-speech rejected |" + (" pocketsphinx right of 4 | pocketsphinx no answer |" if ps_ok else ""))
+    print(head)
+    print("|" + "---|" * (head.count("|") - 1), flush=True)
+    for name, (fold, items) in tests.items():
+        if a.tests and not any(name.startswith(t) for t in a.tests.split(",")):
+            continue
+        rng = random.Random(name)
         if a.limit:
             items = items[: a.limit]
-        vocab = sorted({w for _, w in items})
+        lang = langs[fold]
+        langname = fold if fold == "ship" or a.nofestival else "ship (festival trained: not held out)"
+        speech = items[0][1] != "-"
+        vocab = sorted({w for _, w in items}) if speech else trained
+        if speech and len(vocab) < 8:
+            vocab = trained
         trials = []
         for i, (wav, word) in enumerate(items):
             others = rng.sample([w for w in vocab if w != word], 7)
-            answers = others[:3]
-            answers.insert(i % 4, word)
-            trials.append((wav, word, answers, others[3:7]))
-        with ThreadPoolExecutor(6) as pool:
-            inlist = list(pool.map(lambda t: run_speechrec(a.speechrec, a.language, t[2], t[0]), trials))
-            outlist = list(pool.map(lambda t: run_speechrec(a.speechrec, a.language, t[3], t[0]), trials))
-            ps = list(pool.map(lambda t: run_pocketsphinx(t[2], t[0], dictionary), trials)) if a.pocketsphinx else []
+            inlist = others[:3]
+            inlist.insert(i % 4, word)
+            trials.append((wav, word, inlist if speech else others[:4], others[3:7]))
+        got = list(pool.map(lambda t: run_speechrec(a.speechrec, lang, t[2], t[0]), trials))
         n = len(trials)
-        right = sum(1 for t, (w, c) in zip(trials, inlist) if w == t[1])
-        accepted = sum(1 for t, (w, c) in zip(trials, inlist) if w == t[1] and c >= a.threshold)
-        rejected = sum(1 for w, c in outlist if c < a.threshold)
-        line = (f"{name}: {n} utterances, right among 4: {100.0 * right / n:.1f}%, right answers accepted at "
-                f"{a.threshold}: {100.0 * accepted / max(right, 1):.1f}%, out-of-list rejected: {100.0 * rejected / n:.1f}%")
-        if ps:
-            ps_right = sum(1 for t, w in zip(trials, ps) if w is not None and w == t[1].lower())
-            line += f", pocketsphinx right among 4: {100.0 * ps_right / n:.1f}%"
-        print(line, flush=True)
-        report.append(line)
+        row = [name, langname, str(n)]
+        if speech:
+            out = list(pool.map(lambda t: run_speechrec(a.speechrec, lang, t[3], t[0]), trials))
+            right = sum(w == t[1] for t, (w, c) in zip(trials, got))
+            acc = sum(w == t[1] and c >= a.threshold for t, (w, c) in zip(trials, got))
+            wrong = sum(w is not None and w != t[1] and c >= a.threshold for t, (w, c) in zip(trials, got))
+            rej = sum(w is None or c < a.threshold for w, c in out)
+            row += [pct(right, n), pct(acc, n), pct(wrong, n), pct(rej, n), ""]
+        else:
+            rej = sum(w is None or c < a.threshold for w, c in got)
+            row += ["", "", "", "", pct(rej, n)]
+        if ps_ok:
+            ps = list(pool.map(lambda t: run_pocketsphinx(t[2], t[0], dictionary), trials))
+            row += [pct(sum(w == t[1] for t, w in zip(trials, ps)), n) if speech else "",
+                    pct(sum(w is None for w in ps), n)]
+        print("| " + " | ".join(row) + " |", flush=True)
     return 0
 
 

@@ -1,70 +1,55 @@
 #!/usr/bin/env python3
 """Synthetic speech for the language trainer and the accuracy suite.
 
-espeak-ng speaks the word lists with many voices, speeds and pitches; sox converts each
-utterance to the engine's 11000 Hz mono 16-bit input and, for the noisy set, mixes white
-noise at a chosen SNR. Phoneme strings come from espeak-ng itself (-x), one per accent.
+  mkspeech.py LANG OUTDIR [--small] [--scale X] [--jobs N]
+  mkspeech.py --make-words LANG          (re-chooses tools/speechtrain/words/LANG_*.txt)
+  mkspeech.py --fixtures LANG tests/fixtures/speech     (the few held-out files of CI)
 
-Held-out protocol: the voice settings of the test sets (variant, speed, pitch, and for
-English the accent) never occur in training, and the held-out word list is never trained.
-A development set of three more voices, not trained either, calibrates the garbage penalty.
-Training takes every utterance clean and once more with noise, every second one at 15 dB
-SNR and the others at 10 dB. The output is the same on every run (no dither; the noise
-seeded by the file name).
+Words: tools/speechtrain/words/LANG_train.txt (trained) and LANG_heldout.txt (never trained),
+chosen from Debian's dictionaries by corpus/vocab.py. Voices (corpus/voices.py): espeak-ng
+with every accent of the language and every voice variant, and festival's English voices.
+Every training utterance is a word said by a random voice, speed and pitch and passed
+through a random recipe of corpus/augment.py (effects, channel, room, level, noise).
 
-  mkspeech.py LANG OUTDIR [--small] [--snr DB]
-
-writes OUTDIR/manifest.tsv (SET, WAV, WORD, PHONES) and OUTDIR/lexicon.tsv (WORD, PHONES:
-every pronunciation of every word, training and held-out, over all accents of LANG).
-Sets: train, dev (trained words, development voices), voice (trained words, held-out
-voices), word (held-out words and voices), noise (the voice set at the SNR).
+Held-out protocol: the held-out variants (voices.HELD_VARIANTS) and the development variants
+never speak a training utterance; the held-out words are never trained; test noise and
+babble come from their own stretch of the noise banks and other voices. OUTDIR gets
+  manifest.tsv            SET WAV WORD PHONES: sets train and dev (development voices)
+  manifest-nofestival.tsv the same without festival's voices (the leave-festival-out language)
+  lexicon.tsv             WORD PHONES: every pronunciation, over every accent, of every word
+  eval.tsv                TEST FOLD WAV WORD: the held-out trials of bench/speech_accuracy.py;
+                          FOLD names the language to test with (ship or nofestival)
+Both sets have non-speech rows too (WORD and PHONES "-"). Everything is seeded: the same command makes the
+same files; a rerun makes only the files whose recipe changed and deletes those no longer
+listed. At most --jobs processes (default 8).
 """
 import argparse
-import array
-import math
+import hashlib
 import os
 import random
-import subprocess
 import sys
-import wave
-import zlib
-from concurrent.futures import ThreadPoolExecutor
+from concurrent.futures import ProcessPoolExecutor
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+from corpus import augment, vocab, voices  # noqa: E402
 
-# (accent, variant, speed, pitch)
-VOICES = {
-    "ja": {
-        "train": [("ja", v, s, p) for v, s, p in [
-            ("m1", 150, 40), ("m2", 170, 55), ("m3", 135, 30), ("m4", 185, 50), ("m5", 160, 35),
-            ("f1", 150, 55), ("f2", 175, 65), ("f3", 140, 50), ("", 165, 45), ("klatt", 155, 40),
-            ("m8", 145, 60), ("klatt2", 170, 35), ("klatt3", 150, 70), ("klatt4", 160, 52),
-            ("Andy", 155, 42), ("Annie", 165, 58), ("Denis", 140, 45), ("Lee", 180, 40),
-            ("linda", 150, 66), ("max", 170, 28), ("steph", 160, 62), ("travis", 145, 50),
-            ("f2", 135, 75), ("m2", 195, 25)]],
-        "dev": [("ja", v, s, p) for v, s, p in [("Gene", 160, 45), ("klatt5", 150, 60), ("john", 175, 40)]],
-        "test": [("ja", v, s, p) for v, s, p in [
-            ("m7", 145, 48), ("f4", 168, 58), ("m6", 178, 38), ("f5", 158, 62)]],
-    },
-    "en": {
-        "train": [(a, v, s, p) for a, v, s, p in [
-            ("en-us", "m1", 150, 40), ("en-us", "f2", 170, 60), ("en-gb", "m3", 140, 35),
-            ("en-gb", "f1", 165, 55), ("en-gb-x-rp", "m2", 175, 50), ("en-gb-x-rp", "f3", 150, 65),
-            ("en-gb-x-gbclan", "m4", 160, 45), ("en-us", "m5", 185, 30), ("en-us", "", 155, 50),
-            ("en-gb", "klatt", 150, 45), ("en-us", "m8", 145, 60), ("en-gb", "klatt2", 170, 35),
-            ("en-gb-x-rp", "klatt3", 150, 70), ("en-us", "klatt4", 160, 52), ("en-gb", "Andy", 155, 42),
-            ("en-us", "Annie", 165, 58), ("en-gb-x-gbclan", "Denis", 140, 45), ("en-us", "Lee", 180, 40),
-            ("en-gb", "linda", 150, 66), ("en-gb-x-rp", "max", 170, 28), ("en-us", "steph", 160, 62),
-            ("en-gb-x-gbclan", "travis", 145, 50), ("en-us", "f2", 135, 75), ("en-gb", "m2", 195, 25)]],
-        "dev": [(a, v, s, p) for a, v, s, p in [
-            ("en-gb", "Gene", 160, 45), ("en-us", "klatt5", 150, 60), ("en-gb-x-rp", "john", 175, 40)]],
-        "test": [(a, v, s, p) for a, v, s, p in [
-            ("en-gb-scotland", "m7", 145, 48), ("en-029", "f4", 168, 58),
-            ("en-gb-x-gbcwmd", "m6", 178, 38), ("en-us", "f5", 158, 62)]],
-    },
-}
-SMALL_WORDS = 6
-TRAIN_SNRS = (15.0, 10.0)  # the noisy training copies: every second utterance at each
+# Utterances per trained word, and the sizes of the other sets, at --scale 1.
+ESPEAK_PER_WORD = {"en": 8, "ja": 10}
+FESTIVAL_PER_WORD = 1  # per festival voice
+DEV_WORDS, DEV_NONSPEECH, TRAIN_NONSPEECH = 400, 160, 640
+TEST_VOICES, TEST_FESTIVAL_WORDS, TEST_NOISE, TEST_NONSPEECH = 600, 70, 150, 40
+NOISE_SNRS = (20, 10, 5)
+FESTIVAL_STRETCH = (0.85, 1.0, 1.2)
+SMALL_WORDS = 8
+
+
+def key(*parts):
+    return hashlib.sha1(repr(parts).encode()).hexdigest()[:16]
+
+
+def rng_for(*parts):
+    return random.Random(key(*parts))
 
 
 def words(lang, which):
@@ -72,104 +57,242 @@ def words(lang, which):
         return [w.strip() for w in f if w.strip()]
 
 
-def phones(accent, word):
-    """espeak-ng's phoneme mnemonics for one word: stress marks dropped, modifiers such as
-    _j kept on their phone."""
-    out = subprocess.run(["espeak-ng", "-q", "-x", "--sep= ", "-v", accent, word],
-                         capture_output=True, text=True, check=True).stdout
-    toks = []
-    for t in out.split():
-        t = t.strip("',=%")
-        if not t:
-            continue
-        if t[0] in "_:" and toks:
-            toks[-1] += t
+class Plan:
+    """Every file of the corpus: raw syntheses, then rendered utterances and non-speech."""
+
+    def __init__(self, lang, out, lex):
+        self.lang, self.out, self.lex = lang, out, lex
+        self.raws = {}  # path: ("espeak", voice, word) or ("festival", voice, word, stretch)
+        self.renders = {}  # path: (raw path, recipe, bank use) or ("nonspeech", kind, seed, use)
+        self.rows, self.eval = [], []
+
+    def raw(self, family, voice, word, extra=()):
+        src = (family, voice, word) + tuple(extra)
+        path = os.path.join(self.out, "raw", key(*src) + ".wav")
+        self.raws[path] = src
+        return path
+
+    def speech(self, set_name, family, voice, word, recipe, use, fold=None, extra=()):
+        raw = self.raw(family, voice, word, extra)
+        path = os.path.join(self.out, "wav", key(augment.VERSION, raw, sorted(recipe.items()), use) + ".wav")
+        self.renders[path] = (raw, recipe, use)
+        accent = voice[0] if family == "espeak" else "en-us"
+        if fold:
+            self.eval.append((set_name, fold, path, word))
         else:
-            toks.append(t)
-    return " ".join(toks)
+            self.rows.append((set_name, path, word, self.lex[word][accent], family))
+        return path
+
+    def nonspeech(self, set_name, kind, seed, use, fold=None):
+        path = os.path.join(self.out, "wav", key(augment.VERSION, "nonspeech", kind, seed, use) + ".wav")
+        self.renders[path] = ("nonspeech", kind, seed, use)
+        if fold:
+            self.eval.append((set_name, fold, path, "-"))
+        else:
+            self.rows.append((set_name, path, "-", "-", "nonspeech"))
 
 
-def synth(job):
-    accent, variant, speed, pitch, word, path, snr = job
+def espeak_voice(rng, accents, variants):
+    return (rng.choice(accents), rng.choice(variants), rng.randint(120, 220), rng.randint(15, 85))
+
+
+def build_plan(lang, out, train_words, held_words, lex, scale, small):
+    p = Plan(lang, out, lex)
+    accents = voices.ACCENTS[lang]
+    train_var, held_var, dev_var = voices.train_variants(), voices.HELD_VARIANTS, voices.DEV_VARIANTS
+    fest = voices.FESTIVAL[lang]
+    n_esp = max(1, round(ESPEAK_PER_WORD[lang] * scale)) if not small else 4
+    sized = lambda n: max(2, round(n * scale)) if not small else 4
+    for w in train_words:
+        for i in range(n_esp):
+            rng = rng_for(lang, "train", w, i)
+            p.speech("train", "espeak", espeak_voice(rng, accents, train_var), w,
+                     augment.draw(rng, clean=i < 2 or small), "train")
+        for v in fest:
+            for i in range(FESTIVAL_PER_WORD):
+                rng = rng_for(lang, "festival", v, w, i)
+                stretch = round(rng.uniform(0.8, 1.3), 2)
+                r = augment.draw(rng, clean=small or (i == 0 and rng.random() < 0.3))
+                if v.endswith("_hts"):  # HTS voices ignore the duration stretch: sox does it
+                    r["tempo"] = round(r.get("tempo", 1.0) / stretch, 3)
+                p.speech("train", "festival", v, w, r, "train", extra=(stretch,))
+    rng = random.Random(f"{lang} dev")
+    for i in range(sized(DEV_WORDS)):
+        w = rng.choice(train_words)
+        p.speech("dev", "espeak", espeak_voice(rng, accents, dev_var), w, augment.draw(rng, clean=i % 2 == 0), "dev")
+    kinds = augment.NONSPEECH
+    for i in range(0 if small else sized(TRAIN_NONSPEECH)):
+        p.nonspeech("train", kinds[i % len(kinds)], i, "train")
+    for i in range(0 if small else sized(DEV_NONSPEECH)):
+        p.nonspeech("dev", kinds[i % len(kinds)], i, "dev")
+    # Held-out trials: clean, at a level and with pauses like training's clean copies.
+    rng = random.Random(f"{lang} test")
+    voice_trials = []
+    for i in range(sized(TEST_VOICES)):
+        w, v = rng.choice(train_words), espeak_voice(rng, accents, held_var)
+        r = augment.draw(rng, clean=True)
+        voice_trials.append((v, w, r))
+        p.speech("voices", "espeak", v, w, r, "test", fold="ship")
+    for w in held_words:
+        for _ in range(2):
+            p.speech("words", "espeak", espeak_voice(rng, accents, held_var), w, augment.draw(rng, clean=True), "test",
+                     fold="ship")
+    for v in fest:
+        for w in rng.sample(train_words, min(len(train_words), sized(TEST_FESTIVAL_WORDS))):
+            for s in FESTIVAL_STRETCH:
+                r = augment.draw(rng, clean=True)
+                if v.endswith("_hts"):
+                    r["tempo"] = round(1.0 / s, 3)
+                p.speech("festival", "festival", v, w, r, "test", fold="nofestival", extra=(s,))
+    for colour in augment.COLOURS + ("babble",):
+        for snr in NOISE_SNRS:
+            for i, (v, w, r) in enumerate(voice_trials[: sized(TEST_NOISE)]):
+                r = dict(r, noise=colour, snr=float(snr), offset=round(rng.random(), 6))
+                p.speech(f"{colour}-{snr}dB", "espeak", v, w, r, "test", fold="ship")
+    for kind in kinds:
+        for i in range(sized(TEST_NONSPEECH)):
+            p.nonspeech(f"nonspeech-{kind}", kind, i, "test", fold="ship")
+    return p
+
+
+def fixtures(lang, folder):
+    """A few held-out files for CI, small: held-out variants saying the first trained words
+    (short pauses), and non-speech. FOLDER/heldout.tsv lists FILE<TAB>WORD."""
+    os.makedirs(folder, exist_ok=True)
+    banks_dir = os.path.join(folder, ".banks")
+    augment.make_colour_banks(banks_dir)
+    banks, rows = augment.Banks(banks_dir), []
+    ws = words(lang, "train")[:8]
+    for i, w in enumerate(ws):
+        rng = rng_for(lang, "fixture", i)
+        v = (voices.ACCENTS[lang][i % len(voices.ACCENTS[lang])], voices.HELD_VARIANTS[i % len(voices.HELD_VARIANTS)],
+             rng.randint(140, 190), rng.randint(30, 70))
+        name = f"{lang}-{i:02d}.wav"
+        raw = os.path.join(banks_dir, "raw.wav")
+        voices.espeak(v, w, raw)
+        augment.render(raw, {"level": -20.0, "lead": 0.15, "trail": 0.15}, os.path.join(folder, name), banks, "test")
+        rows.append((name, w))
+    for i, kind in enumerate(("pink", "hum", "tones")):
+        name = f"{lang}-{kind}.wav"
+        augment.nonspeech(kind, rng_for(lang, "fixture", kind), os.path.join(folder, name), banks, "test")
+        rows.append((name, "-"))
+    prune(banks_dir, ())
+    os.rmdir(banks_dir)
+    path = os.path.join(folder, "heldout.tsv")
+    old = []
+    if os.path.exists(path):
+        old = [l for l in open(path, encoding="utf-8") if not l.startswith("#") and not l.startswith(lang + "-")]
+    with open(path, "w", encoding="utf-8") as f:
+        f.write("# Made by tools/speechtrain/mkspeech.py --fixtures LANG tests/fixtures/speech: voice variants\n"
+                "# never trained saying trained words, and non-speech (WORD -). FILE<TAB>WORD\n")
+        f.write("".join(sorted(old + [f"{n}\t{w}\n" for n, w in rows])))
+
+
+def run_espeak(item):
+    path, src = item
+    if not os.path.exists(path):
+        voices.espeak(src[1], src[2], path)
+
+
+def run_festival_batch(batch):
+    voice, items = batch
+    voices.festival(voice, [(w, s, path) for path, w, s in items if not os.path.exists(path)])
+
+
+BANKS = None
+
+
+def run_render(item):
+    global BANKS
+    path, job, banks_dir = item
     if os.path.exists(path):
         return
-    raw = path + ".raw.wav"
-    voice = accent + ("+" + variant if variant else "")
-    subprocess.run(["espeak-ng", "-v", voice, "-s", str(speed), "-p", str(pitch), "-w", raw, word], check=True)
-    subprocess.run(["sox", "-q", "-D", raw, "-r", "11000", "-c", "1", "-b", "16", path + ".tmp.wav"], check=True)
-    os.remove(raw)
-    if snr is not None:
-        stat = subprocess.run(["sox", path + ".tmp.wav", "-n", "stat"], capture_output=True, text=True).stderr
-        rms = float([l for l in stat.splitlines() if l.startswith("RMS     amplitude")][0].split()[-1])
-        # Uniform white noise of amplitude v has an RMS of v / sqrt(3). The noise is seeded
-        # by the file name, so that the same command makes the same files.
-        v = rms / (10 ** (snr / 20.0)) * math.sqrt(3.0)
-        with wave.open(path + ".tmp.wav") as w:
-            frames = w.getnframes()
-        rng = random.Random(zlib.crc32(os.path.basename(path).encode()))
-        noise = array.array("h", (max(-32768, min(32767, round(rng.uniform(-v, v) * 32767))) for _ in range(frames)))
-        if sys.byteorder == "big":
-            noise.byteswap()
-        with wave.open(path + ".noise.wav", "wb") as w:
-            w.setnchannels(1)
-            w.setsampwidth(2)
-            w.setframerate(11000)
-            w.writeframes(noise.tobytes())
-        subprocess.run(["sox", "-q", "-D", "-m", path + ".tmp.wav", path + ".noise.wav", "-b", "16", path], check=True)
-        os.remove(path + ".tmp.wav")
-        os.remove(path + ".noise.wav")
+    if BANKS is None:
+        BANKS = augment.Banks(banks_dir)
+    if job[0] == "nonspeech":
+        _, kind, seed, use = job
+        augment.nonspeech(kind, random.Random(key(kind, seed, use)), path, BANKS, use)
     else:
-        os.replace(path + ".tmp.wav", path)
+        raw, recipe, use = job
+        augment.render(raw, recipe, path, BANKS, use)
+
+
+def prune(folder, keep):
+    for name in os.listdir(folder):
+        path = os.path.join(folder, name)
+        if path not in keep:
+            os.remove(path)
 
 
 def main():
     ap = argparse.ArgumentParser()
-    ap.add_argument("lang", choices=sorted(VOICES))
-    ap.add_argument("outdir")
-    ap.add_argument("--small", action="store_true", help="a few words and voices (tests)")
-    ap.add_argument("--snr", type=float, default=10.0)
+    ap.add_argument("lang", choices=sorted(voices.ACCENTS))
+    ap.add_argument("outdir", nargs="?")
+    ap.add_argument("--small", action="store_true",
+                    help="a few words and trials; training copies clean, no non-speech (tests)")
+    ap.add_argument("--scale", type=float, default=1.0, help="utterances per word and set sizes times this")
+    ap.add_argument("--jobs", type=int, default=8)
+    ap.add_argument("--make-words", action="store_true", help="choose the word lists from the dictionaries")
+    ap.add_argument("--fixtures", action="store_true", help="write the CI files into OUTDIR")
     a = ap.parse_args()
-    os.makedirs(a.outdir, exist_ok=True)
+    if a.make_words:
+        t, h = vocab.make_lists(a.lang, os.path.join(HERE, "words"), 1500, 200)
+        print(f"{len(t)} training words, {len(h)} held-out words")
+        return 0
+    if not a.outdir:
+        ap.error("OUTDIR is needed")
+    out = os.path.abspath(a.outdir)
+    if a.fixtures:
+        fixtures(a.lang, out)
+        return 0
+    for d in ("raw", "wav", "banks"):
+        os.makedirs(os.path.join(out, d), exist_ok=True)
     train_words, held_words = words(a.lang, "train"), words(a.lang, "heldout")
-    train_voices, dev_voices, test_voices = VOICES[a.lang]["train"], VOICES[a.lang]["dev"], VOICES[a.lang]["test"]
     if a.small:
-        train_words, held_words = train_words[:SMALL_WORDS], held_words[:2]
-        train_voices, dev_voices, test_voices = train_voices[:4], dev_voices[:1], test_voices[:2]
-    accents = sorted({v[0] for v in train_voices + dev_voices + test_voices})
+        train_words, held_words = train_words[:SMALL_WORDS], held_words[:4]
     lex = {}
-    with ThreadPoolExecutor(6) as pool:
-        for acc in accents:
-            for w, ph in zip(train_words + held_words, pool.map(lambda w: phones(acc, w), train_words + held_words)):
-                lex.setdefault(w, {})[acc] = ph
-    jobs, rows = [], []
+    for acc in voices.ACCENTS[a.lang]:
+        for w, ph in zip(train_words + held_words, vocab.pronounce(acc, train_words + held_words, a.lang, a.jobs)):
+            lex.setdefault(w, {})[acc] = ph
+    plan = build_plan(a.lang, out, train_words, held_words, lex, a.scale, a.small)
+    banks = os.path.join(out, "banks")
+    with ProcessPoolExecutor(a.jobs) as pool:
+        esp = [(p, s) for p, s in plan.raws.items() if s[0] == "espeak"]
+        batches = {}
+        for p, s in plan.raws.items():
+            if s[0] == "festival":
+                batches.setdefault(s[1], []).append((p, s[2], s[3]))
+        fest = [(v, items[i:i + 100]) for v, items in sorted(batches.items()) for i in range(0, len(items), 100)]
+        list(pool.map(run_festival_batch, fest))
+        list(pool.map(run_espeak, esp, chunksize=32))
+        augment.make_colour_banks(banks)
+        train_src = sorted({r[0] for r in plan.renders.values() if r[0] != "nonspeech" and r[2] == "train"})
+        test_src = sorted({plan.renders[e[2]][0] for e in plan.eval if e[0] == "words"})
+        rng = random.Random(a.lang)
+        babble = [pool.submit(augment.make_babble_bank, banks, name, rng.sample(src, min(300, len(src))), seed)
+                  for name, src, seed in (("babble", train_src, 1), ("babble-test", test_src, 2))]
+        for b in babble:
+            b.result()
+        prune(banks, {augment.bank_path(banks, n) for n in augment.COLOURS + ("babble", "babble-test")})
+        list(pool.map(run_render, [(p, j, banks) for p, j in sorted(plan.renders.items())], chunksize=16))
+    prune(os.path.join(out, "raw"), plan.raws)
+    prune(os.path.join(out, "wav"), plan.renders)
 
-    def add(set_name, ws, voices, snr=None, every=1, tag=None, offset=0):
-        for vi, (acc, var, sp, pi) in enumerate(voices):
-            for wi, w in enumerate(ws):
-                if (vi + wi + offset) % every:
-                    continue
-                path = os.path.join(a.outdir, f"{tag or set_name}_{vi:02d}_{wi:03d}.wav")
-                jobs.append((acc, var, sp, pi, w, path, snr))
-                rows.append((set_name, path, w, lex[w][acc]))
+    def save(name, rows):
+        with open(os.path.join(out, name), "w", encoding="utf-8") as f:
+            f.write("".join("\t".join(r) + "\n" for r in rows))
 
-    add("train", train_words, train_voices)
-    if not a.small:
-        for i, snr in enumerate(TRAIN_SNRS):
-            add("train", train_words, train_voices, snr, every=2, tag=f"trainnoise{snr:g}", offset=i)
-    add("dev", train_words, dev_voices)
-    add("voice", train_words, test_voices)
-    add("word", held_words, test_voices)
-    add("noise", train_words, test_voices, a.snr)
-    with ThreadPoolExecutor(6) as pool:
-        list(pool.map(synth, jobs))
-    with open(os.path.join(a.outdir, "manifest.tsv"), "w", encoding="utf-8") as f:
-        for r in rows:
-            f.write("\t".join(r) + "\n")
-    with open(os.path.join(a.outdir, "lexicon.tsv"), "w", encoding="utf-8") as f:
-        for w in train_words + held_words:
-            for ph in sorted(set(lex[w].values())):
-                f.write(f"{w}\t{ph}\n")
-    print(f"{len(rows)} utterances, {len(lex)} words in {a.outdir}")
+    save("manifest.tsv", [r[:4] for r in plan.rows])
+    save("manifest-nofestival.tsv", [r[:4] for r in plan.rows if r[4] != "festival"])
+    save("eval.tsv", plan.eval)
+    save("lexicon.tsv", [(w, ph) for w in train_words + held_words for ph in sorted(set(lex[w].values()))])
+    sets = {}
+    for r in plan.rows:
+        name = r[0] + (" non-speech" if r[2] == "-" else "")
+        sets[name] = sets.get(name, 0) + 1
+    print(f"{len(plan.rows)} training files ({', '.join(f'{k} {v}' for k, v in sets.items())}), "
+          f"{len(plan.eval)} held-out trials, {len(lex)} words in {out}")
+    return 0
 
 
 if __name__ == "__main__":

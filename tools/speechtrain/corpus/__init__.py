@@ -1,0 +1,1 @@
+"""Synthetic speech corpus of the language trainer: vocabulary, voices, augmentation."""

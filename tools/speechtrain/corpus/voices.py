@@ -1,0 +1,53 @@
+"""The voices: espeak-ng (every accent of the language, every voice variant) and festival
+(every English voice Debian packages). Each synthesiser writes a WAV at its own rate."""
+import os
+import re
+import subprocess
+import tempfile
+
+ACCENTS = {
+    "en": ["en-us", "en-gb", "en-gb-scotland", "en-gb-x-gbclan", "en-gb-x-rp", "en-gb-x-gbcwmd", "en-029",
+           "en-us-nyc"],
+    "ja": ["ja"],
+}
+# Variants never trained: the held-out voices (tested) and the development voices (calibration).
+HELD_VARIANTS = ["m6", "m7", "f4", "f5", "klatt5", "klatt6", "Gene2", "iven3", "steph3", "robert", "shelby", "zac"]
+DEV_VARIANTS = ["Gene", "john", "edward", "aunty"]
+FESTIVAL = {"en": ["kal_diphone", "ked_diphone", "cmu_us_slt_arctic_hts"], "ja": []}
+
+
+def espeak_variants():
+    """Every voice variant espeak-ng has, "" standing for the plain voice."""
+    out = subprocess.run(["espeak-ng", "--version"], capture_output=True, text=True, check=True).stdout
+    data = re.search(r"Data at: (\S+)", out).group(1)
+    names = sorted(n for n in os.listdir(os.path.join(data, "voices", "!v")) if " " not in n)
+    return [""] + names
+
+
+def train_variants():
+    held = set(HELD_VARIANTS) | set(DEV_VARIANTS)
+    return [v for v in espeak_variants() if v not in held]
+
+
+def espeak(voice, word, path):
+    accent, variant, speed, pitch = voice
+    name = accent + ("+" + variant if variant else "")
+    subprocess.run(["espeak-ng", "-v", name, "-s", str(speed), "-p", str(pitch), "-w", path + ".tmp", word],
+                   check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    os.replace(path + ".tmp", path)
+
+
+def festival(voice, items):
+    """One festival run for many words of one voice: items are (word, stretch, path)."""
+    with tempfile.NamedTemporaryFile("w", suffix=".scm", delete=False) as f:
+        f.write(f"(voice_{voice})\n")
+        for word, stretch, path in items:
+            f.write(f"(Parameter.set 'Duration_Stretch {stretch})\n"
+                    f"(utt.save.wave (utt.synth (Utterance Text \"{word}\")) \"{path}.tmp\" 'riff)\n")
+        script = f.name
+    try:
+        subprocess.run(["festival", "-b", script], check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    finally:
+        os.remove(script)
+    for _, _, path in items:
+        os.replace(path + ".tmp", path)
