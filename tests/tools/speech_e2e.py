@@ -15,6 +15,8 @@ import os
 import shutil
 import subprocess
 import sys
+import tempfile
+import wave
 
 THRESHOLD = 3600
 failures = []
@@ -26,9 +28,9 @@ def check(ok, what):
         failures.append(what)
 
 
-def speechrec(a, lang, answers, files, threshold=THRESHOLD):
-    p = subprocess.run([a.speechrec, "--language", lang, "--threshold", str(threshold), "--answers", ",".join(answers)] + files,
-                       capture_output=True, text=True)
+def speechrec(a, lang, answers, files, threshold=THRESHOLD, extra=()):
+    p = subprocess.run([a.speechrec, "--language", lang, "--threshold", str(threshold), "--answers", ",".join(answers)]
+                       + list(extra) + files, capture_output=True, text=True)
     lines = {}
     for line in p.stdout.splitlines():
         parts = line.split(" ")
@@ -60,28 +62,87 @@ def shipped(a):
     check(rc != 0 and lines.get("/nonexistent.wav") == ["error"] and wav in lines and len(err.splitlines()) == 1,
           "a missing file is an error line and the next file is still reported")
     rc, lines, err = speechrec(a, ja, ["やま", "ぱそこん"], [wav])
-    check(rc != 0 and "no pronunciation for ぱそこん" in err and len(err.splitlines()) == 1,
-          "a word without pronunciation is a one-line error")
+    check(rc != 0 and "no pronunciation for ぱそこん" in err and "no word spelt ぱそこん" in err
+          and len(err.splitlines()) == 1, "a word without pronunciation is a one-line error that says so")
+    rc, lines, err = speechrec(a, ja, ["やま", "かわ", "やま"], [wav])
+    check(rc == 2 and "やま is given twice" in err and not lines, "a duplicate answer is refused")
+    speechrec_lexicon(a, ja, rows, others)
+
+
+def speechrec_lexicon(a, ja, rows, others):
+    """Words added with --lexicon, a unit the language lacks, a recording longer than the game listens."""
+    name, word = rows[0]
+    wav = os.path.join(a.fixtures, name)
+    lex = open(os.path.join(a.data, "ja.lex"), encoding="utf-8").read().splitlines()
+    pron = next(l.split("\t")[1] for l in lex if l.startswith(word + "\t"))
+    with tempfile.TemporaryDirectory() as d:
+        added = os.path.join(d, "added.lex")
+        with open(added, "w", encoding="utf-8") as f:
+            f.write(f"# a word of my own\nしゅと\t{pron}\n")
+        rc, lines, err = speechrec(a, ja, others[:3] + ["しゅと"], [wav], extra=["--lexicon", added])
+        got = lines.get(wav, ["?"])
+        check(rc == 0 and got[0] == "しゅと", f"a word added with --lexicon is heard ({' '.join(got)} {err.strip()})")
+        bad = os.path.join(d, "bad.lex")
+        with open(bad, "w", encoding="utf-8") as f:
+            f.write(f"しゅと\t{pron} zz\n")
+        rc, lines, err = speechrec(a, ja, ["しゅと"], [wav], extra=["--lexicon", bad])
+        check(rc == 1 and "しゅと names the unit zz, which the language lacks" in err and not lines,
+              "a pronunciation with a unit the language lacks is refused")
+        long = os.path.join(d, "long.wav")
+        with wave.open(wav) as w:
+            params, frames = w.getparams(), w.readframes(w.getnframes())
+        with wave.open(long, "wb") as w:
+            w.setparams(params)
+            w.writeframes(frames + b"\0\0" * 11000 * 6)
+        rc, lines, err = speechrec(a, ja, others[:3] + [word], [long])
+        check(rc == 0 and "longer than the game listens" in err and long in lines,
+              "a recording longer than the listening time is heard with a warning")
+
+
+def noise_wav(path, seconds, seed):
+    """Non-speech: loud white noise."""
+    import random
+    r = random.Random(seed)
+    with wave.open(path, "wb") as w:
+        w.setnchannels(1)
+        w.setsampwidth(2)
+        w.setframerate(11000)
+        w.writeframes(b"".join(r.randint(-6000, 6000).to_bytes(2, "little", signed=True)
+                               for _ in range(int(11000 * seconds))))
 
 
 def trainer(a):
     shutil.rmtree(a.work, ignore_errors=True)
     subprocess.run([sys.executable, a.mkspeech, "ja", a.work, "--small"], check=True, capture_output=True)
+    manifest = os.path.join(a.work, "manifest.tsv")
+    with open(manifest, "a", encoding="utf-8") as f:
+        for i in range(4):
+            noise_wav(os.path.join(a.work, f"noise{i}.wav"), 1.0, i)
+            f.write(f"train\t{os.path.join(a.work, f'noise{i}.wav')}\t-\t-\n")
+    # A unit no training word uses, with a fallback: the language has it all the same.
+    units = os.path.join(a.work, "units.txt")
+    with open(units, "w", encoding="utf-8") as f:
+        f.write("# tiny\na\nq_x a\n")
     lang = os.path.join(a.work, "tiny.lng")
-    p = subprocess.run([a.speechtrain, "train", "--manifest", os.path.join(a.work, "manifest.tsv"), "--lexicon",
-                        os.path.join(a.work, "lexicon.tsv"), "--version", "tiny test language", "--out", lang],
+    p = subprocess.run([a.speechtrain, "train", "--manifest", manifest, "--lexicon", os.path.join(a.work, "lexicon.tsv"),
+                        "--units", units, "--version", "tiny test language", "--out", lang, "--workers", "4"],
                        capture_output=True, text=True)
     check(p.returncode == 0, "the trainer runs: " + (p.stderr.strip().splitlines() or [""])[-1])
     p = subprocess.run([a.speechtrain, "check", lang], capture_output=True, text=True)
     check(p.returncode == 0, "the trained blob passes the language check")
-    rows = [l.rstrip("\n").split("\t") for l in open(os.path.join(a.work, "manifest.tsv"), encoding="utf-8")]
-    train = [(r[1], r[2]) for r in rows if r[0] == "train"]
+    rows = [l.rstrip("\n").split("\t") for l in open(manifest, encoding="utf-8")]
+    train = [(r[1], r[2]) for r in rows if r[0] == "train" and r[2] != "-"]
     vocab = sorted({w for _, w in train})
     right = 0
     for wav, word in train:
         _, lines, _ = speechrec(a, lang, vocab, [wav], threshold=0)
         right += lines.get(wav, ["-"])[0] == word
     check(right >= 0.9 * len(train), f"its own training words recognised: {right} of {len(train)}")
+    added = os.path.join(a.work, "added.lex")
+    with open(added, "w", encoding="utf-8") as f:
+        f.write("あくぁ\ta k q_x a\n")
+    rc, lines, err = speechrec(a, lang, vocab[:3] + ["あくぁ"], [train[0][0]], threshold=0, extra=["--lexicon", added])
+    check(rc == 0 and train[0][0] in lines, f"a word with the unheard unit can be added ({err.strip()})")
 
 
 def main():

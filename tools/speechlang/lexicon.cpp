@@ -21,13 +21,16 @@ int Lexicon::unit(const std::string& name) const {
   return -1;
 }
 
-bool readLexicon(const std::string& path, Lexicon* lex, std::string* err) {
+namespace {
+
+// Reads the lexicon lines of a file into *lex: a units line (allowed only when `units` is
+// set) and WORD<TAB>UNITS lines over the units known by then.
+bool parseLexicon(const std::string& path, bool units, Lexicon* lex, std::string* err) {
   std::ifstream in(path);
   if (!in) {
     *err = path + ": cannot read the lexicon";
     return false;
   }
-  *lex = Lexicon{};
   std::string line;
   for (int n = 1; std::getline(in, line); ++n) {
     if (line.empty() || line[0] == '#') continue;
@@ -36,6 +39,7 @@ bool readLexicon(const std::string& path, Lexicon* lex, std::string* err) {
       return false;
     };
     if (line.rfind("units ", 0) == 0) {
+      if (!units) return where("a word list takes no units line (the language's units are fixed)");
       std::istringstream s(line.substr(6));
       for (std::string u; s >> u;) lex->Units.push_back(u);
       if (lex->Units.size() > 0xFFFF) return where("too many units");
@@ -47,18 +51,30 @@ bool readLexicon(const std::string& path, Lexicon* lex, std::string* err) {
     std::istringstream s(line.substr(tab + 1));
     for (std::string u; s >> u;) {
       const int k = lex->unit(u);
-      if (k < 0) return where("unknown unit " + u);
+      if (k < 0)
+        return where("the pronunciation of " + e.Word + " names the unit " + u +
+                     ", which the language lacks (its units are on the units line of its lexicon)");
       e.Units.push_back(static_cast<u16>(k));
     }
     if (e.Units.empty()) return where("empty pronunciation");
     lex->Entries.push_back(e);
   }
+  return true;
+}
+
+}  // namespace
+
+bool readLexicon(const std::string& path, Lexicon* lex, std::string* err) {
+  *lex = Lexicon{};
+  if (!parseLexicon(path, true, lex, err)) return false;
   if (lex->Units.empty()) {
     *err = path + ": no units line";
     return false;
   }
   return true;
 }
+
+bool addWords(const std::string& path, Lexicon* lex, std::string* err) { return parseLexicon(path, false, lex, err); }
 
 bool writeLexicon(const std::string& path, const Lexicon& lex, std::string* err) {
   std::ofstream out(path);

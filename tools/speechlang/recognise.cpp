@@ -18,7 +18,7 @@ namespace {
 
 constexpr s32 kButtonFreeMode = 3;  // start and end of speech found by the engine
 constexpr s32 kResults = 3;         // the voice front end keeps three
-constexpr s32 kTimeOutSeconds = 5;  // the voice front end's recognition time
+constexpr s32 kTimeOutSeconds = kListenSeconds;
 constexpr u32 kRate = 11000;
 
 // What the voice front end keeps from the glue's result hook: the glue calls the hook for

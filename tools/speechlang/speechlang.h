@@ -30,8 +30,12 @@ struct Lexicon {
   int unit(const std::string& name) const;
 };
 
-// Reads a lexicon; false with a one-line message in *err.
+// Reads a lexicon; false with a one-line message in *err (a pronunciation that names a unit
+// the units line lacks is refused).
 bool readLexicon(const std::string& path, Lexicon* lex, std::string* err);
+// Adds the words of a word list (WORD<TAB>UNITS lines, no units line) to a lexicon read
+// before; false with a one-line message in *err, as readLexicon.
+bool addWords(const std::string& path, Lexicon* lex, std::string* err);
 bool writeLexicon(const std::string& path, const Lexicon& lex, std::string* err);
 // LANG.lex for LANG.lng (the extension replaced, or appended when there is none).
 std::string lexiconPathFor(const std::string& languagePath);
@@ -47,6 +51,7 @@ bool buildAnswerContext(const Lexicon& lex, const std::string& version, const st
                         std::vector<u8>* blob, std::string* err);
 
 // ---- One utterance through the game's speech path ----
+constexpr u32 kListenSeconds = 5;  // the voice front end's recognition time
 struct Recognition {
   int Answer = -1;  // index into the answers, -1 when nothing (or no answer word) came back
   int Conf = 0;     // confidence of the best result, 0 to 10000

@@ -1,11 +1,19 @@
 // speechrec: runs WAV files through the game speech API as the game runs a spoken answer and
 // prints one line per file: the file, the recognised answer (or - when rejected) and the
 // confidence (0 to 10000).
-//   speechrec --language LANG.lng --answers W1,W2,... [--lexicon LANG.lex] [--threshold N] FILE.wav ...
+//   speechrec --language LANG.lng --answers W1,W2,... [--lexicon WORDS.lex] [--threshold N] FILE.wav ...
 // An answer is rejected when no result came back or its confidence is below the threshold
 // (default 3600, the least confidence the quiz judge accepts an answer with).
+// The answers' pronunciations come from the language's lexicon (LANG.lex beside LANG.lng);
+// --lexicon adds the words of a word list (WORD<TAB>UNITS lines over the language's units),
+// or replaces the lexicon when the file has a units line of its own. An answer is found
+// as the lexicon spells it. The game listens for at most five seconds: a longer recording
+// is heard up to there, with a warning.
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -19,7 +27,7 @@ namespace {
 int usage(const char* what) {
   std::fprintf(stderr,
                "speechrec: %s\nusage: speechrec --language LANG.lng --answers W1,W2,... "
-               "[--lexicon LANG.lex] [--threshold N] FILE.wav ...\n",
+               "[--lexicon WORDS.lex] [--threshold N] FILE.wav ...\n",
                what);
   return 2;
 }
@@ -30,6 +38,27 @@ std::vector<std::string> splitCommas(const std::string& s) {
   for (std::string w; std::getline(in, w, ',');)
     if (!w.empty()) out.push_back(w);
   return out;
+}
+
+bool hasUnitsLine(const std::string& path) {
+  std::ifstream in(path);
+  for (std::string line; std::getline(in, line);)
+    if (line.rfind("units ", 0) == 0) return true;
+  return false;
+}
+
+std::string lower(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
+// Why an answer has no pronunciation: the lexicon lacks the word as spelt, perhaps naming
+// the spelling it has.
+std::string missingWord(const speechlang::Lexicon& lex, const std::string& lexPath, const std::string& word) {
+  std::string msg = "no pronunciation for " + word + ": the lexicon " + lexPath + " has no word spelt " + word;
+  for (const auto& e : lex.Entries)
+    if (lower(e.Word) == lower(word)) return msg + " (it has " + e.Word + ")";
+  return msg + " (add it with --lexicon)";
 }
 
 }  // namespace
@@ -59,15 +88,26 @@ int main(int argc, char** argv) {
   if (language.empty()) return usage("--language is required");
   const std::vector<std::string> answers = splitCommas(answerList);
   if (answers.empty()) return usage("--answers needs at least one word");
+  for (size_t i = 0; i < answers.size(); ++i)
+    if (std::find(answers.begin(), answers.begin() + static_cast<long>(i), answers[i]) != answers.begin() + static_cast<long>(i))
+      return usage(("the answer " + answers[i] + " is given twice").c_str());
   if (files.empty()) return usage("no WAV file given");
-  if (lexicon.empty()) lexicon = speechlang::lexiconPathFor(language);
 
   std::string err;
   std::vector<u8> blob;
   speechlang::Lexicon lex;
-  if (!speechlang::readFile(language, &blob, &err) || !speechlang::readLexicon(lexicon, &lex, &err)) {
+  const bool whole = !lexicon.empty() && hasUnitsLine(lexicon);
+  const std::string lexPath = whole ? lexicon : speechlang::lexiconPathFor(language);
+  if (!speechlang::readFile(language, &blob, &err) || !speechlang::readLexicon(lexPath, &lex, &err) ||
+      (!lexicon.empty() && !whole && !speechlang::addWords(lexicon, &lex, &err))) {
     std::fprintf(stderr, "speechrec: %s\n", err.c_str());
     return 1;
+  }
+  for (const std::string& a : answers) {
+    if (lex.prons(a).empty()) {
+      std::fprintf(stderr, "speechrec: %s\n", missingWord(lex, lexicon.empty() ? lexPath : lexicon, a).c_str());
+      return 1;
+    }
   }
   std::vector<u8> ctx;
   if (!speechlang::buildAnswerContext(lex, speechlang::languageVersion(blob), answers, &ctx, &err)) {
@@ -93,6 +133,9 @@ int main(int argc, char** argv) {
       status = 1;
       continue;
     }
+    if (samples.size() > size_t(speechlang::kListenSeconds) * 11000)
+      std::fprintf(stderr, "speechrec: %s: %.1f s is longer than the game listens (%u s); only its start is heard\n",
+                   f.c_str(), double(samples.size()) / 11000.0, speechlang::kListenSeconds);
     const bool accepted = r.Answer >= 0 && r.Conf >= threshold;
     std::fprintf(results, "%s %s %d\n", f.c_str(), accepted ? answers[r.Answer].c_str() : "-", r.Conf);
     std::fflush(results);

@@ -1,5 +1,5 @@
 // State models: flat start, Viterbi re-alignment on the engine's labels, smoothed discrete
-// output probabilities on the engine's byte scale, and the garbage penalty.
+// output probabilities on the engine's byte scale, noise states, and the garbage penalties.
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -28,6 +28,38 @@ u32 garbageCost(const Model& m, const Labels& l) {
   u32 best = frameCost(m, garbageRow(m, 0), l);
   for (u32 k = 1; k < kGarbageStates; ++k) best = std::min(best, frameCost(m, garbageRow(m, k), l));
   return best;
+}
+
+u32 noiseCost(const Model& m, const Labels& l) {
+  u32 best = frameCost(m, 0, l);
+  for (u32 k = 0; k < kNoiseStates; ++k) best = std::min(best, frameCost(m, noiseRow(m, k), l));
+  return best;
+}
+
+// Rows of a non-speech utterance: each frame the better of silence and its noise state.
+std::vector<u16> noiseRows(const Model& m, const Utterance& u, u32 cls, double* cost) {
+  std::vector<u16> rows(u.Lab.size());
+  const u16 row = noiseRow(m, cls);
+  for (size_t t = 0; t < rows.size(); ++t) {
+    const u32 s = frameCost(m, 0, u.Lab[t]), n = frameCost(m, row, u.Lab[t]);
+    rows[t] = s < n ? 0 : row;
+    *cost += std::min(s, n);
+  }
+  return rows;
+}
+
+// A non-speech utterance goes to the noise state that explains it best.
+std::vector<u16> alignNoise(const Model& m, Utterance& u, double* cost) {
+  double best = std::numeric_limits<double>::max();
+  for (u32 k = 0; k < kNoiseStates; ++k) {
+    double c = 0;
+    noiseRows(m, u, k, &c);
+    if (c < best) {
+      best = c;
+      u.NoiseClass = k;
+    }
+  }
+  return noiseRows(m, u, u.NoiseClass, cost);
 }
 
 // Groups of similar phone states (k-means on the square roots of their label
@@ -108,7 +140,8 @@ std::vector<u16> align(const Model& m, const Utterance& u, double* cost) {
   return rows;
 }
 
-std::vector<u16> flatAlign(const Utterance& u) {
+std::vector<u16> flatAlign(const Model& m, const Utterance& u) {
+  if (u.nonSpeech()) return std::vector<u16>(u.Lab.size(), noiseRow(m, u.NoiseClass));
   const std::vector<u16> seq = stateSequence(u);
   const size_t T = u.Lab.size(), K = seq.size();
   if (T < K) return {};
@@ -118,7 +151,7 @@ std::vector<u16> flatAlign(const Utterance& u) {
 }
 
 void estimate(Model* m, const std::vector<Utterance>& data, const std::vector<std::vector<u16>>& rows) {
-  const u32 n = nbrStates(*m), phoneRows = n - 1 - kGarbageStates;
+  const u32 n = nbrStates(*m), phoneRows = kStatesPerPhone * static_cast<u32>(m->Phones.size());
   std::vector<std::array<std::array<double, kSecondSize>, kBooks>> count(n);
   std::array<std::array<double, kSecondSize>, kBooks> global{};
   for (auto& c : count)
@@ -162,8 +195,13 @@ void estimate(Model* m, const std::vector<Utterance>& data, const std::vector<st
 
 }  // namespace
 
-u32 nbrStates(const Model& m) { return 1 + kStatesPerPhone * static_cast<u32>(m.Phones.size()) + kGarbageStates; }
-u16 garbageRow(const Model& m, u32 cls) { return static_cast<u16>(nbrStates(m) - kGarbageStates + cls); }
+u32 nbrStates(const Model& m) {
+  return 1 + kStatesPerPhone * static_cast<u32>(m.Phones.size()) + kGarbageStates + kNoiseStates;
+}
+u16 garbageRow(const Model& m, u32 cls) {
+  return static_cast<u16>(1 + kStatesPerPhone * m.Phones.size() + cls);
+}
+u16 noiseRow(const Model& m, u32 cls) { return static_cast<u16>(garbageRow(m, kGarbageStates) + cls); }
 u16 stateRow(u32 phone, u32 state) { return static_cast<u16>(1 + kStatesPerPhone * phone + state); }
 
 void uniformModels(Model* m) {
@@ -177,14 +215,17 @@ double trainStates(Model* m, std::vector<Utterance>& data, u32 iterations, bool 
   double cost = 0;
   size_t frames = 0;
   if (flatStart) {
-    for (size_t i = 0; i < data.size(); ++i) rows[i] = flatAlign(data[i]);
+    u32 k = 0;
+    for (Utterance& u : data)
+      if (u.nonSpeech()) u.NoiseClass = k++ % kNoiseStates;
+    for (size_t i = 0; i < data.size(); ++i) rows[i] = flatAlign(*m, data[i]);
     estimate(m, data, rows);
   }
   for (u32 it = 0; it < iterations; ++it) {
     cost = 0;
     frames = 0;
     for (size_t i = 0; i < data.size(); ++i) {
-      rows[i] = align(*m, data[i], &cost);
+      rows[i] = data[i].nonSpeech() ? alignNoise(*m, data[i], &cost) : align(*m, data[i], &cost);
       frames += rows[i].size();
     }
     estimate(m, data, rows);
@@ -193,24 +234,33 @@ double trainStates(Model* m, std::vector<Utterance>& data, u32 iterations, bool 
 }
 
 void calibrateGarbage(Model* m, const std::vector<Utterance>& data) {
-  std::vector<double> gaps;
+  std::vector<double> gaps, noiseGaps;
   for (const Utterance& u : data) {
+    if (u.nonSpeech()) continue;
     double c = 0;
     const std::vector<u16> rows = align(*m, u, &c);
-    double gap = 0;
+    double gap = 0, noiseGap = 0;
     size_t speech = 0;
     for (size_t t = 0; t < rows.size(); ++t) {
       if (rows[t] == 0) continue;
-      gap += double(frameCost(*m, rows[t], u.Lab[t])) - double(garbageCost(*m, u.Lab[t]));
+      const double path = frameCost(*m, rows[t], u.Lab[t]);
+      gap += path - double(garbageCost(*m, u.Lab[t]));
+      noiseGap += path - double(noiseCost(*m, u.Lab[t]));
       ++speech;
     }
-    if (speech) gaps.push_back(gap / double(speech));
+    if (speech) {
+      gaps.push_back(gap / double(speech));
+      noiseGaps.push_back(noiseGap / double(speech));
+    }
   }
   if (gaps.empty()) return;
   std::sort(gaps.begin(), gaps.end());
-  // Most right answers should score better than the garbage path by a margin.
-  const double p90 = gaps[gaps.size() * 9 / 10];
+  std::sort(noiseGaps.begin(), noiseGaps.end());
+  // Most right answers should score better than the garbage path by a margin; the noise
+  // states should hardly ever explain speech better than its own phones do.
+  const double p90 = gaps[gaps.size() * 9 / 10], n97 = noiseGaps[noiseGaps.size() * 97 / 100];
   m->GarbagePenalty = static_cast<s16>(std::clamp(std::lround(p90 + 20.0), -1000L, 2000L));
+  m->NoisePenalty = static_cast<s16>(std::clamp(std::lround(n97 + 10.0), 0L, 2000L));
 }
 
 }  // namespace speechtrain

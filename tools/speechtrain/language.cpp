@@ -19,15 +19,17 @@ speechdata::Language describe(const Model& m) {
   l.UserWordSpeechUnitClass = 0;
   l.Warps = {{1, m.Warps[0]}, {2, m.Warps[1]}, {4, m.Warps[2]}};
   for (u32 r = 0; r < n; ++r) l.TiedStates.push_back(std::vector<u16>(kBooks, static_cast<u16>(r)));
-  // One ergodic state, the best of the broad speech classes, beside the (adapted) silence;
-  // both garbage phonemes take the better of them, the speech one with the penalty (stored
-  // shifted by two: the low bits would add the engine's own extra penalties).
-  std::vector<u16> classes;
+  // Two ergodic states: the best of the broad speech classes, and the best of the noise
+  // states and the (adapted) silence. Both garbage phonemes take the better of them, each
+  // with its penalty (stored shifted by two: the low bits would add the engine's own extra
+  // penalties).
+  std::vector<u16> classes, noise{0};
   for (u32 k = 0; k < kGarbageStates; ++k) classes.push_back(garbageRow(m, k));
-  l.ErgodicStates = {classes};
-  l.ErgodicPhenomes = {{0}, {0}};
-  const s16 pen = static_cast<s16>(m.GarbagePenalty * 4);
-  l.ErgodicPenalties = {pen, pen};
+  for (u32 k = 0; k < kNoiseStates; ++k) noise.push_back(noiseRow(m, k));
+  l.ErgodicStates = {classes, noise};
+  l.ErgodicPhenomes = {{0, 1}, {0, 1}};
+  const s16 speech = static_cast<s16>(m.GarbagePenalty * 4), quiet = static_cast<s16>(m.NoisePenalty * 4);
+  l.ErgodicPenalties = {speech, quiet, speech, quiet};
   for (u32 b = 0; b < kBooks; ++b) {
     const Book& k = m.Books[b];
     speechdata::CodeBook c;
@@ -46,12 +48,12 @@ speechdata::Language describe(const Model& m) {
     l.CodeBooks.push_back(c);
   }
   l.SpeechUnits.push_back({0, 0, {kErgodic}});
-  for (u32 p = 0; p < m.Phones.size(); ++p) {
+  for (u32 p : m.UnitPhone) {
     speechdata::SpeechUnit u{0, 0, {}};
     for (u32 j = 0; j < kStatesPerPhone; ++j) u.Phonemes.push_back(static_cast<u16>(stateRow(p, j) + kErgodic));
     l.SpeechUnits.push_back(u);
-    l.PhenUserWordTraining.push_back(u.Phonemes[0]);
   }
+  for (u32 p = 0; p < m.Phones.size(); ++p) l.PhenUserWordTraining.push_back(static_cast<u16>(stateRow(p, 0) + kErgodic));
   l.TransWords = {{}};
   return l;
 }

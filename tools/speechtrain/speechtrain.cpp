@@ -1,15 +1,23 @@
 // speechtrain: makes a language blob and its lexicon from recorded or synthetic speech, and
 // answer contexts for a trained language.
 //   speechtrain train --manifest MANIFEST.tsv --lexicon LEXICON.tsv --version TEXT --out LANG.lng
+//                     [--units UNITS.txt] [--workers N]
 //   speechtrain context --language LANG.lng --answers W1,W2,... --out CONTEXT.bin [--lexicon LANG.lex]
 //   speechtrain check LANG.lng          (the engine's language check)
 // The manifest has one utterance per line: SET, WAV, WORD, PHONES (tab-separated); the
-// "train" set trains the models, the "dev" set (if any) calibrates the garbage penalty. The lexicon lists WORD<TAB>PHONES, one line per pronunciation.
+// "train" set trains the models, the "dev" set (if any) calibrates the garbage penalties; a
+// file whose WORD and PHONES are "-" is non-speech (noise, hum, babble, ...), which trains
+// the noise states and calibrates their penalty. The lexicon lists WORD<TAB>PHONES, one line
+// per pronunciation. The units file (mkunits.py) lists every unit of the language, each with
+// the unit whose models it shares when it has too little speech; the language gets every
+// unit it names, heard or not, so that words can be added to its lexicon later.
 // Features come from the engine itself: every training file runs through the game speech
 // API with the language trained so far, and the quantiser's input is tapped.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <map>
 #include <set>
@@ -67,39 +75,90 @@ void tap(const float* v, u32 n) {
   g_frames->push_back(f);
 }
 
+// A phone needs this many spoken instances to get models of its own; with fewer it shares
+// those of its fallback.
+constexpr u32 kMinUses = 20;
+constexpr char kNonSpeech[] = "-";  // the WORD and PHONES of a non-speech file
+
 struct Trainer {
   Model M;
   speechlang::Lexicon Lex;
+  std::map<std::string, std::string> Fallback;  // unit -> the unit whose models it may share
   std::vector<Row> Train, Dev;
+  std::vector<std::string> Vocab;  // the trained words (calibration lists)
+  u32 Workers = 8;
 
-  std::vector<u16> units(const std::vector<std::string>& phones) const {
+  static bool nonSpeech(const Row& r) { return r.Word == kNonSpeech; }
+
+  // The phone each unit is modelled by: itself when it has enough speech, else the first
+  // unit along its fallback chain that has, else the most used one on the chain.
+  void tieUnits() {
+    std::vector<u32> uses(Lex.Units.size(), 0);
+    for (const Row& r : Train)
+      for (const std::string& p : r.Phones) ++uses[static_cast<size_t>(Lex.unit(p))];
+    std::map<std::string, u32> phone;
+    u32 tied = 0, unheard = 0;
+    for (size_t k = 1; k < Lex.Units.size(); ++k) {
+      std::string u = Lex.Units[k], best = u;
+      for (size_t step = 0; uses[static_cast<size_t>(Lex.unit(u))] < kMinUses && Fallback.count(u) &&
+                            Lex.unit(Fallback[u]) > 0 && step < Lex.Units.size();
+           ++step) {
+        u = Fallback[u];
+        if (uses[static_cast<size_t>(Lex.unit(u))] > uses[static_cast<size_t>(Lex.unit(best))]) best = u;
+      }
+      if (uses[static_cast<size_t>(Lex.unit(u))] < kMinUses) u = best;
+      if (u != Lex.Units[k]) ++tied;
+      if (uses[static_cast<size_t>(Lex.unit(u))] == 0) ++unheard;
+      if (!phone.count(u)) {
+        phone[u] = static_cast<u32>(M.Phones.size());
+        M.Phones.push_back(u);
+      }
+      M.UnitPhone.push_back(phone[u]);
+    }
+    std::fprintf(stderr, "%zu units, %zu modelled phones (%u units share a fallback's models, %u have no speech)\n",
+                 Lex.Units.size() - 1, M.Phones.size(), tied, unheard);
+  }
+
+  std::vector<u16> phones(const std::vector<std::string>& names) const {
     std::vector<u16> u;
-    for (const std::string& p : phones) u.push_back(static_cast<u16>(Lex.unit(p)));
+    for (const std::string& p : names) u.push_back(static_cast<u16>(M.UnitPhone[static_cast<size_t>(Lex.unit(p)) - 1] + 1));
     return u;
+  }
+
+  // One recognition of a file among the answers with the language blob.
+  bool hear(const std::vector<u8>& lang, const std::string& wav, const std::vector<std::string>& answers,
+            speechlang::Recognition* rec, std::string* err) const {
+    std::vector<s16> samples;
+    std::vector<u8> ctx;
+    return speechlang::readWav(wav, &samples, err) &&
+           speechlang::buildAnswerContext(Lex, M.Version, answers, &ctx, err) &&
+           speechlang::recognise(lang, ctx, samples, static_cast<u32>(answers.size()), rec, err);
   }
 
   // Runs every training file through the engine with the current models; the tapped frames.
   bool tapAll(std::vector<Utterance>* data, std::string* err) {
     const std::vector<u8> lang = speechdata::writeLanguage(describe(M));
-    data->clear();
-    g_vqInputTap = tap;
-    for (size_t i = 0; i < Train.size(); ++i) {
+    std::vector<std::string> out;
+    const auto job = [&](size_t i, std::string* res) {
       const Row& r = Train[i];
-      std::vector<s16> samples;
-      if (!speechlang::readWav(r.Wav, &samples, err)) return false;
-      std::vector<u8> ctx;
-      if (!speechlang::buildAnswerContext(Lex, M.Version, {r.Word}, &ctx, err)) return false;
-      Utterance u;
-      g_frames = &u.Frames;
+      std::vector<Frame> frames;
+      g_frames = &frames;
+      g_vqInputTap = tap;
       speechlang::Recognition rec;
-      const bool ok = speechlang::recognise(lang, ctx, samples, 1, &rec, err);
+      const bool ok = hear(lang, r.Wav, {nonSpeech(r) ? Vocab[0] : r.Word}, &rec, res);
       g_frames = nullptr;
-      if (!ok) return false;
-      u.Units = units(r.Phones);
-      data->push_back(std::move(u));
-      if (i % 100 == 99) std::fprintf(stderr, "  %zu/%zu files\n", i + 1, Train.size());
+      g_vqInputTap = nullptr;
+      if (ok) res->assign(reinterpret_cast<const char*>(frames.data()), frames.size() * sizeof(Frame));
+      return ok;
+    };
+    if (!runJobs(Train.size(), job, &out, err)) return false;
+    data->resize(Train.size());
+    for (size_t i = 0; i < Train.size(); ++i) {
+      Utterance& u = (*data)[i];
+      u.Frames.resize(out[i].size() / sizeof(Frame));
+      if (!u.Frames.empty()) std::memcpy(u.Frames.data(), out[i].data(), u.Frames.size() * sizeof(Frame));
+      u.Units = nonSpeech(Train[i]) ? std::vector<u16>{} : phones(Train[i].Phones);
     }
-    g_vqInputTap = nullptr;
     return true;
   }
 
@@ -111,56 +170,88 @@ struct Trainer {
     return 300.0;
   }
 
-  // Moves the garbage penalty so that, on the development files (voices not trained; else a
-  // quarter of the training files), right answers among four reach the game's threshold and
-  // the same files against four other words mostly stay below it: the penalty shifts every
-  // margin by the same amount, and the threshold goes between the two groups.
+  struct Margins {
+    std::vector<double> Right, Out, Noise;  // sorted
+  };
+
+  // Margins on the development files (voices not trained; else a quarter of the training
+  // files): each speech file among four answers with its own word (when it wins) and against
+  // four other words; each non-speech file against four words (no result: the largest).
+  bool measure(Margins* m, std::string* err) const {
+    const std::vector<u8> lang = speechdata::writeLanguage(describe(M));
+    std::vector<const Row*> rows;
+    const std::vector<Row>& from = Dev.empty() ? Train : Dev;
+    for (size_t i = 0; i < from.size(); i += Dev.empty() ? 4 : 1) rows.push_back(&from[i]);
+    const auto job = [&](size_t i, std::string* res) {
+      const Row& r = *rows[i];
+      std::vector<std::string> others;
+      u32 seed = static_cast<u32>(i) * 2654435761u + 7;
+      while (others.size() < 7) {
+        seed = seed * 1103515245u + 12345u;
+        const std::string& w = Vocab[(seed >> 8) % Vocab.size()];
+        if (w != r.Word && std::find(others.begin(), others.end(), w) == others.end()) others.push_back(w);
+      }
+      speechlang::Recognition rec;
+      std::vector<std::string> answers(others.begin() + 3, others.end());
+      if (!hear(lang, r.Wav, answers, &rec, res)) return false;
+      const double out = marginOf(rec.Conf);
+      if (nonSpeech(r)) {
+        *res = "n " + std::to_string(out);
+        return true;
+      }
+      answers.assign(others.begin(), others.begin() + 3);
+      answers.insert(answers.begin() + static_cast<long>(i % 4), r.Word);
+      if (!hear(lang, r.Wav, answers, &rec, res)) return false;
+      const bool right = rec.Answer >= 0 && answers[static_cast<size_t>(rec.Answer)] == r.Word;
+      *res = "s " + std::to_string(out) + (right ? " " + std::to_string(marginOf(rec.Conf)) : "");
+      return true;
+    };
+    std::vector<std::string> out;
+    if (!runJobs(rows.size(), job, &out, err)) return false;
+    *m = Margins{};
+    for (const std::string& o : out) {
+      std::istringstream in(o);
+      std::string kind;
+      double a = 0, b = 0;
+      in >> kind >> a;
+      (kind == "n" ? m->Noise : m->Out).push_back(a);
+      if (in >> b) m->Right.push_back(b);
+    }
+    for (auto* v : {&m->Right, &m->Out, &m->Noise}) std::sort(v->begin(), v->end());
+    return true;
+  }
+
+  static double rank(const std::vector<double>& v, double q) {
+    return v[std::min(v.size() - 1, static_cast<size_t>(double(v.size()) * q))];
+  }
+
+  // Moves the garbage penalties so that right answers among four reach the game's threshold
+  // while the same files against four other words, and non-speech, mostly stay below it. A
+  // penalty shifts the margins of the frames its garbage member explains: the speech classes'
+  // penalty puts the threshold between right and out-of-list answers, the noise penalty is
+  // lowered until non-speech is rejected.
   bool calibrate(std::string* err) {
     constexpr int kThreshold = 3600;
-    std::vector<std::string> vocab;
-    for (const Row& r : Train)
-      if (std::find(vocab.begin(), vocab.end(), r.Word) == vocab.end()) vocab.push_back(r.Word);
-    if (vocab.size() < 8) return true;  // too few words to measure
+    if (Vocab.size() < 8) return true;  // too few words to measure
     const double xStar = marginOf(kThreshold);
-    for (int round = 0; round < 2; ++round) {
-      const std::vector<u8> lang = speechdata::writeLanguage(describe(M));
-      std::vector<double> right, out;
-      u32 seed = 7;
-      const std::vector<Row>& rows = Dev.empty() ? Train : Dev;
-      for (size_t i = 0; i < rows.size(); i += Dev.empty() ? 4 : 1) {
-        const Row& r = rows[i];
-        std::vector<std::string> others;
-        while (others.size() < 7) {
-          seed = seed * 1103515245u + 12345u;
-          const std::string& w = vocab[(seed >> 8) % vocab.size()];
-          if (w != r.Word && std::find(others.begin(), others.end(), w) == others.end()) others.push_back(w);
-        }
-        std::vector<s16> samples;
-        if (!speechlang::readWav(r.Wav, &samples, err)) return false;
-        for (int list = 0; list < 2; ++list) {
-          std::vector<std::string> answers(others.begin() + (list ? 3 : 0), others.begin() + (list ? 7 : 3));
-          if (!list) answers.insert(answers.begin() + static_cast<long>(i % 4), r.Word);
-          std::vector<u8> ctx;
-          speechlang::Recognition rec;
-          if (!speechlang::buildAnswerContext(Lex, M.Version, answers, &ctx, err) ||
-              !speechlang::recognise(lang, ctx, samples, 4, &rec, err))
-            return false;
-          if (!list && rec.Answer >= 0 && answers[static_cast<size_t>(rec.Answer)] == r.Word)
-            right.push_back(marginOf(rec.Conf));
-          if (list) out.push_back(marginOf(rec.Conf));
-        }
+    for (int round = 0; round < 4; ++round) {
+      Margins m;
+      if (!measure(&m, err)) return false;
+      if (m.Right.empty() || m.Out.empty()) return true;
+      const double rejectAt = rank(m.Out, 0.15), acceptAt = rank(m.Right, 0.96);
+      const long shift = std::lround((acceptAt + rejectAt) / 2 - xStar);
+      long noiseShift = 0;
+      if (!m.Noise.empty()) {
+        const double rejected = double(std::lower_bound(m.Noise.begin(), m.Noise.end(), xStar) - m.Noise.begin());
+        std::fprintf(stderr, "  non-speech: %.1f%% answered above the threshold\n", 100.0 * rejected / double(m.Noise.size()));
+        const double noiseAt = rank(m.Noise, 0.03);
+        if (noiseAt < xStar) noiseShift = -std::min(60L, std::lround(xStar - noiseAt) + 2);
       }
-      if (right.empty() || out.empty()) return true;
-      std::sort(right.begin(), right.end());
-      std::sort(out.begin(), out.end());
-      const double rejectAt = out[out.size() * 15 / 100];
-      const double acceptAt = right[std::min(right.size() - 1, right.size() * 96 / 100)];
-      const double split = (acceptAt + rejectAt) / 2;
-      const long shift = std::lround(split - xStar);
-      std::fprintf(stderr, "  calibration: right margins to %.1f, out-of-list from %.1f; penalty %d%+ld\n", acceptAt,
-                   rejectAt, M.GarbagePenalty, shift);
+      std::fprintf(stderr, "  calibration: right margins to %.1f, out-of-list from %.1f; penalties %d%+ld, noise %d%+ld\n",
+                   acceptAt, rejectAt, M.GarbagePenalty, shift, M.NoisePenalty, noiseShift);
       M.GarbagePenalty = static_cast<s16>(std::clamp<long>(M.GarbagePenalty + shift, -1000, 2000));
-      if (std::labs(shift) <= 2) break;
+      M.NoisePenalty = static_cast<s16>(std::clamp<long>(M.NoisePenalty + noiseShift, -1000, 2000));
+      if (std::labs(shift) <= 2 && noiseShift == 0) break;
     }
     return true;
   }
@@ -173,6 +264,13 @@ struct Trainer {
   }
 
   bool run(std::string* err) {
+    for (const Row& r : Train)
+      if (!nonSpeech(r) && std::find(Vocab.begin(), Vocab.end(), r.Word) == Vocab.end()) Vocab.push_back(r.Word);
+    if (Vocab.empty()) {
+      *err = "no training speech";
+      return false;
+    }
+    tieUnits();
     // Bootstrap: one warp for all branches, so that the branch choice cannot matter yet.
     uniformModels(&M);
     for (u32 b = 0; b < kBooks; ++b) M.Books[b] = trainBook({}, kStreams[b]);
@@ -180,12 +278,10 @@ struct Trainer {
     std::fprintf(stderr, "pass 1: features of %zu files\n", Train.size());
     if (!tapAll(&data, err)) return false;
     std::vector<const Frame*> all;
-    size_t frames = 0;
     for (const Utterance& u : data)
       for (const Frame& f : u.Frames) all.push_back(&f);
-    frames = all.size();
-    std::fprintf(stderr, "  %zu frames; code books\n", frames);
-    if (frames == 0) {
+    std::fprintf(stderr, "  %zu frames; code books\n", all.size());
+    if (all.empty()) {
       *err = "the engine produced no features";
       return false;
     }
@@ -199,14 +295,15 @@ struct Trainer {
     relabel(M, data);
     std::fprintf(stderr, "  states: mean frame cost %.1f\n", trainStates(&M, data, 4, false));
     calibrateGarbage(&M, data);
-    std::fprintf(stderr, "  garbage penalty %d per frame\n", M.GarbagePenalty);
+    std::fprintf(stderr, "  garbage penalties %d (speech), %d (noise) per frame\n", M.GarbagePenalty, M.NoisePenalty);
     return calibrate(err);
   }
 };
 
 int usage() {
   std::fprintf(stderr,
-               "usage: speechtrain train --manifest M.tsv --lexicon L.tsv --version TEXT --out LANG.lng\n"
+               "usage: speechtrain train --manifest M.tsv --lexicon L.tsv --version TEXT --out LANG.lng [--units U.txt]\n"
+               "                         [--workers N]\n"
                "       speechtrain context --language LANG.lng --answers W1,W2,... --out CTX.bin [--lexicon LANG.lex]\n"
                "       speechtrain check LANG.lng\n");
   return 2;
@@ -232,25 +329,41 @@ int train(std::map<std::string, std::string>& o) {
   t.M.Version = o["--version"];
   if (t.M.Version.size() >= 128) return fail("the version text takes at most 127 bytes");
   t.Lex.Units = {"sil"};
+  const auto addUnit = [&](const std::string& p) {
+    if (t.Lex.unit(p) < 0) t.Lex.Units.push_back(p);
+    return static_cast<u16>(t.Lex.unit(p));
+  };
+  if (o.count("--units")) {
+    std::ifstream in(o["--units"]);
+    if (!in) return fail(o["--units"] + ": cannot read");
+    for (std::string line; std::getline(in, line);) {
+      const std::vector<std::string> f = words(line);
+      if (f.empty() || f[0][0] == '#') continue;
+      addUnit(f[0]);
+      if (f.size() > 1) t.Fallback[f[0]] = f[1];
+    }
+  }
   for (const auto& r : lexRows) {
     speechlang::Lexicon::Entry e{r[0], {}};
-    for (const std::string& p : words(r[1])) {
-      if (t.Lex.unit(p) < 0) {
-        t.Lex.Units.push_back(p);
-        t.M.Phones.push_back(p);
-      }
-      e.Units.push_back(static_cast<u16>(t.Lex.unit(p)));
-    }
+    for (const std::string& p : words(r[1])) e.Units.push_back(addUnit(p));
     if (!e.Units.empty()) t.Lex.Entries.push_back(e);
   }
   for (const auto& r : manRows) {
     if (r[0] != "train" && r[0] != "dev") continue;
     Row row{r[0], r[1], r[2], words(r[3])};
-    for (const std::string& p : row.Phones)
-      if (t.Lex.unit(p) < 0) return fail(r[1] + ": phone " + p + " is not in the lexicon");
-    if (!row.Phones.empty()) (r[0] == "train" ? t.Train : t.Dev).push_back(row);
+    if (row.Word == kNonSpeech) {
+      row.Phones.clear();
+    } else {
+      if (row.Phones.empty()) continue;
+      for (const std::string& p : row.Phones) addUnit(p);
+    }
+    (r[0] == "train" ? t.Train : t.Dev).push_back(row);
   }
+  for (const auto& [u, f] : t.Fallback)
+    if (t.Lex.unit(f) < 0) return fail(o["--units"] + ": the fallback " + f + " of " + u + " is not a unit");
+  if (o.count("--workers")) t.Workers = static_cast<u32>(std::clamp(std::atoi(o["--workers"].c_str()), 1, 64));
   if (t.Train.empty()) return fail("no training utterances");
+  g_workers = t.Workers;
   if (!t.run(&err)) return fail(err);
   const std::string out = o["--out"];
   const std::vector<u8> blob = speechdata::writeLanguage(describe(t.M));
@@ -259,7 +372,8 @@ int train(std::map<std::string, std::string>& o) {
   if (!speechlang::writeFile(out, blob, &err) ||
       !speechlang::writeLexicon(speechlang::lexiconPathFor(out), t.Lex, &err))
     return fail(err);
-  std::fprintf(stderr, "wrote %s (%zu phones, %u states)\n", out.c_str(), t.M.Phones.size(), nbrStates(t.M));
+  std::fprintf(stderr, "wrote %s (%zu units, %zu phones, %u states)\n", out.c_str(), t.Lex.Units.size(),
+               t.M.Phones.size(), nbrStates(t.M));
   return 0;
 }
 
