@@ -89,7 +89,8 @@ int main(int argc, char** argv) {
   const std::vector<std::string> answers = splitCommas(answerList);
   if (answers.empty()) return usage("--answers needs at least one word");
   for (size_t i = 0; i < answers.size(); ++i)
-    if (std::find(answers.begin(), answers.begin() + static_cast<long>(i), answers[i]) != answers.begin() + static_cast<long>(i))
+    if (std::find(answers.begin(), answers.begin() + static_cast<long>(i), answers[i]) !=
+        answers.begin() + static_cast<long>(i))
       return usage(("the answer " + answers[i] + " is given twice").c_str());
   if (files.empty()) return usage("no WAV file given");
 

@@ -198,9 +198,7 @@ void estimate(Model* m, const std::vector<Utterance>& data, const std::vector<st
 u32 nbrStates(const Model& m) {
   return 1 + kStatesPerPhone * static_cast<u32>(m.Phones.size()) + kGarbageStates + kNoiseStates;
 }
-u16 garbageRow(const Model& m, u32 cls) {
-  return static_cast<u16>(1 + kStatesPerPhone * m.Phones.size() + cls);
-}
+u16 garbageRow(const Model& m, u32 cls) { return static_cast<u16>(1 + kStatesPerPhone * m.Phones.size() + cls); }
 u16 noiseRow(const Model& m, u32 cls) { return static_cast<u16>(garbageRow(m, kGarbageStates) + cls); }
 u16 stateRow(u32 phone, u32 state) { return static_cast<u16>(1 + kStatesPerPhone * phone + state); }
 

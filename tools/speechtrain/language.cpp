@@ -53,7 +53,8 @@ speechdata::Language describe(const Model& m) {
     for (u32 j = 0; j < kStatesPerPhone; ++j) u.Phonemes.push_back(static_cast<u16>(stateRow(p, j) + kErgodic));
     l.SpeechUnits.push_back(u);
   }
-  for (u32 p = 0; p < m.Phones.size(); ++p) l.PhenUserWordTraining.push_back(static_cast<u16>(stateRow(p, 0) + kErgodic));
+  for (u32 p = 0; p < m.Phones.size(); ++p)
+    l.PhenUserWordTraining.push_back(static_cast<u16>(stateRow(p, 0) + kErgodic));
   l.TransWords = {{}};
   return l;
 }

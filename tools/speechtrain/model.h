@@ -62,8 +62,8 @@ struct Model {
   // every label (quantised minus-log probabilities).
   std::vector<std::array<std::array<u8, kSecondSize>, kBooks>> Cost;
   std::array<float, 3> Warps = {1.0f, 1.0f, 1.0f};  // male, female, child
-  s16 GarbagePenalty = 0;  // per frame, on top of the best broad speech class
-  s16 NoisePenalty = 0;    // per frame, on top of the best noise state or silence
+  s16 GarbagePenalty = 0;                           // per frame, on top of the best broad speech class
+  s16 NoisePenalty = 0;                             // per frame, on top of the best noise state or silence
 };
 
 u32 nbrStates(const Model& m);

@@ -121,7 +121,8 @@ struct Trainer {
 
   std::vector<u16> phones(const std::vector<std::string>& names) const {
     std::vector<u16> u;
-    for (const std::string& p : names) u.push_back(static_cast<u16>(M.UnitPhone[static_cast<size_t>(Lex.unit(p)) - 1] + 1));
+    for (const std::string& p : names)
+      u.push_back(static_cast<u16>(M.UnitPhone[static_cast<size_t>(Lex.unit(p)) - 1] + 1));
     return u;
   }
 
@@ -243,11 +244,13 @@ struct Trainer {
       long noiseShift = 0;
       if (!m.Noise.empty()) {
         const double rejected = double(std::lower_bound(m.Noise.begin(), m.Noise.end(), xStar) - m.Noise.begin());
-        std::fprintf(stderr, "  non-speech: %.1f%% answered above the threshold\n", 100.0 * rejected / double(m.Noise.size()));
+        std::fprintf(stderr, "  non-speech: %.1f%% answered above the threshold\n",
+                     100.0 * rejected / double(m.Noise.size()));
         const double noiseAt = rank(m.Noise, 0.03);
         if (noiseAt < xStar) noiseShift = -std::min(60L, std::lround(xStar - noiseAt) + 2);
       }
-      std::fprintf(stderr, "  calibration: right margins to %.1f, out-of-list from %.1f; penalties %d%+ld, noise %d%+ld\n",
+      std::fprintf(stderr,
+                   "  calibration: right margins to %.1f, out-of-list from %.1f; penalties %d%+ld, noise %d%+ld\n",
                    acceptAt, rejectAt, M.GarbagePenalty, shift, M.NoisePenalty, noiseShift);
       M.GarbagePenalty = static_cast<s16>(std::clamp<long>(M.GarbagePenalty + shift, -1000, 2000));
       M.NoisePenalty = static_cast<s16>(std::clamp<long>(M.NoisePenalty + noiseShift, -1000, 2000));
@@ -301,11 +304,12 @@ struct Trainer {
 };
 
 int usage() {
-  std::fprintf(stderr,
-               "usage: speechtrain train --manifest M.tsv --lexicon L.tsv --version TEXT --out LANG.lng [--units U.txt]\n"
-               "                         [--workers N]\n"
-               "       speechtrain context --language LANG.lng --answers W1,W2,... --out CTX.bin [--lexicon LANG.lex]\n"
-               "       speechtrain check LANG.lng\n");
+  std::fprintf(
+      stderr,
+      "usage: speechtrain train --manifest M.tsv --lexicon L.tsv --version TEXT --out LANG.lng [--units U.txt]\n"
+      "                         [--workers N]\n"
+      "       speechtrain context --language LANG.lng --answers W1,W2,... --out CTX.bin [--lexicon LANG.lex]\n"
+      "       speechtrain check LANG.lng\n");
   return 2;
 }
 
