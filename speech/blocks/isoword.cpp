@@ -140,15 +140,16 @@ bool ExtendNodeWheel(_ISOWORDTOKENDP* This, u32* pRead, u32* pWrite, u32* pToSta
 
 void FreeIsoWordTokenDp(_ISOWORDTOKENDP* This) {
   void* h = heapOf(This);
+  // A context set-up that failed part-way leaves the histogram without a wheel.
   if (This->Wheel.pHead) {
     FreeUsedTokens(This);
-    if (This->Histogram.pHead) heap_Free(h, This->Histogram.pHead);
-    This->Histogram = {};
-    if (This->BestPhoScore.pHead) heap_Free(h, This->BestPhoScore.pHead);
-    This->BestPhoScore = {};
     heap_Free(h, This->Wheel.pHead);
     This->Wheel = {};
   }
+  if (This->Histogram.pHead) heap_Free(h, This->Histogram.pHead);
+  This->Histogram = {};
+  if (This->BestPhoScore.pHead) heap_Free(h, This->BestPhoScore.pHead);
+  This->BestPhoScore = {};
   if (This->Result.pSingleWordGarbage) heap_Free(h, This->Result.pSingleWordGarbage);
   if (This->Result.pSentenceGarbage) heap_Free(h, This->Result.pSentenceGarbage);
   This->Result.pSingleWordGarbage = This->Result.pSentenceGarbage = nullptr;

@@ -32,13 +32,27 @@ void contextTable(const _CTXIMPORT* h, _ASRSPI_CONTEXT* pCtx) {
   pCtx->pCtx = h->pCtx;
 }
 
+// Frees the compiled contexts once the searches, which may hold them already, have
+// forgotten them; a refused notice keeps them.
+u8 dropCompiledContexts(_ENGINE* e) {
+  if (casrRaise(e, ARCHI_CTXDELETED, "ARCHI_CTXDELETED") != 0) return 1;
+  FreeCtxInfo(e);
+  return 0;
+}
+
 // Drops the active context: the searches forget it, its compiled forms are freed.
 u8 deactivateContext(_ENGINE* e) {
   if (e->ActivatedContext == nullptr) return 0;
-  if (casrRaise(e, ARCHI_CTXDELETED, "ARCHI_CTXDELETED") != 0) return 1;
-  FreeCtxInfo(e);
+  if (dropCompiledContexts(e) != 0) return 1;
   e->ActivatedContext = nullptr;
   return 0;
+}
+
+// A failed activation: nothing compiled stays behind, and the context is not remembered.
+s32 activationFailed(_ENGINE* e) {
+  dropCompiledContexts(e);
+  e->ActivatedContext = nullptr;
+  return 1;
 }
 
 s32 activateLanguage(_ENGINE* e, _DATAIMPORT* h) {
@@ -285,12 +299,14 @@ s32 UpdateExevStatus(_ENGINE* pEngine) {
   if (casrRaise(e, ARCHI_SET_DISTCALCFUNCS, "ARCHI_SET_DISTCALCFUNCS", reinterpret_cast<TOSPARAM>(&e->DistCalcFuncs)) !=
       0)
     return 1;
-  if (CreateExEvCtxInfo(e) != 0) return 1;
-  if (casrRaise(e, ARCHI_SETEXEVCTX, "ARCHI_SETEXEVCTX", reinterpret_cast<TOSPARAM>(e->CtxInfo.pExEvCtxInfo)) != 0) {
-    FreeCtxInfo(e);
-    return 1;
-  }
-  return 0;
+  if (CreateExEvCtxInfo(e) == 0 &&
+      casrRaise(e, ARCHI_SETEXEVCTX, "ARCHI_SETEXEVCTX", reinterpret_cast<TOSPARAM>(e->CtxInfo.pExEvCtxInfo)) == 0)
+    return 0;
+  // The extra-event search goes with its record (it may still point at the one replaced),
+  // and the compiled contexts with it.
+  casrRaise(e, ARCHI_DISABLE_EXTRAEVENTDETECTION, "ARCHI_DISABLE_EXTRAEVENTDETECTION");
+  dropCompiledContexts(e);
+  return 1;
 }
 
 s32 casrActivateContext(_ENGINE* pEngine, _CTXIMPORT* hCtx, s32 bSetOptimalParameters) {
@@ -337,22 +353,13 @@ s32 casrActivateContext(_ENGINE* pEngine, _CTXIMPORT* hCtx, s32 bSetOptimalParam
   e->ActivatedContext = hCtx;
   u32 accuracy = 0;
   const u8 failed = e->IsActiveContextIsoWord ? activateTree(e, &ctx, &accuracy) : activateNBest(e, &ctx, &accuracy);
-  if (failed) {
-    FreeCtxInfo(e);
-    e->ActivatedContext = nullptr;
-    return 1;
-  }
+  if (failed) return activationFailed(e);
   if (bSetOptimalParameters) {
     if (casrSetParam(e, 6, accuracy) != 0 || casrSetParam(e, 7, ctx.contextGetRejection(&ctx)) != 0 ||
-        casrSetParam(e, 4, ctx.contextGetTS(&ctx)) != 0 || casrSetParam(e, 8, ctx.contextGetGarbage(&ctx)) != 0) {
-      e->ActivatedContext = nullptr;
-      return 1;
-    }
+        casrSetParam(e, 4, ctx.contextGetTS(&ctx)) != 0 || casrSetParam(e, 8, ctx.contextGetGarbage(&ctx)) != 0)
+      return activationFailed(e);
   }
-  if (UpdateExevStatus(e) != 0) {
-    e->ActivatedContext = nullptr;
-    return 1;
-  }
+  if (UpdateExevStatus(e) != 0) return activationFailed(e);
   return casrLastError(e, 0);
 }
 

@@ -224,8 +224,23 @@ u8 CreateSecondPassInfo_ForChinese(_ENGINE* pEngine, const u16* pCtxLexicon, con
   return 0;
 }
 
+namespace {
+
+void freeExEvCtxInfo(_ENGINE* e, _DYNPROG_EXEV_CTXINFO* x) {
+  if (x == nullptr) return;
+  release(e, x->pBeginOfPronunciationsInDict);
+  release(e, x->pStateInDict);
+  release(e, x);
+}
+
+}  // namespace
+
+// Replaces the rejection-word record of an earlier update. On failure the new record is
+// gone; the caller then drops every compiled context, after telling the searches.
 u8 CreateExEvCtxInfo(_ENGINE* pEngine) {
   const _LANGUAGE* L = pEngine->pLang;
+  freeExEvCtxInfo(pEngine, pEngine->CtxInfo.pExEvCtxInfo);
+  pEngine->CtxInfo.pExEvCtxInfo = nullptr;
   const void* p = L->langGetpExtraEventContext(L);
   if (!p) return 1;
   const u32 r = L->exevGetRejection_NBS_WordIndex(p);
@@ -235,11 +250,7 @@ u8 CreateExEvCtxInfo(_ENGINE* pEngine) {
   const u32* pSU = L->langGetpSpeechUnit(L);
 
   _DYNPROG_EXEV_CTXINFO* x = allocArray<_DYNPROG_EXEV_CTXINFO>(pEngine, 1);
-  pEngine->CtxInfo.pExEvCtxInfo = x;
-  if (!x) {
-    FreeCtxInfo(pEngine);
-    return 1;
-  }
+  if (!x) return 1;
   std::memset(x, 0, sizeof(*x));
   const u32 N = wb[r + 1] - wb[r];
   u32 phonemes = 0;
@@ -250,7 +261,7 @@ u8 CreateExEvCtxInfo(_ENGINE* pEngine) {
   x->pStateInDict = allocArray<_DICTSTATE>(pEngine, size);
   // The begin table holds 16-bit indexes.
   if (!x->pBeginOfPronunciationsInDict || !x->pStateInDict || size > 0xFFFF) {
-    FreeCtxInfo(pEngine);
+    freeExEvCtxInfo(pEngine, x);
     return 1;
   }
   u16* begin = x->pBeginOfPronunciationsInDict;
@@ -272,6 +283,7 @@ u8 CreateExEvCtxInfo(_ENGINE* pEngine) {
   x->Rejection_NBS_penalty = L->exevGetRejection_NBS_penalty(p);
   x->Rejection_NBS_path_penalty = L->exevGetRejection_NBS_path_penalty(p);
   x->uNrStatesInDict = size;
+  pEngine->CtxInfo.pExEvCtxInfo = x;
   return 0;
 }
 
@@ -300,12 +312,8 @@ void FreeCtxInfo(_ENGINE* pEngine) {
   c.pNewWordID2OldWordID = nullptr;
   // Also frees what a failed tree build left without a tree.
   FreeTree(pEngine);
-  if (_DYNPROG_EXEV_CTXINFO* x = c.pExEvCtxInfo) {
-    release(pEngine, x->pBeginOfPronunciationsInDict);
-    release(pEngine, x->pStateInDict);
-    release(pEngine, x);
-    c.pExEvCtxInfo = nullptr;
-  }
+  freeExEvCtxInfo(pEngine, c.pExEvCtxInfo);
+  c.pExEvCtxInfo = nullptr;
 }
 
 u32 CalcAccuracyCtxInfo(_ENGINE* pEngine) {
