@@ -33,9 +33,10 @@ constexpr const char* kUsage =
     "  FRAME PORT BUTTONS [STICKX STICKY [SUBSTICKX SUBSTICKY [TRIGGERL TRIGGERR]]]\n"
     "  BUTTONS: names joined with + (LEFT RIGHT DOWN UP Z R L A B X Y START), a number,\n"
     "  or - for none; 'FRAME PORT plug' or 'unplug'; 'FRAME mic' or '-mic' (the\n"
-    "  microphone's button); 'FRAME cover' or '-cover' (the disc cover opens, closes);\n"
-    "  'restart' starts the part played after the program restarts itself; '#' starts a\n"
-    "  comment.\n"
+    "  microphone's button); 'FRAME mic unplug' or 'FRAME mic plug' (the microphone in\n"
+    "  slot 1 is pulled out, plugged back in); 'FRAME cover' or '-cover' (the disc cover\n"
+    "  opens, closes); 'restart' starts the part played after the program restarts\n"
+    "  itself; '#' starts a comment.\n"
     "\n"
     "Exit status: 0 done; 2 bad option or unreadable file; 3 the console stopped (its\n"
     "message on stderr); 4 --frames ran out before the boot sequence ended.\n";

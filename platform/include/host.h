@@ -117,6 +117,7 @@ void hostPadInjectError(int port, s8 err);
 u32 hostPadResetCount(int port);        // PADReset calls naming the port
 u32 hostPadRecalibrateCount(int port);  // PADRecalibrate calls naming the port
 u32 hostPadMotor(int port);             // the motor's current command (stopped when empty)
+u32 hostPadMotorStarts(int port);       // times its motor started rumbling since power-on
 struct HostPadMotorCall {
   u32 retrace;  // VIGetRetraceCount at the call
   u32 commands[4];
@@ -131,6 +132,7 @@ HostPadMotorCall hostPadMotorCallGet(u32 index);
 //   FRAME PORT BUTTONS [STICKX STICKY [SUBSTICKX SUBSTICKY [TRIGGERL TRIGGERR]]]
 //   FRAME PORT unplug | plug
 //   FRAME mic | -mic          (the push button of the microphone in memory-card slot 1)
+//   FRAME mic unplug | plug   (that microphone is pulled from its slot, plugged back in)
 //   restart
 // BUTTONS: "-" for none, a number (0x1600) or names joined with "+": LEFT RIGHT DOWN UP Z R L
 // A B X Y START. Missing sticks and triggers are 0. Frames do not go down within a part.

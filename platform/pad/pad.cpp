@@ -21,6 +21,7 @@ struct Port {
   u32 resets;
   u32 recalibrates;
   u32 motor;
+  u32 motorStarts;  // times the motor went from stopped to rumbling
 };
 Port ports[PAD_MAX_CONTROLLERS];
 std::vector<HostPadMotorCall> motorCalls;
@@ -51,6 +52,8 @@ void scriptApply() {
       case PadScriptEntry::kPlug: hostPadSetConnected(e.port, TRUE); break;
       case PadScriptEntry::kMicPress: hostMicSetButton(e.port, TRUE); break;
       case PadScriptEntry::kMicRelease: hostMicSetButton(e.port, FALSE); break;
+      case PadScriptEntry::kMicUnplug: hostMicSetDevice(e.port, HOST_MIC_NONE); break;
+      case PadScriptEntry::kMicPlug: hostMicSetDevice(e.port, HOST_MIC_PRESENT); break;
       case PadScriptEntry::kCoverOpen:
       case PadScriptEntry::kCoverClose: break;  // played by hostPadScriptFrame
     }
@@ -114,6 +117,7 @@ void hostPadInjectError(int port, s8 err) {
 u32 hostPadResetCount(int port) { return validPort(port) ? ports[port].resets : 0; }
 u32 hostPadRecalibrateCount(int port) { return validPort(port) ? ports[port].recalibrates : 0; }
 u32 hostPadMotor(int port) { return validPort(port) ? ports[port].motor : PAD_MOTOR_STOP; }
+u32 hostPadMotorStarts(int port) { return validPort(port) ? ports[port].motorStarts : 0; }
 u32 hostPadMotorCallCount() { return static_cast<u32>(motorCalls.size()); }
 HostPadMotorCall hostPadMotorCallGet(u32 index) {
   if (index >= motorCalls.size()) hostFatal("motor call %u of %zu", index, motorCalls.size());
@@ -195,7 +199,9 @@ void PADControlAllMotors(const u32* commands) {
   for (int i = 0; i < PAD_MAX_CONTROLLERS; ++i) {
     call.commands[i] = commands[i];
     Port& p = ports[i];
-    if (p.connected && p.found) p.motor = commands[i];
+    if (!p.connected || !p.found) continue;
+    if (p.motor != PAD_MOTOR_RUMBLE && commands[i] == PAD_MOTOR_RUMBLE) ++p.motorStarts;
+    p.motor = commands[i];
   }
   motorCalls.push_back(call);
 }

@@ -97,13 +97,16 @@ class Parser {
       lastFrame_ = 0;
       return true;
     }
+    if (words.size() >= 2 && strcasecmp(words[1].c_str(), "mic") == 0 && words.size() != 2) {
+      return micPlugLine(words, part, entries);
+    }
     for (const FrameWord& w : kFrameWords) {
       if (strcasecmp(words.back().c_str(), w.word) == 0) return frameWordLine(words, w, part, entries);
     }
     if (words.size() < 3) {
       return fail(
-          "expected FRAME PORT BUTTONS [sticks] [triggers], FRAME mic, FRAME -mic, FRAME cover, FRAME -cover or "
-          "'restart'");
+          "expected FRAME PORT BUTTONS [sticks] [triggers], FRAME mic, FRAME -mic, FRAME mic unplug, FRAME mic "
+          "plug, FRAME cover, FRAME -cover or 'restart'");
     }
     if (words.size() > 9) return fail("too many fields (at most FRAME PORT BUTTONS and six values)");
     long frame = 0, port = 0;
@@ -164,6 +167,18 @@ class Parser {
     long frame = 0;
     if (!frameOf(words[0], &frame)) return false;
     if (part_ == part) entries->push_back(PadScriptEntry{static_cast<u32>(frame), w.port, w.kind, {}});
+    return true;
+  }
+
+  // FRAME mic unplug | plug: the microphone is pulled from its slot or plugged back in.
+  bool micPlugLine(const std::vector<std::string>& words, int part, std::vector<PadScriptEntry>* entries) {
+    const bool unplug = words.size() == 3 && strcasecmp(words[2].c_str(), "unplug") == 0;
+    const bool plug = words.size() == 3 && strcasecmp(words[2].c_str(), "plug") == 0;
+    if (!unplug && !plug) return fail("expected FRAME mic unplug or FRAME mic plug");
+    long frame = 0;
+    if (!frameOf(words[0], &frame)) return false;
+    const PadScriptEntry::Kind kind = plug ? PadScriptEntry::kMicPlug : PadScriptEntry::kMicUnplug;
+    if (part_ == part) entries->push_back(PadScriptEntry{static_cast<u32>(frame), kPadScriptMicSlot, kind, {}});
     return true;
   }
 

@@ -12,7 +12,7 @@ constexpr int kPadScriptMicSlot = 1;
 struct PadScriptEntry {
   u32 frame;
   int port;  // the microphone's slot for the button kinds
-  enum Kind { kInput, kUnplug, kPlug, kMicPress, kMicRelease, kCoverOpen, kCoverClose } kind;
+  enum Kind { kInput, kUnplug, kPlug, kMicPress, kMicRelease, kMicUnplug, kMicPlug, kCoverOpen, kCoverClose } kind;
   HostPadInput input;
 };
 

@@ -7,6 +7,7 @@
 
 #include "platform/include/host.h"
 #include "platform/include/os.h"
+#include "platform/include/pad.h"
 #include "srcCom/bootapli/bootapli.h"
 #include "srcCom/commain/commain.h"
 #include "srcSys/syssub/dvdrom.h"
@@ -69,12 +70,17 @@ int printSummary(s64 framesRun) {
                         m.unlinkFlag ? "*" : "");
   }
   const char* boot = bootStage();
+  // Rumble that reached the pads: the times a pad's motor started, once any did.
+  u32 rumbles = 0;
+  for (int p = 0; p < PAD_MAX_CONTROLLERS; ++p) rumbles += hostPadMotorStarts(p);
+  char rumble[32] = "";
+  if (rumbles) std::snprintf(rumble, sizeof rumble, ", rumble %u", rumbles);
   std::printf(
       "frames %lld (full %u), tasks alive %d, heap 1 %u/%u bytes, heap 2 %u/%u bytes, mode %u, modules %s, "
-      "task 0 %s, boot %s, drive error %d%s%s\n",
+      "task 0 %s, boot %s, drive error %d%s%s%s\n",
       static_cast<long long>(framesRun), taskframecount, tasks, h1.usedBytes, memMallocLength1, h2.usedBytes,
       memMallocLength2, comMainModeRead(), modules, taskZeroOwner(), boot ? boot : "done", dvdromLoadErrorStatus,
-      hostSummaryNote()[0] ? ", " : "", hostSummaryNote());
+      rumble, hostSummaryNote()[0] ? ", " : "", hostSummaryNote());
   std::fflush(stdout);
   return boot ? HOST_EXIT_BOOT_STUCK : HOST_EXIT_OK;
 }

@@ -106,7 +106,7 @@ TEST_F(OsSystem, HelpNamesEveryOption) {
   ASSERT_EQ(hostParseOptions(2, argv.data(), &o, err, sizeof err), 0);
   EXPECT_TRUE(o.help);
   for (const char* word : {"--disc", "--frames", "--card", "--pads", "--mic", "--settings", "--audio-out", "restart",
-                           "plug", "Exit status", "quizmain/card"}) {
+                           "plug", "mic unplug", "Exit status", "quizmain/card"}) {
     EXPECT_NE(std::string(hostUsage()).find(word), std::string::npos) << word;
   }
 }

@@ -72,6 +72,31 @@ TEST_F(PadHostTest, ScriptPressesAndReleasesTheMicrophoneButton) {
   EXPECT_EQ(button(5), 0u);
 }
 
+// The microphone pulled out and plugged back in: the probe follows the script, and the
+// mount's detach callback runs once, at the pump point after the pull.
+TEST_F(PadHostTest, ScriptPullsAndPlugsTheMicrophone) {
+  OSInit();
+  MICInit();
+  hostMicSetDevice(1, HOST_MIC_PRESENT);
+  s16 ring[256];
+  static int detached;
+  detached = 0;
+  ASSERT_EQ(MICMount(1, ring, sizeof ring, [](s32, s32) { ++detached; }), MIC_RESULT_READY);
+  char err[128] = "";
+  ASSERT_TRUE(hostPadScriptParse("3 mic unplug\n5 MIC PLUG\n", "t", 0, err, sizeof err)) << err;
+  const struct {
+    u32 retrace;
+    s32 probe;
+    int detached;
+  } steps[] = {
+      {2, MIC_RESULT_READY, 0}, {3, MIC_RESULT_NOCARD, 0}, {4, MIC_RESULT_NOCARD, 1}, {5, MIC_RESULT_READY, 1}};
+  for (const auto& s : steps) {
+    readAt(s.retrace);
+    EXPECT_EQ(MICProbeEx(1), s.probe) << s.retrace;
+    EXPECT_EQ(detached, s.detached) << s.retrace;
+  }
+}
+
 TEST_F(PadHostTest, ScriptPartsFollowRestarts) {
   const char* text = "5 0 A\nrestart\n1 0 B\nrestart\n";
   char err[128];
@@ -98,6 +123,9 @@ TEST_F(PadHostTest, BadLinesNameTheirLine) {
       {"1 0 mic\n", "t:1: expected FRAME mic or FRAME -mic"},
       {"4 0 A\n2 mic\n", "t:2: frame 2 comes after frame 4"},
       {"1 0 -cover\n", "t:1: expected FRAME cover or FRAME -cover"},
+      {"1 mic pull\n", "t:1: expected FRAME mic unplug or FRAME mic plug"},
+      {"1 mic plug 2\n", "t:1: expected FRAME mic unplug or FRAME mic plug"},
+      {"4 0 A\n2 mic unplug\n", "t:2: frame 2 comes after frame 4"},
   };
   ASSERT_TRUE(hostPadScriptParse("1 0 START\n", "t", 0, nullptr, 0));
   for (const Case& c : cases) {
@@ -164,6 +192,18 @@ TEST_F(PadHostTest, MotorCallsAreRecorded) {
   EXPECT_EQ(hostPadMotor(1), PAD_MOTOR_STOP);  // empty port
   hostPadSetConnected(0, FALSE);
   EXPECT_EQ(hostPadMotor(0), PAD_MOTOR_STOP);
+}
+
+// A start is a stopped motor told to rumble: repeats of the command and empty ports count nothing.
+TEST_F(PadHostTest, MotorStartsCountStoppedToRumbling) {
+  const u32 seq[][4] = {{PAD_MOTOR_RUMBLE, PAD_MOTOR_RUMBLE},
+                        {PAD_MOTOR_RUMBLE},
+                        {PAD_MOTOR_STOP_HARD},
+                        {PAD_MOTOR_RUMBLE},
+                        {PAD_MOTOR_STOP}};
+  for (const auto& cmds : seq) PADControlAllMotors(cmds);
+  EXPECT_EQ(hostPadMotorStarts(0), 2u);
+  EXPECT_EQ(hostPadMotorStarts(1), 0u);  // empty port
 }
 
 }  // namespace
