@@ -52,7 +52,12 @@ void hostShownFrameRgb(std::vector<u8>& rgb, u32* width, u32* height) {
 }
 
 void hostFramesOutFrame(s64 frame) {
-  if (outDir.empty() || frame % every != 0) return;
+  if (outDir.empty()) return;
+  // Only the frames kept are drawn, with the one before each (the frame buffer shown may be
+  // the one drawn a frame earlier): every frame clears and draws the whole picture anew.
+  const s64 next = frame + 1;
+  hostGxSetDrawing(next % every == 0 || (next + 1) % every == 0);
+  if (frame % every != 0) return;
   std::vector<u8> rgb;
   u32 w, h;
   hostShownFrameRgb(rgb, &w, &h);
