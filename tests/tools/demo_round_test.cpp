@@ -1,8 +1,9 @@
-// The demo disc's round, played by quizmain itself through a pad script, and by voice on a
-// microphone recording: the questions come from the disc in the loader's order (the two
-// damaged records refused), their texts reach the glyph objects, the verdicts and timers
-// follow the script, and after the round nothing is left behind and the scene module is
-// unloaded.
+// The demo disc's two rounds, the top show and the bingo game, played by quizmain itself
+// through a pad script, and by voice on a microphone recording: the questions come from the
+// disc in the loader's order (the two damaged records refused), their texts reach the glyph
+// objects, the verdicts and timers follow the script, the bingo game's split screen, song,
+// cover watcher, vibration and microphone warning do their part, and after each round
+// nothing is left behind and the scene module is unloaded.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -27,11 +28,19 @@ struct Verdict {
   int frames, used, left;
   int mouthOpen;  // frames of the question with the host's mouth open (its line plays)
 };
+// A bingo verdict: the seat, its quadrant then (x, y, w, h) and its reaches and misses.
+struct BingoVerdict {
+  int seat;
+  char verdict;
+  float quadrant[4];
+  int reaches, misses;
+};
 struct Round {
   int status = -1;
   std::string summary, trace;
-  std::vector<Question> questions;
-  std::vector<Verdict> verdicts;
+  std::vector<Question> questions;  // both rounds
+  std::vector<Verdict> verdicts;    // both rounds
+  std::vector<BingoVerdict> bingo;
   Question greeting;
 };
 
@@ -54,6 +63,8 @@ Round play(const std::string& args) {
   const std::regex q(R"(question \d+ genre \d+ right answer at -?\d glyphs (\d+) text '(.*)')");
   const std::regex g(R"(host line 0x0200 glyphs (\d+) text '(.*)')");
   const std::regex v(R"(verdict \d+ (.) frames (\d+) timer used (\d+) left (\d+) host mouth open (\d+) frames)");
+  const std::regex b(
+      R"(bingo: seat (\d) (.), quadrant ([-.\d]+) ([-.\d]+) ([-.\d]+) ([-.\d]+), reaches (\d) misses (\d))");
   std::istringstream lines(r.trace);
   for (std::string line; std::getline(lines, line);) {
     std::smatch m;
@@ -61,6 +72,13 @@ Round play(const std::string& args) {
     if (std::regex_search(line, m, g)) r.greeting = {m[2], std::stoi(m[1])};
     if (std::regex_search(line, m, v)) {
       r.verdicts.push_back({m[1].str()[0], std::stoi(m[2]), std::stoi(m[3]), std::stoi(m[4]), std::stoi(m[5])});
+    }
+    if (std::regex_search(line, m, b)) {
+      r.bingo.push_back({std::stoi(m[1]),
+                         m[2].str()[0],
+                         {std::stof(m[3]), std::stof(m[4]), std::stof(m[5]), std::stof(m[6])},
+                         std::stoi(m[7]),
+                         std::stoi(m[8])});
     }
   }
   return r;
@@ -96,13 +114,21 @@ std::string shiftJisTrace(const std::string& utf8, int* glyphs) {
   return trace;
 }
 
-// What every round shows and leaves behind, whoever answers; `verdicts` as the summary
-// line gives them.
-void expectRound(const Round& r, const std::string& verdicts) {
+size_t count(const std::string& text, const std::string& part) {
+  size_t n = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+  return n;
+}
+
+// What both rounds show and leave behind, whoever answers; `top` and `bingo` are the rounds'
+// verdicts as the summary line gives them.
+void expectRounds(const Round& r, const std::string& top, const std::string& bingo) {
   ASSERT_EQ(r.status, 0) << r.trace;
-  // Slot 0 is refilled first, so after the first question the pool's newest record comes.
+  // Slot 0 is refilled first, so after the first question the pool's newest record comes;
+  // the bingo game reads the pool again from the start.
   const std::vector<std::string> texts = {"問１：赤くて丸い果物はどれ？", "問６：晴れた日の空は何色？",
-                                          "問７：二たす二は？", "問８：冬に空から降る白いものは？"};
+                                          "問７：二たす二は？",           "問８：冬に空から降る白いものは？",
+                                          "問１：赤くて丸い果物はどれ？", "問６：晴れた日の空は何色？"};
   ASSERT_EQ(r.questions.size(), texts.size()) << r.trace;
   for (size_t i = 0; i < texts.size(); ++i) {
     int glyphs = 0;
@@ -121,6 +147,7 @@ void expectRound(const Round& r, const std::string& verdicts) {
   EXPECT_EQ(r.trace.find("cut short"), std::string::npos);
   EXPECT_EQ(r.trace.find("past its field"), std::string::npos);
 
+  const std::string verdicts = top + bingo;
   ASSERT_EQ(r.verdicts.size(), verdicts.size()) << r.trace;
   for (size_t i = 0; i < verdicts.size(); ++i) {
     const Verdict& v = r.verdicts[i];
@@ -129,25 +156,61 @@ void expectRound(const Round& r, const std::string& verdicts) {
     EXPECT_EQ(v.left == 0, v.verdict == 'T') << i;
     EXPECT_GT(v.mouthOpen, 0) << i;
   }
-  EXPECT_NE(r.trace.find("round over: read queue idle, disc ranges held +0, heap 1 +0 bytes, heap 2 +0 bytes"),
-            std::string::npos)
+  EXPECT_EQ(count(r.trace, "round over: read queue idle, disc ranges held +0, heap 1 +0 bytes, heap 2 +0 bytes"), 2u)
       << r.trace;
-  EXPECT_GT(r.trace.find("epilog", r.trace.find("round over")), r.trace.find("round over"));
+  EXPECT_GT(r.trace.rfind("epilog"), r.trace.rfind("round over"));
   EXPECT_NE(r.summary.find("mode 21, modules menu.rel*, task 0 in a scene module"), std::string::npos) << r.summary;
-  EXPECT_NE(r.summary.find(", questions shown 4, verdicts " + verdicts), std::string::npos) << r.summary;
+
+  // The bingo game: seat 0 the player against three computers, the cover watcher hooked
+  // into the disc-error watch while the game runs, its song playing; each answer is given
+  // with the answering seat's quadrant over the whole frame (the split point at the far
+  // corner) and leaves a reach or a miss.
+  EXPECT_NE(r.trace.find("bingo: seats HCCC, cover watcher hooked"), std::string::npos) << r.trace;
+  EXPECT_NE(r.trace.find("bingo: music 1"), std::string::npos) << r.trace;
+  EXPECT_NE(r.trace.find("bingo over: cover watcher unhooked"), std::string::npos) << r.trace;
+  ASSERT_EQ(r.bingo.size(), bingo.size()) << r.trace;
+  int reaches = 0, misses = 0, rumbles = 0;
+  for (size_t i = 0; i < bingo.size(); ++i) {
+    const BingoVerdict& v = r.bingo[i];
+    EXPECT_EQ(v.seat, 0) << i;
+    EXPECT_EQ(v.verdict, bingo[i]) << i;
+    const float whole[4] = {0.0f, 0.0f, 1.01f, 1.01f};
+    for (int k = 0; k < 4; ++k) EXPECT_NEAR(v.quadrant[k], whole[k], 0.005f) << i << " " << k;
+    reaches += bingo[i] == 'R' ? 1 : 0;
+    misses = bingo[i] == 'R' ? misses : 1;
+    EXPECT_EQ(v.reaches, reaches) << i;
+    EXPECT_EQ(v.misses, misses) << i;
+    // A right answer plays the short sequence (its motor starts twice: 5 frames on, 1 off,
+    // for 12 frames), any other the strong one (four times: 8 on, 2 off, for 40).
+    rumbles += bingo[i] == 'R' ? 2 : 4;
+  }
+  EXPECT_NE(r.summary.find(", rumble " + std::to_string(rumbles) + ", questions shown 4, verdicts " + top +
+                           "; bingo: questions shown " + std::to_string(bingo.size()) + ", verdicts " + bingo),
+            std::string::npos)
+      << r.summary;
 }
 
-// The fourth question is paused for a while: its answer time stands still meanwhile.
-void expectPausedFourth(const Round& r) {
-  ASSERT_EQ(r.verdicts.size(), 4u);
-  for (size_t i = 0; i < 3; ++i) EXPECT_EQ(r.verdicts[i].frames, r.verdicts[i].used) << i;
-  EXPECT_GT(r.verdicts[3].frames - r.verdicts[3].used, 60);
+// Questions whose answer time stood still for a while (the pause menu open, the microphone
+// warning up): their answers took more frames than the timer counted.
+void expectHeld(const Round& r, const std::vector<bool>& held) {
+  ASSERT_EQ(r.verdicts.size(), held.size());
+  for (size_t i = 0; i < held.size(); ++i) {
+    if (held[i]) {
+      EXPECT_GT(r.verdicts[i].frames - r.verdicts[i].used, 50) << i;
+    } else {
+      EXPECT_EQ(r.verdicts[i].frames, r.verdicts[i].used) << i;
+    }
+  }
 }
 
 TEST(DemoRound, PadAnswersRightWrongTimeOutAndPause) {
-  const Round r = play("--frames 2200 --pads " + kPads);
-  expectRound(r, "RWTR");
-  expectPausedFourth(r);
+  const Round r = play("--frames 3400 --pads " + kPads);
+  expectRounds(r, "RWTR", "RW");
+  expectHeld(r, {false, false, false, true, false, false});
+  // The cover opened while the host spoke the bingo game's second question: the disc error
+  // stopped his line, so his mouth moved for a far shorter time than for the first.
+  ASSERT_EQ(r.verdicts.size(), 6u);
+  EXPECT_LT(r.verdicts[5].mouthOpen * 2, r.verdicts[4].mouthOpen);
 }
 
 // 11 kHz mono 16-bit: silence, or a word spoken by espeak-ng's Japanese voice (sox converts
@@ -179,10 +242,12 @@ void writeWav(const std::string& path, const std::vector<int16_t>& s) {
 // answer here, so each answer is a stretch of that length: a short silence, the word, and
 // silence to the end. Question 1 hears its right answer (the first word of its line in
 // voice.txt), question 2 a wrong one of its words, question 3 nothing in its time, and
-// question 4 its right answer after the pause menu was opened and closed.
+// question 4 its right answer after the pause menu was opened and closed. In the bingo
+// game, question 1 is answered right after the microphone was pulled out (the warning holds
+// the game) and plugged back in, question 2 wrong.
 TEST(DemoRound, VoiceAnswersThroughTheSpeechEngine) {
   std::vector<int16_t> s;
-  for (const char* word : {"りんご", "あか", "ゆき"}) {
+  for (const char* word : {"りんご", "あか", "ゆき", "りんご", "あか"}) {
     const size_t end = s.size() + 11000 * 170 / 60;
     silence(s, 0.5);
     ASSERT_NO_FATAL_FAILURE(spoken(s, word));
@@ -194,11 +259,18 @@ TEST(DemoRound, VoiceAnswersThroughTheSpeechEngine) {
   writeWav(wav, s);
   std::ofstream(pads) << "230 mic\n400 -mic\n690 mic\n860 -mic\n"        // questions 1 and 2
                          "1920 0 START\n1922 0 -\n2020 0 A\n2022 0 -\n"  // question 4: pause,
-                         "2060 mic\n2230 -mic\n";                        // then the answer
-  const Round r = play("--frames 2600 --mic " + wav + " --pads " + pads);
-  EXPECT_NE(r.trace.find("round starts, voice answers"), std::string::npos) << r.trace;
-  expectRound(r, "RWTR");
-  expectPausedFourth(r);
+                         "2060 mic\n2230 -mic\n"                         // then the answer
+                         "2560 0 A\n2562 0 -\n"                          // bingo 1: taken,
+                         "2710 mic unplug\n2770 mic plug\n"              // warned,
+                         "2800 mic\n2970 -mic\n"                         // answered
+                         "3300 0 A\n3302 0 -\n3460 mic\n3630 -mic\n";    // bingo 2
+  const Round r = play("--frames 4100 --mic " + wav + " --pads " + pads);
+  EXPECT_EQ(count(r.trace, "round starts, voice answers"), 2u) << r.trace;
+  expectRounds(r, "RWTR", "RW");
+  expectHeld(r, {false, false, false, true, true, false});
+  const size_t shown = r.trace.find("bingo: microphone warning shown");
+  EXPECT_NE(shown, std::string::npos) << r.trace;
+  EXPECT_NE(r.trace.find("bingo: microphone warning gone", shown), std::string::npos) << r.trace;
 }
 
 }  // namespace

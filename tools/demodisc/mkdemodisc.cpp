@@ -2,7 +2,8 @@
 // data groups into OUTDIR (OUTDIR/gN/ITEM.bin) with one item list per group (OUTDIR/gN.list,
 // for ecdarc @LIST):
 //   group 1: placeholders, and at 57 to 64 the message-window, warning and pause cells;
-//   group 2: the host's line (stream 1) and at 646 to 649 the sound data of the audio start-up;
+//   group 2: the host's line (stream 1), at 646 to 649 the sound data of the audio start-up
+//            and at 651 the arrangement of song 1;
 //   group 4: the question records of QUESTIONS at the special sequence's items (8011 on);
 //   group 5: the speech language LANGUAGE and the default context (0 to 3), and each
 //            question's context, action table and word list (24037 + 3n on);
@@ -413,6 +414,7 @@ int main(int argc, char** argv) {
   systemCells(g1);
   g2.put(1, hostLine());
   for (int i = 646; i <= 649; ++i) g2.put(i, text("demo sound data " + std::to_string(i) + "\n"));
+  g2.put(651, text("demo song 1\n"));  // the bingo game's song (its arrangement item)
   cellGroup(g7);
   for (int i : noPictures) g7.drop(i);
   hostFigure(g9);
@@ -436,7 +438,7 @@ int main(int argc, char** argv) {
     g5.put(v + 2, wrd);
   }
   g1.write(64);
-  g2.write(649);
+  g2.write(651);
   g4.write(kFirstText + static_cast<int>(qs.size()) - 1);
   g5.write(kFirstSpeech + 3 * static_cast<int>(qs.size()) - 1);
   int last7 = 0;

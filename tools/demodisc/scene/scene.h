@@ -1,14 +1,16 @@
-// The demo disc's scene module: one short quiz show played with the quiz services of the
-// program. Started in a menu mode it sends the game to the show once, and after the show
-// it idles there; started in a quiz mode it plays the round (scene_round.cpp).
+// The demo disc's scene module: two short quiz shows played with the quiz services of the
+// program, the top show and then a bingo game. Started in a menu mode it sends the game to
+// the next show, and after the last it idles there; started in a quiz mode it plays that
+// show's round (scene_round.cpp; the bingo game's own pieces in scene_bingo.cpp).
 #pragma once
 
 #include "common/types.h"
 
-// The round's record, reported when it ends.
+// The round's record, reported when it ends (after the first round's, for the bingo game).
 struct SceneRound {
   s32 shown;          // questions put on the screen
   char verdicts[16];  // per question: R right, W wrong, T time-out, P pass, ? unclear
+  char before[64];    // the first round's report
 };
 extern SceneRound sceneRound;
 
@@ -17,6 +19,24 @@ void sceneRoundStart();
 void sceneRoundCtrl();
 // Ends every service the round started (also from the epilog; safe to repeat).
 void sceneRoundExit();
+
+// Mode of the bingo game (quiz programme 1).
+constexpr u32 kSceneBingoMode = 5;
+
+// The bingo game (scene_bingo.cpp): started with the round, set up once its pictures are in.
+void sceneBingoStart();
+bool sceneBingoReady();  // the song's data is in
+void sceneBingoSetUp(bool voice);
+void sceneBingoMusic();  // once the screen has faded in
+void sceneBingoCtrl();   // every frame
+s32 sceneBingoBuzz();    // the human seat whose A takes the question, -1 none yet
+void sceneBingoExpand(s32 seat);
+void sceneBingoShrink(s32 seat);
+bool sceneBingoMoving();  // an expand or shrink runs
+void sceneBingoVerdict(s32 seat, char verdict);
+void sceneBingoMusicEnd();
+bool sceneBingoMusicPlays();
+void sceneBingoExit();
 
 // A trace line of the round (printed when QUIZ_SCENE_TRACE is set in the environment).
 void sceneTrace(const char* fmt, ...) __attribute__((format(printf, 1, 2)));

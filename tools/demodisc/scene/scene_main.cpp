@@ -17,22 +17,23 @@ SceneRound sceneRound;
 
 namespace {
 
-constexpr s32 kAudioTask = 20;   // the audio start-up task while the menu waits for it
-constexpr u32 kShowMode = 2;     // quiz programme 0
-constexpr s32 kRoundPlayed = 1;  // gamePrm.xVsStepNo once the show has been asked for
+constexpr s32 kAudioTask = 20;  // the audio start-up task while the menu waits for it
+// The shows in turn: quiz programme 0 (the top show), then the bingo game. gamePrm.xVsStepNo
+// counts the shows asked for.
+constexpr u32 kShowModes[] = {2, kSceneBingoMode};
+constexpr s32 kShows = sizeof kShowModes / sizeof kShowModes[0];
 
-// The menu starts the sound system and sends the game to the show once it is up; after the
-// show it stays here.
+// The menu starts the sound system and, once it is up, sends the game to the next show;
+// after the last it stays here.
 void menuCtrl() {
-  if (gamePrm.xVsStepNo == kRoundPlayed) return;
+  if (gamePrm.xVsStepNo >= kShows) return;
   if (taskcbPhaseGet(0) == 0) {
     taskcbPhaseSet(0, 1);
-    apAudInitTaskEntry(kAudioTask, 0x100);
+    if (apAudInitFlag == 0) apAudInitTaskEntry(kAudioTask, 0x100);
     return;
   }
   if (apAudInitTaskChk() == 0) return;
-  gamePrm.xVsStepNo = kRoundPlayed;
-  comMainModeChg(kShowMode, 0);
+  comMainModeChg(kShowModes[gamePrm.xVsStepNo++], 0);
   taskcbSysFuncSet(taskFuncPtr(comMainCtrl));
 }
 
@@ -54,8 +55,9 @@ void sceneTrace(const char* fmt, ...) {
 }
 
 void sceneReport() {
-  char line[64];
-  std::snprintf(line, sizeof line, "questions shown %d, verdicts %s", sceneRound.shown,
+  char line[128];
+  std::snprintf(line, sizeof line, "%s%squestions shown %d, verdicts %s", sceneRound.before,
+                sceneRound.before[0] ? "; bingo: " : "", sceneRound.shown,
                 sceneRound.verdicts[0] ? sceneRound.verdicts : "none");
   hostSummaryNoteSet(line);
 }

@@ -2,11 +2,14 @@
 // Per question: read it from the pool, slide the window in with the genre plate, type the
 // question out (and the answers in pad mode), count the answer time down while the host's
 // line plays, take the answer (pad cursor or voice), show the right answer, slide out and
-// give the question back. At the end every service is ended, the disc and heaps are checked
-// and the game goes back to the menu.
+// give the question back. In the bingo game a contestant first takes the question and its
+// quadrant of the split screen expands, and shrinks back after the answer. At the end every
+// service is ended, the disc and heaps are checked and the game goes back to the menu.
 #include <cstdio>
 #include <cstring>
+#include <span>
 
+#include "platform/include/host.h"
 #include "platform/include/os.h"
 #include "platform/include/vi.h"
 #include "srcApp/apgsub/ufade.h"
@@ -47,8 +50,8 @@
 
 namespace {
 
-constexpr s32 kQuestions = 4;      // questions of the round
-constexpr s32 kAnswerSeconds = 8;  // answer time
+constexpr s32 kTopQuestions = 4, kBingoQuestions = 2;  // questions of each round
+constexpr s32 kAnswerSeconds = 8;                      // answer time
 constexpr f32 kWinSpeed = 16.0f;
 constexpr s32 kHostLine = 1;       // the host's line: stream item 1
 constexpr s32 kGreeting = 0x0200;  // the host's greeting, a text of the message tables
@@ -64,16 +67,29 @@ struct PictureSet {
   QsAnime2dData* rows;
   s32 first, count, bank;
 };
-const PictureSet kSets[] = {
+const PictureSet kTopSets[] = {
     {4, qsAnimeVoldane2dDat, 0, 11, 1},   // question window and timer digits, voice mode
     {5, qsAnimeVoldane2dDat, 11, 13, 2},  // the same, pad mode, with the answer plate
     {26, qsAnimeBase2dDat, 34, 11, 3},    // genre plates
     {3, qsAnimeBase2dDat, 12, 7, 4},      // microphone indicator
 };
-constexpr s32 kSetNum = sizeof kSets / sizeof kSets[0];
+const PictureSet kBingoSets[] = {
+    {6, qsAnimeBingo2dDat, 0, 1, 1},     // question window frame, voice mode
+    {7, qsAnimeBingo2dDat, 1, 3, 2},     // the same in pad mode, answer plate, answer cursor
+    {8, qsAnimeBingo2dDat, 4, 17, 5},    // timer digits, window back plate
+    {10, qsAnimeBingo2dDat, 21, 17, 6},  // answer panels and effects, player frames, lines
+    {9, qsAnimeBingo2dDat, 38, 21, 7},   // player numbers, answer numbers, their glows
+    {11, qsAnimeBingo2dDat, 59, 5, 8},   // reach marks and sparkles
+    {26, qsAnimeBase2dDat, 34, 11, 3},   // genre plates
+    {3, qsAnimeBase2dDat, 12, 7, 4},     // microphone indicator
+};
 
 struct Round {
   bool started;
+  bool bingo;  // the bingo game, else the top show
+  std::span<const PictureSet> sets;
+  s32 questions;
+  s32 seat;  // bingo: the contestant who took the question
   void (*step)();
   s32 frames;  // frames in the current step
   s32 question;
@@ -106,6 +122,7 @@ void go(void (*step)()) {
 // The managers a show steps every frame.
 void serviceCtrl() {
   qsDvdCtrl();
+  if (r.bingo) sceneBingoCtrl();
   qsContextCtrl();
   qsSeCtrl();
   qsStreamCtrl();
@@ -153,6 +170,11 @@ void endGreeting() {
 
 void stepFadeIn();
 void stepRead();
+void stepBuzz();
+void stepExpand();
+void stepPresent();
+void stepShrink();
+void stepNext();
 void stepShow();
 void stepAnswer();
 void stepDecided();
@@ -164,11 +186,12 @@ void stepEnd();
 // Waits for the voice front end's first run and the picture sets, then sets the screen up.
 void stepBoot() {
   if (r.frames < 2) return;
-  for (const PictureSet& s : kSets) {
+  for (const PictureSet& s : r.sets) {
     if (qsDvdDatCheck(s.map) == 0) return;
   }
   if (qsModelDataCheck(kHost) == 0 || qsModelReadCheck() != 0) return;
-  for (const PictureSet& s : kSets) {
+  if (r.bingo && !sceneBingoReady()) return;
+  for (const PictureSet& s : r.sets) {
     sceneTrace("picture set %d bank %d: %s", s.map, s.bank, dtscb.bank[s.bank].imgp ? "image" : "no image");
   }
   qsModelDisp(kHost, 0);
@@ -188,6 +211,7 @@ void stepBoot() {
     qsMicVoiceInit(2, 32, 560, 300);
     qsMicInputReset();
   }
+  if (r.bingo) sceneBingoSetUp(r.voice);
   qsContextGenreSet(QUEST_GENRE_SPECIAL);
   fadeScrColSet(0, 0, 0);
   fadeScrTimeSet(30);
@@ -199,7 +223,9 @@ void stepBoot() {
 }
 
 void stepFadeIn() {
-  if (ufadeChk() == 0) go(stepRead);
+  if (ufadeChk() != 0) return;
+  if (r.bingo) sceneBingoMusic();
+  go(stepRead);
 }
 
 void stepRead() {
@@ -217,6 +243,23 @@ void stepRead() {
   r.reading = false;
   endGreeting();
   r.q = qsContextGet();
+  go(r.bingo ? stepBuzz : stepPresent);
+}
+
+// Bingo: the first human contestant to press A takes the question; its quadrant expands.
+void stepBuzz() {
+  r.seat = sceneBingoBuzz();
+  if (r.seat < 0) return;
+  sceneTrace("bingo: seat %d takes question %d", r.seat, r.question + 1);
+  sceneBingoExpand(r.seat);
+  go(stepExpand);
+}
+
+void stepExpand() {
+  if (!sceneBingoMoving()) go(stepPresent);
+}
+
+void stepPresent() {
   qsMsgQuizSet(r.q);
   qsWinQuizSet(QS_WIN_IN, kWinSpeed);
   qsQuizGenreSet(QS_WIN_IN, r.q->genre);
@@ -258,6 +301,7 @@ void decide(char verdict) {
   sceneTrace("verdict %d %c frames %u timer used %d left %d host mouth open %d frames", r.question + 1, verdict,
              VIGetRetraceCount() - r.answerStart, qsQuizTimeDef.timeMax - left, left, r.mouthOpen);
   hostMotion(verdict == 'R' ? kHostSalute : kHostMiss);
+  if (r.bingo) sceneBingoVerdict(r.seat, verdict);
   uPauseEnable(1);
   qsQuizTimeStop();
   if (r.voice) {
@@ -305,7 +349,21 @@ void stepSlideOut() {
   qsQuizTimeReset();
   qsCommandReset(0);
   hostMotion(kHostStand);
-  if (++r.question >= kQuestions) {
+  if (r.bingo) {
+    sceneBingoShrink(r.seat);
+    go(stepShrink);
+    return;
+  }
+  stepNext();
+}
+
+void stepShrink() {
+  if (!sceneBingoMoving()) stepNext();
+}
+
+// The next question, or the end of the round.
+void stepNext() {
+  if (++r.question >= r.questions) {
     go(stepFadeOut);
     return;
   }
@@ -317,9 +375,14 @@ void stepFree() {
   if (qsContextCheck() == 0) go(stepRead);
 }
 
+// The screen fades out and the song fades away.
 void stepFadeOut() {
-  if (r.frames == 0) ufadeSet(1);
-  if (ufadeChk() == 0) go(stepEnd);
+  if (r.frames == 0) {
+    ufadeSet(1);
+    if (r.bingo) sceneBingoMusicEnd();
+  }
+  if (ufadeChk() != 0 || (r.bingo && sceneBingoMusicPlays() && r.frames < 120)) return;
+  go(stepEnd);
 }
 
 // Everything ended: wait for the read queue to settle, check what the round left behind and
@@ -342,7 +405,11 @@ void roundQuit() { go(stepEnd); }
 
 void sceneRoundStart() {
   r = Round{};
+  r.bingo = comMainModeRead() == kSceneBingoMode;
+  r.sets = r.bingo ? std::span<const PictureSet>(kBingoSets) : std::span<const PictureSet>(kTopSets);
+  r.questions = r.bingo ? kBingoQuestions : kTopQuestions;
   sceneRound = SceneRound{};
+  if (r.bingo) std::snprintf(sceneRound.before, sizeof sceneRound.before, "%s", hostSummaryNote());
   r.heap1Free = OSCheckHeap(memHeapHandle1);
   r.heap2Free = OSCheckHeap(memHeapHandle2);
   r.ranges = rangesHeld();
@@ -357,18 +424,19 @@ void sceneRoundStart() {
   objcbAllInit();
   fntcgSysInit(512);
   dtscgSysInit(4, 96);
+  gpBoxfSysInit(8);
   boxfcgSysInit(8);
   gimcgSysInit(64);
   msgCtrlEntry();  // binds bank 0 to the message cells of the resident group 1
   for (s32 s = 0; s < 6; ++s) gpDrawscrActiveSet(s, 1);
 
   gamePrm.xGameMode = 0;
-  qsGameInit(0);
+  qsGameInit(r.bingo ? 1 : 0);
   uVrsEntry();
   QuestReadEntry();
   qsContextInit();
   qsDvdInit();
-  for (const PictureSet& s : kSets) qsDvdQueue(qsDvdMapDat, s.map, s.rows, s.first, s.count, s.bank, s.map);
+  for (const PictureSet& s : r.sets) qsDvdQueue(qsDvdMapDat, s.map, s.rows, s.first, s.count, s.bank, s.map);
   qsSeInit();
   qsMusicInit();
   qsStreamInit();
@@ -377,6 +445,7 @@ void sceneRoundStart() {
   qsModelTask(kHost, kHostTask, 0x200);
   qsModelRead(kHost, 0);
   uPauseEntry(0, 90, 32, reinterpret_cast<void*>(roundQuit), nullptr);
+  if (r.bingo) sceneBingoStart();
   go(stepBoot);
 }
 
@@ -392,6 +461,7 @@ void sceneRoundExit() {
   if (!r.started) return;
   r.started = false;
   endGreeting();
+  if (r.bingo) sceneBingoExit();
   uPauseExit();
   qsMsgExit();
   qsCommandExit();
@@ -411,6 +481,7 @@ void sceneRoundExit() {
   objcbAllClear();
   gimcgSysExit();
   boxfcgSysExit();
+  gpBoxfSysExit();
   dtscgSysExit();
   fntcgSysExit();
   objcbFree();
