@@ -152,10 +152,15 @@ void Exact::poisonTail() {
 #endif
 }
 
-EnteredArchive::EnteredArchive(const u8* data, size_t size) : bytes_(data, size) {
-  if (!ecdMemArchiveEntry(bytes_.data(), bytes_.size())) std::abort();
+HeapArchive::HeapArchive(const u8* data, size_t size) : size_(static_cast<u32>(size)) {
+  // At least one 32-byte unit, zeros past the input: the block's every byte is readable.
+  const u32 block = (size_ + 31u) / 32u * 32u + 32u;
+  bytes_ = static_cast<u8*>(memMalloc(1, 32, block));
+  if (!bytes_) std::abort();
+  std::memset(bytes_, 0, block);
+  if (size) std::memcpy(bytes_, data, size);
 }
-EnteredArchive::~EnteredArchive() { ecdMemArchiveRelease(bytes_.data()); }
+HeapArchive::~HeapArchive() { memFree(bytes_); }
 
 const char* asFile(const u8* data, size_t size) {
   static std::string path;

@@ -55,19 +55,22 @@ class Exact {
   u32 size_;
 };
 
-// The input as an archive in memory: an exact copy entered with its size for as long as
-// this lives; group() is its group number.
-class EnteredArchive {
+// The input as an archive in memory, as a scene module holds one: a copy in a heap-1 block
+// (zeros past the input up to the block's end) for as long as this lives; group() is its
+// group number.
+class HeapArchive {
  public:
-  EnteredArchive(const u8* data, size_t size);
-  ~EnteredArchive();
-  EnteredArchive(const EnteredArchive&) = delete;
-  EnteredArchive& operator=(const EnteredArchive&) = delete;
-  intptr_t group() const { return reinterpret_cast<intptr_t>(bytes_.data()); }
-  const Exact& bytes() const { return bytes_; }
+  HeapArchive(const u8* data, size_t size);
+  ~HeapArchive();
+  HeapArchive(const HeapArchive&) = delete;
+  HeapArchive& operator=(const HeapArchive&) = delete;
+  intptr_t group() const { return reinterpret_cast<intptr_t>(bytes_); }
+  const u8* data() const { return bytes_; }
+  u32 size() const { return size_; }
 
  private:
-  Exact bytes_;
+  u8* bytes_;
+  u32 size_;
 };
 
 // A folder for the files of the targets that read paths (TMPDIR, else memory-backed).

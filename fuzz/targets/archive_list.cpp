@@ -18,9 +18,9 @@ void run(const u8* data, size_t size) {
   std::vector<u32> offsets;
   std::string why;
   ecdarcParse(a, &offsets, &why);
-  const fuzz::EnteredArchive archive(data, size);
+  const fuzz::HeapArchive archive(data, size);
   const intptr_t g = archive.group();
-  const s32 last = size >= 4 ? static_cast<s32>(be32(archive.bytes().data()) / 4) : 0;
+  const s32 last = size >= 4 ? static_cast<s32>(be32(archive.data()) / 4) : 0;
   for (s32 i : {-1, 0, 1, 2, last - 1, last, last + 1, 0x7FFFFFFF}) {
     const u8* item = ecdDataOfsPointGet(g, i);
     const s32 n = ecdDataSizeGet(g, i);
@@ -29,6 +29,7 @@ void run(const u8* data, size_t size) {
 }
 
 std::vector<fuzz::Bytes> seeds() {
+  fuzz::hostGame();  // the seed archives are built in a heap block
   const Archive a({Bytes(40, 1), Bytes(64, 2), Bytes(1, 3)});
   fuzz::Bytes b(a.bytes, a.bytes + be32(a.bytes + 12) + 32);
   std::memcpy(&b[be32(a.bytes + 12)], ECDARC_END_MARKER, sizeof ECDARC_END_MARKER);

@@ -15,7 +15,7 @@ namespace {
 // Items: 0 image bank, 1 palette bank, 2 tile map, 3 pattern item, 4 time item.
 void run(const u8* data, size_t size) {
   fuzz::hostDrawing();
-  const fuzz::EnteredArchive archive(data, size);
+  const fuzz::HeapArchive archive(data, size);
   const intptr_t g = archive.group();
   dtscgImgBankSetAdd(0, g, 0);
   dtscgColBankSetAdd(0, g, 1);
@@ -46,6 +46,7 @@ void run(const u8* data, size_t size) {
 }
 
 std::vector<fuzz::Bytes> seeds() {
+  fuzz::hostDrawing();  // the seed archives are built in a heap block
   using namespace cellitems;
   Bytes map = texItem(0, 2, 2, 0, 8);
   putBe16(&map[32], 0x1805);

@@ -23,7 +23,7 @@ void run(const u8* data, size_t size) {
   putBe32(&archive[0], kTable);
   putBe32(&archive[4], static_cast<u32>(kTable + size));
   archive.insert(archive.end(), data, data + size);
-  const fuzz::EnteredArchive in(archive.data(), archive.size());
+  const fuzz::HeapArchive in(archive.data(), archive.size());
   dbgFontInit(1, in.group(), 0);
   static const char kText[] = "AZ az 09 \x82\xA0\x83\x41\x88\x9F\x98\x72\x81\x40\xB1\n\x81";
   dbgFontPrintf(10, 20, 0, "%s", kText);

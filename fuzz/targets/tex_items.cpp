@@ -14,7 +14,7 @@
 namespace {
 void run(const u8* data, size_t size) {
   fuzz::hostDrawing();
-  const fuzz::EnteredArchive archive(data, size);
+  const fuzz::HeapArchive archive(data, size);
   const intptr_t g = archive.group();
   for (s32 a = 0; a < 4; ++a) {
     for (s32 b = 0; b < 4; ++b) {
@@ -38,6 +38,7 @@ fuzz::Bytes archiveBytes(const std::vector<Bytes>& items) {
 }
 
 std::vector<fuzz::Bytes> seeds() {
+  fuzz::hostDrawing();  // the seed archives are built in a heap block
   Bytes pal16 = texItem(5, 16, 8, 8, 64);
   Bytes c8 = texItem(8, 256, 8, 4, 512 + 32);
   return {archiveBytes({texItem(1, 8, 16, 16, 256), texItem(3, 16, 8, 8, 128), pal16, texItem(0, 16, 0, 0, 32)}),

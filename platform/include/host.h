@@ -85,6 +85,10 @@ struct HostHeapUsage {
   u32 blocks;  // allocated blocks
 };
 BOOL hostOsHeapUsage(int heap, HostHeapUsage* usage);
+// The allocated block of any heap whose data holds ptr: its data's start and size (at least
+// the size asked for; every byte of it is the block's). FALSE for an address in no
+// allocated block. The game's loader bounds archives held in memory by it.
+BOOL hostOsHeapBlockOf(const void* ptr, const void** start, u32* size);
 // Out-of-memory paths (tests): after the next `count` allocations from any heap succeed,
 // the one after them fails, once. A negative count switches this off. Returns the
 // allocations that were still to succeed before the call (-1: none pending).

@@ -229,6 +229,25 @@ s32 OSCheckHeap(OSHeapHandle heap) {
   return static_cast<s32>(u.freeBytes);
 }
 
+HOST_HEAP_INTERNAL BOOL hostOsHeapBlockOf(const void* ptr, const void** start, u32* size) {
+  const uintptr_t at = reinterpret_cast<uintptr_t>(ptr);
+  if (!heaps || at < reinterpret_cast<uintptr_t>(heapArenaStart) || at >= reinterpret_cast<uintptr_t>(heapArenaEnd)) {
+    return FALSE;
+  }
+  for (int h = 0; h < maxHeaps; ++h) {
+    if (heaps[h].size < 0) continue;
+    for (const Cell* c = heaps[h].allocated; c; c = c->next) {
+      const uintptr_t data = reinterpret_cast<uintptr_t>(c) + kHeader;
+      if (at >= data && at < reinterpret_cast<uintptr_t>(c) + c->size) {
+        *start = reinterpret_cast<const void*>(data);
+        *size = c->size - kHeader;
+        return TRUE;
+      }
+    }
+  }
+  return FALSE;
+}
+
 HOST_HEAP_INTERNAL BOOL hostOsHeapUsage(int heap, HostHeapUsage* usage) {
   const HeapDesc* d = lookup(heap);
   if (!d) return FALSE;

@@ -24,6 +24,25 @@ DvdromLoadErrorFunc dvdromLoadErrorNotifyFuncp = nullptr;
 DvdromLoadInfo* dvdromLoadErrLdIinfp = nullptr;
 
 namespace {
+// Reads into a caller's own buffer while their records live: an archive read there may be
+// addressed by its buffer, bounded by the read. A fixed table; the oldest read gives way.
+constexpr s32 kOwnBufferReads = 16;
+struct OwnBufferRead {
+  const DvdromLoadInfo* infop;
+  const s8* buffer;
+  u32 size;
+};
+OwnBufferRead ownBufferReads[kOwnBufferReads];
+s32 ownBufferNext = 0;
+
+void ownBufferForget(const DvdromLoadInfo* infop) {
+  for (OwnBufferRead& r : ownBufferReads) {
+    if (r.infop == infop) r = {};
+  }
+}
+}  // namespace
+
+namespace {
 
 alignas(32) s8 dvdromLoadErrorChkEx_loadBuf[64];
 constexpr const char* kProbeFile = "add01dat.bin";
@@ -116,6 +135,8 @@ void dvdromLoadErrorTextDraw(const char* const* lines, s32 count) {
 
 void dvdromSysInit() {
   DVDInit();
+  for (OwnBufferRead& r : ownBufferReads) r = {};
+  ownBufferNext = 0;
   dvdromReadDone = 1;
   dvdromReadFileInfo = nullptr;
   dvdromLoadErrorStatus = 0;
@@ -163,6 +184,10 @@ DvdromLoadInfo* dvdromLoadSyncStart_sub(const char* fileName, s8* buffer, s32 le
   if (!DVDReadAsyncPrio(&infop->fileInfo, buffer, readLen, offset, dvdromLoadSyncCallback, 2)) {
     OSPanic("syssub", __LINE__, "Error occurred when issuing read");
   }
+  if (infop->mType == 0) {
+    ownBufferReads[ownBufferNext] = {infop, buffer, static_cast<u32>(readLen)};
+    ownBufferNext = (ownBufferNext + 1) % kOwnBufferReads;
+  }
   return infop;
 }
 
@@ -190,8 +215,21 @@ s32 dvdromLoadSyncChk(DvdromLoadInfo* infop) {
 
 void dvdromLoadFree(DvdromLoadInfo* infop) {
   if (!infop) return;
+  ownBufferForget(infop);
   if (infop->mType == 1 || infop->mType == 2) memFree(infop->buffer);
   memFree(infop);
+}
+
+BOOL dvdromLoadBufferOf(const void* ptr, const void** start, u32* size) {
+  const s8* at = static_cast<const s8*>(ptr);
+  for (const OwnBufferRead& r : ownBufferReads) {
+    if (r.infop && at >= r.buffer && at < r.buffer + r.size) {
+      *start = r.buffer;
+      *size = r.size;
+      return TRUE;
+    }
+  }
+  return FALSE;
 }
 
 void dvdromLoadCoverOpenChkEnable() { dvdromLoadCoverOpenChkMode = 0; }

@@ -48,6 +48,9 @@ void dvdromLoadSyncCallback(s32 result, DVDFileInfo* fileInfo);
 // 0 done (collected now or before), 1 busy or another record's read, -1 failed.
 s32 dvdromLoadSyncChk(DvdromLoadInfo* infop);
 void dvdromLoadFree(DvdromLoadInfo* infop);
+// The caller's buffer of a live read (not one the reader allocated) that holds ptr: its
+// start and the bytes read into it (rounded up to 32). The last 16 such reads are known.
+BOOL dvdromLoadBufferOf(const void* ptr, const void** start, u32* size);
 
 void dvdromLoadCoverOpenChkEnable();
 void dvdromLoadCoverOpenChkDisable();

@@ -6,6 +6,7 @@
 #include "common/byteorder.h"
 #include "srcSys/add00dat/add00dat.h"
 #include "srcSys/syssub/mem.h"
+#include "platform/include/host.h"
 #include "platform/include/os.h"
 #include "platform/include/vi.h"
 
@@ -44,26 +45,28 @@ bool headTable(s32 grpNum, Table* t) {
   return true;
 }
 
-// Archives in memory entered with their sizes.
-struct MemArchive {
-  const u8* base;
-  u32 size;
-};
-MemArchive memArchives[ECD_MEM_ARCHIVE_NUM];
-
-MemArchive* memArchiveSlot(const void* base) {
-  for (MemArchive& m : memArchives) {
-    if (m.base == base) return &m;
+// An archive in memory, addressed by a group number of 100 or more: it must lie in a block
+// that the heaps handed out or that a disc read filled, and reads stay inside that block.
+// Any other address has no items; it is named once in a row.
+u32 memoryArchiveBytes(const u8* base) {
+  const void* start = nullptr;
+  u32 size = 0;
+  if (hostOsHeapBlockOf(base, &start, &size) || dvdromLoadBufferOf(base, &start, &size)) {
+    return size - static_cast<u32>(base - static_cast<const u8*>(start));
   }
-  return nullptr;
+  static const u8* lastRefused = nullptr;
+  if (base != lastRefused) {
+    lastRefused = base;
+    OSReport("ecd: data group %p refused: not inside a heap block or a disc read\n", static_cast<const void*>(base));
+  }
+  return 0;
 }
 
 // Group 0 or an archive in memory: its table as far as entry 0 (the table size) says, and
-// no further than the archive itself. An address never entered has no items.
+// no further than the archive's bytes.
 const u8* memoryArchive(intptr_t grpNum, Table* t, u32* size) {
   const u8* base = grpNum == 0 ? ecdDataGroupAdrsData[0] : reinterpret_cast<const u8*>(grpNum);
-  const MemArchive* m = grpNum == 0 ? nullptr : memArchiveSlot(base);
-  *size = grpNum == 0 ? add00datDataSize : m ? m->size : 0;
+  *size = grpNum == 0 ? add00datDataSize : memoryArchiveBytes(base);
   t->p = base;
   t->count = *size >= 4 ? be32(base) / 4 : 0;
   if (t->count > *size / 4) t->count = *size / 4;
@@ -108,21 +111,7 @@ void clearLoadSlot(EcdExLoad* lp) {
 
 }  // namespace
 
-bool ecdMemArchiveEntry(const void* archive, u32 size) {
-  if (reinterpret_cast<intptr_t>(archive) < ECD_GROUP_ADRS_MIN) return false;
-  MemArchive* m = memArchiveSlot(archive);
-  if (!m) m = memArchiveSlot(nullptr);
-  if (!m) return false;
-  *m = {static_cast<const u8*>(archive), size};
-  return true;
-}
-
-void ecdMemArchiveRelease(const void* archive) {
-  if (MemArchive* m = archive ? memArchiveSlot(archive) : nullptr) *m = {};
-}
-
 void ecdExSysInit() {
-  for (MemArchive& m : memArchives) m = {};
   ecdExHeadBufp = nullptr;
   ecdExHeadBufSize = 0;
   ecdExLoadBufp = nullptr;

@@ -34,12 +34,10 @@ extern s32 ecdExLoadBufCnt;
 extern const char* const ecdDataGroupNameData[ECD_GROUP_NUM];
 extern const u8* const ecdDataGroupAdrsData[1];
 
-// An archive in memory is used through its address as a group number; it is entered with
-// its size first (and released before its memory goes), so that its table and items are
-// checked against it. An address never entered resolves to no item.
-constexpr s32 ECD_MEM_ARCHIVE_NUM = 8;
-bool ecdMemArchiveEntry(const void* archive, u32 size);  // false when every slot is taken
-void ecdMemArchiveRelease(const void* archive);
+// An archive in memory is used through its address as a group number. It must lie in a
+// block that the heaps handed out or that a disc read into the caller's buffer filled; its
+// table and items are checked against the rest of that block. Any other address resolves to
+// no item.
 
 void ecdExSysInit();
 void ecdExHeadBufAlloc(s32 num);

@@ -1,21 +1,25 @@
 // Data-group archives built in memory for tests: the group number is the archive's address,
-// entered with the archive's size for as long as the archive lives.
+// a heap block as a scene module would hold it.
 #pragma once
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "common/byteorder.h"
 #include "common/types.h"
 #include "srcSys/syssub/ecd.h"
+#include "srcSys/syssub/mem.h"
 
 using Bytes = std::vector<u8>;
 
 // Offset table padded to 32, items on 32-byte boundaries (an item's size counts its padding).
 struct Archive {
-  alignas(32) u8 bytes[4096] = {};
+  static constexpr u32 kBytes = 4096;
+  u8* bytes = static_cast<u8*>(memMalloc(1, 32, kBytes));
   explicit Archive(const std::vector<Bytes>& items) {
+    std::memset(bytes, 0, kBytes);
     u32 at = 32;
     for (size_t i = 0; i < items.size(); ++i) {
       putBe32(bytes + 4 * i, at);
@@ -23,9 +27,8 @@ struct Archive {
       at += static_cast<u32>((items[i].size() + 31) / 32 * 32);
     }
     putBe32(bytes + 4 * items.size(), at);
-    ecdMemArchiveEntry(bytes, sizeof bytes);
   }
-  ~Archive() { ecdMemArchiveRelease(bytes); }
+  ~Archive() { memFree(bytes); }
   Archive(const Archive&) = delete;
   Archive& operator=(const Archive&) = delete;
   intptr_t grp() const { return reinterpret_cast<intptr_t>(bytes); }

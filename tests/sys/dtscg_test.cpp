@@ -1,6 +1,8 @@
 // Cell-image banks, the cell draw, tile screens and cell animations.
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "platform/include/host.h"
 #include "srcSys/g2d/g2d.h"
 #include "srcSys/syssub/dtscg.h"
@@ -27,13 +29,15 @@ class CellTest : public SysTest {
     dtscgSysInit(2, 2);
     gpView2DInit();
     // Bank 0: a 64 x 16 4-bit image (8 cells a row, 2 rows) with two palettes.
-    dtscgImgBankSetAdd(0, banks.grp(), 0);
-    dtscgColBankSetAdd(0, banks.grp(), 1);
+    banksArc = std::make_unique<Archive>(std::vector<Bytes>{texItem(7, 4, 64, 16, 512), texItem(0, 32, 0, 0, 64)});
+    dtscgImgBankSetAdd(0, banks().grp(), 0);
+    dtscgColBankSetAdd(0, banks().grp(), 1);
   }
   void TearDown() override {
     objcbAllClear();
     dtscgSysExit();
     objcbFree();
+    banksArc.reset();
     mainCpuFrameRate = 1.0f;
     SysTest::TearDown();
   }
@@ -50,9 +54,10 @@ class CellTest : public SysTest {
     return hostGxPending()[n];
   }
   DtsAnmCb* anm(ObjCb* o) { return static_cast<DtsAnmCb*>(objcbSlotRecord(o, 0, OBJCB_TYPE_DTSANM)); }
-  Archive banks{{texItem(7, 4, 64, 16, 512), texItem(0, 32, 0, 0, 64)}};
-  const u8* img() const { return banks.item(0) + 32; }
-  const u8* pal() const { return banks.item(1) + 32; }
+  std::unique_ptr<Archive> banksArc;  // in heap 1, made once the heaps are
+  const Archive& banks() const { return *banksArc; }
+  const u8* img() const { return banks().item(0) + 32; }
+  const u8* pal() const { return banks().item(1) + 32; }
 };
 
 TEST_F(CellTest, BanksReadTheirItems) {
@@ -78,7 +83,7 @@ TEST_F(CellTest, BanksReadTheirItems) {
 TEST_F(CellTest, CellDrawAddressesTexelsAndPalettes) {
   Archive a({texItem(10, 0, 16, 16, 256)});
   dtscgImgBankSetAdd(1, a.grp(), 0);
-  dtscgColBankSetAdd(1, banks.grp(), 1);
+  dtscgColBankSetAdd(1, banks().grp(), 1);
   struct Case {
     s32 bank;
     u32 chr;

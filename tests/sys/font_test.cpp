@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "srcSys/syssub/ecd.h"
 #include "srcSys/syssub/font.h"
 #include "srcSys/syssub/gpview.h"
+#include "srcSys/syssub/mem.h"
 #include "srcSys/syssub/objcb.h"
 #include "tests/support/sys_fixture.h"
 
@@ -187,13 +189,13 @@ TEST_F(FontTest, DirectTextDrawsTheOutlineFontsGlyphs) {
 }
 
 TEST_F(FontTest, ShortFontItemGivesNoFont) {
-  alignas(32) u8 archive[128] = {};
+  u8* archive = static_cast<u8*>(memMalloc(1, 32, 128));
+  std::memset(archive, 0, 128);
   putBe32(archive, 32);
   putBe32(archive + 4, 96);  // a 64-byte item
   putBe16(archive + 32 + 16, 24);
-  ASSERT_TRUE(ecdMemArchiveEntry(archive, sizeof archive));
   dbgFontInit(1, reinterpret_cast<intptr_t>(archive), 0);
-  ecdMemArchiveRelease(archive);
+  memFree(archive);
   EXPECT_EQ(dbgFontDataAdrsGet(), nullptr);
   EXPECT_EQ(dbgFontPrintf(0, 0, 0, "A"), 0);
   EXPECT_EQ(dbgFontStrSizeGet("A"), 0);
@@ -209,19 +211,26 @@ TEST_F(FontTest, SheetsMustFitTheirStride) {
   } cases[] = {{GX_TF_I4, 512, 512, true}, {GX_TF_I4, 1024, 512, false}, {GX_TF_RGBA8, 512, 512, false},
                {GX_TF_I8, 512, 256, true}, {GX_TF_C8, 256, 256, false},  {77, 16, 16, false},
                {GX_TF_I4, 0, 512, false}};
-  std::vector<u8> archive(32, 0);
-  archive.insert(archive.end(), font.begin(), font.end());
+  // The font archive in a heap-1 block, as a scene module would hold it.
+  const u32 size = 32 + static_cast<u32>(font.size());
+  u8* archive = static_cast<u8*>(memMalloc(1, 32, size));
+  ASSERT_NE(archive, nullptr);
+  std::memset(archive, 0, 32);
+  std::memcpy(archive + 32, font.data(), font.size());
   putBe32(&archive[0], 32);
-  putBe32(&archive[4], static_cast<u32>(archive.size()));
+  putBe32(&archive[4], size);
   for (const Case& c : cases) {
     putBe16(&archive[32 + 24], c.format);
     putBe16(&archive[32 + 30], c.width);
     putBe16(&archive[32 + 32], c.height);
-    ASSERT_TRUE(ecdMemArchiveEntry(archive.data(), static_cast<u32>(archive.size())));
-    dbgFontInit(1, reinterpret_cast<intptr_t>(archive.data()), 0);
+    dbgFontInit(1, reinterpret_cast<intptr_t>(archive), 0);
     EXPECT_EQ(dbgFontDataAdrsGet() != nullptr, c.usable) << c.format << " " << c.width << "x" << c.height;
+    if (c.usable) {
+      EXPECT_EQ(reinterpret_cast<const u8*>(dbgFontDataAdrsGet()), archive + 32);
+    }
   }
-  ecdMemArchiveRelease(archive.data());
+  dbgFontDataAdrsSet(nullptr);
+  memFree(archive);
 }
 
 TEST_F(FontTest, DirectTextPlacesQuadsAndReturnsTheLastLineWidth) {

@@ -51,6 +51,7 @@ class MapTest : public SysTest {
     objcbAllClear();
     gimcgSysExit();
     objcbFree();
+    arc.reset();
     SysTest::TearDown();
   }
   void start(const Bytes& list, u32 parts, s32 slots, s32 radius) {

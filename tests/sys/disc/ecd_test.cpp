@@ -1,6 +1,8 @@
 // Data groups: heads, shared ranges, addressing of every kind of group, texture items, and
 // offset tables that lie.
 #include <cstring>
+#include <string>
+#include <vector>
 #include <filesystem>
 #include <fstream>
 
@@ -8,6 +10,7 @@
 #include "platform/include/host.h"
 #include "srcSys/add00dat/add00dat.h"
 #include "srcSys/syssub/ecd.h"
+#include "srcSys/syssub/mem.h"
 #include "tests/sys/disc/disc_fixture.h"
 
 namespace {
@@ -104,11 +107,14 @@ TEST_F(EcdTest, GroupZeroIsBuiltIn) {
   EXPECT_EQ(ecdDataOfsPointGet(0, 9), nullptr);  // past its table
 }
 
-// An archive in memory: a table of `entries` offsets and items of the given sizes.
+// An archive in memory, in a heap-1 block of `block` bytes as a scene module would hold it:
+// a table of offsets and items of the given sizes.
 struct MemArchive {
-  alignas(32) u8 bytes[2048] = {};
+  u8* bytes;
   u32 at = 0;
-  explicit MemArchive(const std::vector<u32>& sizes) {
+  explicit MemArchive(const std::vector<u32>& sizes, u32 block = 2048)
+      : bytes(static_cast<u8*>(memMalloc(1, 32, block))) {
+    std::memset(bytes, 0, block);
     const u32 table = static_cast<u32>((sizes.size() + 1) * 4 + 31) / 32 * 32;
     at = table;
     for (size_t i = 0; i < sizes.size(); ++i) {
@@ -116,13 +122,15 @@ struct MemArchive {
       at += sizes[i];
     }
     putBe32(bytes + 4 * sizes.size(), at);
-    std::memcpy(bytes + at, "end\x1A", 4);
-    ecdMemArchiveEntry(bytes, sizeof bytes);
+    if (at + 4 <= block) std::memcpy(bytes + at, "end\x1A", 4);
   }
-  ~MemArchive() { ecdMemArchiveRelease(bytes); }
+  ~MemArchive() { memFree(bytes); }
   intptr_t grp() const { return reinterpret_cast<intptr_t>(bytes); }
   u8* item(int i) { return bytes + be32(bytes + 4 * i); }
 };
+
+std::vector<std::string> reports;
+void collect(const char* text) { reports.emplace_back(text); }
 
 TEST_F(EcdTest, AGroupNumberOfAnAddressIsTheArchive) {
   MemArchive a({32, 64, 96});
@@ -132,21 +140,55 @@ TEST_F(EcdTest, AGroupNumberOfAnAddressIsTheArchive) {
   EXPECT_EQ(ecdDataOfsPointGet(a.grp(), -1), nullptr);
 }
 
-// The archive is checked against the size it was entered with; an address never entered
-// (or released) has no items.
-TEST_F(EcdTest, AnArchiveInMemoryIsBoundedByItsEnteredSize) {
-  MemArchive a({32, 64, 96});
-  ASSERT_TRUE(ecdMemArchiveEntry(a.bytes, 160));  // the table, items 0 and 1 and half of 2
-  EXPECT_EQ(ecdDataSizeGet(a.grp(), 1), 64);
-  EXPECT_EQ(ecdDataSizeGet(a.grp(), 2), 0);
-  putBe32(a.bytes, 0x7FFFFFF0);  // a table claiming far more entries than the archive holds
-  EXPECT_EQ(ecdDataOfsPointGet(a.grp(), 100), nullptr);
-  ecdMemArchiveRelease(a.bytes);
-  EXPECT_EQ(ecdDataOfsPointGet(a.grp(), 0), nullptr);
-  EXPECT_EQ(ecdDataSizeGet(a.grp(), 0), 0);
+// The archive is read no further than the heap block it lies in; an address in no block
+// (or in a block freed since) has no items and is named once.
+TEST_F(EcdTest, AnArchiveInMemoryIsBoundedByItsBlock) {
+  {
+    MemArchive a({32, 64, 96}, 160);  // the table, items 0 and 1 and half of 2
+    EXPECT_EQ(ecdDataSizeGet(a.grp(), 1), 64);
+    EXPECT_EQ(ecdDataSizeGet(a.grp(), 2), 0);
+    putBe32(a.bytes, 0x7FFFFFF0);  // a table claiming far more entries than the block holds
+    EXPECT_EQ(ecdDataOfsPointGet(a.grp(), 100), nullptr);
+  }
+  hostOsSetReportSink(collect);
+  reports.clear();
   alignas(32) u8 unknown[64] = {};
   putBe32(unknown, 8);
-  EXPECT_EQ(ecdDataOfsPointGet(reinterpret_cast<intptr_t>(unknown), 0), nullptr);
+  const intptr_t g = reinterpret_cast<intptr_t>(unknown);
+  EXPECT_EQ(ecdDataOfsPointGet(g, 0), nullptr);
+  EXPECT_EQ(ecdDataSizeGet(g, 0), 0);
+  hostOsSetReportSink(nullptr);
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_NE(reports[0].find("refused"), std::string::npos) << reports[0];
+  void* gone = memMalloc(1, 32, 64);
+  std::memcpy(gone, unknown, sizeof unknown);
+  memFree(gone);
+  EXPECT_EQ(ecdDataOfsPointGet(reinterpret_cast<intptr_t>(gone), 0), nullptr);
+}
+
+// A group file read whole, as a scene module reads an archive: into a heap-1 block the
+// reader allocates, or into the module's own buffer, which counts while the read's record
+// lives and only as far as the read.
+TEST_F(EcdTest, AnArchiveReadFromTheDiscIsUsedByItsAddress) {
+  DvdromLoadInfo* heap = dvdromLoadSyncStart("add01dat.bin", dvdromBufCode(1), 0, 0);
+  ASSERT_NE(heap, nullptr);
+  retrace();
+  ASSERT_EQ(dvdromLoadSyncChk(heap), 0);
+  const intptr_t g = reinterpret_cast<intptr_t>(heap->buffer);
+  EXPECT_EQ(text(ecdDataOfsPointGet(g, 2), 5), itemTag(1, 2));
+  EXPECT_EQ(ecdDataSizeGet(g, 2), 96);
+  alignas(32) static u8 own[1024];
+  DvdromLoadInfo* mine = dvdromLoadSyncStart("add01dat.bin", reinterpret_cast<s8*>(own), sizeof own, 0);
+  ASSERT_NE(mine, nullptr);
+  retrace();
+  ASSERT_EQ(dvdromLoadSyncChk(mine), 0);
+  const intptr_t o = reinterpret_cast<intptr_t>(own);
+  EXPECT_EQ(text(ecdDataOfsPointGet(o, 2), 5), itemTag(1, 2));
+  EXPECT_EQ(ecdDataSizeGet(o, 2), 96);
+  EXPECT_EQ(ecdDataSizeGet(o, 60), 0);  // it lies past the 1024 bytes read
+  dvdromLoadFree(mine);
+  EXPECT_EQ(ecdDataOfsPointGet(o, 2), nullptr);
+  dvdromLoadFree(heap);
 }
 
 TEST_F(EcdTest, TextureKindsSetImageFormatAndPalette) {
