@@ -19,19 +19,19 @@ add_test(NAME quizmain.FramesOutShowTheQuestionAndTheDiscErrorScreen
 
 # The bingo game's split screen, played by the demo round's pad script: frame 2140 shows the
 # four quadrants, each its contestant's backdrop (bright for seats 0 and 3, dim for 1 and 2;
-# nine tenths of each area, which the pictures on them may cover in part); by frame 2260 seat 0 has taken the question and its
-# quadrant covers the frame; at frame 2720 the cover is open and the disc-error screen shows
-# alone.
+# nine tenths of each area, which the pictures on them may cover in part); by frame 2200
+# seat 0 has taken the question and its quadrant covers the frame; at frame 2820 the cover
+# is open and the disc-error screen shows alone.
 set(bingo_dir ${CMAKE_BINARY_DIR}/test-frames/bingo)
 add_test(NAME quizmain.FramesOutShowTheBingoSplitScreen
   COMMAND sh -c "rm -rf ${bingo_dir} && mkdir -p ${bingo_dir} && \
-    $<TARGET_FILE:quizmain> --frames 2720 --pads ${CMAKE_SOURCE_DIR}/tools/demodisc/demo_round.pads \
+    $<TARGET_FILE:quizmain> --frames 2820 --pads ${CMAKE_SOURCE_DIR}/tools/demodisc/demo_round.pads \
       --card ${quizmain_cards}/bingo-frames --frames-out ${bingo_dir} --frames-every 20 && \
     $<TARGET_FILE:frame_probe> ${bingo_dir}/frame002140.png 20 70 300 210 35000 39200 && \
     $<TARGET_FILE:frame_probe> ${bingo_dir}/frame002140.png 340 70 580 210 0 3600 && \
     $<TARGET_FILE:frame_probe> ${bingo_dir}/frame002140.png 20 240 300 390 0 4200 && \
     $<TARGET_FILE:frame_probe> ${bingo_dir}/frame002140.png 340 240 580 390 32000 36000 && \
-    $<TARGET_FILE:frame_probe> ${bingo_dir}/frame002260.png 340 240 620 420 45000 50400 && \
-    $<TARGET_FILE:frame_probe> ${bingo_dir}/frame002260.png 20 240 300 420 45000 50400 && \
-    $<TARGET_FILE:frame_probe> ${bingo_dir}/frame002720.png 120 180 520 260 2000 32000 && \
-    $<TARGET_FILE:frame_probe> ${bingo_dir}/frame002720.png 0 0 640 448 2000 9000")
+    $<TARGET_FILE:frame_probe> ${bingo_dir}/frame002200.png 340 240 620 420 45000 50400 && \
+    $<TARGET_FILE:frame_probe> ${bingo_dir}/frame002200.png 20 240 300 420 45000 50400 && \
+    $<TARGET_FILE:frame_probe> ${bingo_dir}/frame002820.png 120 180 520 260 2000 32000 && \
+    $<TARGET_FILE:frame_probe> ${bingo_dir}/frame002820.png 0 0 640 448 2000 9000")

@@ -204,7 +204,7 @@ void expectHeld(const Round& r, const std::vector<bool>& held) {
 }
 
 TEST(DemoRound, PadAnswersRightWrongTimeOutAndPause) {
-  const Round r = play("--frames 3400 --pads " + kPads);
+  const Round r = play("--frames 3500 --pads " + kPads);
   expectRounds(r, "RWTR", "RW");
   expectHeld(r, {false, false, false, true, false, false});
   // The cover opened while the host spoke the bingo game's second question: the disc error
@@ -260,11 +260,11 @@ TEST(DemoRound, VoiceAnswersThroughTheSpeechEngine) {
   std::ofstream(pads) << "230 mic\n400 -mic\n690 mic\n860 -mic\n"        // questions 1 and 2
                          "1920 0 START\n1922 0 -\n2020 0 A\n2022 0 -\n"  // question 4: pause,
                          "2060 mic\n2230 -mic\n"                         // then the answer
-                         "2560 0 A\n2562 0 -\n"                          // bingo 1: taken,
-                         "2710 mic unplug\n2770 mic plug\n"              // warned,
-                         "2800 mic\n2970 -mic\n"                         // answered
-                         "3300 0 A\n3302 0 -\n3460 mic\n3630 -mic\n";    // bingo 2
-  const Round r = play("--frames 4100 --mic " + wav + " --pads " + pads);
+                         "2580 0 A\n2582 0 -\n"                          // bingo 1: taken,
+                         "2730 mic unplug\n2790 mic plug\n"              // warned,
+                         "2820 mic\n2990 -mic\n"                         // answered
+                         "3330 0 A\n3332 0 -\n3500 mic\n3670 -mic\n";    // bingo 2
+  const Round r = play("--frames 4200 --mic " + wav + " --pads " + pads);
   EXPECT_EQ(count(r.trace, "round starts, voice answers"), 2u) << r.trace;
   expectRounds(r, "RWTR", "RW");
   expectHeld(r, {false, false, false, true, true, false});

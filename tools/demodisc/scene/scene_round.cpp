@@ -243,6 +243,7 @@ void stepRead() {
   r.reading = false;
   endGreeting();
   r.q = qsContextGet();
+  if (r.bingo) sceneTrace("bingo: question %d waits for a contestant", r.question + 1);
   go(r.bingo ? stepBuzz : stepPresent);
 }
 
