@@ -598,12 +598,9 @@ u8 ControlIsoWordTokenDp(_BLOCK* pBlock, u8 ControlID, TOSPARAM CParam1, TOSPARA
     case DYNPROG_SET_PARAM_LIST: {
       const auto* p = reinterpret_cast<const _DYNPROG_PARAM*>(CParam1);
       if (p == nullptr) return FALSE;
+      // The current target stays: the new one takes over in the first silence frame at the
+      // root, or at the next utterance start.
       This->s32Accuracy = static_cast<s32>(p->Accuracy);
-      // The target follows at once, not only from the next utterance on: the recognizer sends
-      // its accuracy after the context has set the search up (and its first utterance with
-      // the key's target), so waiting for the next utterance start would prune the first
-      // utterance of every context differently from the rest.
-      This->s32MaxNrActPho = This->s32Accuracy;
       if (!SetMaxNBest(This, p->MaxNBest)) return FALSE;
       This->TSEnable = p->TSEnable ? 1 : 0;
       This->OriTSCount = p->TSCount;

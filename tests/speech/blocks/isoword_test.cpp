@@ -230,8 +230,9 @@ TEST_F(IsoWordTest, HistogramPruningHoldsTheTarget) {
   for (u16 a = 7; a <= 16; ++a)
     for (u16 b = 7; b <= 16; ++b) menu.push_back({su({a, b})});
   start(treeContext(menu));
-  _DYNPROG_PARAM p{40, 10, 0, 300, 0};  // the target applies from this utterance on
+  _DYNPROG_PARAM p{40, 10, 0, 300, 0};  // the target applies from the next utterance on
   ASSERT_EQ(control(DYNPROG_SET_PARAM_LIST, (TOSPARAM)&p), 1);
+  stop();
   dist.d = [](u32 f, u32 unit) { return s16(unit == 2 ? 3 : (unit * 7 + f * 3) % 23); };
   for (u32 i = 0; i < 15; ++i) {
     frame();
@@ -320,14 +321,28 @@ TEST_F(IsoWordTest, ControlsAndRefusedContexts) {
 }
 
 // The recognizer's accuracy arrives after the context has set the search up for its first
-// utterance: the target follows at once, so the first utterance is pruned like the others.
-TEST_F(IsoWordTest, AccuracyTakesEffectInTheFirstUtterance) {
+// utterance: the key's target holds until the first silence frame at the root, and a later
+// utterance starts with the new one.
+TEST_F(IsoWordTest, AccuracyTakesOverAtTheFirstSilenceAtTheRoot) {
   start(threeWords());
   EXPECT_EQ(s->s32MaxNrActPho, 3000);
   _DYNPROG_PARAM p{500, 2, 0, 300, 0};
   ASSERT_EQ(control(DYNPROG_SET_PARAM_LIST, (TOSPARAM)&p), 1);
   EXPECT_EQ(s->s32Accuracy, 500);
+  EXPECT_EQ(s->s32MaxNrActPho, 3000);
+  dist.d = [](u32, u32 ph) { return s16(ph == 2 ? 5 : 200); };
+  u8 silence = 0, speech = 1;
+  frame(&speech);
+  EXPECT_EQ(s->s32MaxNrActPho, 3000);
+  frame(&silence);
+  EXPECT_EQ(s->s32MaxNrActPho, 7);  // the reduced target
+  frame(&speech);
   EXPECT_EQ(s->s32MaxNrActPho, 500);
+  p.Accuracy = 800;
+  ASSERT_EQ(control(DYNPROG_SET_PARAM_LIST, (TOSPARAM)&p), 1);
+  EXPECT_EQ(s->s32MaxNrActPho, 500);
+  stop();
+  EXPECT_EQ(s->s32MaxNrActPho, 800);
 }
 
 }  // namespace
