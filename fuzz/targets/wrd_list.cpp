@@ -11,7 +11,7 @@ void run(const u8* data, size_t size) {
   void* heap = fuzz::hostSpeechHeap();
   const fuzz::Exact in(data, size);
   tag_WRD_WORDLIST list{};
-  if (WrdCreateWordList(heap, &list, in.data(), in.size(), 64) == 0) {
+  if (WrdCreateWordList(heap, &list, in.data(), in.size()) == 0) {
     u32 total = 0;
     for (u32 i = 0; i < list.u32NbrWords; ++i) total += static_cast<u8>(list.pWordStringList[i][0]);
     (void)total;

@@ -5,7 +5,6 @@
 
 #include "common/byteorder.h"
 #include "speech/ctxdata/ctxdata.h"
-#include "speech/ctxdata/ctxlayout.h"
 #include "speech/gsapi/gsapidefs.h"
 #include "speech/heapspi/heapspi.h"
 
@@ -75,14 +74,8 @@ s32 ContextSetCtxData(_GSAPI_CONTEXT* pContext, const u32* pu32CtxData, u32 u32S
   const u8* pBlob = reinterpret_cast<const u8*>(pu32CtxData);
   _DATACHECK check{};
   const s32 r = contextCheckData(pBlob, u32Size, &check);
-  if (r) {
-    pContext->pCtx = nullptr;
-    pContext->u32CtxNbrWords = 0;
-    return r;
-  }
-  pContext->pCtx = pu32CtxData;
-  pContext->u32CtxNbrWords = be32(pBlob + ctxlayout::NbrWord);
-  return 0;
+  pContext->pCtx = r ? nullptr : pu32CtxData;
+  return r;
 }
 
 // The engine keeps a native copy of the table's parameter block: the table itself is the
@@ -116,7 +109,7 @@ s32 ContextSetWrdData(_GSAPI_CONTEXT* pContext, const u32* pu32WrdData, u32 u32S
     pContext->pWordList = static_cast<tag_WRD_WORDLIST*>(heap_Calloc(gGSAPI.hHeap, 1, sizeof(tag_WRD_WORDLIST)));
     if (!pContext->pWordList) return GSAPI_ERR_OUTOFMEMORY;
   }
-  return WrdCreateWordList(gGSAPI.hHeap, pContext->pWordList, pContext->pWrd, u32Size, pContext->u32CtxNbrWords);
+  return WrdCreateWordList(gGSAPI.hHeap, pContext->pWordList, pContext->pWrd, u32Size);
 }
 
 s32 ContextSetParam(_GSAPI_CONTEXT* pContext, u32 ParamId, u32 Value) {

@@ -47,7 +47,6 @@ typedef struct _GSAPI_CONTEXT {
   tag_WRD_WORDLIST* pWordList;
   u32 nActiveWords;  // not used
   u32* pWordIds;
-  u32 u32CtxNbrWords;  // the context blob's checked word count
 } _GSAPI_CONTEXT;
 
 typedef enum _GSAPI_STATE : u32 {
@@ -131,7 +130,7 @@ void GcdReadParams(const u8* pSub, _GSAPI_PARAMS* pParams);
 s32 ContextSetCtxData(_GSAPI_CONTEXT* pContext, const u32* pu32CtxData, u32 u32Size);
 s32 ContextSetGcdData(_GSAPI_CONTEXT* pContext, const u32* pu32GcdData, u32 u32Size);
 s32 ContextSetWrdData(_GSAPI_CONTEXT* pContext, const u32* pu32WrdData, u32 u32Size);
-s32 WrdCreateWordList(void* hHeap, tag_WRD_WORDLIST* pWordList, const u8* pWrd, u32 u32Size, u32 u32MaxWords);
+s32 WrdCreateWordList(void* hHeap, tag_WRD_WORDLIST* pWordList, const u8* pWrd, u32 u32Size);
 void WrdDestroyWordList(void* hHeap, tag_WRD_WORDLIST* pWordList);
 s32 ContextSetParam(_GSAPI_CONTEXT* pContext, u32 ParamId, u32 Value);
 s32 ContextGetParam(const _GSAPI_CONTEXT* pContext, u32 ParamId, u32* pValue);

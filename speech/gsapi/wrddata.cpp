@@ -6,13 +6,11 @@
 #include "speech/gsapi/gsapidefs.h"
 #include "speech/heapspi/heapspi.h"
 
-// The block has no length of its own; its word count is bounded by the context's, whose words
-// are the only ids the engine reports. The count is set only once the table exists.
-s32 WrdCreateWordList(void* hHeap, tag_WRD_WORDLIST* pWordList, const u8* pWrd, u32 u32Size, u32 u32MaxWords) {
+// Every word must lie inside the block's size; the count is set only once the table exists.
+s32 WrdCreateWordList(void* hHeap, tag_WRD_WORDLIST* pWordList, const u8* pWrd, u32 u32Size) {
   if (!pWordList) return GSAPI_ERR_NOWORDLIST;
   if (u32Size < 8) return GSAPI_ERR_BADWRD;
   const u32 n = be32(pWrd + 4);
-  if (n > u32MaxWords) return GSAPI_ERR_BADWRD;
   if (n == 0) return 0;
   // Every word ends with its terminator inside the item.
   const u8* end = pWrd + u32Size;

@@ -296,11 +296,11 @@ TEST_F(GsapiTest, WordListStringsAndBounds) {
   const char* x = nullptr;
   EXPECT_EQ(gsapi_GetResultString(h, 3, &x), GSAPI_ERR_BADWORDID);
   EXPECT_EQ(gsapi_GetResultString(h, 0, nullptr), GSAPI_ERR_NULL);
-  // More words than the context has: the block is refused and the context is not activated.
+  // More words than the context has: every string is listed.
   std::vector<u32> four = aligned(sd::writeWrd({"a", "b", "c", "d"}));
-  EXPECT_EQ(gsapi_EngineSetImmediateContext(h, ctx.data(), bytes(ctx), nullptr, 0, four.data(), bytes(four)),
-            GSAPI_ERR_BADWRD);
-  EXPECT_EQ(engine(h)->pCurrentContext, nullptr);
+  ASSERT_EQ(gsapi_EngineSetImmediateContext(h, ctx.data(), bytes(ctx), nullptr, 0, four.data(), bytes(four)), 0);
+  ASSERT_EQ(gsapi_GetResultString(h, 3, &x), 0);
+  EXPECT_STREQ(x, "d");
   ASSERT_EQ(gsapi_EngineSetImmediateContext(h, ctx.data(), bytes(ctx), nullptr, 0, nullptr, 0), 0);
   EXPECT_EQ(gsapi_GetResultString(h, 0, &x), GSAPI_ERR_NOWRD);
 }
