@@ -2,7 +2,10 @@
 #include "speech/blocks/dpgenuw.h"
 
 #include "speech/blocks/uwnodes.h"
+#include "speech/dbgspi/dbgspi.h"
 #include "speech/heapspi/heapspi.h"
+
+static const char* const s_tagSubMod = "DpGenUw";
 
 namespace {
 
@@ -100,6 +103,17 @@ u32 worstLoopSlot(const _DPGENUW* This) {
   return w;
 }
 
+// The frame, its scores (accumulated, the step's minimum, the trailing silence's) and every
+// slot as state:score.
+[[gnu::cold]] void tapState(const _DPGENUW* This, const char* szFunc, s32 m) {
+  DbgTapLine line;
+  line.add("Frame %u | AccScore %u | Min %d | UWScore %d |", This->FrameCounter, This->AccumulatedScore, int(m),
+           int(s32(This->UserWordScore)));
+  for (u32 k = 0; k < DPGENUW_NBRSLOTS; ++k)
+    line.add(" %u:%d", unsigned(This->pDynProg[k].State), int(This->pDynProg[k].Score));
+  DbgTaps(s_tagSubMod, This, szFunc).Line("FormattedState", "%s", line.text);
+}
+
 // One Viterbi step on a frame after the first; false when a node could not be had.
 bool viterbiStep(_DPGENUW* This, s16* d) {
   _GENUWACTIVEDPSTATE* dp = This->pDynProg;
@@ -171,6 +185,7 @@ bool viterbiStep(_DPGENUW* This, s16* d) {
   if (X != E) CleanUp(This, X);
   CleanUp(This, E);
   This->AccumulatedScore += static_cast<u32>(m);
+  if (gv_bDBGInitialised) tapState(This, __func__, m);
   return true;
 }
 

@@ -2,7 +2,10 @@
 #include "speech/blocks/dpscoreuw.h"
 
 #include "speech/blocks/uwnodes.h"
+#include "speech/dbgspi/dbgspi.h"
 #include "speech/heapspi/heapspi.h"
+
+static const char* const s_tagSubMod = "DpScoreUw";
 
 namespace {
 
@@ -75,6 +78,20 @@ void searchFailed(_DPSCOREUW* This) {
   _tosControl(&This->BaseBlock.Object, DPSCOREUW_ERRORSTOP, "DPSCOREUW_ERRORSTOP", This->FrameCounter, 0);
 }
 
+// Each slot's history after the frame: its state and score, then state (exit frame) of every
+// node down to the root.
+[[gnu::cold]] void tapBacktraces(const _DPSCOREUW* This, const char* szFunc) {
+  const DbgTaps taps(s_tagSubMod, This, szFunc);
+  for (u32 k = 0; k < This->TotNbrPhenoms; ++k) {
+    const _SCOREUWACTIVEDPSTATE& slot = This->pDynProg[k];
+    DbgTapLine line;
+    line.add("Frame %u | Slot %u | St %u | Sc %d |BT :", This->FrameCounter, k, unsigned(slot.State), int(slot.Score));
+    for (const Node* n = slot.pBacktrace; n && n->Previous; n = n->Previous)
+      line.add(" %u (%u)", unsigned(n->State), n->ExitTime);
+    taps.Line("Backtrace", "%s", line.text);
+  }
+}
+
 // One frame after the first; false when a node could not be had (a slot that could not
 // move then stays where it was).
 bool DynProgScoreUserWords(_DPSCOREUW* This, const s16* d) {
@@ -137,6 +154,7 @@ bool DynProgScoreUserWords(_DPSCOREUW* This, const s16* d) {
   CleanUp(This, pending);
   This->sMin = static_cast<s16>(runMin);
   This->UserWordScore = dp[This->TotNbrPhenoms - 1].Score;
+  if (gv_bDBGInitialised) tapBacktraces(This, __func__);
   return ok;
 }
 

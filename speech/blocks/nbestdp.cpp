@@ -7,6 +7,8 @@
 #include "speech/blocks/flblocks/blockio.h"
 #include "speech/dbgspi/dbgspi.h"
 
+static const char* const s_tagSubMod = "NBestDynProg";
+
 namespace {
 
 _NBESTDYNPROG* self(_BLOCK* b) { return reinterpret_cast<_NBESTDYNPROG*>(b); }
@@ -236,7 +238,11 @@ void NBestDynProgProcess(_BLOCK* pBlock, void* pInputs[], int /*NbrInputs*/) {
     setProcess(pBlock, IdleProcess);
     if (_tosControl(&pBlock->Object, DYNPROG_ERRORSTOP, "DYNPROG_ERRORSTOP", 0, 0)) return;
   }
-  WriteDPStAfterPruning(This);
+  if (gv_bDBGInitialised) {
+    DbgTaps(s_tagSubMod, This, __func__)
+        .Data("LocalDistances", This->pCachedDistances_DISTBLK, This->NbrPhenomes, E_S16);
+    WriteDPStAfterPruning(This);
+  }
 
   _DYNPROG_RESULT& r = This->Result;
   const u32 f = This->u16FrameCounter;

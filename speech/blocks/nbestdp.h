@@ -191,6 +191,7 @@ void CollectMemory(_NBESTDYNPROG* This);
 void CollectDummyMemory(_NBESTDYNPROG* This);
 // Gives back every active state, word-pair exit and word exit (the result stays).
 void CollectNetwork(_NBESTDYNPROG* This);
+// The debug taps of the network after a step (frame, threshold, every state and the best one).
 void WriteDPStAfterPruning(_NBESTDYNPROG* This);
 
 // Backtrace and result.

@@ -6,6 +6,8 @@
 #include "speech/blocks/nbestdp.h"
 #include "speech/dbgspi/dbgspi.h"
 
+static const char* const s_tagSubMod = "NBestDynProg";
+
 namespace {
 
 constexpr s32 kNoScore = 32767;  // an exit not used in this frame; an empty frame minimum
@@ -472,6 +474,9 @@ struct Step {
   int run() {
     PrunDynProg(This);
     sTresh = s32(This->CurrentPruningT) + This->sMinClip;
+    if (gv_bDBGInitialised)
+      DbgTaps(s_tagSubMod, This, optSil ? "DynProgAccNBestOptSil" : "DynProgAccNBestNoOptSil")
+          .Line("Pruning", "%d %d\n", int(This->u16FrameCounter), int(sTresh));
     sNewMin = kNoScore;
     count = This->uNbrOfActiveStates;
     This->NodeShortage = 0;
@@ -675,6 +680,48 @@ void InitViterbi(_NBESTDYNPROG* This) {
   This->PruneIndex = 0;
 }
 
-void WriteDPStAfterPruning(_NBESTDYNPROG*) {
-  // The debug trace is never initialised in this system: its taps have no effect.
+namespace {
+
+// One state: where it lies in its word, its score, and the words and exit frames of its
+// history up to the sentence start.
+void describeState(const _NBESTDYNPROG* This, const _ACTIVEDPSTATE* S, DbgTapLine& line) {
+  const _DICTSTATE* dict = This->pTheStateDict;
+  const _DICTSTATE* e = S->pStateInDict;
+  const u32 word = dictWordOf(dict, u32(e - dict));
+  const u32 phoneme = u32(e->StateIndex >> 2);
+  if (isPronEnd(e)) {
+    line.add("St %5u End of Wd %5d | Sc %5d |BT : ", phoneme, int(word), int(S->Score));
+  } else {
+    int toEnd = 0;
+    for (const _DICTSTATE* q = e; !isPronEnd(q); ++q) ++toEnd;
+    line.add("St %5u Mid(-%2d) in Wd %5d | Sc %5d |BT : ", phoneme, toEnd, int(word), int(S->Score));
+  }
+  for (const _BACKTRACE* b = S->pBacktrace; b && b->State; b = b->MinBt.Previous)
+    line.add("%5d (%d) ", int(dictWordOf(dict, u32(b->State - dict))), int(b->ExitTime));
+}
+
+}  // namespace
+
+void WriteDPStAfterPruning(_NBESTDYNPROG* This) {
+  const DbgTaps taps(s_tagSubMod, This, __func__);
+  const u32 frame = This->u16FrameCounter;
+  taps.Line("Frame_NbrActive_Theta_Threshold", "# Frame : %6u \tNbrActive : %6u \tTheta : %2.3f \tTreshold : %6d\n",
+            frame, This->uNbrOfActiveStates, double(This->Theta) / 100.0, int(This->CurrentPruningT));
+  taps.Line("AllStates", "# Frame: %5u | NbrActive : %5u | PrunThreshold %5d | Minimum Score %5d\n", frame,
+            This->uNbrOfActiveStates, int(This->CurrentPruningT), int(This->sMin));
+  const _ACTIVEDPSTATE* best = nullptr;
+  u32 nr = 0;
+  for (const _ACTIVEDPSTATE* S = This->pDynProg; S; S = S->pNext, ++nr) {
+    if (!best || S->Score < best->Score) best = S;
+    DbgTapLine line;
+    line.add("Nr %5u | ", nr);
+    describeState(This, S, line);
+    taps.Line("AllStates", "%s", line.text);
+  }
+  taps.Line("BestPaths", "# Best Path Frame: %5u | Minimum Score %5d\n", frame, int(This->sMin));
+  if (best) {
+    DbgTapLine line;
+    describeState(This, best, line);
+    taps.Line("BestPaths", "%s", line.text);
+  }
 }

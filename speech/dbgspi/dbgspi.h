@@ -149,3 +149,38 @@ inline void* dbgInstance(const void* pInst) { return const_cast<void*>(pInst); }
   do {                                                                                                           \
     if (gv_bDBGInitialised) dbg_Input((Module), (Function), (Entry), (pData), static_cast<u16>(Length), (Type)); \
   } while (0)
+
+// A tap line put together from pieces (text[] stays terminated); what does not fit is cut off.
+struct DbgTapLine {
+  char text[1024] = {};
+  u32 len = 0;
+  void add(const char* FormString, ...) __attribute__((format(printf, 2, 3)));
+};
+
+// The data taps of one site of a block, made only while the facility is on (one flag test at
+// the site): taps are matched by the instance's module tag, the file's sub-module tag and the
+// function; a block whose tap names end in its own name passes that name ("Energy" of block
+// "FFTModID" is the tap "Energy_FFTModID").
+class DbgTaps {
+ public:
+  DbgTaps(const char* szSubMod, const void* pInst, const char* szFunc, const char* szBlockName = nullptr);
+  // Floats as one line: the head of a formatted tap line, then each value ("%f", spaced).
+  void Floats(const char* Entry, const float* pData, u32 Count) const;
+  // Count elements of Type, as dbg_Output writes them.
+  void Data(const char* Entry, const void* pData, u32 Count, DataType Type) const;
+  // A formatted line, as dbg_OutputArg writes it.
+  void Line(const char* Entry, const char* FormString, ...) const __attribute__((format(printf, 3, 4)));
+  // A line of bare text without head (constant tables meant to be pasted into a source file);
+  // one trailing newline of the text is the line's end.
+  void Text(const char* Entry, const char* FormString, ...) const __attribute__((format(printf, 3, 4)));
+  // Replaces Count elements from the matching input taps.
+  void Input(const char* Entry, void* pData, u32 Count, DataType Type) const;
+
+ private:
+  const char* entry(const char* Entry, char (&buf)[160]) const;
+  const char* mod_;
+  const char* sub_;
+  void* inst_;
+  const char* func_;
+  const char* block_;
+};

@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cstdarg>
 #include <cstdlib>
+#include <cstdio>
 #include <cstring>
 
 #include "speech/dbgspi/dbgspi.h"
@@ -84,23 +85,35 @@ void store(void* p, u32 i, s64 v) {
   std::memcpy(static_cast<u8*>(p) + i * sizeof(T), &t, sizeof(T));
 }
 
-}  // namespace
+void lineHead(FILE* f, const char* SubModule, void* pInst, const char* Function) {
+  std::fprintf(f, "%10s i:%10lx f:%s ", SubModule, static_cast<unsigned long>(reinterpret_cast<uintptr_t>(pInst)),
+               Function);
+}
 
-void dbg_OutputArg(const char* Module, const char* SubModule, void* pInst, const char* Function, const char* Entry,
-                   const char* FormString, ...) {
+void outputArgV(const char* Module, const char* SubModule, void* pInst, const char* Function, const char* Entry,
+                const char* FormString, va_list ap) {
   if (!outputsOn()) return;
   for (u16 i = 0; i < gv_OutputNbr; ++i) {
     if (!outputMatches(i, Module, SubModule, Function, Entry)) continue;
     FILE* f = gv_aOutputFile[i];
-    std::fprintf(f, "%10s i:%10lx f:%s ", SubModule, static_cast<unsigned long>(reinterpret_cast<uintptr_t>(pInst)),
-                 Function);
-    va_list ap;
-    va_start(ap, FormString);
-    std::vfprintf(f, FormString, ap);
-    va_end(ap);
+    lineHead(f, SubModule, pInst, Function);
+    va_list copy;
+    va_copy(copy, ap);
+    std::vfprintf(f, FormString, copy);
+    va_end(copy);
     std::fputc('\n', f);
     std::fflush(f);
   }
+}
+
+}  // namespace
+
+void dbg_OutputArg(const char* Module, const char* SubModule, void* pInst, const char* Function, const char* Entry,
+                   const char* FormString, ...) {
+  va_list ap;
+  va_start(ap, FormString);
+  outputArgV(Module, SubModule, pInst, Function, Entry, FormString, ap);
+  va_end(ap);
 }
 
 void dbg_Output(const char* Module, const char* SubModule, const char* Function, const char* Entry,
@@ -132,4 +145,70 @@ void dbg_Input(const char* Module, const char* Function, const char* Entry, void
       }
     }
   }
+}
+
+DbgTaps::DbgTaps(const char* szSubMod, const void* pInst, const char* szFunc, const char* szBlockName)
+    : mod_(dbg_GetRegisteredModule(dbgInstance(pInst))),
+      sub_(szSubMod),
+      inst_(dbgInstance(pInst)),
+      func_(szFunc),
+      block_(szBlockName) {}
+
+const char* DbgTaps::entry(const char* Entry, char (&buf)[160]) const {
+  if (block_ == nullptr) return Entry;
+  std::snprintf(buf, sizeof buf, "%s_%s", Entry, block_);
+  return buf;
+}
+
+void DbgTaps::Floats(const char* Entry, const float* pData, u32 Count) const {
+  if (!outputsOn() || pData == nullptr) return;
+  char name[160];
+  const char* e = entry(Entry, name);
+  for (u16 i = 0; i < gv_OutputNbr; ++i) {
+    if (!outputMatches(i, mod_, sub_, func_, e)) continue;
+    FILE* f = gv_aOutputFile[i];
+    lineHead(f, sub_, inst_, func_);
+    for (u32 k = 0; k < Count; ++k) std::fprintf(f, k ? " %f" : "%f", double(pData[k]));
+    std::fputc('\n', f);
+    std::fflush(f);
+  }
+}
+
+void DbgTaps::Data(const char* Entry, const void* pData, u32 Count, DataType Type) const {
+  char name[160];
+  dbg_Output(mod_, sub_, func_, entry(Entry, name), pData, static_cast<u16>(Count), Type);
+}
+
+void DbgTaps::Line(const char* Entry, const char* FormString, ...) const {
+  char name[160];
+  va_list ap;
+  va_start(ap, FormString);
+  outputArgV(mod_, sub_, inst_, func_, entry(Entry, name), FormString, ap);
+  va_end(ap);
+}
+
+void DbgTaps::Text(const char* Entry, const char* FormString, ...) const {
+  char text[256];
+  va_list ap;
+  va_start(ap, FormString);
+  const int n = std::vsnprintf(text, sizeof text, FormString, ap);
+  va_end(ap);
+  u32 len = n < 0 ? 0 : (u32(n) < sizeof text ? u32(n) : u32(sizeof text - 1));
+  if (len > 0 && text[len - 1] == '\n') --len;
+  char name[160];
+  dbg_Output(mod_, sub_, func_, entry(Entry, name), text, static_cast<u16>(len), E_YKTCHAR);
+}
+
+void DbgTaps::Input(const char* Entry, void* pData, u32 Count, DataType Type) const {
+  char name[160];
+  dbg_Input(mod_, func_, entry(Entry, name), pData, static_cast<u16>(Count), Type);
+}
+
+void DbgTapLine::add(const char* FormString, ...) {
+  if (len >= sizeof text - 1) return;
+  va_list ap;
+  va_start(ap, FormString);
+  const int n = std::vsnprintf(text + len, sizeof text - len, FormString, ap);
+  va_end(ap);
+  if (n > 0) len = len + u32(n) < sizeof text ? len + u32(n) : u32(sizeof text - 1);
 }

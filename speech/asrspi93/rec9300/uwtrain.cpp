@@ -3,7 +3,10 @@
 
 #include <cmath>
 
+#include "speech/dbgspi/dbgspi.h"
 #include "speech/heapspi/heapspi.h"
+
+static const char* const s_tagSubMod = "REC";
 
 namespace {
 
@@ -15,6 +18,27 @@ float gauss(float c, float width) { return std::exp(-c * c / width); }
 
 // Frames between two exit frames of a segment; a segment out of order counts 0.
 u32 duration(u16 exit, u16 previousExit) { return exit > previousExit ? static_cast<u32>(exit - previousExit) : 0; }
+
+// How well the repetitions agree: the mean and the lowest measure, and the mean score of a
+// transcription on the other repetitions over the largest score on its own.
+[[gnu::cold]] void tapAgreement(const _ENGINE* e, const char* szFunc, const float F[3], const float NormScore[3][3]) {
+  float sum = 0.0f, minF = 3.0f, offDiagonal = 0.0f, maxDiagonal = 0.0f;
+  for (u32 i = 0; i < 3; ++i) {
+    sum += F[i];
+    if (F[i] < minF) minF = F[i];
+    if (i == 0 || NormScore[i][i] > maxDiagonal) maxDiagonal = NormScore[i][i];
+    for (u32 k = 0; k < 3; ++k)
+      if (k != i) offDiagonal += NormScore[i][k];
+  }
+  const float meanF = sum / 3.0f;
+  const float meanScore = maxDiagonal != 0.0f ? offDiagonal / 6.0f / maxDiagonal : 0.0f;
+  dbg_TraceArg(DBG_LEVEL_DETAIL, dbg_GetRegisteredModule(dbgInstance(e)), s_tagSubMod, dbgInstance(e), szFunc, __FILE__,
+               __LINE__, "meanF %f minF %f meanScore %f\n", double(meanF), double(minF), double(meanScore));
+  const DbgTaps taps(s_tagSubMod, e, szFunc);
+  taps.Floats("userWord_meanF", &meanF, 1);
+  taps.Floats("userWord_minF", &minF, 1);
+  taps.Floats("userWord_meanScore", &meanScore, 1);
+}
 
 }  // namespace
 
@@ -51,7 +75,7 @@ void casrStoreSegmentation(_ENGINE* pEngine, u32 t, u32 u, const _SCOREUWBACKTRA
     seg[i++] = static_cast<u16>(b->ExitTime);
 }
 
-s32 FindBestTranscription(_ENGINE*, const float NormScore[3][3], const float Len[3][3], u32* pBest) {
+s32 FindBestTranscription(_ENGINE* pEngine, const float NormScore[3][3], const float Len[3][3], u32* pBest) {
   float F[3], F1[3];
   float X[3][3];
   for (u32 a = 0; a < 3; ++a)
@@ -80,6 +104,7 @@ s32 FindBestTranscription(_ENGINE*, const float NormScore[3][3], const float Len
     if (c3 < -0.923f) c3 = -0.923f;
     F[i] = 2.0f * (F1[i] < f2 ? F1[i] : f2) + gauss(c3, 0.02f);
   }
+  if (gv_bDBGInitialised) tapAgreement(pEngine, __func__, F, NormScore);
   u32 candidate = 0;
   for (u32 i = 1; i < 3; ++i)
     if (F[i] > F[candidate]) candidate = i;
@@ -257,7 +282,7 @@ s32 ScoreTranscriptions(_ENGINE* pEngine, float NormScore[3][3], float Len[3][3]
         bool same = n == nReduced;
         for (u32 i = 0; same && i < n; ++i) same = path[i] == reduced[i];
         if (!same) {
-          // "Training utterances are not consistent."
+          DBG_TRACEARG(DBG_LEVEL_DETAIL, e, "Training utterances are not consistent.\n");
           for (u32 k = 0; k < UW_NBRUTT; ++k) Rejected[k] = 1;
           *pAnyRejected = 1;
           done = true;
@@ -307,6 +332,7 @@ s32 CheckConsistency(_ENGINE* pEngine, u32 t, u8 Rejected[3], u8* pAnyRejected) 
   for (u32 u = 0; u < UW_NBRUTT; ++u) {
     if (scoreOne(e, t, u) != 0) return 1;
     const s32 c = e->LastUserWordRes.ConfValue;
+    if (gv_bDBGInitialised) DbgTaps(s_tagSubMod, e, __func__).Data("confValue", &c, 1, E_S32);
     if (c > highest) {
       second = highest;
       highest = c;

@@ -5,6 +5,9 @@
 
 #include "speech/blocks/flblocks/blockio.h"
 #include "speech/blocks/flblocks/logadd.h"
+#include "speech/dbgspi/dbgspi.h"
+
+static const char* const s_tagSubMod = "Acne";
 
 const float g_SpeechMeanInit11kHz[kAcneBands] = {7.5637f, 8.2281f, 8.5960f, 8.6901f, 8.7195f, 8.7353f, 8.7409f,
                                                  8.7439f, 8.7445f, 8.7442f, 8.7438f, 8.7430f, 8.7414f, 8.7390f,
@@ -73,6 +76,21 @@ bool putSession(_ACNE* a, const u8* p) {
   readWords(p, &a->SpeakerFrameCtr, 1);
   readWords(p, &a->SilGap, 1);
   return true;
+}
+
+DbgTaps acneTaps(const _ACNE* a, const char* szFunc) {
+  return DbgTaps(s_tagSubMod, a, szFunc, a->BaseBlock.Object.BlockName);
+}
+
+// A frame leaving the block: the held frame read, and what was made of it.
+[[gnu::cold]] void tapOutput(const _ACNE* a, const char* szFunc, const float* held, const float* out) {
+  const DbgTaps taps = acneTaps(a, szFunc);
+  const u32 n = a->nLogPower;
+  taps.Floats("QRead", held, n + 1);
+  if (!out) return;
+  taps.Floats("SpecOut", out + 1, n);
+  taps.Floats("Energy", out, 1);
+  taps.Floats("FormattedOutput", out, n + 1);
 }
 
 void releaseAll(_ACNE* a) {
@@ -198,6 +216,7 @@ u32 NormalizeAndEnQ(_ACNE* a) {
     std::memcpy(a->pChannelCompensation, a->pSpeechMean, 4 * n);
     if (Smoothing(a->pSmoother, a->pChannelCompensation)) return 0;
     a->ValidChannel = 1;
+    if (gv_bDBGInitialised) acneTaps(a, __func__).Floats("ChannelCompensation", a->pChannelCompensation, n);
   }
   float* out = static_cast<float*>(blockOutElem(&a->BaseBlock, 0));
   if (out) {
@@ -213,6 +232,7 @@ u32 NormalizeAndEnQ(_ACNE* a) {
     }
     out[0] = LogAdd(held[n] - a->SignalPeak, a->LogEMask);
   }
+  if (gv_bDBGInitialised) tapOutput(a, __func__, held, out);
   qFreeUnusedElemements(a->pInternalQueue);
   a->FrameCounter++;
   return 1;
@@ -253,7 +273,14 @@ void ProcessAcne(_BLOCK* pBlock, void* pInputs[], int /*NbrInputs*/) {
   }
   a->SpeakerFrameCtr++;
   const float w = *weight;
-  if (w > 0.001f) updateSpeechMean(a, spec, w);
+  if (w > 0.001f) {
+    updateSpeechMean(a, spec, w);
+    if (gv_bDBGInitialised) {
+      const DbgTaps taps = acneTaps(a, __func__);
+      taps.Floats("SpeechMean", a->pSpeechMean, n);
+      taps.Floats("Update", &a->TotUpdate, 1);
+    }
+  }
   if (w == 0.0f) {
     a->SilGap++;
     if (a->NbrSilenceFrames < 50) a->NbrSilenceFrames++;

@@ -4,6 +4,9 @@
 #include <cstring>
 
 #include "speech/blocks/flblocks/blockio.h"
+#include "speech/dbgspi/dbgspi.h"
+
+static const char* const s_tagSubMod = "Combiner";
 
 namespace {
 
@@ -97,12 +100,18 @@ u8 CombinerInit(_BLOCK* pBlock) {
 
 void CombinerProcess(_BLOCK* pBlock, void* pInputs[], int) {
   _COMBINER* c = reinterpret_cast<_COMBINER*>(pBlock);
-  if (const auto* x = static_cast<const float*>(pInputs[0]))
+  if (const auto* x = static_cast<const float*>(pInputs[0])) {
+    if (gv_bDBGInitialised) DbgTaps(s_tagSubMod, c, __func__).Floats("Input", x, c->DimInVector + 2u);
     addFrame(c, x);
-  else if (!c->Flushing || !drainStep(c))
+  } else if (!c->Flushing || !drainStep(c)) {
     return;
-  if (c->FrameCounter > 3)
-    if (auto* out = static_cast<float*>(blockOutElem(pBlock, 0))) writeOutput(c, ringEntry(c, 3), out);
+  }
+  if (c->FrameCounter > 3) {
+    if (auto* out = static_cast<float*>(blockOutElem(pBlock, 0))) {
+      writeOutput(c, ringEntry(c, 3), out);
+      if (gv_bDBGInitialised) DbgTaps(s_tagSubMod, c, __func__).Floats("FormattedOutput", out, c->DimOutVector - 1u);
+    }
+  }
   c->Frame = static_cast<u16>((c->Frame + 1) % COMBINER_RING);
 }
 

@@ -5,6 +5,9 @@
 
 #include "speech/blocks/flblocks/blockio.h"
 #include "speech/blocks/flblocks/simd4.h"
+#include "speech/dbgspi/dbgspi.h"
+
+static const char* const s_tagSubMod = "DCTLift";
 
 namespace {
 constexpr double kPi = 3.141592653589793;
@@ -77,6 +80,7 @@ void ProcessDCTLift(_BLOCK* pBlock, void* pInputs[], int /*NbrInputs*/) {
     y[1 + i] = d->Scale * sum;
   }
   if (d->nCep) y[1] *= 0.5f;
+  if (gv_bDBGInitialised) DbgTaps(s_tagSubMod, d, __func__, pBlock->Object.BlockName).Floats("Output", y, d->nCep + 1);
 }
 
 u8 ControlDCTLift(_BLOCK* pBlock, u8 ControlId, TOSPARAM, TOSPARAM) {

@@ -7,7 +7,10 @@
 #include "speech/blocks/flblocks/blockio.h"
 #include "speech/blocks/flblocks/fft_tarn.h"
 #include "speech/blocks/flblocks/simd4.h"
+#include "speech/dbgspi/dbgspi.h"
 #include "speech/osspi/osspi.h"
+
+static const char* const s_tagSubMod = "FFTMod";
 
 namespace {
 
@@ -133,8 +136,15 @@ void ProcessFFTMod(_BLOCK* pBlock, void* pInputs[], int /*NbrInputs*/) {
     const float logE = logf_check(energy);
     blockOut(pBlock, 0, &logE);
     f->SignalLevel = fftNextSignalLevel(f->SignalLevel, logE);
+    if (gv_bDBGInitialised) {
+      const DbgTaps taps(s_tagSubMod, f, __func__, pBlock->Object.BlockName);
+      taps.Floats("Energy", &logE, 1);
+      taps.Floats("PowerSpec", out, f->fftN / 2 + 1);
+    }
   } else if (out) {
     fftAmplitudeSpectrum(buf, f->fftN, out);
+    if (gv_bDBGInitialised)
+      DbgTaps(s_tagSubMod, f, __func__, pBlock->Object.BlockName).Floats("PowerSpec", out, f->fftN / 2 + 1);
   }
 }
 

@@ -2,6 +2,9 @@
 #include "speech/blocks/flblocks/lookahead.h"
 
 #include "speech/blocks/flblocks/blockio.h"
+#include "speech/dbgspi/dbgspi.h"
+
+static const char* const s_tagSubMod = "LookAhead";
 
 _BLOCK* ConstructLookAhead(_TOS* pTos, u8 BlockID) {
   return tosBaseBlockConstruct(pTos, BlockID, 1, 1, ProcessLookAhead, InitLookAhead, ControlLookAhead,
@@ -42,11 +45,17 @@ void ProcessLookAhead(_BLOCK* pBlock, void* pInputs[], int /*NbrInputs*/) {
     } else {
       const u8 speech = l->Sum > l->Threshold ? 1 : 0;
       blockOut(pBlock, 0, &speech);
+      if (gv_bDBGInitialised)
+        DbgTaps(s_tagSubMod, l, __func__).Line("FormattedOutput", "%f\t%d\n", double(l->Sum), int(speech));
     }
   } else if (l->Flushing) {
     // Every held-back frame gets the byte of the final window.
     const u8 speech = l->Sum > l->Threshold ? 1 : 0;
-    for (; l->NbrFrames > 0; l->NbrFrames--) blockOut(pBlock, 0, &speech);
+    for (; l->NbrFrames > 0; l->NbrFrames--) {
+      blockOut(pBlock, 0, &speech);
+      if (gv_bDBGInitialised)
+        DbgTaps(s_tagSubMod, l, __func__).Line("FormattedOutput", "%f\t%d\n", double(l->Sum), int(speech));
+    }
     l->Flushing = 0;
   }
 }

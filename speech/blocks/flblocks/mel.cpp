@@ -5,6 +5,9 @@
 #include <cstring>
 
 #include "speech/blocks/flblocks/blockio.h"
+#include "speech/dbgspi/dbgspi.h"
+
+static const char* const s_tagSubMod = "Mel";
 
 namespace {
 
@@ -15,6 +18,24 @@ u8 allocFailed(_MEL* m, float* axis) {
   FreeResourcesMel(m);
   _tosErrorLog(&m->BaseBlock.Object, ERR_MEL_ALLOC, "ERR_MEL_ALLOC");
   return 1;
+}
+
+// The filter bank as constant tables: first bins, bin counts, and each band's weights as
+// 16-bit fractions.
+[[gnu::cold]] void tapFilterBank(const _MEL* m, const char* szFunc) {
+  const DbgTaps taps(s_tagSubMod, m, szFunc);
+  const char* const kDump = "FormattedMelDump";
+  taps.Text(kDump, "static const S16 ms_[] = {");
+  for (u32 i = 0; i < m->NbOutputBins; i++) taps.Text(kDump, "%d,", int(s16(m->StartIdx[i])));
+  taps.Text(kDump, "};");
+  taps.Text(kDump, "static const S16 ml_[] = {");
+  for (u32 i = 0; i < m->NbOutputBins; i++) taps.Text(kDump, "%d,", int(s16(m->Lengths[i])));
+  taps.Text(kDump, "};");
+  for (u32 i = 0; i < m->NbOutputBins; i++) {
+    taps.Text(kDump, "static const S16 mw_%d[] = {", int(i));
+    for (u32 j = 0; j < m->Lengths[i]; j++) taps.Text(kDump, "%d,", int(s16(lroundf(m->Weights[i][j] * 32768.0f))));
+    taps.Text(kDump, "};");
+  }
 }
 
 }  // namespace
@@ -93,6 +114,7 @@ u8 MelInitBands(_MEL* m, float Warp) {
     }
   }
   blockFree(b, axis);
+  if (gv_bDBGInitialised) tapFilterBank(m, __func__);
   return 0;
 }
 
@@ -125,7 +147,13 @@ void ProcessMel(_BLOCK* pBlock, void* pInputs[], int /*NbrInputs*/) {
   // Without a filter bank there is nothing to write: no element goes out unfilled.
   if (!in || !m->Weights) return;
   float* out = static_cast<float*>(blockOutElem(pBlock, 0));
-  if (out) Mel(m, in, out);
+  if (!out) return;
+  Mel(m, in, out);
+  if (gv_bDBGInitialised) {
+    const DbgTaps taps(s_tagSubMod, m, __func__, pBlock->Object.BlockName);
+    taps.Floats("Mel", out, m->NbOutputBins);
+    taps.Input("Mel", out, m->NbOutputBins, E_FLOAT);
+  }
 }
 
 u8 ControlMel(_BLOCK* pBlock, u8 ControlId, TOSPARAM, TOSPARAM CParam2) {

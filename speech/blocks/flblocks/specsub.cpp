@@ -6,7 +6,10 @@
 
 #include "speech/blocks/flblocks/blockio.h"
 #include "speech/blocks/flblocks/simd4.h"
+#include "speech/dbgspi/dbgspi.h"
 #include "speech/osspi/osspi.h"
+
+static const char* const s_tagSubMod = "SpecSub";
 
 namespace {
 
@@ -114,6 +117,23 @@ u8 silQueueControl(_BLOCK* b, u8 QueueControl) {
   _INPUTQUEUE& in = b->InputQueues[1];
   if (!in.pQ) return 0;
   return qQueueControl(in.pQ, QueueControl, in.ReadPos, 0);
+}
+
+[[gnu::cold]] void tapFrame(const _SPECSUB* s, const char* szFunc, float maxMeanSnr, float logEnergy,
+                            const float* pOutSpec) {
+  const DbgTaps taps(s_tagSubMod, s, szFunc, s->BaseBlock.Object.BlockName);
+  const u32 nb = s->NbOutputBins;
+  taps.Floats("MaxMeanSNR", &maxMeanSnr, 1);
+  taps.Floats("LR", &s->LR, 1);
+  taps.Floats("Gain", s->Gain, nb);
+  taps.Floats("SnrPrio", s->pSnrPrio, nb);
+  taps.Floats("SnrPost", s->pSnrPost, nb);
+  taps.Floats("NoiseSpec", s->pNoiseSpec, nb);
+  taps.Floats("Energy", &logEnergy, 1);
+  taps.Floats("SpecOut", pOutSpec, nb);
+  taps.Floats("LogNoiseSpec", s->pLogNoiseSpec, nb);
+  taps.Data("DelayCtr", &s->DelayCtr, 1, E_U16);
+  taps.Data("NoiseUpdateCtr", &s->NoiseUpdateCtr, 1, E_U16);
 }
 
 }  // namespace
@@ -310,6 +330,7 @@ void SpectralSubtraction(_SPECSUB* s, u8 FrameType, const float* X, float* pOutS
     if (i >= s->FirstBandEnergy) energy += y;
   }
   if (pEnergyOut) *pEnergyOut = logf_check(energy);
+  if (gv_bDBGInitialised) tapFrame(s, __func__, maxMean, logf_check(energy), pOutSpec);
 }
 
 void ProcessSpecSub(_BLOCK* pBlock, void* pInputs[], int /*NbrInputs*/) {

@@ -3,6 +3,9 @@
 
 #include "speech/blocks/flblocks/blockio.h"
 #include "speech/blocks/flblocks/vad.h"
+#include "speech/dbgspi/dbgspi.h"
+
+static const char* const s_tagSubMod = "Stationarity";
 
 namespace {
 
@@ -58,9 +61,10 @@ void ProcessStationarity(_BLOCK* pBlock, void* pInputs[], int /*NbrInputs*/) {
   _STATIONARITY* s = reinterpret_cast<_STATIONARITY*>(pBlock);
   const auto* levels = static_cast<const _VADLEVELS*>(pInputs[0]);
   const auto* frameType = static_cast<const float*>(pInputs[1]);
+  float e = 0.0f;
   float v = 0.0f;
   if (levels || frameType) {
-    const float e = levels ? levels->LogE : 0.0f;
+    e = levels ? levels->LogE : 0.0f;
     v = frameType ? *frameType : 0.0f;
     if (s->Delay == 0) {
       // First frame after Init or a flush: the window starts filled with it.
@@ -84,6 +88,8 @@ void ProcessStationarity(_BLOCK* pBlock, void* pInputs[], int /*NbrInputs*/) {
     s->Delay--;
     if (w > 0.0f && !energyStationary(s)) w *= 0.1f;
     blockOut(pBlock, 0, &w);
+    if (gv_bDBGInitialised)
+      DbgTaps(s_tagSubMod, s, __func__).Line("InOut", "%8.6f\t%8.6f\t%8.6f\n", double(e), double(v), double(w));
   }
 }
 

@@ -6,7 +6,10 @@
 
 #include "speech/blocks/flblocks/blockio.h"
 #include "speech/blocks/flblocks/vad.h"
+#include "speech/dbgspi/dbgspi.h"
 #include "speech/osspi/osspi.h"
+
+static const char* const s_tagSubMod = "TriggerLR";
 
 namespace {
 
@@ -330,18 +333,32 @@ u8 InitTriggerLR(_BLOCK* pBlock) {
   return 0;
 }
 
-void ProcessTriggerLR(_BLOCK* pBlock, void* pInputs[], int NbrInputs) {
-  _TRIGGERLR* t = reinterpret_cast<_TRIGGERLR*>(pBlock);
-  // Every input is needed; a frame without its level, ratio or smoothed energy (a reader
-  // stopped elsewhere) is passed over. The values are copied first: an event's reaction
-  // may run a nested pass that reuses the input array.
-  if (NbrInputs < 4 || !pInputs[0] || !pInputs[1] || !pInputs[2] || !pInputs[3]) return;
-  const auto* levels = static_cast<const _VADLEVELS*>(pInputs[1]);
-  const FrameIn in{*static_cast<const float*>(pInputs[2]), levels->LogE, levels->SpeechSilenceThr,
-                   *static_cast<const float*>(pInputs[3])};
-  const s16* samples = static_cast<const s16*>(pInputs[0]);
-  _OBJECT* o = &pBlock->Object;
+namespace {
 
+[[gnu::cold]] void tapInputs(const _TRIGGERLR* t, const char* szFunc, const s16* samples, const FrameIn& in) {
+  const DbgTaps taps(s_tagSubMod, t, szFunc);
+  taps.Data("Input_Samples", samples, t->NrInSamples, E_S16);
+  taps.Floats("Input_LR", &in.lr, 1);
+  taps.Floats("Input_LogE", &in.e, 1);
+  taps.Floats("Input_SpSilThr", &in.noise, 1);
+  taps.Floats("Input_SmoothLogE", &in.smoothed, 1);
+}
+
+[[gnu::cold]] void tapState(const _TRIGGERLR* t, const char* szFunc) {
+  const DbgTaps taps(s_tagSubMod, t, szFunc);
+  taps.Data("SpeechSeen", &t->bSpeechSeen, 1, E_BOOL);
+  taps.Floats("CurrentPeak", &t->currentPeak, 1);
+  taps.Data("NbInHisto", &t->NbInHisto, 1, E_U32);
+  taps.Data("SilDur", &t->SilenceDuration, 1, E_U32);
+  taps.Data("SpeechDur", &t->SpeechDuration, 1, E_U32);
+  taps.Data("BufferSate", &t->BufferState, 1, E_ENUM);
+  taps.Data("BeginTime", &t->BeginTime, 1, E_U32);
+}
+
+// One frame: voicing, the speech finder, and the start and end events it leads to.
+void runFrame(_TRIGGERLR* t, const FrameIn& in, const s16* samples) {
+  _BLOCK* pBlock = &t->BaseBlock;
+  _OBJECT* o = &pBlock->Object;
   t->FrameCounter++;
   if (t->TriggerState == TRIGGERLR_START_DETECTION) {
     if (Voicing_AddSignal(t, samples)) return;
@@ -355,6 +372,8 @@ void ProcessTriggerLR(_BLOCK* pBlock, void* pInputs[], int NbrInputs) {
       _INPUTQUEUE* s = &pBlock->InputQueues[0];
       if (s->pQ && !qQueueControl(s->pQ, QUE_DISABLE_READER, s->ReadPos, 0)) return;
     }
+    DBG_TRACEARG(DBG_LEVEL_DETAIL, t, "Start Detected, frame %d  sending TRIGGERLR_START_DETECTED ...\n",
+                 int(t->FrameCounter));
     const u8 id = t->bWaveMode ? TRIGGER_START_DETECTED_WAVE : TRIGGER_START_DETECTED;
     if (_tosControl(o, id, t->bWaveMode ? "TRIGGER_START_DETECTED_WAVE" : "TRIGGER_START_DETECTED", t->JumpBack,
                     t->FrameCounter))
@@ -370,12 +389,31 @@ void ProcessTriggerLR(_BLOCK* pBlock, void* pInputs[], int NbrInputs) {
     // Cleared while the event runs, so that a nested pass of its reaction cannot raise
     // it again; a failed dispatch keeps the speech pending and the event is repeated.
     t->bSpeechSeen = 0;
+    DBG_TRACEARG(DBG_LEVEL_DETAIL, t, "Trailing Silence Detected, frame %d sending TRIGGERLR_TS_DETECTED ...\n",
+                 int(t->FrameCounter));
     if (_tosControl(o, TRIGGER_TS_DETECTED, "TRIGGER_TS_DETECTED", t->FrameCounter, 0)) {
       t->bSpeechSeen = 1;
       return;
     }
     t->TriggerState = TRIGGERLR_IDLE;
   }
+}
+
+}  // namespace
+
+void ProcessTriggerLR(_BLOCK* pBlock, void* pInputs[], int NbrInputs) {
+  _TRIGGERLR* t = reinterpret_cast<_TRIGGERLR*>(pBlock);
+  // Every input is needed; a frame without its level, ratio or smoothed energy (a reader
+  // stopped elsewhere) is passed over. The values are copied first: an event's reaction
+  // may run a nested pass that reuses the input array.
+  if (NbrInputs < 4 || !pInputs[0] || !pInputs[1] || !pInputs[2] || !pInputs[3]) return;
+  const auto* levels = static_cast<const _VADLEVELS*>(pInputs[1]);
+  const FrameIn in{*static_cast<const float*>(pInputs[2]), levels->LogE, levels->SpeechSilenceThr,
+                   *static_cast<const float*>(pInputs[3])};
+  const s16* samples = static_cast<const s16*>(pInputs[0]);
+  if (gv_bDBGInitialised) tapInputs(t, __func__, samples, in);
+  runFrame(t, in, samples);
+  if (gv_bDBGInitialised) tapState(t, __func__);
 }
 
 u8 ControlTriggerLR(_BLOCK* pBlock, u8 ControlId, TOSPARAM CParam, TOSPARAM DParam) {

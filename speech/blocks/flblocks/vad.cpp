@@ -5,8 +5,26 @@
 #include <cstring>
 
 #include "speech/blocks/flblocks/blockio.h"
+#include "speech/dbgspi/dbgspi.h"
+
+static const char* const s_tagSubMod = "Vad";
 
 namespace {
+
+// The frame's type and the trackers after it: peak, speech threshold, speech/silence
+// threshold, noise floor, noise range, local peak and SNR.
+[[gnu::cold]] void tapFrame(const _VAD* v, const char* szFunc) {
+  const DbgTaps taps(s_tagSubMod, v, szFunc, v->BaseBlock.Object.BlockName);
+  taps.Floats("FrameType", &v->FrameType, 1);
+  const float state[] = {v->SignalPeakTrackerState,
+                         v->SpeechThr,
+                         v->SpeechSilenceThr,
+                         v->NoiseFloorTrackerState,
+                         v->NoiseRangeTrackerState,
+                         v->LocalSignalPeak,
+                         v->SNR};
+  taps.Floats("State", state, sizeof state / sizeof state[0]);
+}
 
 constexpr float kHistoSpan = 20.5f;  // ln units covered by the histogram
 constexpr s16 kLastBin = kVadHistoBins - 1;
@@ -336,6 +354,7 @@ void ProcessVad(_BLOCK* pBlock, void* pInputs[], int NbrInputs) {
   }
   v->FrameCounter++;
   VadFastTrackProcess(v, E);
+  if (gv_bDBGInitialised) tapFrame(v, __func__);
   blockOut(pBlock, 0, &v->FrameType);
   if (v->OutputLevels) {
     const _VADLEVELS levels{E,

@@ -6,6 +6,9 @@
 
 #include "speech/blocks/flblocks/blockio.h"
 #include "speech/blocks/flblocks/simd4.h"
+#include "speech/dbgspi/dbgspi.h"
+
+static const char* const s_tagSubMod = "Window";
 
 namespace {
 
@@ -40,7 +43,21 @@ void fillWindow(const _WINDOW* w, float* pOut) {
   for (float* end = pOut + w->WindowLength; o < end;) *o++ = 0.0f;
 }
 
-void windowFlush(_WINDOW* w) {
+// The taps of an emitted window: the ring values it was made from (oldest, middle and newest
+// run, a line each) and the window.
+[[gnu::cold]] void tapWindow(const _WINDOW* w, const float* pOut, const char* szFunc) {
+  const DbgTaps taps(s_tagSubMod, w, szFunc);
+  const u16 fl = w->FrameLength;
+  const u16 ol = w->OverLap;
+  const float* middle = wrap(w, w->pWriteSam + fl);
+  taps.Floats("Buffer", w->pWriteSam + (fl - ol), ol);
+  taps.Floats("Buffer", middle, fl);
+  taps.Floats("Buffer", wrap(w, const_cast<float*>(middle) + fl), ol);
+  taps.Floats("WindowedSamples", pOut, w->WindowLength);
+}
+
+// Emits the last window of an utterance; the element written, or NULL.
+float* windowFlush(_WINDOW* w) {
   const u16 fl = w->FrameLength;
   float* pOut = static_cast<float*>(blockOutElem(&w->BaseBlock, 0));
   const float* latest = (w->pWriteSam == w->pBeginSam ? w->pEndSam : w->pWriteSam) - fl;
@@ -50,6 +67,7 @@ void windowFlush(_WINDOW* w) {
   if (pOut) fillWindow(w, pOut);
   w->EmptyBuffer = 1;
   w->FlushFlag = 0;
+  return pOut;
 }
 
 }  // namespace
@@ -88,6 +106,14 @@ u8 InitWindow(_BLOCK* pBlock) {
   w->pWriteSam = w->pBeginSam;
   w->pEndSam = w->pBeginSam + kFramesInRing * w->FrameLength;
   windowHammingCoef(w->pflWindowCoef, w->WindowLength);
+  if (gv_bDBGInitialised) {
+    // The coefficients as a constant table of 16-bit fractions.
+    const DbgTaps taps(s_tagSubMod, w, __func__);
+    taps.Text("S16Coef", "static const S16 window_coef[] = {\n");
+    for (u16 i = 0; i < w->WindowLength; i++)
+      taps.Text("S16Coef", "%d,", int(s16(lroundf(w->pflWindowCoef[i] * 32768.0f))));
+    taps.Text("S16Coef", "};");
+  }
   w->PrevSample = 0.0f;
   w->FirstFrame = 1;
   w->EmptyBuffer = 1;
@@ -119,10 +145,16 @@ void ProcessWindow(_BLOCK* pBlock, void* pInputs[], int /*NbrInputs*/) {
     } else {
       w->pWriteSam = q;
       float* pOut = static_cast<float*>(blockOutElem(pBlock, 0));
-      if (pOut) fillWindow(w, pOut);
+      if (pOut) {
+        fillWindow(w, pOut);
+        if (gv_bDBGInitialised) tapWindow(w, pOut, __func__);
+      }
     }
   }
-  if (w->FlushFlag) windowFlush(w);
+  if (w->FlushFlag) {
+    const float* pOut = windowFlush(w);
+    if (gv_bDBGInitialised && pOut) tapWindow(w, pOut, __func__);
+  }
 }
 
 u8 ControlWindow(_BLOCK* pBlock, u8 ControlId, TOSPARAM, TOSPARAM) {

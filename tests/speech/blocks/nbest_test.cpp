@@ -1,6 +1,10 @@
 // N-best search block: recognition of scripted utterances, the n-best list, pruning, active
 // words, parameters, garbage sums, end of speech and the controls.
+#include <algorithm>
+#include <cstdio>
+
 #include "tests/speech/nbest_support.h"
+#include "tests/speech/tap_support.h"
 
 using namespace speechdata;
 
@@ -85,6 +89,56 @@ TEST_F(NBest, TheNextHypothesisTakesTheAlternativeAtAWordEnd) {
     EXPECT_EQ(a->ExitTime, b->ExitTime);
     EXPECT_EQ(b->Score - a->Score, diff);
   }
+}
+
+// The debug taps of the search, switched on: the frame's distances, its threshold, every
+// state after the step and the best one.
+TEST_F(NBest, DebugTapsFollowTheSearch) {
+  dist.rows = kRows;
+  TapsOn taps({{"????", "NBestDynProg", "NBestDynProgProcess", "LocalDistances"},
+               {"????", "NBestDynProg", "DynProgAccNBestOptSil", "Pruning"},
+               {"????", "NBestDynProg", "WriteDPStAfterPruning", "AllStates"},
+               {"????", "NBestDynProg", "WriteDPStAfterPruning", "BestPaths"}});
+  ASSERT_TRUE(taps.ok());
+  start(choice());
+  const std::vector<u8> script = {0, 0, 1};
+  std::vector<s32> offsets;  // each frame's distances are reduced by the minimum before it
+  for (u8 row : script) {
+    offsets.push_back(nb()->sMin);
+    frames({row});
+  }
+
+  // One 16-bit item per phoneme and frame: not computed, or the script's distance.
+  const auto dists = taps.lines(0);
+  ASSERT_EQ(dists.size(), script.size() * 6);
+  for (u32 f = 0; f < script.size(); ++f)
+    for (u32 p = 0; p < 6; ++p) {
+      char want[8];
+      std::snprintf(want, sizeof want, "%04x", unsigned(u16(kRows[script[f]][p] - offsets[f])));
+      const std::string& got = dists[f * 6 + p];
+      EXPECT_TRUE(got == "7fff" || got == want) << f << " " << p << " " << got;
+    }
+  EXPECT_EQ(dists[2], "0000");  // the start silence's phoneme is needed in the first frame
+
+  const auto pruning = taps.lines(1);
+  ASSERT_EQ(pruning.size(), script.size());
+  for (u32 f = 0; f < script.size(); ++f)
+    EXPECT_EQ(TapsOn::values(pruning[f]),
+              (std::vector<double>{double(f), double(nb()->ClipMaxTreshold + nb()->sMinClip)}));
+
+  // The last frame's states: its head, then a line per active state; the best one again.
+  const auto all = taps.lines(2);
+  const auto head = std::find_if(all.rbegin(), all.rend(),
+                                 [](const std::string& l) { return l.find("# Frame:") != std::string::npos; });
+  ASSERT_NE(head, all.rend());
+  char want[128];
+  std::snprintf(want, sizeof want, "# Frame: %5u | NbrActive : %5u |", 2u, nb()->uNbrOfActiveStates);
+  EXPECT_NE(head->find(want), std::string::npos) << *head;
+  EXPECT_EQ(u32(head - all.rbegin()), nb()->uNbrOfActiveStates);
+  const auto best = taps.lines(3);
+  ASSERT_EQ(best.size(), 2 * script.size());
+  std::snprintf(want, sizeof want, "| Sc %5d |BT : ", int(nb()->sMin));
+  EXPECT_NE(best.back().find(want), std::string::npos) << best.back();
 }
 
 TEST_F(NBest, PruningDropsTheUnspokenBranch) {

@@ -8,6 +8,7 @@
 
 #include "speech/asrspi93/rec9300/uwtrain.h"
 #include "speech/heapspi/heapspi.h"
+#include "tests/speech/tap_support.h"
 #include "tests/support/speech_fixture.h"
 
 namespace {
@@ -118,6 +119,25 @@ TEST_F(UwTrainTest, FindBestTranscription) {
     u32 best = c.incoming;
     EXPECT_EQ(FindBestTranscription(e.get(), ones, c.len, &best), 0);
     EXPECT_EQ(best, c.chosen) << c.name;
+  }
+}
+
+// The agreement measures go to their taps: mean and lowest F, and the mean score on the other
+// repetitions over the largest score on its own.
+TEST_F(UwTrainTest, AgreementMeasuresGoToTheirTaps) {
+  TapsOn taps({{"????", "REC", "FindBestTranscription", "userWord_meanF"},
+               {"????", "REC", "FindBestTranscription", "userWord_minF"},
+               {"????", "REC", "FindBestTranscription", "userWord_meanScore"}});
+  ASSERT_TRUE(taps.ok());
+  const float len[3][3] = {{10, 10, 10}, {10, 10, 10}, {10, 10, 10}};  // F1 = F2 = 1
+  const float score[3][3] = {{2, 1, 1}, {1, 2, 1}, {1, 1, 4}};         // F3 = e^(-1.21 / 0.02) and less
+  u32 best = 0;
+  ASSERT_EQ(FindBestTranscription(e.get(), score, len, &best), 0);
+  const std::vector<std::vector<double>> want = {{2.0}, {2.0}, {0.25}};
+  for (size_t i = 0; i < want.size(); ++i) {
+    const auto lines = taps.lines(i);
+    ASSERT_EQ(lines.size(), 1u) << i;
+    EXPECT_EQ(TapsOn::values(lines[0]), want[i]) << lines[0];
   }
 }
 
