@@ -401,6 +401,8 @@ struct Step {
       const s32 base = v + This->pWordPenalties[f];
       for (u32 k = This->pBeginOfWords[f]; k < This->pBeginOfWords[f + 1]; ++k) {
         const _DICTSTATE* D = This->pTheStateDict + This->pBeginOfWords[k];
+        if (gv_bDBGInitialised && !optSil && u32(D->StateIndex >> 2) >= This->NbrPhenomes)
+          dbg_Assert(s_tagSubMod, This, "DynProgAccNBestNoOptSil", __LINE__, "Found Phenom bigger than NbrPhenoms");
         const s32 n = base + d(D->StateIndex >> 2);
         const bool freeEntry = c && !c->pActiveState;
         _ACTIVEDPSTATE* Z = (c && c->pActiveState && c->pActiveState->pStateInDict == D) ? c->pActiveState : nullptr;

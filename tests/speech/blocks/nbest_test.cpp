@@ -141,6 +141,25 @@ TEST_F(NBest, DebugTapsFollowTheSearch) {
   EXPECT_NE(best.back().find(want), std::string::npos) << best.back();
 }
 
+// With the facility on, a follower word that starts with a phoneme the language lacks stops
+// the program; with it off, the search only never reaches that word.
+TEST_F(NBest, ForeignPhonemeAssertsWhenDebugging) {
+  dist.rows = kRows;
+  start(choice(), false);
+  _DICTSTATE& first = info()->pStateInDict[info()->pBeginOfWords[info()->pBeginOfWords[1]]];
+  first.StateIndex = u16((9u << 2) | (first.StateIndex & 3u));
+  EXPECT_DEATH(
+      {
+        TapsOn on({});
+        frames({0, 0});
+      },
+      "");
+  frames({0, 0, 2, 2, 2, 0, 0});
+  const auto hyps = stop();
+  ASSERT_FALSE(hyps.empty());
+  EXPECT_EQ(hyps[0], (std::vector<u32>{0, 2, 3}));
+}
+
 TEST_F(NBest, PruningDropsTheUnspokenBranch) {
   dist.rows = kRows;
   h->keyU32(1, 11, 30);  // threshold 30: B's 40 per frame is out
