@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "platform/include/host.h"
@@ -167,11 +168,21 @@ const char* asFile(const u8* data, size_t size) {
   if (path.empty()) {
     path = tempDir() + "/quizfuzz-" + std::to_string(getpid());
   }
+  writeFile(path, data, size);
+  return path.c_str();
+}
+
+std::string ownFolder(const char* kind) {
+  const std::string dir = tempDir() + "/quizfuzz-" + kind + "-" + std::to_string(getpid());
+  std::filesystem::create_directories(dir);
+  return dir;
+}
+
+void writeFile(const std::string& path, const u8* data, size_t size) {
   FILE* f = std::fopen(path.c_str(), "wb");
   if (!f) std::abort();
   if (size) std::fwrite(data, 1, size, f);
   std::fclose(f);
-  return path.c_str();
 }
 
 std::vector<Bytes> split(const u8* data, size_t size, size_t parts) {

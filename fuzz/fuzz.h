@@ -77,6 +77,10 @@ class HeapArchive {
 std::string tempDir();
 // The input written to a file of the process's own, for readers that take a path.
 const char* asFile(const u8* data, size_t size);
+// A folder of the process's own for one kind of target (made when missing), and a file
+// written whole.
+std::string ownFolder(const char* kind);
+void writeFile(const std::string& path, const u8* data, size_t size);
 
 // Splits an input into parts at the first occurrences of a separator line "\n--\n"
 // (missing parts are empty), so one input can carry several outside items.

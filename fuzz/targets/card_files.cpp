@@ -1,6 +1,5 @@
 // The card's host files: a slot folder made of the input's card.txt, dir.bin and one save
 // file, put in as a card, mounted, checked, listed and read.
-#include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -21,14 +20,11 @@ namespace {
 constexpr size_t kParts = 4;
 
 const fs::path& root() {
-  static const fs::path r = fs::path(fuzz::tempDir()) / ("quizfuzz-card-" + std::to_string(getpid()));
+  static const fs::path r = fuzz::ownFolder("card");
   return r;
 }
 
-void put(const fs::path& p, const fuzz::Bytes& b) {
-  std::ofstream(p, std::ios::binary)
-      .write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
-}
+void put(const fs::path& p, const fuzz::Bytes& b) { fuzz::writeFile(p, b.data(), b.size()); }
 
 bool plainName(const fuzz::Bytes& n) {
   if (n.empty() || n.size() > 64 || n[0] == '.') return false;

@@ -1,10 +1,6 @@
 // Movie files: opened from the disc, their memory carved, preloaded and decoded frame by
 // frame with the sound mixed.
-#include <unistd.h>
-
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -21,11 +17,9 @@
 #include "tools/vekmake/vekwrite.h"
 #include "platform/include/vi.h"
 
-namespace fs = std::filesystem;
-
 namespace {
-const fs::path& disc() {
-  static const fs::path d = fs::path(fuzz::tempDir()) / ("quizfuzz-movie-" + std::to_string(getpid()));
+const std::string& disc() {
+  static const std::string d = fuzz::ownFolder("movie");
   return d;
 }
 
@@ -34,7 +28,6 @@ void ready() {
   if (done) return;
   done = true;
   fuzz::hostGame();
-  fs::create_directories(disc());
   if (!hostDiscSetRoot(disc().c_str())) std::abort();
   startVideo();
   dvdromSysInit();
@@ -43,8 +36,7 @@ void ready() {
 
 void run(const u8* data, size_t size) {
   ready();
-  std::ofstream(disc() / "m.vek", std::ios::binary)
-      .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+  fuzz::writeFile(disc() + "/m.vek", data, size);
   if (!VEKSimpleInit(0)) return;
   if (VEKSimpleOpen("m.vek")) {
     const u32 need = VEKSimpleCalcNeedMemory();
