@@ -37,9 +37,9 @@ def run_speechrec(binary, lang, answers, wav):
                          capture_output=True, text=True)
     for line in out.stdout.splitlines():
         parts = line.split(" ")
-        if len(parts) == 3 and parts[0] == wav:
+        if out.returncode == 0 and len(parts) == 3 and parts[0] == wav:
             return (None if parts[1] == "-" else parts[1]), int(parts[2])
-    return None, 0
+    sys.exit(f"speechrec failed on {wav} ({','.join(answers)}): {out.stderr.strip()}")
 
 
 def run_pocketsphinx(answers, wav, dictionary):
@@ -53,7 +53,7 @@ def run_pocketsphinx(answers, wav, dictionary):
                 for e in dictionary.get(w, []):
                     f.write(f"{w} {e}\n")
         wav16 = os.path.join(d, "in.wav")
-        subprocess.run(["sox", "-q", wav, "-r", "16000", wav16, "pad", "0.3", "0.3"], check=True)
+        subprocess.run(["sox", "-V1", wav, "-r", "16000", wav16, "pad", "0.3", "0.3"], check=True)
         out = subprocess.run(["pocketsphinx_continuous", "-infile", wav16, "-jsgf", gram, "-dict", dic,
                               "-logfn", "/dev/null"], capture_output=True, text=True).stdout
         got = out.strip().split()
@@ -89,7 +89,7 @@ def main():
     tests = {}
     with open(os.path.join(a.data, "eval.tsv"), encoding="utf-8") as f:
         for line in f:
-            name, fold, wav, word = line.rstrip("\n").split("\t")
+            name, fold, wav, word = line.rstrip("\n").split("\t")[:4]
             tests.setdefault(name, (fold, []))[1].append((wav, word))
     with open(os.path.join(a.data, "lexicon.tsv"), encoding="utf-8") as f:
         lexicon = sorted({l.split("\t")[0] for l in f})

@@ -17,7 +17,7 @@ babble come from their own stretch of the noise banks and other voices. OUTDIR g
   manifest.tsv            SET WAV WORD PHONES: sets train and dev (development voices)
   manifest-nofestival.tsv the same without festival's voices (the leave-festival-out language)
   lexicon.tsv             WORD PHONES: every pronunciation, over every accent, of every word
-  eval.tsv                TEST FOLD WAV WORD: the held-out trials of bench/speech_accuracy.py;
+  eval.tsv                TEST FOLD WAV WORD VOICE: the held-out trials of bench/speech_accuracy.py;
                           FOLD names the language to test with (ship or nofestival)
 Both sets have non-speech rows too (WORD and PHONES "-"). Everything is seeded: the same command makes the
 same files; a rerun makes only the files whose recipe changed and deletes those no longer
@@ -78,7 +78,7 @@ class Plan:
         self.renders[path] = (raw, recipe, use)
         accent = voice[0] if family == "espeak" else "en-us"
         if fold:
-            self.eval.append((set_name, fold, path, word))
+            self.eval.append((set_name, fold, path, word, voice_name(family, voice, extra)))
         else:
             self.rows.append((set_name, path, word, self.lex[word][accent], family))
         return path
@@ -87,9 +87,16 @@ class Plan:
         path = os.path.join(self.out, "wav", key(augment.VERSION, "nonspeech", kind, seed, use) + ".wav")
         self.renders[path] = ("nonspeech", kind, seed, use)
         if fold:
-            self.eval.append((set_name, fold, path, "-"))
+            self.eval.append((set_name, fold, path, "-", kind))
         else:
             self.rows.append((set_name, path, "-", "-", "nonspeech"))
+
+
+def voice_name(family, voice, extra):
+    if family == "festival":
+        return f"{voice} stretch {extra[0]}"
+    accent, variant, speed, pitch = voice
+    return f"{accent}+{variant or '-'} speed {speed} pitch {pitch}"
 
 
 def espeak_voice(rng, accents, variants):

@@ -16,7 +16,7 @@ import subprocess
 import wave
 
 RATE = 11000
-VERSION = 2  # goes into every rendered file's name: raise it when rendering changes
+VERSION = 3  # goes into every rendered file's name: raise it when rendering changes
 BANK_SECONDS = 60
 # Stretches of a bank (fractions of its length) each use takes its noise from.
 BANK_PART = {"train": (0.0, 0.6), "dev": (0.6, 0.7), "test": (0.7, 1.0)}
@@ -161,7 +161,8 @@ def render(src, r, out, banks, use):
     """src (any WAV) through recipe r into out (11000 Hz mono 16-bit)."""
     x = sox_samples(src, effects(r))
     rms = active_rms(x)
-    g = 32768 * 10 ** (r["level"] / 20) / rms
+    # the level asked for, unless the peaks would clip
+    g = min(32768 * 10 ** (r["level"] / 20) / rms, 30000 / max(1, max(map(abs, x), default=1)))
     lead, trail = int(r["lead"] * RATE), int(r["trail"] * RATE)
     y = [0.0] * lead + [v * g for v in x] + [0.0] * trail
     if "noise" in r:
