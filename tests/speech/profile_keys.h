@@ -89,6 +89,7 @@ constexpr u16 VAD_NBRINPUTS = 45;
 constexpr u16 VAD_OUTPUTLEVELS = 37;
 constexpr u16 VAD_SENSITIVITY = 13;
 constexpr u16 VAD_TIMEOUT = 40;
+constexpr u16 VAD_9100_MODE = 46;
 constexpr u16 VQ_MAX_INPUTDIMENSION = 1;
 constexpr u16 VQ_MAX_NBRCODEBOOKS = 2;
 constexpr u16 WINDOW_WINDOWLENGTH = 2;

@@ -39,6 +39,23 @@ class VadTest : public BlockRig {
   }
   std::vector<_VADLEVELS> levels;
 
+  // Bursts of `speech` with the gain control on at `gain`, a gain it cannot move toward the
+  // target: it settles there and reports a poor microphone once.
+  void poorMicrophone(u16 gain, float speech) {
+    _VAD* v = build();
+    ASSERT_TRUE(dispatchBuilt());
+    for (int i = 0; i < 30; i++) feed(12.0f);
+    agcOn(v, gain);
+    for (int burst = 0; burst < 100 && v->MikeCoarse == 0; burst++) {
+      for (int i = 0; i < 40; i++) feed(12.0f);
+      for (int i = 0; i < 60; i++) feed(speech);
+    }
+    EXPECT_EQ(v->MikeCoarse, gain);
+    for (int i = 0; i < 500; i++) feed(i % 100 < 40 ? 12.0f : speech);
+    EXPECT_EQ(count(VAD_EVENTRECEIVED, VAD_POORMIC), 1u);
+    for (const Raised& r : raised) EXPECT_NE(r.ControlID, VAD_CHANGE_MIKE);
+  }
+
   // Switches the gain control on; the host reports `gain` from inside the query.
   void agcOn(_VAD*, u16 gain, u32 timeOutSeconds = 0) {
     onRaise = [this, gain](const Raised& r) -> u8 {
@@ -203,6 +220,59 @@ TEST_F(VadTest, FailedReportIsMadeAgain) {
   for (int i = 0; i < 5; i++) feed(12.0f);
   EXPECT_EQ(count(VAD_EVENTRECEIVED, VAD_BADSNR), 6u);
   EXPECT_EQ(v->PrevNbrOfUtterances, 4);
+}
+
+// The reports behind the game's microphone warning, with the gain control off. Against a
+// reference of 40, a talker at 22 is too quiet: reported once every four utterances. One at
+// 41 overloads: reported once per utterance, and holding the too-quiet report back.
+TEST_F(VadTest, TooQuietAndOverloadReports) {
+  _VAD* v = build({}, 40.0f);
+  ASSERT_TRUE(dispatchBuilt());
+  auto utterance = [&](float speech) {
+    control(VAD_NEXT_UTTERANCE);
+    for (int i = 0; i < 60; i++) feed(12.0f);
+    for (int i = 0; i < 80; i++) feed(speech);
+  };
+  const struct {
+    float speech;
+    size_t tooQuiet, overload;  // reports so far after the utterance
+  } steps[] = {{22, 0, 0}, {22, 0, 0}, {22, 0, 0}, {22, 1, 0}, {22, 1, 0}, {22, 1, 0}, {22, 1, 0},
+               {22, 2, 0}, {41, 2, 1}, {41, 2, 2}, {22, 2, 2}, {22, 2, 2}, {22, 2, 2}, {22, 3, 2}};
+  for (size_t i = 0; i < std::size(steps); i++) {
+    utterance(steps[i].speech);
+    EXPECT_EQ(count(VAD_EVENTRECEIVED, VAD_TOOQUIET), steps[i].tooQuiet) << i;
+    EXPECT_EQ(count(VAD_EVENTRECEIVED, VAD_OVERLOAD), steps[i].overload) << i;
+  }
+  EXPECT_EQ(count(VAD_EVENTRECEIVED, VAD_BADSNR), 0u);
+  EXPECT_EQ(v->NbrOfUtterances, 14);
+}
+
+// A gain control that settles at the end of the gain range with the talker still far off
+// the target reports a poor microphone once: at full gain and too quiet, or at the least
+// gain and too loud.
+TEST_F(VadTest, GainSettledAtItsLimitReportsAPoorMicrophone) { poorMicrophone(65535, 16.0f); }
+TEST_F(VadTest, GainSettledAtTheLeastGainReportsAPoorMicrophone) { poorMicrophone(1, 32.0f); }
+
+// The alternative frame type, which the recognizer's profile never selects (this test's own
+// table does): linear from the speech/silence boundary up to the real peak less the
+// dynamic range, that end at least 0.5 above the boundary; the histogram starts at 6.5.
+TEST_F(VadTest, Mode9100FrameTypeRisesLinearlyFromTheBoundary) {
+  _VAD* v = build({{profile::VAD_9100_MODE, 1}});
+  EXPECT_FLOAT_EQ(v->HistoBins[0], 6.5f);
+  EXPECT_FLOAT_EQ(v->HistoBins[149], 27.0f);
+  for (int i = 0; i < 60; i++) feed(12.0f);
+  for (int i = 0; i < 80; i++) feed(20.0f);
+  int between = 0;
+  for (const float e : {11.0f, 12.0f, 12.8f, 13.5f, 14.5f, 16.0f, 18.0f, 25.0f}) {
+    const float ft = feed(e);
+    const float sst = v->SpeechSilenceThr;
+    const float end = std::max(sst + 0.5f, v->SignalPeakTrackerState - v->DetectDynamicRange);
+    EXPECT_FLOAT_EQ(ft, std::clamp((e - sst) / (end - sst), 0.0f, 1.0f)) << e;
+    between += ft > 0.0f && ft < 1.0f;
+  }
+  EXPECT_GE(between, 2);
+  EXPECT_FLOAT_EQ(feed(11.0f), 0.0f);
+  EXPECT_FLOAT_EQ(feed(30.0f), 1.0f);
 }
 
 TEST_F(VadTest, SilenceToneBurstSilence) {
