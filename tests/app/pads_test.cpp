@@ -1,4 +1,5 @@
-// Key repeat, merged contestant input and the vibration sequences of the quiz screens.
+// Key repeat, merged contestant input and the vibration sequences of the quiz screens and
+// of the scenes' requests.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -6,6 +7,7 @@
 
 #include "srcApp/apgsub/padrep.h"
 #include "srcApp/apgsub/ufade.h"
+#include "srcApp/apgsub3/apg3cpu.h"
 #include "srcApp/apqsub/qsinput.h"
 #include "srcApp/apqsub/qsparam.h"
 #include "srcCom/bootapli/bootapli.h"
@@ -159,6 +161,35 @@ TEST_F(QsInputTest, VibrationOnlyWhenAllowed) {
   qsVibrateStart(0, 2);
   qsVibrateInit();
   EXPECT_EQ(started(0), nullptr);
+}
+
+// The scenes' request: refused with vibration off or for a player whose versus-mode bit marks
+// a computer (the contestant table is not asked); otherwise the pad's sequence starts.
+TEST_F(QsInputTest, SceneVibrationRequestFollowsTheVersusComputerBits) {
+  vibrateRunModeFlag = 1;
+  fadeScrInMake();
+  ufadeBuf.type = 0;
+  struct Case {
+    u32 vsModeFlg;
+    s32 vibrateMode, player;
+    bool starts;
+  };
+  const Case cases[] = {
+      {14, 0, 0, true}, {14, 0, 1, false}, {14, 0, 3, false}, {0, 0, 2, true},  // seat 2 is a computer contestant
+      {8, 0, 2, true},  {8, 0, 3, false},  {0, 1, 0, false},  {0, 0, 4, false}, {0, 0, -1, false},
+  };
+  for (const Case& c : cases) {
+    qsVibrateAllStop();
+    gamePrm.xVsModeFlg = c.vsModeFlg;
+    gamePrm.xVibrateMode = c.vibrateMode;
+    apg3vibraReq(c.player, 4);
+    gamePrm.xVibrateMode = 0;
+    for (s32 p = 0; p < 4; ++p) {
+      const bool on = vibrateBuf[p].status == 1 && vibrateBuf[p].datp == QsVibrateSequenceStrong;
+      EXPECT_EQ(on, c.starts && p == c.player)
+          << c.vsModeFlg << " " << c.vibrateMode << " " << c.player << " pad " << p;
+    }
+  }
 }
 
 }  // namespace

@@ -1,7 +1,6 @@
 // The debug displays of the audio front end and the voice system glue, read back from the
 // glyphs the direct text renderer lays out: each line's text, in Shift-JIS, at its place.
 #include <gtest/gtest.h>
-#include <iconv.h>
 
 #include <string>
 #include <vector>
@@ -10,22 +9,10 @@
 #include "srcSys/audsys/audsys.h"
 #include "srcSys/syssub/font.h"
 #include "srcSys/vrssys/vrssys.h"
+#include "tests/support/sjis.h"
 #include "tests/support/sys_fixture.h"
 
 namespace {
-
-std::string sjis(const std::string& utf8) {
-  iconv_t cd = iconv_open("CP932", "UTF-8");
-  if (cd == reinterpret_cast<iconv_t>(-1)) return "";
-  std::string out(utf8.size() * 2, '\0');
-  char* in = const_cast<char*>(utf8.data());
-  char* o = out.data();
-  size_t inLeft = utf8.size(), outLeft = out.size();
-  const bool ok = iconv(cd, &in, &inLeft, &o, &outLeft) != static_cast<size_t>(-1);
-  iconv_close(cd);
-  out.resize(ok ? out.size() - outLeft : 0);
-  return out;
-}
 
 struct Line {
   s32 x, y;

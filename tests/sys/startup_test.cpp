@@ -1,7 +1,9 @@
-// Start-up state, the sound-mode accessors and the restart in a child process.
+// Start-up state, the game defaults, the sound-mode accessors and the restart in a child
+// process.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "platform/include/host.h"
@@ -15,6 +17,13 @@
 #include "srcSys/syssub/mode.h"
 #include "srcSys/syssub/task.h"
 #include "srcSys/works0/works0.h"
+#include "srcApp/apgsub/dvderr.h"
+#include "srcApp/apgsub/myinfo.h"
+#include "srcCom/worku0/worku0.h"
+#include "srcSys/syssub/dvdrom.h"
+#include "srcSys/syssub/ecd.h"
+#include "srcSys/syssub/font.h"
+#include "tests/support/sjis.h"
 
 namespace {
 
@@ -66,6 +75,68 @@ TEST_F(Startup, FrameRateAndSoundModeAccessors) {
 }
 
 // Run by the restart below, in the restarted program: reports whether the restart bit is set.
+// The game defaults the mode controller sets at its first run: every field of the game
+// parameter block, the player records' names, the font and the disc-error screen.
+TEST_F(Startup, BootInitSetsTheGameDefaults) {
+  std::memset(&gamePrm, 0x5A, sizeof gamePrm);
+  comMainBootInit();
+  const GamePrm& g = gamePrm;
+  constexpr s32 kUntouched = 0x5A5A5A5A;
+  struct Field {
+    const char* name;
+    s32 value, want;
+  };
+  const Field fields[] = {
+      {"DebugBgmMode", g.DebugBgmMode, kUntouched},
+      {"DebugSeMode", g.DebugSeMode, kUntouched},
+      {"DebugStreamMode", g.DebugStreamMode, kUntouched},
+      {"xVsStepNo", g.xVsStepNo, kUntouched},
+      {"xDebugMode", g.xDebugMode, 0},
+      {"xrnkInitMode", g.xrnkInitMode, 0},
+      {"xTitleOptLnkMode", g.xTitleOptLnkMode, 0},
+      {"xGameMode", g.xGameMode, 0},
+      {"xQuizNo", g.xQuizNo, 0},
+      {"xQuizProgNo", g.xQuizProgNo, 0},
+      {"xQuizMode", g.xQuizMode, 0},
+      {"xVibrateMode", g.xVibrateMode, 0},
+      {"xVsModeFlg", static_cast<s32>(g.xVsModeFlg), 14},
+      {"xVsGenreFlg", static_cast<s32>(g.xVsGenreFlg), 2047},
+      {"xVsQuizNo", g.xVsQuizNo, 0},
+      {"xVsProgNo", g.xVsProgNo, 0},
+      {"xQuestLevel", g.xQuestLevel, 1},
+      {"xBaseMenuCursor", g.xBaseMenuCursor, 0},
+      {"xIconCursor", g.xIconCursor, 0},
+      {"xGameCursor", g.xGameCursor, 0},
+      {"xSingleCursor", g.xSingleCursor, 0},
+      {"xOptCursor", g.xOptCursor, 0},
+      {"xTelop", g.xTelop, 0},
+      {"xSaveCnt", g.xSaveCnt, 0},
+      {"xLoadInfoBuf.year", g.xLoadInfoBuf.year, 0},
+      {"xLoadInfoBuf.index", g.xLoadInfoBuf.index, 0},
+      {"xEventFlg[0]", static_cast<s32>(g.xEventFlg[0]), 0},
+      {"xEventFlg[2]", static_cast<s32>(g.xEventFlg[2]), 0},
+  };
+  for (const Field& f : fields) EXPECT_EQ(f.value, f.want) << f.name;
+  const s32 models[4] = {2, 6, 3, 7};
+  for (s32 i = 0; i < 4; ++i) {
+    EXPECT_EQ(g.xVsModelBuf[i], models[i]) << i;
+    EXPECT_EQ(g.xVsComLevel[i], 1) << i;
+  }
+  EXPECT_EQ(g.xLoadInfoBuf.name[0], 0);
+  const char* const vsNames[11] = {"けんた", "さくら", "だいすけ", "あや", "ひでき", "みほ",
+                                   "みのる", "さちこ", "たけぞう", "フミ", "江戸川"};
+  for (s32 i = 0; i < 11; ++i) {
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(g.xVsName[i])), sjis(vsNames[i])) << i;
+  }
+  const char* const playerNames[4] = {"あや", "だいすけ", "ひでき", "みほ"};
+  for (s32 i = 0; i < 4; ++i) {
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(playerBuf[i].name)), sjis(playerNames[i])) << i;
+  }
+  EXPECT_EQ(reinterpret_cast<const u8*>(dbgFontDataAdrsGet()), ecdDataOfsPointGet(0, 0));
+  EXPECT_EQ(dvdromLoadErrorFuncp, uDvdromLoadErrorDisp);
+  EXPECT_EQ(uMyInfoBuf[4].task, -1);
+}
+
 TEST(RestartProbe, DISABLED_ReportsRestartBit) { std::exit((OSGetResetCode() & OS_RESETCODE_RESTART) != 0 ? 42 : 43); }
 
 // Presses and releases reset; the third frame restarts the program, here this test

@@ -1,9 +1,13 @@
 // Boot sequence on the demo disc: from power-on to the menu module in mode 21, the resident
-// loads, the progressive-scan question and when it is asked, a refused string-table start.
+// loads, the progressive-scan question (when it is asked, both answers), a refused string-table
+// start.
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 #include "platform/include/host.h"
 #include "platform/include/pad.h"
+#include "srcApp/apgsub2/msgctrl.h"
 #include "srcCom/bootapli/bootapli.h"
 #include "srcCom/commain/commain.h"
 #include "srcSys/main/main.h"
@@ -82,6 +86,41 @@ TEST_F(BootTest, BHeldWithAProgressiveCableAsksAndTheTimeLimitAnswers) {
     if (s.rfind("msg", 0) == 0 || s.rfind("progSet", 0) == 0) seen.push_back(s);
   }
   EXPECT_EQ(seen, want);  // nothing chosen: the choice under the cursor, progressive
+  EXPECT_EQ(comMainModeRead(), 21u);
+}
+
+// Answering "いいえ": the cursor moved to the second choice and A pressed. Interlaced mode
+// is set, message 33 follows 90 frames later and stays 120 frames before the fade-out.
+TEST_F(BootTest, AnsweringNoSetsInterlacedAndShowsMessage33For120Frames) {
+  discCalls.progCable = true;
+  hostPadSetButtons(0, PAD_BUTTON_B);
+  static int asked, shown33, fadeOut;
+  static int step;
+  asked = shown33 = fadeOut = step = 0;
+  const int frames = bootToScene(3000, [](int n) {
+    if (!asked && logged("msg 31")) asked = n;
+    if (!shown33 && logged("msg 33")) shown33 = n;
+    if (shown33 && !fadeOut && taskcbCheck(16) == 1 && taskcbPhaseGet(16) == 4) fadeOut = n;
+    // Once the choice waits: right, release, A, release.
+    const bool asking =
+        taskcbCheck(16) == 1 && taskcb[16].entryfunc == taskFuncPtr(bootMainInit_prog) && taskcbPhaseGet(16) == 1;
+    const bool waiting = asking && msgCtrlCheck(progMsgCb00) && progMsgCb00->selCount == 2;
+    const u16 keys[] = {PAD_BUTTON_RIGHT, 0, PAD_BUTTON_A, 0};
+    if (asked && waiting && step < 4) {
+      hostPadSetButtons(0, keys[step++]);
+    } else if (asked && step == 0) {
+      hostPadSetButtons(0, 0);
+    }
+  });
+  ASSERT_GT(frames, 0);
+  EXPECT_EQ(step, 4);
+  std::vector<std::string> seen;
+  for (const std::string& s : discCalls.log) {
+    if (s.rfind("msg", 0) == 0 || s.rfind("progSet", 0) == 0) seen.push_back(s);
+  }
+  EXPECT_EQ(seen, (std::vector<std::string>{"msg 31", "progSet 0", "msg 33"}));
+  EXPECT_LT(asked, 600) << "answered before the time limit";
+  EXPECT_EQ(fadeOut - shown33, 120);
   EXPECT_EQ(comMainModeRead(), 21u);
 }
 
