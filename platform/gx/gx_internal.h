@@ -107,6 +107,9 @@ void gxReportBad(GxBadData kind, const char* fmt, ...) __attribute__((format(pri
 
 // True when [p, p + n) is inside main memory or not in it at all (host buffers of tests).
 bool gxInsideMemory(const void* p, size_t n);
+// How many of the n bytes from p the program holds: up to the end of the heap block p lies
+// in; all of them when no heap block holds p.
+size_t gxHeldBytes(const void* p, size_t n);
 
 // Vertex assembly shared by the immediate calls and the display-list player.
 void gxAttrDone(GXAttr attr);

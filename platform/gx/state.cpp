@@ -44,6 +44,14 @@ bool gxInsideMemory(const void* p, size_t n) {
   return n <= static_cast<size_t>(base + OS_MEMORY_SIZE - q);
 }
 
+size_t gxHeldBytes(const void* p, size_t n) {
+  const void* start = nullptr;
+  u32 size = 0;
+  if (!hostOsHeapBlockOf(p, &start, &size)) return n;
+  const size_t held = static_cast<size_t>(static_cast<const u8*>(start) + size - static_cast<const u8*>(p));
+  return held < n ? held : n;
+}
+
 void hostGxResetState() {
   gx.~GxRecorder();
   new (&gx) GxRecorder{};

@@ -10,6 +10,7 @@
 #include "platform/include/gx.h"
 #include "platform/include/host.h"
 #include "platform/include/mtx.h"
+#include "platform/include/os.h"
 
 namespace {
 
@@ -509,6 +510,38 @@ TEST_F(GxRaster, TexelsAreThoseInMemoryWhenDrawn) {
   expectPixel(11, 1, {90, 90, 90, 255});
   expectPixel(21, 1, {120, 120, 120, 255});
   expectPixel(31, 1, {170, 170, 170, 255});
+}
+
+// A texture object may run past the heap block that holds its texels, as a cell of a bank
+// image starts a texture the size of the whole image: the texels the block holds are drawn,
+// and the bytes past the block (another block's header, free space) are never read.
+TEST_F(GxRaster, TextureRunningPastItsHeapBlockDrawsTheTexelsTheBlockHolds) {
+  OSInit();
+  u8* lo = static_cast<u8*>(OSInitAlloc(OSGetArenaLo(), OSGetArenaHi(), 1));
+  const OSHeapHandle heap = OSCreateHeap(lo, lo + 4096);
+  u8* tile = static_cast<u8*>(OSAllocFromHeap(heap, 32));  // the first tile row of an 8 x 16 C4 image
+  ASSERT_NE(tile, nullptr);
+  std::memset(tile, 0x11, 32);
+  alignas(32) static u8 palette[4] = {0x00, 0x00, 0xFC, 0x00};  // RGB5A3: 0 clear, 1 opaque red
+  GXTlutObj tlut;
+  GXInitTlutObj(&tlut, palette, GX_TL_RGB5A3, 2);
+  GXLoadTlut(&tlut, GX_TLUT0);
+  textureStage();
+  GXSetTevOp(GX_TEVSTAGE0, GX_REPLACE);
+  GXTexObj t;
+  GXInitTexObjCI(&t, tile, 8, 16, GX_TF_C4, GX_CLAMP, GX_CLAMP, 0, GX_TLUT0);
+  GXInitTexObjLOD(&t, GX_NEAR, GX_NEAR, 0, 0, 0, 0, 0, GX_ANISO_1);
+  GXLoadTexObj(&t, GX_TEXMAP0);
+  const f32 xs[4] = {0, 8, 8, 0}, ys[4] = {0, 0, 8, 8}, ts[4] = {0, 0, 0.5f, 0.5f};
+  GXBegin(GX_QUADS, 0, 4);
+  for (int i = 0; i < 4; ++i) {
+    GXPosition3f32(xs[i], ys[i], -1);
+    GXColor4u8(0, 0, 0, 255);
+    GXTexCoord2f32(xs[i] / 8, ts[i]);
+  }
+  GXEnd();
+  expectPixel(1, 1, {255, 0, 0, 255});
+  expectPixel(6, 6, {255, 0, 0, 255});
 }
 
 // A texture drawn texel for pixel in one flat colour gives the same bytes whether its rows

@@ -1,21 +1,10 @@
-# Frames users see: quizmain plays the demo round with --frames-out, the pad script opening
-# the disc cover for a while once the first question shows, and a probe checks the frames:
-# frame 220 holds the question's text and answers in the window's band and is not covered by
-# a fade or a cleared colour (the whole-frame guard against a black screen); frame 260 shows
-# the disc-error screen's lines and nothing else; frame 320, with the cover closed, the round
-# again.
+# Frames users see: tests/sys/shown/frames.sh plays the demo round with --frames-out and
+# checks the pictures of the round's frames by their colours where each belongs.
 add_executable(frame_probe ${CMAKE_CURRENT_LIST_DIR}/shown/frame_probe.cpp)
 target_link_libraries(frame_probe PRIVATE PNG::PNG)
-set(shown_dir ${CMAKE_BINARY_DIR}/test-frames/round)
 add_test(NAME quizmain.FramesOutShowTheQuestionAndTheDiscErrorScreen
-  COMMAND sh -c "rm -rf ${shown_dir} && mkdir -p ${shown_dir} && \
-    $<TARGET_FILE:quizmain> --frames 320 --pads ${CMAKE_CURRENT_LIST_DIR}/shown/cover.pads \
-      --card ${quizmain_cards}/frames-out --frames-out ${shown_dir} --frames-every 20 && \
-    $<TARGET_FILE:frame_probe> ${shown_dir}/frame000220.png 0 240 640 420 1000 60000 && \
-    $<TARGET_FILE:frame_probe> ${shown_dir}/frame000220.png 0 0 640 448 1000 100000 && \
-    $<TARGET_FILE:frame_probe> ${shown_dir}/frame000260.png 120 180 520 260 2000 32000 && \
-    $<TARGET_FILE:frame_probe> ${shown_dir}/frame000260.png 0 0 640 448 2000 9000 && \
-    $<TARGET_FILE:frame_probe> ${shown_dir}/frame000320.png 0 240 640 420 1000 60000")
+  COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/shown/frames.sh $<TARGET_FILE:quizmain> $<TARGET_FILE:frame_probe>
+    ${CMAKE_CURRENT_LIST_DIR}/shown/cover.pads ${quizmain_cards}/frames-out ${CMAKE_BINARY_DIR}/test-frames/round)
 
 # The bingo game's split screen, played by the demo round's pad script: frame 2140 shows the
 # four quadrants, each its contestant's backdrop (bright for seats 0 and 3, dim for 1 and 2;

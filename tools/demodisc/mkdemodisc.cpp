@@ -40,6 +40,7 @@
 
 #include "common/byteorder.h"
 #include "srcApp/apqsub/qsanime.h"
+#include "tools/demodisc/pictures.h"
 #include "tools/gimfix/gimwriter.h"
 #include "tools/sjis/sjis.h"
 #include "tools/speechdata/speechdata.h"
@@ -171,6 +172,7 @@ struct CellNeeds {
 };
 
 void cellGroup(Group& g7) {
+  for (auto& [item, bytes] : demodisc::quizPictures()) g7.put(item, std::move(bytes));
   CellNeeds need;
   need.table(qsAnimeTelop2dDat);
   need.table(qsAnimeBingo2dDat);
@@ -184,8 +186,12 @@ void cellGroup(Group& g7) {
     if (m.imgGrp == 7) images.insert(m.imgDat);
     if (m.colGrp == 7) palettes.insert(m.colDat);
   }
-  for (int i : images) g7.put(i, cellImage());
-  for (int i : palettes) g7.put(i, cellPalette());
+  for (int i : images) {
+    if (!g7.has(i)) g7.put(i, cellImage());
+  }
+  for (int i : palettes) {
+    if (!g7.has(i)) g7.put(i, cellPalette());
+  }
   for (auto [item, n] : need.patterns) {
     if (!g7.has(item)) g7.put(item, cellPatterns(n));
   }
@@ -196,10 +202,7 @@ void cellGroup(Group& g7) {
 
 // Group 1's cells: image 57, palette 58, patterns 59, time items 60 to 64.
 void systemCells(Group& g1) {
-  g1.put(57, cellImage());
-  g1.put(58, cellPalette());
-  g1.put(59, cellPatterns(32));
-  for (int i = 60; i <= 64; ++i) g1.put(i, cellTimes(4));
+  for (auto& [item, bytes] : demodisc::systemPictures()) g1.put(item, std::move(bytes));
 }
 
 // A stereo host line for the stream requests: two seconds of DSP-ADPCM at 16000 Hz whose
@@ -218,32 +221,9 @@ Bytes hostLine() {
 }
 
 // ---- The host figure ---------------------------------------------------------------------
-// Group 9: every part of the host (items 1170 to 1205: head, bodies, legs, feet, hand and face items,
-// face effect, faces) is one small figure: a root bone with 23 bones hanging off it (a tree
-// within the matrix stack) and a triangle on the first; every motion of it (1206 to 1244) nods the root for 30 frames; the
-// faces' picture (1245) is a cell image.
-Bytes hostPart() {
-  gimfix::Object o;
-  o.bones = {gimfix::Bone{}};
-  for (s32 b = 1; b < 24; ++b) o.bones.push_back(gimfix::Bone{.parent = 0, .model = b == 1 ? 0 : -1, .t = {0, 4, 0}});
-  o.pos = {{0, 0, 0}, {8, 0, 0}, {0, 8, 0}};
-  o.nml = {{0, 0, 1}};
-  o.col = {{255, 200, 160, 255}};
-  o.models = {gimfix::Model{.groups = {gimfix::FaceGroup{.verts = {{0, 0, 0, 0}, {1, 0, 0, 0}, {2, 0, 0, 0}}}}}};
-  return gimfix::writeObject(o);
-}
-
-Bytes hostMotion() {
-  gimfix::Motion m;
-  m.channels = {gimfix::Channel{.type = 6, .axis = 0, .total = 30, .keys = {{0, 0}, {15, 10}, {30, 0}}}};
-  return gimfix::writeMotion(m);
-}
-
+// Group 9, items 1170 to 1245 (host.cpp).
 void hostFigure(Group& g9) {
-  const Bytes part = hostPart(), motion = hostMotion();
-  for (int i = 1170; i <= 1205; ++i) g9.put(i, part);
-  for (int i = 1206; i <= 1244; ++i) g9.put(i, motion);
-  g9.put(1245, cellImage());
+  for (auto& [item, bytes] : demodisc::hostFigure()) g9.put(item, std::move(bytes));
 }
 
 // ---- Questions ----------------------------------------------------------------------------

@@ -36,6 +36,7 @@ struct Model {
 
 struct Bitmap {
   s32 type = 39, pixelsize = 16, width = 4, height = 4;
+  std::vector<u8> texels{};  // in the tiled layout of the type; zeros when empty
 };
 
 struct SkinWeight {
@@ -53,6 +54,7 @@ struct Object {
   std::optional<std::array<u8, 3>> orderTsr, orderXyz;  // chunks 12, 13
   std::vector<Bitmap> bitmaps{};
   s32 palettes = 0;                                       // each holds 256 entries
+  std::vector<std::vector<u8>> paletteBytes{};            // palette i's RGB5A3 entries (zeros when absent)
   std::vector<SkinWeight> skin{};                         // chunk 16 when not empty
   std::vector<std::vector<std::array<f32, 6>>> morphs{};  // chunk 17 when not empty
 };
@@ -214,15 +216,18 @@ inline std::vector<u8> writeObject(const Object& o) {
   };
   if (o.orderTsr) order(12, *o.orderTsr);
   if (o.orderXyz) order(13, *o.orderXyz);
-  // Texel and palette data (zero texels), then their tables.
+  // Texel and palette data (zeros where none is given), then their tables.
   std::vector<u32> texel, plt{};
   for (const Bitmap& b : o.bitmaps) {
     texel.push_back(f.align());
-    f.zeros(static_cast<size_t>(b.width) * b.height * 4);
+    if (b.texels.empty()) f.zeros(static_cast<size_t>(b.width) * b.height * 4);
+    f.raw(b.texels);
   }
   for (s32 i = 0; i < o.palettes; ++i) {
     plt.push_back(f.align());
-    f.zeros(512);
+    const size_t given = static_cast<size_t>(i) < o.paletteBytes.size() ? o.paletteBytes[i].size() : 0;
+    if (given) f.raw(o.paletteBytes[i]);
+    if (given < 512) f.zeros(512 - given);
   }
   if (!o.bitmaps.empty()) {
     chunk(14, o.bitmaps.size(), [&] {

@@ -2,6 +2,9 @@
 // kept with a copy of the bytes it was decoded from (texels and palette). A later primitive
 // reuses it only when those bytes in memory are still the same, so texels are always the
 // ones in memory when the primitive is drawn, however the game changed them in between.
+// The graphics processor fetches only the texels a primitive samples, and a texture may
+// run past the heap block that holds its texels (a cell of a bank image starts a texture the
+// size of the whole image); bytes past the block are not read here and decode as zeros.
 #include <cstring>
 #include <vector>
 
@@ -16,7 +19,8 @@ struct Entry {
   u32 format = 0, width = 0, height = 0;
   const void* lut = nullptr;  // palette of a colour-index format
   u32 lutFormat = 0, lutEntries = 0;
-  std::vector<u8> source;  // texel bytes as decoded
+  std::vector<u8> source;  // texel bytes as decoded (zeros past the held ones)
+  size_t held = 0;         // bytes of them read from memory
   std::vector<u8> lutSource;
   std::vector<u8> rgba;  // width * height * 4
   u64 used = 0;
@@ -34,23 +38,31 @@ bool sameBytes(const std::vector<u8>& copy, const void* p, size_t n) {
   return copy.size() == n && (n == 0 || std::memcmp(copy.data(), p, n) == 0);
 }
 
-void decode(Entry& e, const GXTexObj& t, const GXTlutObj* lut, size_t bytes, size_t lutBytes) {
+bool sameTexels(const Entry& e, const void* p, size_t bytes, size_t held) {
+  return e.source.size() == bytes && e.held == held && (held == 0 || std::memcmp(e.source.data(), p, held) == 0);
+}
+
+void decode(Entry& e, const GXTexObj& t, const GXTlutObj* lut, size_t bytes, size_t held, size_t lutBytes) {
   e.image = t.image, e.format = t.format, e.width = t.width, e.height = t.height;
   e.lut = lut ? lut->lut : nullptr;
   e.lutFormat = lut ? lut->format : 0, e.lutEntries = lut ? lut->entries : 0;
   const u8* src = static_cast<const u8*>(t.image);
-  e.source.assign(src, src + bytes);
+  e.source.assign(src, src + held);
+  e.source.resize(bytes, 0);
+  e.held = held;
   if (lut && lut->lut) {
     const u8* l = static_cast<const u8*>(lut->lut);
     e.lutSource.assign(l, l + lutBytes);
   } else {
     e.lutSource.clear();
   }
+  GXTexObj copy = t;
+  copy.image = e.source.data();
   e.rgba.resize(static_cast<size_t>(t.width) * t.height * 4);
   u8* out = e.rgba.data();
   for (u32 y = 0; y < t.height; ++y) {
     for (u32 x = 0; x < t.width; ++x, out += 4) {
-      const GXColor c = hostGxTexel(t, x, y);
+      const GXColor c = hostGxTexel(copy, x, y);
       out[0] = c.r, out[1] = c.g, out[2] = c.b, out[3] = c.a;
     }
   }
@@ -65,14 +77,15 @@ const u8* decodedTexels(const HostGxState& s, const GXTexObj& t, size_t bytes) {
     gxReportBad(GX_BAD_PALETTE, "palette of %u entries runs past main memory", lut->entries);
     return nullptr;
   }
+  const size_t held = gxHeldBytes(t.image, bytes);
   Entry* oldest = &entries[0];
   for (Entry& e : entries) {
     if (e.image == t.image && e.format == t.format && e.width == t.width && e.height == t.height &&
         e.lut == (lut ? lut->lut : nullptr) && e.lutFormat == (lut ? lut->format : 0) &&
         e.lutEntries == (lut ? lut->entries : 0u)) {
       if (e.checked != primitive &&
-          (!sameBytes(e.source, t.image, bytes) || (lut && lut->lut && !sameBytes(e.lutSource, lut->lut, lutBytes)))) {
-        decode(e, t, lut, bytes, lutBytes);
+          (!sameTexels(e, t.image, bytes, held) || (lut && lut->lut && !sameBytes(e.lutSource, lut->lut, lutBytes)))) {
+        decode(e, t, lut, bytes, held, lutBytes);
       }
       e.checked = primitive;
       e.used = ++useClock;
@@ -80,7 +93,7 @@ const u8* decodedTexels(const HostGxState& s, const GXTexObj& t, size_t bytes) {
     }
     if (e.used < oldest->used) oldest = &e;
   }
-  decode(*oldest, t, lut, bytes, lutBytes);
+  decode(*oldest, t, lut, bytes, held, lutBytes);
   oldest->checked = primitive;
   oldest->used = ++useClock;
   return oldest->rgba.data();

@@ -38,6 +38,11 @@ void sceneBingoMusicEnd();
 bool sceneBingoMusicPlays();
 void sceneBingoExit();
 
+// The stage (scene_stage.cpp): camera, light, backdrop and the host's place and look, set up
+// once the host is loaded; the host's toon look every frame.
+void sceneStageStart();
+void sceneStageCtrl();
+
 // A trace line of the round (printed when QUIZ_SCENE_TRACE is set in the environment).
 void sceneTrace(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 // Hands the round's record to the program's summary line.

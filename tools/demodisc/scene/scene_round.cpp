@@ -201,6 +201,7 @@ void stepBoot() {
   qsWinQuizReset();
   qsQuizTimeInit(kAnswerSeconds);
   qsQuizGenreInit();
+  sceneStageStart();
   qsMsgInit();
   qsCommandInit(1);  // pad mode only: the cursor of pad 0 over the answer grid
   qsCommandPos(0, QS_COMMAND_GRID);
@@ -452,6 +453,7 @@ void sceneRoundStart() {
 
 void sceneRoundCtrl() {
   serviceCtrl();
+  sceneStageCtrl();
   if (qsChairMouthStateGet() == QS_CHAIR_MOUTH_OPEN) ++r.mouthOpen;
   void (*const step)() = r.step;
   step();

@@ -1,0 +1,306 @@
+// The demo disc's cell pictures: each picture drawn on a canvas of its own, packed into its
+// set's bank image with clear gaps (so that filtering at a part's edge only meets clear
+// texels) and shown by patterns whose parts put the pieces back together.
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "tools/demodisc/pictures.h"
+
+namespace demodisc {
+
+namespace {
+
+using art::Canvas;
+using art::Pattern;
+
+// Pictures packed shelf by shelf into a bank image 512 texels wide.
+class Bank {
+ public:
+  explicit Bank(bool eightBit) : eightBit_(eightBit) {}
+  // Places the picture (cut into pieces 496 texels wide at most) and returns the parts that
+  // draw it with its top left corner at (ox, oy) from the origin, through palette `palette`.
+  Pattern place(const Canvas& pic, f32 ox, f32 oy, int palette = 0) {
+    Pattern p;
+    for (int x0 = 0; x0 < pic.w; x0 += 496) {
+      const int w = std::min(496, pic.w - x0);
+      if (shelfX_ + w > 512) shelfY_ += shelfH_ + 8, shelfX_ = 0, shelfH_ = 0;
+      pieces_.push_back({&pic, x0, w, shelfX_, shelfY_});
+      const Pattern r = art::region(shelfX_, shelfY_, w, pic.h, ox + static_cast<f32>(x0), oy, palette);
+      p.insert(p.end(), r.begin(), r.end());
+      shelfX_ += w + 8;
+      shelfH_ = std::max(shelfH_, pic.h);
+    }
+    return p;
+  }
+  art::Bytes image() const {
+    Canvas img(512, (shelfY_ + shelfH_ + 7) / 8 * 8);
+    for (const Piece& c : pieces_)
+      for (int y = 0; y < c.pic->h; ++y)
+        for (int x = 0; x < c.w; ++x) img.set(c.x + x, c.y + y, c.pic->at(c.x0 + x, y));
+    return art::cellImageItem(img, eightBit_);
+  }
+
+ private:
+  struct Piece {
+    const Canvas* pic;
+    int x0, w, x, y;
+  };
+  bool eightBit_;
+  int shelfX_ = 0, shelfY_ = 0, shelfH_ = 0;
+  std::vector<Piece> pieces_;
+};
+
+// Canvases outlive the bank that points at them.
+struct Pictures {
+  std::vector<std::unique_ptr<Canvas>> all;
+  Canvas& make(int w, int h) {
+    all.push_back(std::make_unique<Canvas>((w + 7) / 8 * 8, (h + 7) / 8 * 8));
+    return *all.back();
+  }
+};
+
+struct Rgba {
+  u8 c[4];
+};
+void ramp(std::vector<u16>& pal, int from, int to, Rgba a, Rgba b) { art::ramp(pal, from, to, a.c, b.c); }
+void entry(std::vector<u16>& pal, int i, Rgba c) { ramp(pal, i, i, c, c); }
+
+// ---- Top show: question window, answer plate, cursor, timer --------------------------------
+// Palette 0 the window, 1 the timer digits, 2 and 3 the cursor's two looks.
+std::vector<u16> windowPalettes() {
+  std::vector<u16> p(64, 0);
+  entry(p, 1, {{8, 16, 48, 255}});
+  entry(p, 2, {{200, 230, 255, 255}});
+  entry(p, 3, {{250, 200, 60, 255}});
+  ramp(p, 4, 9, {{40, 100, 210, 224}}, {{12, 28, 96, 224}});
+  entry(p, 10, {{70, 120, 220, 224}});
+  entry(p, 11, {{24, 56, 150, 224}});
+  entry(p, 12, {{130, 24, 36, 255}});
+  entry(p, 13, {{255, 130, 80, 255}});
+  entry(p, 14, {{0, 0, 16, 128}});
+  entry(p, 15, {{255, 255, 255, 255}});
+  entry(p, 16 + 1, {{40, 16, 0, 255}});
+  entry(p, 16 + 2, {{255, 226, 70, 255}});
+  entry(p, 16 + 3, {{255, 255, 210, 255}});
+  entry(p, 32 + 1, {{240, 50, 50, 255}});
+  entry(p, 32 + 2, {{255, 255, 255, 255}});
+  entry(p, 48 + 1, {{255, 210, 60, 255}});
+  entry(p, 48 + 2, {{255, 255, 255, 255}});
+  return p;
+}
+
+// A framed plate filling the canvas: a border of index 1, a rim of index 2 (each `edge`
+// texels wide) and inside the gradient of indices from..to.
+void framed(Canvas& c, int radius, int edge, int from, int to) {
+  c.round(0, 0, c.w, c.h, radius, 1);
+  c.round(edge, edge, c.w - 2 * edge, c.h - 2 * edge, radius - edge, 2);
+  c.roundGradient(2 * edge, 2 * edge, c.w - 4 * edge, c.h - 4 * edge, radius - 2 * edge, from, to);
+}
+
+// The question panel: the blue gradient inside and a gold line on top.
+void panel(Canvas& c) {
+  framed(c, 14, 3, 4, 9);
+  c.fill(20, 9, c.w - 40, 2, 3);
+}
+
+// The timer's badge behind the two digits.
+void badge(Canvas& c) {
+  c.round(0, 0, c.w, c.h, 18, 1);
+  c.round(3, 3, c.w - 6, c.h - 6, 15, 13);
+  c.round(6, 6, c.w - 12, c.h - 12, 12, 12);
+}
+
+// A digit 30 x 40: outlined seven segments.
+void timerDigit(Canvas& c, int d) {
+  c.digit(1, 1, 28, 38, 9, d, 1);
+  c.digit(3, 3, 24, 34, 5, d, 2);
+}
+
+struct TopShow {
+  s32 window, digits, cursor = 0, cursorTime = 0;  // items
+  f32 panelY, badgeY;
+  bool pad;
+};
+
+// Answer boxes: centred on the cursor positions of the top show.
+constexpr f32 kCursor[4][2] = {{194, 389}, {474, 389}, {194, 429}, {474, 429}};
+
+void topShowSet(Items& out, s32 image, s32 palette, const TopShow& t) {
+  Pictures pics;
+  Bank bank(false);
+  Canvas& question = pics.make(608, 112);
+  panel(question);
+  Canvas& timer = pics.make(96, 56);
+  badge(timer);
+  Pattern window = bank.place(question, 16, t.panelY);
+  const Pattern b = bank.place(timer, 494, t.badgeY);
+  window.insert(window.end(), b.begin(), b.end());
+  std::vector<Pattern> windowPatterns = {window};
+  if (t.pad) {
+    Canvas& plate = pics.make(608, 104);
+    plate.round(0, 0, 608, 104, 12, 14);
+    for (const auto& c : kCursor) {
+      const int x = static_cast<int>(c[0]) - 138 - 16, y = static_cast<int>(c[1]) - 24 - 352;
+      plate.round(x, y, 264, 36, 10, 2);
+      plate.round(x + 2, y + 2, 260, 32, 8, 11);
+      plate.fill(x + 10, y + 4, 244, 12, 10);
+    }
+    windowPatterns.push_back(bank.place(plate, 16, 352));
+  }
+  std::vector<Pattern> digits;
+  for (int d = 0; d < 10; ++d) {
+    Canvas& c = pics.make(30, 40);
+    timerDigit(c, d);
+    digits.push_back(bank.place(c, -15, -20, 1));
+  }
+  if (t.cursor) {
+    Canvas& ring = pics.make(272, 44);
+    ring.round(0, 0, 272, 44, 12, 1);
+    ring.round(3, 3, 266, 38, 9, 2);
+    ring.round(6, 6, 260, 32, 8, 0);
+    out[t.cursor] = art::patternItem({bank.place(ring, -144, -28, 2), bank.place(ring, -144, -28, 3)});
+    out[t.cursorTime] = art::timeItem({art::Mode{{{0, 12}, {1, 12}}}});
+  }
+  out[t.window] = art::patternItem(windowPatterns);
+  out[t.digits] = art::patternItem(digits);
+  out[image] = bank.image();
+  out[palette] = art::paletteItem(windowPalettes(), 64);
+}
+
+// ---- Genre plates: an 8-bit bank, one 16-entry colour set per genre ------------------------
+constexpr u8 kGenreColour[12][3] = {{120, 120, 130}, {230, 60, 60},  {240, 140, 30}, {220, 200, 30},
+                                    {90, 190, 60},   {30, 170, 150}, {40, 130, 230}, {110, 80, 220},
+                                    {200, 70, 200},  {230, 90, 140}, {150, 110, 70}, {90, 150, 190}};
+
+void genreSet(Items& out) {
+  // Entries 16g .. 16g + 15 are genre g's: 1 border, 2 rim, 3..8 its colour's gradient, 9
+  // the letters, 10 their shadow. The item's count covers every set; a part hands the
+  // hardware the entries from its set on.
+  std::vector<u16> pal(16 * 12 + 256, 0);
+  for (int g = 0; g < 12; ++g) {
+    const u8* k = kGenreColour[g];
+    const int b = 16 * g;
+    entry(pal, b + 1, {{20, 20, 30, 255}});
+    entry(pal, b + 2, {{255, 255, 255, 255}});
+    ramp(pal, b + 3, b + 8, {{static_cast<u8>(std::min(255, k[0] + 50)), static_cast<u8>(std::min(255, k[1] + 50)),
+                               static_cast<u8>(std::min(255, k[2] + 50)), 255}},
+         {{static_cast<u8>(k[0] / 2), static_cast<u8>(k[1] / 2), static_cast<u8>(k[2] / 2), 255}});
+    entry(pal, b + 9, {{255, 255, 255, 255}});
+    entry(pal, b + 10, {{0, 0, 0, 160}});
+  }
+  Pictures pics;
+  Bank bank(true);
+  std::vector<Pattern> plates;
+  for (int g = 0; g < 12; ++g) {
+    Canvas& c = pics.make(208, 40);
+    framed(c, 12, 2, 3, 8);
+    c.disc(24, 20, 9, 2);
+    c.disc(24, 20, 6, 3);
+    const std::string label = g ? "GENRE " + std::to_string(g) : "QUIZ";
+    const int x = 44 + (152 - Canvas::textWidth(label, 3)) / 2;
+    c.text(x + 2, 11 + 2, label, 3, 10);
+    c.text(x, 10, label, 3, 9);
+    plates.push_back(bank.place(c, -104, -100, g));
+  }
+  out[1068] = art::patternItem(plates);
+  out[1066] = bank.image();
+  out[1067] = art::paletteItem(pal, static_cast<u32>(pal.size()));
+}
+
+// ---- Microphone indicator: a microphone with a level meter ----------------------------------
+void micSet(Items& out) {
+  std::vector<u16> pal(16, 0);
+  entry(pal, 1, {{20, 20, 30, 255}});
+  entry(pal, 2, {{200, 200, 210, 255}});
+  entry(pal, 3, {{90, 220, 90, 255}});
+  entry(pal, 4, {{250, 210, 60, 255}});
+  entry(pal, 5, {{240, 60, 50, 255}});
+  entry(pal, 6, {{60, 60, 70, 192}});
+  Pictures pics;
+  Bank bank(false);
+  std::vector<Pattern> looks;
+  for (int level = 0; level < 7; ++level) {
+    Canvas& c = pics.make(48, 64);
+    c.round(0, 0, 48, 64, 10, 6);
+    c.round(14, 6, 20, 30, 10, 1);
+    c.round(16, 8, 16, 26, 8, level ? 3 : 2);
+    c.fill(22, 36, 4, 10, 1);
+    c.fill(14, 46, 20, 3, 1);
+    for (int bar = 0; bar < 5; ++bar) c.fill(6 + 8 * bar, 54, 6, 6, bar < level ? (bar < 3 ? 3 : bar < 4 ? 4 : 5) : 1);
+    looks.push_back(bank.place(c, -24, -32));
+  }
+  out[1031] = art::patternItem(looks);
+  for (int t = 0; t < 6; ++t) out[1032 + t] = art::timeItem({art::Mode{{{t, 8}, {t + 1, 8}}}});
+  out[1029] = bank.image();
+  out[1030] = art::paletteItem(pal, 16);
+}
+
+}  // namespace
+
+Items quizPictures() {
+  Items out;
+  topShowSet(out, 1379, 1380, TopShow{.window = 1383, .digits = 1382, .panelY = 286, .badgeY = 212, .pad = false});
+  topShowSet(out, 1385, 1386,
+             TopShow{.window = 1389, .digits = 1388, .cursor = 1387, .cursorTime = 1390, .panelY = 232, .badgeY = 172,
+                     .pad = true});
+  genreSet(out);
+  micSet(out);
+  return out;
+}
+
+Items systemPictures() {
+  std::vector<u16> pal(16, 0);
+  entry(pal, 1, {{20, 10, 10, 255}});
+  entry(pal, 2, {{255, 255, 255, 255}});
+  ramp(pal, 3, 8, {{220, 50, 40, 232}}, {{110, 10, 20, 232}});
+  entry(pal, 9, {{255, 220, 60, 255}});
+  entry(pal, 10, {{0, 0, 0, 128}});
+  Pictures pics;
+  Bank bank(false);
+  std::vector<Pattern> patterns;
+  // 0: the microphone warning, a plate across the middle of the screen.
+  Canvas& warn = pics.make(480, 144);
+  framed(warn, 18, 4, 3, 8);
+  warn.round(28, 36, 28, 44, 14, 2);
+  warn.fill(40, 80, 4, 14, 2);
+  warn.fill(30, 94, 24, 4, 2);
+  for (const auto& [line, y] : {std::pair<std::string, int>{"NO MICROPHONE", 34}, {"PLEASE CONNECT IT", 82}}) {
+    const int x = 80 + (380 - Canvas::textWidth(line, 3)) / 2;
+    warn.text(x + 2, y + 2, line, 3, 10);
+    warn.text(x, y, line, 3, 2);
+  }
+  patterns.push_back(bank.place(warn, 80, 168));
+  // 1, 2: the key-wait cursor, a triangle pointing down, bobbing.
+  Canvas& down = pics.make(16, 16);
+  for (int y = 0; y < 10; ++y) down.fill(y, 2 + y, 16 - 2 * y, 1, y == 0 || y == 9 ? 1 : 9);
+  patterns.push_back(bank.place(down, 0, 0));
+  patterns.push_back(bank.place(down, 0, 3));
+  // 3, 4: the choice cursor, a triangle pointing right, before the chosen word.
+  Canvas& right = pics.make(16, 16);
+  for (int x = 0; x < 10; ++x) right.fill(2 + x, x, 1, 16 - 2 * x, x == 9 ? 1 : 9);
+  patterns.push_back(bank.place(right, -22, 4));
+  patterns.push_back(bank.place(right, -19, 4));
+  // 5 to 25: the picture glyph, a star.
+  Canvas& star = pics.make(24, 24);
+  for (int y = 0; y < 20; ++y)
+    for (int x = 0; x < 20; ++x) {
+      const int dx = std::abs(2 * x - 19), dy = std::abs(2 * y - 19);
+      if (dx + dy < 12 || (dx < 4 && dy < 20) || (dy < 4 && dx < 20)) star.set(x + 2, y + 2, 9);
+    }
+  const Pattern glyph = bank.place(star, 0, 0);
+  while (patterns.size() < 26) patterns.push_back(glyph);
+  Items out;
+  out[57] = bank.image();
+  out[58] = art::paletteItem(pal, 16);
+  out[59] = art::patternItem(patterns);
+  out[60] = art::timeItem({art::Mode{{{3, 10}, {4, 10}}}});
+  for (int i = 61; i <= 64; ++i)
+    out[i] = art::timeItem({art::Mode{{{1, 10}, {2, 10}}}, art::Mode{{{1, 10}, {2, 10}}}, art::Mode{{{1, 10}, {2, 10}}},
+                            art::Mode{{{1, 10}, {2, 10}}}});
+  return out;
+}
+
+}  // namespace demodisc
