@@ -5,6 +5,7 @@
 
 #include "platform/host/internal.h"
 #include "platform/gx/gx_internal.h"
+#include "platform/include/host.h"
 #include "platform/include/os.h"
 
 GxRecorder gx;
