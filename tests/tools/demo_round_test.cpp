@@ -140,7 +140,8 @@ void expectRounds(const Round& r, const std::string& top, const std::string& bin
   EXPECT_EQ(r.greeting.text, shiftJisTrace("みなさん　こんにちは！クイズ　ミラゼル杯はいの　はじまりです！", &glyphs));
   EXPECT_EQ(r.greeting.glyphs, glyphs);
   // Every picture set the round shows has its cell image.
-  for (const char* set : {"set 4 bank 1: image", "set 5 bank 2: image", "set 26 bank 3: image", "set 3 bank 4: image"}) {
+  for (const char* set :
+       {"set 4 bank 1: image", "set 5 bank 2: image", "set 26 bank 3: image", "set 3 bank 4: image"}) {
     EXPECT_NE(r.trace.find(std::string("picture ") + set), std::string::npos) << set;
   }
   EXPECT_EQ(r.trace.find("cut short"), std::string::npos);

@@ -49,11 +49,11 @@ struct BoneDef {
   V3 t;
 };
 constexpr BoneDef kBones[kBoneNum] = {
-    {-1, {0, 0, 0}},        {kRoot, {0, 96, 0}},      {kHips, {0, 14, 0}},     {kSpine, {0, 22, 0}},
-    {kChest, {0, 20, 0}},   {kNeck, {0, 8, 0}},       {kChest, {17, 16, 0}},   {kShoulderL, {0, -28, 0}},
-    {kElbowL, {0, -26, 0}}, {kChest, {-17, 16, 0}},   {kShoulderR, {0, -28, 0}}, {kElbowR, {0, -26, 0}},
-    {kHips, {9, -4, 0}},    {kThighL, {0, -44, 0}},   {kKneeL, {0, -42, 0}},   {kHips, {-9, -4, 0}},
-    {kHead, {0, 15, 13.5f}},   {kThighR, {0, -44, 0}},   {kKneeR, {0, -42, 0}},   {kHandR, {0, -6, 4}},
+    {-1, {0, 0, 0}},         {kRoot, {0, 96, 0}},    {kHips, {0, 14, 0}},       {kSpine, {0, 22, 0}},
+    {kChest, {0, 20, 0}},    {kNeck, {0, 8, 0}},     {kChest, {17, 16, 0}},     {kShoulderL, {0, -28, 0}},
+    {kElbowL, {0, -26, 0}},  {kChest, {-17, 16, 0}}, {kShoulderR, {0, -28, 0}}, {kElbowR, {0, -26, 0}},
+    {kHips, {9, -4, 0}},     {kThighL, {0, -44, 0}}, {kKneeL, {0, -42, 0}},     {kHips, {-9, -4, 0}},
+    {kHead, {0, 15, 13.5f}}, {kThighR, {0, -44, 0}}, {kKneeR, {0, -42, 0}},     {kHandR, {0, -6, 4}},
 };
 
 V3 bindPos(int b) {
@@ -228,17 +228,21 @@ void jacket(Part& p) {
       if (d == 2 && y > 20 && y % 5 == 0) k = 5;
       c.set(x, row, k);
     }
-  p.o.bitmaps.push_back(gimfix::Bitmap{.type = 41, .pixelsize = 4, .width = 32, .height = 32, .texels = art::tileC4(c)});
+  p.o.bitmaps.push_back(
+      gimfix::Bitmap{.type = 41, .pixelsize = 4, .width = 32, .height = 32, .texels = art::tileC4(c)});
   p.o.palettes = 1;
-  p.o.paletteBytes = {bytes(palette({{0, 0, 0, 0}, {170, 30, 70}, {200, 50, 90}, {250, 250, 245}, {40, 60, 170},
-                                     {250, 200, 60}}))};
+  p.o.paletteBytes = {
+      bytes(palette({{0, 0, 0, 0}, {170, 30, 70}, {200, 50, 90}, {250, 250, 245}, {40, 60, 170}, {250, 200, 60}}))};
 }
 
 // Skin: RGB 5:6:5, a warm tone with a little shading toward the top rows.
 gimfix::Bitmap skin() {
   Canvas c(8, 8);
   for (int y = 0; y < 8; ++y) c.fill(0, y, 8, 1, static_cast<u8>(1 + y / 4));
-  return gimfix::Bitmap{.type = 39, .pixelsize = 16, .width = 8, .height = 8,
+  return gimfix::Bitmap{.type = 39,
+                        .pixelsize = 16,
+                        .width = 8,
+                        .height = 8,
                         .texels = art::tileRgb565(c, palette({{0, 0, 0}, {255, 214, 180}, {246, 200, 166}}))};
 }
 
@@ -264,10 +268,14 @@ art::Bytes body() {
     const struct {
       f32 y, rx, rz;
       Weights w;
-    } rows[] = {{90, 15, 9.5f, one(kHips)},           {100, 14.5f, 9, blend(kHips, kSpine, 0.5f)},
-                {112, 14, 9, one(kSpine)},            {124, 15.5f, 9.5f, blend(kSpine, kChest, 0.5f)},
-                {136, 17, 10.5f, one(kChest)},        {146, 17.5f, 10, one(kChest)},
-                {153, 12, 8, blend(kChest, kNeck, 0.3f)}, {157, 6, 5.5f, blend(kChest, kNeck, 0.7f)}};
+    } rows[] = {{90, 15, 9.5f, one(kHips)},
+                {100, 14.5f, 9, blend(kHips, kSpine, 0.5f)},
+                {112, 14, 9, one(kSpine)},
+                {124, 15.5f, 9.5f, blend(kSpine, kChest, 0.5f)},
+                {136, 17, 10.5f, one(kChest)},
+                {146, 17.5f, 10, one(kChest)},
+                {153, 12, 8, blend(kChest, kNeck, 0.3f)},
+                {157, 6, 5.5f, blend(kChest, kNeck, 0.7f)}};
     for (const auto& r : rows) torso.push_back({{0, r.y, 0}, r.rx, r.rz, r.w});
     p.tube(g, torso, 20, 0, 1, true, false);
     for (int side : {0, 1}) {
@@ -302,8 +310,12 @@ art::Bytes legs() {
   p.o.bones = skeleton(modelAt({{kRoot, 0}}), true);
   Canvas c(16, 8);
   for (int x = 0; x < 16; ++x) c.fill(x, 0, 1, 8, x == 4 || x == 12 ? 2 : 1);
-  p.o.bitmaps.push_back(gimfix::Bitmap{.type = 39, .pixelsize = 16, .width = 16, .height = 8,
-                                       .texels = art::tileRgb565(c, palette({{0, 0, 0}, {44, 44, 70}, {90, 90, 130}}))});
+  p.o.bitmaps.push_back(
+      gimfix::Bitmap{.type = 39,
+                     .pixelsize = 16,
+                     .width = 16,
+                     .height = 8,
+                     .texels = art::tileRgb565(c, palette({{0, 0, 0}, {44, 44, 70}, {90, 90, 130}}))});
   gimfix::Model m;
   gimfix::FaceGroup& g = p.group(m, 0);
   p.tube(g, {{{0, 86, 0}, 15, 9.5f, one(kHips)}, {{0, 100, 0}, 14.5f, 9, one(kHips)}}, 16, 0, 1, true, false);
@@ -334,17 +346,23 @@ art::Bytes head() {
       const f32 cheek = std::hypot(std::abs(std::sin(a)) - 0.55f, (phi - 1.75f) * 1.2f);
       c.set(x, y, cheek < 0.22f && std::cos(a) > 0 ? 2 : 1);
     }
-  p.o.bitmaps.push_back(gimfix::Bitmap{.type = 40, .pixelsize = 32, .width = 32, .height = 32,
-                                       .texels = art::tileRgba8(c, palette({{0, 0, 0}, {255, 214, 180}, {250, 160, 150}}))});
+  p.o.bitmaps.push_back(
+      gimfix::Bitmap{.type = 40,
+                     .pixelsize = 32,
+                     .width = 32,
+                     .height = 32,
+                     .texels = art::tileRgba8(c, palette({{0, 0, 0}, {255, 214, 180}, {250, 160, 150}}))});
   Canvas hair(8, 8);
   for (int y = 0; y < 8; ++y)
     for (int x = 0; x < 8; ++x) hair.set(x, y, static_cast<u8>((x + 2 * y) % 5 ? 40 : 70));
-  p.o.bitmaps.push_back(gimfix::Bitmap{.type = 38, .pixelsize = 16, .width = 8, .height = 8, .texels = art::tileIa8(hair)});
+  p.o.bitmaps.push_back(
+      gimfix::Bitmap{.type = 38, .pixelsize = 16, .width = 8, .height = 8, .texels = art::tileIa8(hair)});
   gimfix::Model m;
   {
     gimfix::FaceGroup& g = p.group(m, 0);
     p.ellipsoid(g, {0, kHeadCentre, 0}, kHeadRadii, 12, 20, one(kHead));
-    for (f32 x : {-kHeadRadii[0], kHeadRadii[0]}) p.ellipsoid(g, {x, kHeadCentre - 1, -1}, {2.4f, 4, 3}, 4, 6, one(kHead));
+    for (f32 x : {-kHeadRadii[0], kHeadRadii[0]})
+      p.ellipsoid(g, {x, kHeadCentre - 1, -1}, {2.4f, 4, 3}, 4, 6, one(kHead));
   }
   {
     gimfix::FaceGroup& g = p.group(m, 1);
@@ -379,7 +397,8 @@ art::Bytes shoes() {
   return rigid({{kAnkleL, shoe}, {kAnkleR, shoe}}, [](Part& p) {
     Canvas c(8, 8);
     for (int y = 0; y < 8; ++y) c.fill(0, y, 8, 1, static_cast<u8>(y < 2 ? 9 : 2));
-    p.o.bitmaps.push_back(gimfix::Bitmap{.type = 38, .pixelsize = 8, .width = 8, .height = 8, .texels = art::tileIa4(c)});
+    p.o.bitmaps.push_back(
+        gimfix::Bitmap{.type = 38, .pixelsize = 8, .width = 8, .height = 8, .texels = art::tileIa4(c)});
   });
 }
 
@@ -391,12 +410,10 @@ art::Bytes microphone() {
     p.ellipsoid(p.group(m, 0xFFFF), {0, 7, 0}, {3.5f, 3.5f, 3.5f}, 6, 10, one(0));
     for (auto& v : m.groups.back().verts) v[2] = 2;
   };
-  return rigid(
-      {{kMic, mic}},
-      [](Part& p) {
-        p.o.col.push_back({40, 40, 48, 255});
-        p.o.col.push_back({200, 205, 215, 255});
-      });
+  return rigid({{kMic, mic}}, [](Part& p) {
+    p.o.col.push_back({40, 40, 48, 255});
+    p.o.col.push_back({200, 205, 215, 255});
+  });
 }
 
 // The bow tie at the neck: 8-bit indices with a 256-entry palette, red with white dots.
@@ -415,7 +432,8 @@ art::Bytes bowTie() {
     Canvas c(8, 8);
     for (int y = 0; y < 8; ++y)
       for (int x = 0; x < 8; ++x) c.set(x, y, (x % 4 == 1 && y % 4 == 1) ? 201 : 200);
-    p.o.bitmaps.push_back(gimfix::Bitmap{.type = 41, .pixelsize = 8, .width = 8, .height = 8, .texels = art::tileC8(c)});
+    p.o.bitmaps.push_back(
+        gimfix::Bitmap{.type = 41, .pixelsize = 8, .width = 8, .height = 8, .texels = art::tileC8(c)});
     std::vector<u16> pal(256, 0);
     pal[200] = art::rgb5a3(210, 20, 40);
     pal[201] = art::rgb5a3(255, 255, 255);
@@ -483,8 +501,14 @@ Canvas faceSheet() {
 }
 
 std::vector<u16> facePalette() {
-  return palette({{0, 0, 0, 0}, {40, 24, 24}, {255, 255, 255}, {110, 16, 30}, {235, 110, 120}, {200, 70, 80},
-                  {250, 250, 250}, {60, 110, 200}});
+  return palette({{0, 0, 0, 0},
+                  {40, 24, 24},
+                  {255, 255, 255},
+                  {110, 16, 30},
+                  {235, 110, 120},
+                  {200, 70, 80},
+                  {250, 250, 250},
+                  {60, 110, 200}});
 }
 
 // Face f: its eyes and mouth. The talking list runs 11, 6, 11, 0: half open, wide, half, shut.

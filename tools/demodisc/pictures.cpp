@@ -185,8 +185,9 @@ void genreSet(Items& out) {
     const int b = 16 * g;
     entry(pal, b + 1, {{20, 20, 30, 255}});
     entry(pal, b + 2, {{255, 255, 255, 255}});
-    ramp(pal, b + 3, b + 8, {{static_cast<u8>(std::min(255, k[0] + 50)), static_cast<u8>(std::min(255, k[1] + 50)),
-                               static_cast<u8>(std::min(255, k[2] + 50)), 255}},
+    ramp(pal, b + 3, b + 8,
+         {{static_cast<u8>(std::min(255, k[0] + 50)), static_cast<u8>(std::min(255, k[1] + 50)),
+           static_cast<u8>(std::min(255, k[2] + 50)), 255}},
          {{static_cast<u8>(k[0] / 2), static_cast<u8>(k[1] / 2), static_cast<u8>(k[2] / 2), 255}});
     entry(pal, b + 9, {{255, 255, 255, 255}});
     entry(pal, b + 10, {{0, 0, 0, 160}});
@@ -244,7 +245,12 @@ Items quizPictures() {
   Items out;
   topShowSet(out, 1379, 1380, TopShow{.window = 1383, .digits = 1382, .panelY = 286, .badgeY = 212, .pad = false});
   topShowSet(out, 1385, 1386,
-             TopShow{.window = 1389, .digits = 1388, .cursor = 1387, .cursorTime = 1390, .panelY = 232, .badgeY = 172,
+             TopShow{.window = 1389,
+                     .digits = 1388,
+                     .cursor = 1387,
+                     .cursorTime = 1390,
+                     .panelY = 232,
+                     .badgeY = 172,
                      .pad = true});
   genreSet(out);
   micSet(out);

@@ -28,7 +28,8 @@ int main(int argc, char** argv) {
   const long x0 = std::atol(argv[2]), y0 = std::atol(argv[3]), x1 = std::atol(argv[4]), y1 = std::atol(argv[5]);
   const long minLit = std::atol(argv[6]), maxLit = std::atol(argv[7]);
   const bool colour = argc == 12;
-  const long want[3] = {colour ? std::atol(argv[8]) : 0, colour ? std::atol(argv[9]) : 0, colour ? std::atol(argv[10]) : 0};
+  const long want[3] = {colour ? std::atol(argv[8]) : 0, colour ? std::atol(argv[9]) : 0,
+                        colour ? std::atol(argv[10]) : 0};
   const long tol = colour ? std::atol(argv[11]) : 0;
   auto near = [&](const unsigned char* p) {
     for (int c = 0; c < 3; ++c)
@@ -43,7 +44,7 @@ int main(int argc, char** argv) {
       if (colour ? near(p) : (p[0] > 64 || p[1] > 64 || p[2] > 64)) ++lit;
     }
   }
-  std::printf("%s: %ldx%ld, %ld %s pixels in (%ld, %ld)-(%ld, %ld)\n", argv[1], w, h, lit, colour ? "matching" : "lit", x0,
-              y0, x1, y1);
+  std::printf("%s: %ldx%ld, %ld %s pixels in (%ld, %ld)-(%ld, %ld)\n", argv[1], w, h, lit, colour ? "matching" : "lit",
+              x0, y0, x1, y1);
   return lit >= minLit && lit <= maxLit ? 0 : 1;
 }
