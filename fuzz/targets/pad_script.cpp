@@ -1,4 +1,4 @@
-// Pad scripts: every part of a script text parsed and checked.
+// Pad scripts: every part of a script text parsed and checked, as a text and as a file.
 #include <cstdlib>
 #include <string>
 
@@ -9,7 +9,8 @@ namespace {
 void run(const u8* data, size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);
   char err[256];
-  for (int part : {-1, 0, 1, 5}) hostPadScriptParse(text.c_str(), "fuzz", part, err, sizeof err);
+  for (int part : {-1, 1, 5}) hostPadScriptParse(text.c_str(), "fuzz", part, err, sizeof err);
+  hostPadScriptLoad(fuzz::asFile(data, size), 0, err, sizeof err);  // the file, NUL bytes and all
 }
 
 std::vector<fuzz::Bytes> seeds() {

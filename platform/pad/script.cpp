@@ -87,6 +87,8 @@ class Parser {
 
   bool line(const std::string& text, int part, std::vector<PadScriptEntry>* entries) {
     ++line_;
+    // A NUL byte would end the words early and hide the rest of the line.
+    if (text.find('\0') != std::string::npos) return fail("a NUL byte is not text");
     std::string body = text.substr(0, text.find('#'));
     std::istringstream in(body);
     std::vector<std::string> words;
@@ -190,12 +192,11 @@ class Parser {
   long lastFrame_ = 0;
 };
 
-}  // namespace
-
-BOOL hostPadScriptParse(const char* text, const char* name, int part, char* err, int errLen) {
+// The whole text, NUL bytes included, so that none of a file can go unread.
+BOOL parseText(const std::string& text, const char* name, int part, char* err, int errLen) {
   Parser parser(name, err, errLen);
   std::vector<PadScriptEntry> entries;
-  std::istringstream in(text ? text : "");
+  std::istringstream in(text);
   for (std::string line; std::getline(in, line);) {
     if (!parser.line(line, part, &entries)) return FALSE;
   }
@@ -203,8 +204,14 @@ BOOL hostPadScriptParse(const char* text, const char* name, int part, char* err,
   return TRUE;
 }
 
+}  // namespace
+
+BOOL hostPadScriptParse(const char* text, const char* name, int part, char* err, int errLen) {
+  return parseText(text ? text : "", name, part, err, errLen);
+}
+
 BOOL hostPadScriptLoad(const char* path, int part, char* err, int errLen) {
   std::string text;
   if (!hostReadWholeFile(path, "pad script", &text, err, errLen)) return FALSE;
-  return hostPadScriptParse(text.c_str(), path, part, err, errLen);
+  return parseText(text, path, part, err, errLen);
 }

@@ -136,6 +136,19 @@ TEST_F(PadHostTest, BadLinesNameTheirLine) {
   EXPECT_EQ(readAt(1)[0].button, PAD_BUTTON_START);  // a bad script leaves the last one
 }
 
+TEST_F(PadHostTest, ANulByteInAFileIsABadLineNotTheEndOfTheScript) {
+  const std::string path = ::testing::TempDir() + "/nul.pads";
+  const char text[] = "1 0 A\n2 0 B\0\n3 0 NOPE\n";
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  ASSERT_NE(f, nullptr);
+  std::fwrite(text, 1, sizeof text - 1, f);
+  std::fclose(f);
+  char err[160] = "";
+  EXPECT_FALSE(hostPadScriptLoad(path.c_str(), 0, err, sizeof err));
+  EXPECT_EQ(std::string(err), path + ":2: a NUL byte is not text");
+  std::remove(path.c_str());
+}
+
 TEST_F(PadHostTest, MissingFileIsAnError) {
   char err[256] = "";
   EXPECT_FALSE(hostPadScriptLoad("/nonexistent/dir/x.pads", 0, err, sizeof err));
