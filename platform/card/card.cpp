@@ -316,15 +316,22 @@ void hostCardSetRoot(const char* dir) {
   }
   haveRoot = true;
   std::error_code ec;
-  if (!cardstore::exists(slotDir(0)) && !cardstore::exists(slotDir(1))) {
-    std::filesystem::create_directories(slotDir(0), ec);
+  const auto present = [&ec](const std::string& path) {
+    return std::filesystem::symlink_status(path, ec).type() != std::filesystem::file_type::not_found;
+  };
+  if (!cardstore::exists(slotDir(0)) && !cardstore::exists(slotDir(1)) && !present(slotDir(0)) &&
+      !std::filesystem::create_directories(slotDir(0), ec)) {
+    OSReport("card: slot 0 left empty, %s cannot be made: %s\n", slotDir(0).c_str(), ec.message().c_str());
   }
   for (s32 i = 0; i < 2; ++i) {
     slots[i].mounted = false;
     abandonJob(&slots[i], CARD_RESULT_NO_CARD);
     slots[i].device = Device::None;
-    if (cardstore::exists(slotDir(i)) && !insertCard(&slots[i], nullptr)) {
-      OSReport("card: slot %d left empty, %s cannot hold a card\n", i, slotDir(i).c_str());
+    if (cardstore::exists(slotDir(i))) {
+      if (!insertCard(&slots[i], nullptr))
+        OSReport("card: slot %d left empty, %s cannot hold a card\n", i, slotDir(i).c_str());
+    } else if (present(slotDir(i))) {
+      OSReport("card: slot %d left empty, %s is not a folder\n", i, slotDir(i).c_str());
     }
   }
 }

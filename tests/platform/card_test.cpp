@@ -343,6 +343,33 @@ TEST_F(CardTest, AnEmptyOrAbsentSlotFolderIsAFreshCard) {
   }
 }
 
+std::string reported;
+void keepReport(const char* text) { reported += text; }
+
+TEST_F(CardTest, ASlotThatCannotBeAFolderIsNamedOnceAndLeftEmpty) {
+  struct Case {
+    const char* what;
+    std::string path;  // made a plain file
+    const char* want;
+  };
+  const Case cases[] = {
+      {"slot 0 a file", "/slot0", " is not a folder\n"},
+      {"the card folder a file", "", " cannot be made: Not a directory\n"},
+  };
+  for (const Case& c : cases) {
+    hostReset();
+    fs::remove_all(root);
+    if (!c.path.empty()) fs::create_directories(root);
+    std::ofstream(root + c.path) << "not a card";
+    reported.clear();
+    hostOsSetReportSink(keepReport);
+    hostCardSetRoot(root.c_str());
+    CARDInit();
+    EXPECT_EQ(reported, "card: slot 0 left empty, " + slot0() + c.want) << c.what;
+    EXPECT_EQ(mount(0), CARD_RESULT_NO_CARD) << c.what;
+  }
+}
+
 TEST_F(CardTest, NamesUseTheirFull32BytesAndStayInTheSlot) {
   ASSERT_EQ(mount(0), CARD_RESULT_READY);
   char full[33];
