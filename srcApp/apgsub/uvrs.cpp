@@ -74,7 +74,13 @@ void uVrsInit() {
   vrsInit();
   vrsResultSetCallBack(uVrsResultCb);
   vrsMicSetProbeCallBack(uVrsProbeCb);
-  vrsLanguageSet(language, itemSize(5, 0));
+  // A language the engine refuses leaves every later engine set-up failing: the answers go
+  // unheard. It is named once a run, so that a damaged data group is seen.
+  static bool refusedNamed = false;
+  if (vrsLanguageSet(language, itemSize(5, 0)) != 0 && language && !refusedNamed) {
+    refusedNamed = true;
+    OSReport("uvrs: %s item 0 refused: not a speech language the engine can load\n", ecdDataGroupNameData[5]);
+  }
   vrsRecogSetRecogMode(u.recogMode);
   vrsRecogSetRecogNum(3);
   vrsRecogSetRecogTime(5);
