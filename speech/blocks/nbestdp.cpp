@@ -24,6 +24,12 @@ void setProcess(_BLOCK* b, TOSPROCESSFUNC p) {
     b->Process = p;
 }
 
+// The frame's distances, then the network after the step.
+[[gnu::cold]] void tapStep(_NBESTDYNPROG* This, const char* szFunc) {
+  DbgTaps(s_tagSubMod, This, szFunc).Data("LocalDistances", This->pCachedDistances_DISTBLK, This->NbrPhenomes, E_S16);
+  WriteDPStAfterPruning(This);
+}
+
 u8 logMemAlloc(_NBESTDYNPROG* This) {
   return _tosErrorLog(&This->BaseBlock.Object, DYNPROG_ERR_MEMALLOC, "DYNPROG_ERR_MEMALLOC");
 }
@@ -238,11 +244,7 @@ void NBestDynProgProcess(_BLOCK* pBlock, void* pInputs[], int /*NbrInputs*/) {
     setProcess(pBlock, IdleProcess);
     if (_tosControl(&pBlock->Object, DYNPROG_ERRORSTOP, "DYNPROG_ERRORSTOP", 0, 0)) return;
   }
-  if (gv_bDBGInitialised) {
-    DbgTaps(s_tagSubMod, This, __func__)
-        .Data("LocalDistances", This->pCachedDistances_DISTBLK, This->NbrPhenomes, E_S16);
-    WriteDPStAfterPruning(This);
-  }
+  if (gv_bDBGInitialised) tapStep(This, __func__);
 
   _DYNPROG_RESULT& r = This->Result;
   const u32 f = This->u16FrameCounter;

@@ -477,8 +477,8 @@ struct Step {
     PrunDynProg(This);
     sTresh = s32(This->CurrentPruningT) + This->sMinClip;
     if (gv_bDBGInitialised)
-      DbgTaps(s_tagSubMod, This, optSil ? "DynProgAccNBestOptSil" : "DynProgAccNBestNoOptSil")
-          .Line("Pruning", "%d %d\n", int(This->u16FrameCounter), int(sTresh));
+      dbgTapLine(s_tagSubMod, This, optSil ? "DynProgAccNBestOptSil" : "DynProgAccNBestNoOptSil", "Pruning", "%d %d\n",
+                 int(This->u16FrameCounter), int(sTresh));
     sNewMin = kNoScore;
     count = This->uNbrOfActiveStates;
     This->NodeShortage = 0;

@@ -150,6 +150,12 @@ inline void* dbgInstance(const void* pInst) { return const_cast<void*>(pInst); }
     if (gv_bDBGInitialised) dbg_Input((Module), (Function), (Entry), (pData), static_cast<u16>(Length), (Type)); \
   } while (0)
 
+// The same taps out of line and cold, for hot code: the site keeps only its flag test and a call.
+[[gnu::cold]] void dbgTapFloats(const char* szSubMod, const void* pInst, const char* szFunc, const char* szBlockName,
+                                const char* Entry, const float* pData, u32 Count);
+[[gnu::cold]] void dbgTapLine(const char* szSubMod, const void* pInst, const char* szFunc, const char* Entry,
+                              const char* FormString, ...) __attribute__((format(printf, 5, 6)));
+
 // A tap line put together from pieces (text[] stays terminated); what does not fit is cut off.
 struct DbgTapLine {
   char text[1024] = {};

@@ -212,3 +212,16 @@ void DbgTapLine::add(const char* FormString, ...) {
   va_end(ap);
   if (n > 0) len = len + u32(n) < sizeof text ? len + u32(n) : u32(sizeof text - 1);
 }
+
+void dbgTapFloats(const char* szSubMod, const void* pInst, const char* szFunc, const char* szBlockName,
+                  const char* Entry, const float* pData, u32 Count) {
+  DbgTaps(szSubMod, pInst, szFunc, szBlockName).Floats(Entry, pData, Count);
+}
+
+void dbgTapLine(const char* szSubMod, const void* pInst, const char* szFunc, const char* Entry, const char* FormString,
+                ...) {
+  va_list ap;
+  va_start(ap, FormString);
+  outputArgV(dbg_GetRegisteredModule(dbgInstance(pInst)), szSubMod, dbgInstance(pInst), szFunc, Entry, FormString, ap);
+  va_end(ap);
+}

@@ -82,6 +82,13 @@ DbgTaps acneTaps(const _ACNE* a, const char* szFunc) {
   return DbgTaps(s_tagSubMod, a, szFunc, a->BaseBlock.Object.BlockName);
 }
 
+// The speech mean after an update, and the adaptation since the last smoothing.
+[[gnu::cold]] void tapSpeechMean(const _ACNE* a, const char* szFunc) {
+  const DbgTaps taps = acneTaps(a, szFunc);
+  taps.Floats("SpeechMean", a->pSpeechMean, a->nLogPower);
+  taps.Floats("Update", &a->TotUpdate, 1);
+}
+
 // A frame leaving the block: the held frame read, and what was made of it.
 [[gnu::cold]] void tapOutput(const _ACNE* a, const char* szFunc, const float* held, const float* out) {
   const DbgTaps taps = acneTaps(a, szFunc);
@@ -216,7 +223,9 @@ u32 NormalizeAndEnQ(_ACNE* a) {
     std::memcpy(a->pChannelCompensation, a->pSpeechMean, 4 * n);
     if (Smoothing(a->pSmoother, a->pChannelCompensation)) return 0;
     a->ValidChannel = 1;
-    if (gv_bDBGInitialised) acneTaps(a, __func__).Floats("ChannelCompensation", a->pChannelCompensation, n);
+    if (gv_bDBGInitialised)
+      dbgTapFloats(s_tagSubMod, a, __func__, a->BaseBlock.Object.BlockName, "ChannelCompensation",
+                   a->pChannelCompensation, n);
   }
   float* out = static_cast<float*>(blockOutElem(&a->BaseBlock, 0));
   if (out) {
@@ -275,11 +284,7 @@ void ProcessAcne(_BLOCK* pBlock, void* pInputs[], int /*NbrInputs*/) {
   const float w = *weight;
   if (w > 0.001f) {
     updateSpeechMean(a, spec, w);
-    if (gv_bDBGInitialised) {
-      const DbgTaps taps = acneTaps(a, __func__);
-      taps.Floats("SpeechMean", a->pSpeechMean, n);
-      taps.Floats("Update", &a->TotUpdate, 1);
-    }
+    if (gv_bDBGInitialised) tapSpeechMean(a, __func__);
   }
   if (w == 0.0f) {
     a->SilGap++;

@@ -101,7 +101,7 @@ u8 CombinerInit(_BLOCK* pBlock) {
 void CombinerProcess(_BLOCK* pBlock, void* pInputs[], int) {
   _COMBINER* c = reinterpret_cast<_COMBINER*>(pBlock);
   if (const auto* x = static_cast<const float*>(pInputs[0])) {
-    if (gv_bDBGInitialised) DbgTaps(s_tagSubMod, c, __func__).Floats("Input", x, c->DimInVector + 2u);
+    if (gv_bDBGInitialised) dbgTapFloats(s_tagSubMod, c, __func__, nullptr, "Input", x, c->DimInVector + 2u);
     addFrame(c, x);
   } else if (!c->Flushing || !drainStep(c)) {
     return;
@@ -109,7 +109,8 @@ void CombinerProcess(_BLOCK* pBlock, void* pInputs[], int) {
   if (c->FrameCounter > 3) {
     if (auto* out = static_cast<float*>(blockOutElem(pBlock, 0))) {
       writeOutput(c, ringEntry(c, 3), out);
-      if (gv_bDBGInitialised) DbgTaps(s_tagSubMod, c, __func__).Floats("FormattedOutput", out, c->DimOutVector - 1u);
+      if (gv_bDBGInitialised)
+        dbgTapFloats(s_tagSubMod, c, __func__, nullptr, "FormattedOutput", out, c->DimOutVector - 1u);
     }
   }
   c->Frame = static_cast<u16>((c->Frame + 1) % COMBINER_RING);

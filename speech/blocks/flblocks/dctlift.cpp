@@ -80,7 +80,7 @@ void ProcessDCTLift(_BLOCK* pBlock, void* pInputs[], int /*NbrInputs*/) {
     y[1 + i] = d->Scale * sum;
   }
   if (d->nCep) y[1] *= 0.5f;
-  if (gv_bDBGInitialised) DbgTaps(s_tagSubMod, d, __func__, pBlock->Object.BlockName).Floats("Output", y, d->nCep + 1);
+  if (gv_bDBGInitialised) dbgTapFloats(s_tagSubMod, d, __func__, pBlock->Object.BlockName, "Output", y, d->nCep + 1);
 }
 
 u8 ControlDCTLift(_BLOCK* pBlock, u8 ControlId, TOSPARAM, TOSPARAM) {

@@ -27,6 +27,13 @@ u32 floorBin(float v) {
   return f >= 4294967295.0f ? 0xFFFFFFFFu : u32(f);
 }
 
+// The energy (none for the amplitude spectrum) and the spectrum of a frame.
+[[gnu::cold]] void tapSpectrum(const _FFTMOD* f, const char* szFunc, const float* pLogE, const float* pSpec) {
+  const DbgTaps taps(s_tagSubMod, f, szFunc, f->BaseBlock.Object.BlockName);
+  if (pLogE) taps.Floats("Energy", pLogE, 1);
+  taps.Floats("PowerSpec", pSpec, f->fftN / 2 + 1);
+}
+
 }  // namespace
 
 float fftPowerSpectrum(const float* r, u32 fftN, u32 Nlow, u32 Nhigh, float EnergyFloor, float* pOutput) {
@@ -136,15 +143,10 @@ void ProcessFFTMod(_BLOCK* pBlock, void* pInputs[], int /*NbrInputs*/) {
     const float logE = logf_check(energy);
     blockOut(pBlock, 0, &logE);
     f->SignalLevel = fftNextSignalLevel(f->SignalLevel, logE);
-    if (gv_bDBGInitialised) {
-      const DbgTaps taps(s_tagSubMod, f, __func__, pBlock->Object.BlockName);
-      taps.Floats("Energy", &logE, 1);
-      taps.Floats("PowerSpec", out, f->fftN / 2 + 1);
-    }
+    if (gv_bDBGInitialised) tapSpectrum(f, __func__, &logE, out);
   } else if (out) {
     fftAmplitudeSpectrum(buf, f->fftN, out);
-    if (gv_bDBGInitialised)
-      DbgTaps(s_tagSubMod, f, __func__, pBlock->Object.BlockName).Floats("PowerSpec", out, f->fftN / 2 + 1);
+    if (gv_bDBGInitialised) tapSpectrum(f, __func__, nullptr, out);
   }
 }
 

@@ -46,7 +46,7 @@ void ProcessLookAhead(_BLOCK* pBlock, void* pInputs[], int /*NbrInputs*/) {
       const u8 speech = l->Sum > l->Threshold ? 1 : 0;
       blockOut(pBlock, 0, &speech);
       if (gv_bDBGInitialised)
-        DbgTaps(s_tagSubMod, l, __func__).Line("FormattedOutput", "%f\t%d\n", double(l->Sum), int(speech));
+        dbgTapLine(s_tagSubMod, l, __func__, "FormattedOutput", "%f\t%d\n", double(l->Sum), int(speech));
     }
   } else if (l->Flushing) {
     // Every held-back frame gets the byte of the final window.
@@ -54,7 +54,7 @@ void ProcessLookAhead(_BLOCK* pBlock, void* pInputs[], int /*NbrInputs*/) {
     for (; l->NbrFrames > 0; l->NbrFrames--) {
       blockOut(pBlock, 0, &speech);
       if (gv_bDBGInitialised)
-        DbgTaps(s_tagSubMod, l, __func__).Line("FormattedOutput", "%f\t%d\n", double(l->Sum), int(speech));
+        dbgTapLine(s_tagSubMod, l, __func__, "FormattedOutput", "%f\t%d\n", double(l->Sum), int(speech));
     }
     l->Flushing = 0;
   }

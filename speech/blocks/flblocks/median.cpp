@@ -106,7 +106,7 @@ void ProcessMedian(_BLOCK* pBlock, void* pInputs[], int /*NbrInputs*/) {
   if (!levels) return;
   const float median = Median_Add(m, levels->LogE);
   blockOut(pBlock, 0, &median);
-  if (gv_bDBGInitialised) DbgTaps(s_tagSubMod, m, __func__).Floats("Output", &median, 1);
+  if (gv_bDBGInitialised) dbgTapFloats(s_tagSubMod, m, __func__, nullptr, "Output", &median, 1);
 }
 
 u8 ControlMedian(_BLOCK* pBlock, u8 ControlId, TOSPARAM, TOSPARAM) {

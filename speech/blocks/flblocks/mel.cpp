@@ -38,6 +38,13 @@ u8 allocFailed(_MEL* m, float* axis) {
   }
 }
 
+// The band powers out, and in the tap's override mode in again.
+[[gnu::cold]] void tapBands(_MEL* m, const char* szFunc, float* out) {
+  const DbgTaps taps(s_tagSubMod, m, szFunc, m->BaseBlock.Object.BlockName);
+  taps.Floats("Mel", out, m->NbOutputBins);
+  taps.Input("Mel", out, m->NbOutputBins, E_FLOAT);
+}
+
 }  // namespace
 
 _BLOCK* ConstructMel(_TOS* pTos, u8 BlockID) {
@@ -149,11 +156,7 @@ void ProcessMel(_BLOCK* pBlock, void* pInputs[], int /*NbrInputs*/) {
   float* out = static_cast<float*>(blockOutElem(pBlock, 0));
   if (!out) return;
   Mel(m, in, out);
-  if (gv_bDBGInitialised) {
-    const DbgTaps taps(s_tagSubMod, m, __func__, pBlock->Object.BlockName);
-    taps.Floats("Mel", out, m->NbOutputBins);
-    taps.Input("Mel", out, m->NbOutputBins, E_FLOAT);
-  }
+  if (gv_bDBGInitialised) tapBands(m, __func__, out);
 }
 
 u8 ControlMel(_BLOCK* pBlock, u8 ControlId, TOSPARAM, TOSPARAM CParam2) {

@@ -89,7 +89,7 @@ void ProcessStationarity(_BLOCK* pBlock, void* pInputs[], int /*NbrInputs*/) {
     if (w > 0.0f && !energyStationary(s)) w *= 0.1f;
     blockOut(pBlock, 0, &w);
     if (gv_bDBGInitialised)
-      DbgTaps(s_tagSubMod, s, __func__).Line("InOut", "%8.6f\t%8.6f\t%8.6f\n", double(e), double(v), double(w));
+      dbgTapLine(s_tagSubMod, s, __func__, "InOut", "%8.6f\t%8.6f\t%8.6f\n", double(e), double(v), double(w));
   }
 }
 
