@@ -105,7 +105,7 @@ u32 worstLoopSlot(const _DPGENUW* This) {
 
 // The frame, its scores (accumulated, the step's minimum, the trailing silence's) and every
 // slot as state:score.
-[[gnu::cold]] void tapState(const _DPGENUW* This, const char* szFunc, s32 m) {
+DBG_TAP_FN void tapState(const _DPGENUW* This, const char* szFunc, s32 m) {
   DbgTapLine line;
   line.add("Frame %u | AccScore %u | Min %d | UWScore %d |", This->FrameCounter, This->AccumulatedScore, int(m),
            int(s32(This->UserWordScore)));

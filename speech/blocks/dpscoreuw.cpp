@@ -80,7 +80,7 @@ void searchFailed(_DPSCOREUW* This) {
 
 // Each slot's history after the frame: its state and score, then state (exit frame) of every
 // node down to the root.
-[[gnu::cold]] void tapBacktraces(const _DPSCOREUW* This, const char* szFunc) {
+DBG_TAP_FN void tapBacktraces(const _DPSCOREUW* This, const char* szFunc) {
   const DbgTaps taps(s_tagSubMod, This, szFunc);
   for (u32 k = 0; k < This->TotNbrPhenoms; ++k) {
     const _SCOREUWACTIVEDPSTATE& slot = This->pDynProg[k];

@@ -25,7 +25,7 @@ void setProcess(_BLOCK* b, TOSPROCESSFUNC p) {
 }
 
 // The frame's distances, then the network after the step.
-[[gnu::cold]] void tapStep(_NBESTDYNPROG* This, const char* szFunc) {
+DBG_TAP_FN void tapStep(_NBESTDYNPROG* This, const char* szFunc) {
   DbgTaps(s_tagSubMod, This, szFunc).Data("LocalDistances", This->pCachedDistances_DISTBLK, This->NbrPhenomes, E_S16);
   WriteDPStAfterPruning(This);
 }

@@ -150,11 +150,15 @@ inline void* dbgInstance(const void* pInst) { return const_cast<void*>(pInst); }
     if (gv_bDBGInitialised) dbg_Input((Module), (Function), (Entry), (pData), static_cast<u16>(Length), (Type)); \
   } while (0)
 
-// The same taps out of line and cold, for hot code: the site keeps only its flag test and a call.
-[[gnu::cold]] void dbgTapFloats(const char* szSubMod, const void* pInst, const char* szFunc, const char* szBlockName,
-                                const char* Entry, const float* pData, u32 Count);
-[[gnu::cold]] void dbgTapLine(const char* szSubMod, const void* pInst, const char* szFunc, const char* Entry,
-                              const char* FormString, ...) __attribute__((format(printf, 5, 6)));
+// A function that only feeds taps: out of line and cold, so that its site in the code of a
+// frame keeps only the flag test and a call.
+#define DBG_TAP_FN [[gnu::cold, gnu::noinline]]
+
+// The same taps as such functions, for hot code.
+DBG_TAP_FN void dbgTapFloats(const char* szSubMod, const void* pInst, const char* szFunc, const char* szBlockName,
+                             const char* Entry, const float* pData, u32 Count);
+DBG_TAP_FN void dbgTapLine(const char* szSubMod, const void* pInst, const char* szFunc, const char* Entry,
+                           const char* FormString, ...) __attribute__((format(printf, 5, 6)));
 
 // A tap line put together from pieces (text[] stays terminated); what does not fit is cut off.
 struct DbgTapLine {

@@ -21,7 +21,7 @@ u32 duration(u16 exit, u16 previousExit) { return exit > previousExit ? static_c
 
 // How well the repetitions agree: the mean and the lowest measure, and the mean score of a
 // transcription on the other repetitions over the largest score on its own.
-[[gnu::cold]] void tapAgreement(const _ENGINE* e, const char* szFunc, const float F[3], const float NormScore[3][3]) {
+DBG_TAP_FN void tapAgreement(const _ENGINE* e, const char* szFunc, const float F[3], const float NormScore[3][3]) {
   float sum = 0.0f, minF = 3.0f, offDiagonal = 0.0f, maxDiagonal = 0.0f;
   for (u32 i = 0; i < 3; ++i) {
     sum += F[i];

@@ -83,14 +83,14 @@ DbgTaps acneTaps(const _ACNE* a, const char* szFunc) {
 }
 
 // The speech mean after an update, and the adaptation since the last smoothing.
-[[gnu::cold]] void tapSpeechMean(const _ACNE* a, const char* szFunc) {
+DBG_TAP_FN void tapSpeechMean(const _ACNE* a, const char* szFunc) {
   const DbgTaps taps = acneTaps(a, szFunc);
   taps.Floats("SpeechMean", a->pSpeechMean, a->nLogPower);
   taps.Floats("Update", &a->TotUpdate, 1);
 }
 
 // A frame leaving the block: the held frame read, and what was made of it.
-[[gnu::cold]] void tapOutput(const _ACNE* a, const char* szFunc, const float* held, const float* out) {
+DBG_TAP_FN void tapOutput(const _ACNE* a, const char* szFunc, const float* held, const float* out) {
   const DbgTaps taps = acneTaps(a, szFunc);
   const u32 n = a->nLogPower;
   taps.Floats("QRead", held, n + 1);

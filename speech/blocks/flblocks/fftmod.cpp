@@ -28,7 +28,7 @@ u32 floorBin(float v) {
 }
 
 // The energy (none for the amplitude spectrum) and the spectrum of a frame.
-[[gnu::cold]] void tapSpectrum(const _FFTMOD* f, const char* szFunc, const float* pLogE, const float* pSpec) {
+DBG_TAP_FN void tapSpectrum(const _FFTMOD* f, const char* szFunc, const float* pLogE, const float* pSpec) {
   const DbgTaps taps(s_tagSubMod, f, szFunc, f->BaseBlock.Object.BlockName);
   if (pLogE) taps.Floats("Energy", pLogE, 1);
   taps.Floats("PowerSpec", pSpec, f->fftN / 2 + 1);

@@ -22,7 +22,7 @@ u8 allocFailed(_MEL* m, float* axis) {
 
 // The filter bank as constant tables: first bins, bin counts, and each band's weights as
 // 16-bit fractions.
-[[gnu::cold]] void tapFilterBank(const _MEL* m, const char* szFunc) {
+DBG_TAP_FN void tapFilterBank(const _MEL* m, const char* szFunc) {
   const DbgTaps taps(s_tagSubMod, m, szFunc);
   const char* const kDump = "FormattedMelDump";
   taps.Text(kDump, "static const S16 ms_[] = {");
@@ -39,7 +39,7 @@ u8 allocFailed(_MEL* m, float* axis) {
 }
 
 // The band powers out, and in the tap's override mode in again.
-[[gnu::cold]] void tapBands(_MEL* m, const char* szFunc, float* out) {
+DBG_TAP_FN void tapBands(_MEL* m, const char* szFunc, float* out) {
   const DbgTaps taps(s_tagSubMod, m, szFunc, m->BaseBlock.Object.BlockName);
   taps.Floats("Mel", out, m->NbOutputBins);
   taps.Input("Mel", out, m->NbOutputBins, E_FLOAT);

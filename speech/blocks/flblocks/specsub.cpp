@@ -119,8 +119,8 @@ u8 silQueueControl(_BLOCK* b, u8 QueueControl) {
   return qQueueControl(in.pQ, QueueControl, in.ReadPos, 0);
 }
 
-[[gnu::cold]] void tapFrame(const _SPECSUB* s, const char* szFunc, float maxMeanSnr, float logEnergy,
-                            const float* pOutSpec) {
+DBG_TAP_FN void tapFrame(const _SPECSUB* s, const char* szFunc, float maxMeanSnr, float logEnergy,
+                         const float* pOutSpec) {
   const DbgTaps taps(s_tagSubMod, s, szFunc, s->BaseBlock.Object.BlockName);
   const u32 nb = s->NbOutputBins;
   taps.Floats("MaxMeanSNR", &maxMeanSnr, 1);

@@ -335,7 +335,7 @@ u8 InitTriggerLR(_BLOCK* pBlock) {
 
 namespace {
 
-[[gnu::cold]] void tapInputs(const _TRIGGERLR* t, const char* szFunc, const s16* samples, const FrameIn& in) {
+DBG_TAP_FN void tapInputs(const _TRIGGERLR* t, const char* szFunc, const s16* samples, const FrameIn& in) {
   const DbgTaps taps(s_tagSubMod, t, szFunc);
   taps.Data("Input_Samples", samples, t->NrInSamples, E_S16);
   taps.Floats("Input_LR", &in.lr, 1);
@@ -344,7 +344,7 @@ namespace {
   taps.Floats("Input_SmoothLogE", &in.smoothed, 1);
 }
 
-[[gnu::cold]] void tapState(const _TRIGGERLR* t, const char* szFunc) {
+DBG_TAP_FN void tapState(const _TRIGGERLR* t, const char* szFunc) {
   const DbgTaps taps(s_tagSubMod, t, szFunc);
   taps.Data("SpeechSeen", &t->bSpeechSeen, 1, E_BOOL);
   taps.Floats("CurrentPeak", &t->currentPeak, 1);

@@ -13,7 +13,7 @@ namespace {
 
 // The frame's type and the trackers after it: peak, speech threshold, speech/silence
 // threshold, noise floor, noise range, local peak and SNR.
-[[gnu::cold]] void tapFrame(const _VAD* v, const char* szFunc) {
+DBG_TAP_FN void tapFrame(const _VAD* v, const char* szFunc) {
   const DbgTaps taps(s_tagSubMod, v, szFunc, v->BaseBlock.Object.BlockName);
   taps.Floats("FrameType", &v->FrameType, 1);
   const float state[] = {v->SignalPeakTrackerState,

@@ -45,7 +45,7 @@ void fillWindow(const _WINDOW* w, float* pOut) {
 
 // The taps of an emitted window: the ring values it was made from (oldest, middle and newest
 // run, a line each) and the window.
-[[gnu::cold]] void tapWindow(const _WINDOW* w, const float* pOut, const char* szFunc) {
+DBG_TAP_FN void tapWindow(const _WINDOW* w, const float* pOut, const char* szFunc) {
   const DbgTaps taps(s_tagSubMod, w, szFunc);
   const u16 fl = w->FrameLength;
   const u16 ol = w->OverLap;

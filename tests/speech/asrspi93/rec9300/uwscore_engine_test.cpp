@@ -3,12 +3,14 @@
 // every phoneme, and the consistency check.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
 #include "platform/include/host.h"
 #include "speech/asrspi93/rec9300/uwtrain.h"
 #include "speech/heapspi/heapspi.h"
+#include "tests/speech/tap_support.h"
 #include "tests/support/speech_fixture.h"
 #include "tools/speechdata/speechdata.h"
 
@@ -162,6 +164,20 @@ TEST_F(UwScoreEngineTest, ConsistencyThresholds) {
     EXPECT_EQ(anyRejected, c.any);
     EXPECT_EQ((std::vector<u8>(rejected, rejected + 3)), c.rejected);
   }
+}
+
+// The consistency check hands each repetition's confidence to its tap.
+TEST_F(UwScoreEngineTest, ConfidencesGoToTheirTap) {
+  for (u32 u = 0; u < 3; ++u) repetition(u, spoken());
+  ASSERT_EQ(score(), 0);
+  TapsOn taps({{"????", "REC", "CheckConsistency", "confValue"}});
+  ASSERT_TRUE(taps.ok());
+  ASSERT_EQ(CheckConsistency(e, 0, rejected, &anyRejected), 0);
+  const auto lines = taps.lines(0);
+  ASSERT_EQ(lines.size(), 3u);
+  char last[16];
+  std::snprintf(last, sizeof last, "%08x", unsigned(e->LastUserWordRes.ConfValue));
+  EXPECT_EQ(lines.back(), last);
 }
 
 }  // namespace
