@@ -38,7 +38,7 @@ class DebugDispTest : public SysTest {
     std::vector<std::pair<f32, f32>> starts;
     std::vector<size_t> firsts;
     for (const Line& l : lines) {
-      const std::string s = sjis(l.utf8);
+      const std::string s = shiftJis(l.utf8);
       ASSERT_FALSE(s.empty()) << l.utf8;
       firsts.push_back(want.size());
       const f32 top = static_cast<f32>(static_cast<s32>(0.93333334f * static_cast<f32>(3840 - l.y * 16))) / 16;

@@ -126,11 +126,11 @@ TEST_F(Startup, BootInitSetsTheGameDefaults) {
   const char* const vsNames[11] = {"けんた", "さくら", "だいすけ", "あや", "ひでき", "みほ",
                                    "みのる", "さちこ", "たけぞう", "フミ", "江戸川"};
   for (s32 i = 0; i < 11; ++i) {
-    EXPECT_EQ(std::string(reinterpret_cast<const char*>(g.xVsName[i])), sjis(vsNames[i])) << i;
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(g.xVsName[i])), shiftJis(vsNames[i])) << i;
   }
   const char* const playerNames[4] = {"あや", "だいすけ", "ひでき", "みほ"};
   for (s32 i = 0; i < 4; ++i) {
-    EXPECT_EQ(std::string(reinterpret_cast<const char*>(playerBuf[i].name)), sjis(playerNames[i])) << i;
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(playerBuf[i].name)), shiftJis(playerNames[i])) << i;
   }
   EXPECT_EQ(reinterpret_cast<const u8*>(dbgFontDataAdrsGet()), ecdDataOfsPointGet(0, 0));
   EXPECT_EQ(dvdromLoadErrorFuncp, uDvdromLoadErrorDisp);

@@ -10,12 +10,13 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
-#include <iconv.h>
 #include <iterator>
 #include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "tests/support/sjis.h"
 
 namespace {
 
@@ -89,22 +90,14 @@ const std::string kPads = DEMO_ROUND_PADS;
 // A UTF-8 text as the scene's trace shows the glyphs' Shift-JIS: printable ASCII as it is,
 // every other byte as \xNN; *glyphs counts the characters.
 std::string shiftJisTrace(const std::string& utf8, int* glyphs) {
-  std::string sjis(utf8.size() * 2, '\0');
-  iconv_t cd = iconv_open("CP932", "UTF-8");
-  char* in = const_cast<char*>(utf8.data());
-  char* out = sjis.data();
-  size_t inLeft = utf8.size(), outLeft = sjis.size();
-  const bool ok =
-      cd != reinterpret_cast<iconv_t>(-1) && iconv(cd, &in, &inLeft, &out, &outLeft) != static_cast<size_t>(-1);
-  if (cd != reinterpret_cast<iconv_t>(-1)) iconv_close(cd);
-  sjis.resize(ok ? sjis.size() - outLeft : 0);
+  const std::string bytes = shiftJis(utf8);
   std::string trace;
   *glyphs = 0;
-  for (size_t i = 0; i < sjis.size(); ++i, ++*glyphs) {
-    const unsigned char c = static_cast<unsigned char>(sjis[i]);
+  for (size_t i = 0; i < bytes.size(); ++i, ++*glyphs) {
+    const unsigned char c = static_cast<unsigned char>(bytes[i]);
     const bool lead = (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
-    for (size_t k = 0; k < (lead ? 2u : 1u) && i + k < sjis.size(); ++k) {
-      const unsigned char b = static_cast<unsigned char>(sjis[i + k]);
+    for (size_t k = 0; k < (lead ? 2u : 1u) && i + k < bytes.size(); ++k) {
+      const unsigned char b = static_cast<unsigned char>(bytes[i + k]);
       char hex[8];
       std::snprintf(hex, sizeof hex, "\\x%02X", b);
       trace += b >= 0x20 && b < 0x7F ? std::string(1, static_cast<char>(b)) : std::string(hex);
