@@ -74,7 +74,6 @@ TEST_F(Startup, FrameRateAndSoundModeAccessors) {
   EXPECT_EQ(OSGetSoundMode(), OS_SOUND_MODE_STEREO);
 }
 
-// Run by the restart below, in the restarted program: reports whether the restart bit is set.
 // The game defaults the mode controller sets at its first run: every field of the game
 // parameter block, the player records' names, the font and the disc-error screen.
 TEST_F(Startup, BootInitSetsTheGameDefaults) {
@@ -137,6 +136,7 @@ TEST_F(Startup, BootInitSetsTheGameDefaults) {
   EXPECT_EQ(uMyInfoBuf[4].task, -1);
 }
 
+// Run by the restart below, in the restarted program: reports whether the restart bit is set.
 TEST(RestartProbe, DISABLED_ReportsRestartBit) { std::exit((OSGetResetCode() & OS_RESETCODE_RESTART) != 0 ? 42 : 43); }
 
 // Presses and releases reset; the third frame restarts the program, here this test
