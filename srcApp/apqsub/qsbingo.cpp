@@ -4,8 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <tuple>
-#include <type_traits>
 
 #include "srcApp/apgsub4/gs4sub.h"
 #include "srcApp/apqsub/qsparam.h"
@@ -41,7 +39,7 @@ constexpr f32 kFarY[4] = {1.01f, 1.01f, -0.01f, -0.01f};
 constexpr f32 kSpan = 1.01f, kCentre = 0.5f, kSplitSpeed = 0.07f;
 
 // Answer number pop: the x and y scale of the pop keys.
-constexpr s32 kPopKeys = static_cast<s32>(std::tuple_size_v<std::remove_cvref_t<decltype(QsAnimeManualPopDat)>>);
+constexpr s32 kPopKeys = static_cast<s32>(QsAnimeManualPopDat.size());
 
 // Records of the bingo table.
 constexpr s32 kRecPanel = 21, kRecPanelBack = 28, kRecEffect = 25, kRecFrame = 32, kRecLength = 36, kRecSide = 37,
