@@ -212,9 +212,11 @@ BOOL DVDOpen(const char* path, DVDFileInfo* fileInfo) {
   std::FILE* f = std::fopen(real.c_str(), "rb");
   if (!f) return refuse(path, std::strerror(errno));
   struct stat st;
-  if (fstat(fileno(f), &st) != 0 || st.st_size > INT32_MAX) {
+  const bool statted = fstat(fileno(f), &st) == 0;
+  if (!statted || st.st_size > INT32_MAX) {
+    const int err = errno;
     std::fclose(f);
-    return FALSE;
+    return refuse(path, statted ? "larger than a disc file can be (2 GB)" : std::strerror(err));
   }
   size_t slot = 0;
   while (slot < files.size() && files[slot]) ++slot;

@@ -13,6 +13,7 @@ case $case in
   folder-for-file) rm "$disc/add05dat.bin" && mkdir "$disc/add05dat.bin" ;;
   link-out) rm "$disc/add02dat.bin" && ln -s /etc/hostname "$disc/add02dat.bin" ;;
   no-scene-module) rm "$disc/menu.rel" ;;
+  huge-archive) truncate -s 3G "$disc/add03dat.bin" ;;
   *) echo "no such case: $case"; exit 1 ;;
 esac
 "$quizmain" --disc "$disc" --frames 300 --card "$card" 2>&1

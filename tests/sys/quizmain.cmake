@@ -31,7 +31,8 @@ set(damaged_cases
   "truncated-archive|add01dat.bin items 57 to 64 refused"
   "random-archive|add01dat.bin items 57 to 64 refused"
   "folder-for-file|'add05dat.bin' refused: a folder, not a file"
-  "link-out|'add02dat.bin' refused: a link that leads out of the disc")
+  "link-out|'add02dat.bin' refused: a link that leads out of the disc"
+  "huge-archive|'add03dat.bin' refused: larger than a disc file can be")
 foreach(c IN LISTS damaged_cases)
   string(REPLACE "|" ";" parts "${c}")
   list(GET parts 0 name)
