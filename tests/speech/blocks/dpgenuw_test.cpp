@@ -9,6 +9,7 @@
 #include "speech/blocks/dpgenuw.h"
 #include "tests/speech/profile_keys.h"
 #include "tests/speech/blocks/userword_support.h"
+#include "tests/speech/tap_support.h"
 #include "tests/support/speech_block_harness.h"
 #include "tests/support/speech_fixture.h"
 
@@ -109,6 +110,22 @@ TEST_F(DpGenUwTest, WorkedFramesAndTranscription) {
 }
 
 // A path that never leaves the leading silence gives an empty transcription.
+// With its tap on, every step writes the frame, its scores and the slots.
+TEST_F(DpGenUwTest, FormattedStateTapFollowsEachStep) {
+  TapsOn taps({{"????", "DpGenUw", "viterbiStep", "FormattedState"}});
+  ASSERT_TRUE(taps.ok());
+  build();
+  start();
+  frame(5, {9, 9, 9});
+  frame(5, {1, 40, 40});
+  frame(30, {2, 50, 50});
+  frame(1, {60, 60, 60});
+  const auto lines = taps.lines(0);
+  ASSERT_EQ(lines.size(), 3u);  // frame 0 starts the search, frames 1 to 3 step it
+  EXPECT_NE(lines.back().find("Frame 3 | AccScore 40 | Min "), std::string::npos) << lines.back();
+  EXPECT_NE(lines.back().find("| UWScore 29 | 2:78 3:88 4:88 "), std::string::npos) << lines.back();
+}
+
 TEST_F(DpGenUwTest, NeverLeavingSilenceGivesNoPhonemes) {
   build();
   start();

@@ -9,6 +9,7 @@
 #include "speech/blocks/dpscoreuw.h"
 #include "tests/speech/profile_keys.h"
 #include "tests/speech/blocks/userword_support.h"
+#include "tests/speech/tap_support.h"
 #include "tests/support/speech_block_harness.h"
 #include "tests/support/speech_fixture.h"
 
@@ -98,6 +99,25 @@ TEST_F(DpScoreUwTest, WorkedAlignmentWithSilences) {
   EXPECT_EQ(path, (std::vector<std::pair<u16, u32>>{{3, 3}, {2, 2}, {0, 1}}));
   EXPECT_EQ(r.pBackTrace->Score, 20u);
   EXPECT_EQ(r.pBackTrace->GarbScore, 80u);
+}
+
+// With its tap on, every step writes each slot's history: the worked alignment's trailing
+// silence ends on the exits of phoneme 3, phoneme 2 and the leading silence.
+TEST_F(DpScoreUwTest, BacktraceTapFollowsEachSlot) {
+  TapsOn taps({{"????", "DpScoreUw", "DynProgScoreUserWords", "Backtrace"}});
+  ASSERT_TRUE(taps.ok());
+  build();
+  start({2, 3});
+  frame(10, 20, 50, 50);
+  frame(40, 20, 5, 60);
+  frame(40, 30, 50, 5);
+  frame(2, 30, 50, 50);
+  frame(2, 10, 50, 50);
+  const auto lines = taps.lines(0);
+  ASSERT_EQ(lines.size(), 4u * 4u);  // frames 1 to 4, four slots each
+  const std::string last = "Frame 4 | Slot 3 | St 0 | Sc 2 |BT : 3 (3) 2 (2) 0 (1)";
+  ASSERT_GE(lines.back().size(), last.size());
+  EXPECT_EQ(lines.back().substr(lines.back().size() - last.size()), last);
 }
 
 // Without silences the first phoneme starts at 0 and the result spans the whole replay.
