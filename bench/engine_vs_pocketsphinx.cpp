@@ -12,6 +12,8 @@
 //   (rebuild)  BENCH_ENGINE_ONLY=1 BENCH_RESULT_DUMP=after.txt bench_engine_vs_pocketsphinx
 //   cmp before.txt after.txt
 // BENCH_ENGINE_ONLY runs the engine alone (no heap-peak pass, no pocketsphinx), for profilers.
+// BENCH_LANGUAGE=LANG.lng runs the engine with a trained language instead (its lexicon
+// LANG.lex beside it), the answers being the first words of its lexicon.
 #include <benchmark/benchmark.h>
 
 #include "bench/bench_host.h"
@@ -36,6 +38,7 @@
 #include "platform/include/os.h"
 #include "speech/gsapi/gsapidefs.h"
 #include "tools/speechdata/speechdata.h"
+#include "tools/speechlang/speechlang.h"
 
 namespace {
 
@@ -188,6 +191,38 @@ sd::Context benchContext(const std::vector<std::string>& words, u32 contextType)
   return c;
 }
 
+// A trained language (BENCH_LANGUAGE) and its lexicon; empty without one.
+struct Trained {
+  std::vector<u8> Blob;
+  speechlang::Lexicon Lex;
+};
+const Trained& trained() {
+  static const Trained t = [] {
+    Trained r;
+    std::string err;
+    if (const char* path = std::getenv("BENCH_LANGUAGE"))
+      if (!speechlang::readFile(path, &r.Blob, &err) ||
+          !speechlang::readLexicon(speechlang::lexiconPathFor(path), &r.Lex, &err)) {
+        std::fprintf(stderr, "BENCH_LANGUAGE: %s\n", err.c_str());
+        std::exit(1);
+      }
+    return r;
+  }();
+  return t;
+}
+
+// The context of n answers of the trained language: its first n lexicon words.
+std::vector<u8> trainedContext(u32 n, u32 contextType) {
+  const Trained& t = trained();
+  std::vector<std::string> words;
+  for (const auto& e : t.Lex.Entries)
+    if (words.size() < n && std::find(words.begin(), words.end(), e.Word) == words.end()) words.push_back(e.Word);
+  std::vector<u8> ctx;
+  std::string err;
+  speechlang::buildAnswerContext(t.Lex, speechlang::languageVersion(t.Blob), words, &ctx, &err, contextType);
+  return ctx;
+}
+
 std::vector<u32> aligned(const std::vector<u8>& bytes) {
   std::vector<u32> w((bytes.size() + 3) / 4 + 1, 0);
   std::memcpy(w.data(), bytes.data(), bytes.size());
@@ -287,9 +322,11 @@ EngineFigures runEngine(u32 answers, u32 contextType, bool bookkeeping, std::ost
   if (MICMount(1, ring.data(), s32(ring.size() * 2), nullptr) != 0) return f;
   M2SSetActiveChannel(1);
 
-  static const std::vector<u8> langBytes = sd::writeLanguage(benchLanguage());
+  static const std::vector<u8> langBytes = trained().Blob.empty() ? sd::writeLanguage(benchLanguage()) : trained().Blob;
   static const std::vector<u32> lang = aligned(langBytes);
-  const std::vector<u8> ctxBytes = sd::writeContext(benchContext(answerWords(answers), contextType));
+  const std::vector<u8> ctxBytes = trained().Blob.empty()
+                                       ? sd::writeContext(benchContext(answerWords(answers), contextType))
+                                       : trainedContext(answers, contextType);
   const std::vector<u32> ctx = aligned(ctxBytes);
   gGSAPI.u32HeapUserData = bookkeeping ? 200000 : 0;
   if (gsapi_Init(onResult, 0) != 0) return f;

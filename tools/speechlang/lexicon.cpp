@@ -21,6 +21,20 @@ int Lexicon::unit(const std::string& name) const {
   return -1;
 }
 
+std::vector<u16> Lexicon::inContext(const std::vector<u16>& pron) const {
+  std::vector<u16> out;
+  for (size_t i = 0; i < pron.size(); ++i) {
+    const std::string& p = Units.at(pron[i]);
+    const std::string l = i > 0 ? Units.at(pron[i - 1]) : "sil",
+                      r = i + 1 < pron.size() ? Units.at(pron[i + 1]) : "sil";
+    int k = -1;
+    for (const std::string& name : {l + "^" + p + "+" + r, p + "+" + r, l + "^" + p})
+      if (k < 0) k = unit(name);
+    out.push_back(k < 0 ? pron[i] : static_cast<u16>(k));
+  }
+  return out;
+}
+
 namespace {
 
 // Reads the lexicon lines of a file into *lex: a units line (allowed only when `units` is
@@ -108,10 +122,10 @@ std::string languageVersion(const std::vector<u8>& blob) {
 }
 
 bool buildAnswerContext(const Lexicon& lex, const std::string& version, const std::vector<std::string>& answers,
-                        std::vector<u8>* blob, std::string* err) {
+                        std::vector<u8>* blob, std::string* err, u32 contextType) {
   speechdata::Context c;
   c.Version = version;
-  c.ContextType = 2;
+  c.ContextType = contextType;
   const u32 stop = static_cast<u32>(answers.size()) + 1;
   speechdata::ContextWord start{0x01, {{1, {0}}}, {}};
   for (u32 i = 0; i < answers.size(); ++i) start.Followers.push_back(i + 1);
@@ -123,7 +137,7 @@ bool buildAnswerContext(const Lexicon& lex, const std::string& version, const st
       return false;
     }
     speechdata::ContextWord w{0x80, {}, {stop}};
-    for (const auto& p : prons) w.Prons.push_back({1, p});
+    for (const auto& p : prons) w.Prons.push_back({1, lex.inContext(p)});
     c.Words.push_back(w);
   }
   c.Words.push_back({0x02, {{1, {0}}}, {}});

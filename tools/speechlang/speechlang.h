@@ -28,6 +28,10 @@ struct Lexicon {
   std::vector<std::vector<u16>> prons(const std::string& word) const;
   // Unit number of a name, or -1.
   int unit(const std::string& name) const;
+  // A pronunciation in the language's context units: each unit P between L and R (silence,
+  // "sil", at the word's ends) becomes "L^P+R", else "P+R", else "L^P" when the language
+  // has such a unit, else stays P.
+  std::vector<u16> inContext(const std::vector<u16>& pron) const;
 };
 
 // Reads a lexicon; false with a one-line message in *err (a pronunciation that names a unit
@@ -48,7 +52,7 @@ std::string languageVersion(const std::vector<u8>& blob);
 // order (every pronunciation the lexicon has), word n + 1 the trailing silence. False with
 // "no pronunciation for WORD" when an answer has none.
 bool buildAnswerContext(const Lexicon& lex, const std::string& version, const std::vector<std::string>& answers,
-                        std::vector<u8>* blob, std::string* err);
+                        std::vector<u8>* blob, std::string* err, u32 contextType = 2);
 
 // ---- One utterance through the game's speech path ----
 constexpr u32 kListenSeconds = 5;  // the voice front end's recognition time

@@ -25,8 +25,8 @@ u32 frameCost(const Model& m, u16 row, const Labels& l) {
 }
 
 u32 garbageCost(const Model& m, const Labels& l) {
-  u32 best = frameCost(m, garbageRow(m, 0), l);
-  for (u32 k = 1; k < kGarbageStates; ++k) best = std::min(best, frameCost(m, garbageRow(m, k), l));
+  u32 best = std::numeric_limits<u32>::max();
+  for (u16 r : garbageMembers(m)) best = std::min(best, frameCost(m, r, l));
   return best;
 }
 
@@ -62,47 +62,10 @@ std::vector<u16> alignNoise(const Model& m, Utterance& u, double* cost) {
   return noiseRows(m, u, u.NoiseClass, cost);
 }
 
-// Groups of similar phone states (k-means on the square roots of their label
-// distributions, the first states as seeds spread over the phones): the class of each
-// phone state row, indexed from row 1.
-std::vector<u32> stateClasses(const std::vector<std::vector<double>>& dist) {
-  const size_t n = dist.size(), d = dist.empty() ? 0 : dist[0].size();
-  if (n == 0) return {};
-  std::vector<std::vector<double>> c;
-  for (u32 k = 0; k < kGarbageStates; ++k) c.push_back(dist[k * n / kGarbageStates]);
-  std::vector<u32> cls(n, 0);
-  for (int round = 0; round < 10; ++round) {
-    for (size_t i = 0; i < n; ++i) {
-      double best = std::numeric_limits<double>::max();
-      for (u32 k = 0; k < kGarbageStates; ++k) {
-        double e = 0;
-        for (size_t j = 0; j < d; ++j) e += (dist[i][j] - c[k][j]) * (dist[i][j] - c[k][j]);
-        if (e < best) {
-          best = e;
-          cls[i] = k;
-        }
-      }
-    }
-    for (u32 k = 0; k < kGarbageStates; ++k) {
-      std::vector<double> sum(d, 0.0);
-      size_t members = 0;
-      for (size_t i = 0; i < n; ++i) {
-        if (cls[i] != k) continue;
-        ++members;
-        for (size_t j = 0; j < d; ++j) sum[j] += dist[i][j];
-      }
-      if (!members) continue;
-      for (size_t j = 0; j < d; ++j) c[k][j] = sum[j] / double(members);
-    }
-  }
-  return cls;
-}
-
 // State rows of an utterance: silence, the states of its phones, silence.
 std::vector<u16> stateSequence(const Utterance& u) {
   std::vector<u16> seq{0};
-  for (u16 unit : u.Units)
-    for (u32 j = 0; j < kStatesPerPhone; ++j) seq.push_back(stateRow(unit - 1u, j));
+  seq.insert(seq.end(), u.Rows.begin(), u.Rows.end());
   seq.push_back(0);
   return seq;
 }
@@ -151,7 +114,7 @@ std::vector<u16> flatAlign(const Model& m, const Utterance& u) {
 }
 
 void estimate(Model* m, const std::vector<Utterance>& data, const std::vector<std::vector<u16>>& rows) {
-  const u32 n = nbrStates(*m), phoneRows = kStatesPerPhone * static_cast<u32>(m->Phones.size());
+  const u32 n = nbrStates(*m);
   std::vector<std::array<std::array<double, kSecondSize>, kBooks>> count(n);
   std::array<std::array<double, kSecondSize>, kBooks> global{};
   for (auto& c : count)
@@ -164,42 +127,43 @@ void estimate(Model* m, const std::vector<Utterance>& data, const std::vector<st
       }
     }
   }
-  // The garbage classes pool the counts of their phone states.
-  std::vector<std::vector<double>> dist(phoneRows);
-  for (u32 r = 0; r < phoneRows; ++r) {
-    for (u32 b = 0; b < kBooks; ++b) {
-      double N = 0;
-      for (double c : count[1 + r][b]) N += c;
-      for (double c : count[1 + r][b]) dist[r].push_back(std::sqrt((c + 1.0) / (N + kSecondSize)));
-    }
-  }
-  const std::vector<u32> cls = stateClasses(dist);
-  for (u32 r = 0; r < phoneRows; ++r)
-    for (u32 b = 0; b < kBooks; ++b)
-      for (u32 l = 0; l < kSecondSize; ++l) count[garbageRow(*m, cls[r])][b][l] += count[1 + r][b][l];
-  constexpr double kTau = 2.0;  // weight of the pooled distribution in a state's estimate
+  constexpr double kTau = 2.0;          // weight of the pooled distribution in a state's estimate
+  constexpr double kContextTau = 30.0;  // weight of its phone's state in a context state's
   for (u32 b = 0; b < kBooks; ++b) {
     double total = 0;
     for (double& g : global[b]) total += g + 1.0;
     for (double& g : global[b]) g = (g + 1.0) / total;
   }
+  // Rows in order: a context state's parent (a phone state) is estimated before it.
+  std::vector<std::array<std::array<double, kSecondSize>, kBooks>> prob(n);
+  const u16 firstContext = contextRow(*m, 0);
   for (u32 r = 0; r < n; ++r) {
+    const bool context = r >= firstContext && r < firstContext + m->Parent.size();
     for (u32 b = 0; b < kBooks; ++b) {
+      const auto& prior = context ? prob[m->Parent[r - firstContext]][b] : global[b];
+      const double tau = context ? kContextTau : kTau;
       double N = 0;
       for (double c : count[r][b]) N += c;
-      for (u32 l = 0; l < kSecondSize; ++l)
-        m->Cost[r][b][l] = byteCost((count[r][b][l] + kTau * global[b][l]) / (N + kTau));
+      for (u32 l = 0; l < kSecondSize; ++l) {
+        prob[r][b][l] = (count[r][b][l] + tau * prior[l]) / (N + tau);
+        m->Cost[r][b][l] = byteCost(prob[r][b][l]);
+      }
     }
   }
 }
 
 }  // namespace
 
-u32 nbrStates(const Model& m) {
-  return 1 + kStatesPerPhone * static_cast<u32>(m.Phones.size()) + kGarbageStates + kNoiseStates;
+u32 nbrStates(const Model& m) { return noiseRow(m, kNoiseStates); }
+u16 contextRow(const Model& m, u32 k) { return static_cast<u16>(1 + kStatesPerPhone * m.Phones.size() + k); }
+u16 noiseRow(const Model& m, u32 cls) {
+  return static_cast<u16>(contextRow(m, static_cast<u32>(m.Parent.size())) + cls);
 }
-u16 garbageRow(const Model& m, u32 cls) { return static_cast<u16>(1 + kStatesPerPhone * m.Phones.size() + cls); }
-u16 noiseRow(const Model& m, u32 cls) { return static_cast<u16>(garbageRow(m, kGarbageStates) + cls); }
+std::vector<u16> garbageMembers(const Model& m) {
+  std::vector<u16> rows;
+  for (u16 r = 1; r < contextRow(m, 0); ++r) rows.push_back(r);
+  return rows;
+}
 u16 stateRow(u32 phone, u32 state) { return static_cast<u16>(1 + kStatesPerPhone * phone + state); }
 
 void uniformModels(Model* m) {

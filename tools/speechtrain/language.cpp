@@ -19,14 +19,13 @@ speechdata::Language describe(const Model& m) {
   l.UserWordSpeechUnitClass = 0;
   l.Warps = {{1, m.Warps[0]}, {2, m.Warps[1]}, {4, m.Warps[2]}};
   for (u32 r = 0; r < n; ++r) l.TiedStates.push_back(std::vector<u16>(kBooks, static_cast<u16>(r)));
-  // Two ergodic states: the best of the broad speech classes, and the best of the noise
+  // Two ergodic states: the best of the phone states, and the best of the noise
   // states and the (adapted) silence. Both garbage phonemes take the better of them, each
   // with its penalty (stored shifted by two: the low bits would add the engine's own extra
   // penalties).
-  std::vector<u16> classes, noise{0};
-  for (u32 k = 0; k < kGarbageStates; ++k) classes.push_back(garbageRow(m, k));
+  std::vector<u16> phones = garbageMembers(m), noise{0};
   for (u32 k = 0; k < kNoiseStates; ++k) noise.push_back(noiseRow(m, k));
-  l.ErgodicStates = {classes, noise};
+  l.ErgodicStates = {phones, noise};
   l.ErgodicPhenomes = {{0, 1}, {0, 1}};
   const s16 speech = static_cast<s16>(m.GarbagePenalty * 4), quiet = static_cast<s16>(m.NoisePenalty * 4);
   l.ErgodicPenalties = {speech, quiet, speech, quiet};
@@ -48,9 +47,9 @@ speechdata::Language describe(const Model& m) {
     l.CodeBooks.push_back(c);
   }
   l.SpeechUnits.push_back({0, 0, {kErgodic}});
-  for (u32 p : m.UnitPhone) {
+  for (const auto& rows : m.UnitRows) {
     speechdata::SpeechUnit u{0, 0, {}};
-    for (u32 j = 0; j < kStatesPerPhone; ++j) u.Phonemes.push_back(static_cast<u16>(stateRow(p, j) + kErgodic));
+    for (u16 r : rows) u.Phonemes.push_back(static_cast<u16>(r + kErgodic));
     l.SpeechUnits.push_back(u);
   }
   for (u32 p = 0; p < m.Phones.size(); ++p)

@@ -2,8 +2,9 @@
 // Four label streams (deltas, statics, delta-deltas, energy slopes) quantised by two-stage
 // code books; a phone is three left-to-right states (self-loop and next, no transition
 // costs, as the engine's searches run them); one silence state; noise states trained on
-// non-speech; a garbage model: the best of a few broad speech classes plus a penalty per
-// frame, or of the noise states and silence plus a penalty of their own.
+// non-speech; context states for the most spoken phone pairs; a garbage model: the best
+// phone state plus a penalty per frame, or the best of the noise states and silence plus a
+// penalty of their own.
 #pragma once
 
 #include <array>
@@ -18,9 +19,8 @@ namespace speechtrain {
 
 constexpr u32 kBooks = 4;
 constexpr u32 kStatesPerPhone = 3;
-constexpr u32 kGarbageStates = 8;  // broad speech classes of the garbage path
-constexpr u32 kNoiseStates = 8;    // non-speech classes (noise colours, hum, babble, ...)
-constexpr u32 kSecondSize = 255;   // labels per book (a label is a byte)
+constexpr u32 kNoiseStates = 8;   // non-speech classes (noise colours, hum, babble, ...)
+constexpr u32 kSecondSize = 255;  // labels per book (a label is a byte)
 constexpr u32 kFirstSize = 16;
 constexpr u32 kCandidates = 64;  // second-stage words searched per first-stage winner
 constexpr u32 kFeatureFloats = 38;
@@ -54,24 +54,28 @@ Labels label(const std::array<Book, kBooks>& books, const Frame& f);
 struct Model {
   std::string Version;
   std::vector<std::string> Phones;  // the modelled phones, kStatesPerPhone states each
-  // Per speech unit k >= 1 (unit 0 is silence), at k - 1: the phone whose states it uses; a
-  // unit with too little speech shares the states of its fallback unit.
-  std::vector<u32> UnitPhone;
+  // Context states behind the phone states: the first state of a phone after a given phone,
+  // or its last state before one; each is estimated toward its phone's own state (Parent).
+  std::vector<u16> Parent;
+  // Per speech unit k >= 1 (unit 0 is silence), at k - 1: its state rows (a phone's states,
+  // some replaced by context states; a unit with too little speech has its fallback's).
+  std::vector<std::array<u16, kStatesPerPhone>> UnitRows;
   std::array<Book, kBooks> Books;
-  // Per state row (0 silence, then kStatesPerPhone per phone), per book, the byte costs of
-  // every label (quantised minus-log probabilities).
+  // Per state row (0 silence, the phone states, the context states, the noise states), per book, the byte costs of every label (quantised minus-log
+  // probabilities).
   std::vector<std::array<std::array<u8, kSecondSize>, kBooks>> Cost;
   std::array<float, 3> Warps = {1.0f, 1.0f, 1.0f};  // male, female, child
-  s16 GarbagePenalty = 0;                           // per frame, on top of the best broad speech class
+  s16 GarbagePenalty = 0;                           // per frame, on top of the best phone state
   s16 NoisePenalty = 0;                             // per frame, on top of the best noise state or silence
 };
 
 u32 nbrStates(const Model& m);
 u16 stateRow(u32 phone, u32 state);  // phone from 0
-// The broad speech classes of the garbage path (the last rows): each pools the frames of a
-// group of similar phone states; the garbage path takes the best class per frame.
-u16 garbageRow(const Model& m, u32 cls);
+u16 contextRow(const Model& m, u32 k);
+// The noise states (the last rows).
 u16 noiseRow(const Model& m, u32 cls);
+// The rows the garbage path's speech member takes the best of each frame.
+std::vector<u16> garbageMembers(const Model& m);
 
 // Uniform models: every label equally likely (the bootstrap language for the first tap).
 void uniformModels(Model* m);
@@ -79,13 +83,13 @@ void uniformModels(Model* m);
 // The language blob's description.
 speechdata::Language describe(const Model& m);
 
-// One training utterance: its frames, the phones of its word, its labels.
+// One training utterance: its frames, the state rows of its word, its labels.
 struct Utterance {
   std::vector<Frame> Frames;
-  std::vector<u16> Units;  // phone number + 1 for each phone of the word; empty for non-speech
+  std::vector<u16> Rows;  // the states of the word's units in order; empty for non-speech
   std::vector<Labels> Lab;
   u32 NoiseClass = 0;  // non-speech: the noise state that models it
-  bool nonSpeech() const { return Units.empty(); }
+  bool nonSpeech() const { return Rows.empty(); }
 };
 
 // Viterbi training of the state models from a flat start; returns the mean frame cost.

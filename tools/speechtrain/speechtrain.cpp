@@ -23,6 +23,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <thread>
 
 #include "speech/asrspi93/rec9300/engine.h"
 #include "speech/blocks/flblocks/vq.h"
@@ -76,8 +77,12 @@ void tap(const float* v, u32 n) {
 }
 
 // A phone needs this many spoken instances to get models of its own; with fewer it shares
-// those of its fallback.
+// those of its fallback. A phone after or before a given phone gets a context state when
+// the pair is spoken this often, the most frequent pairs first, up to a number of states
+// that keeps the language small.
 constexpr u32 kMinUses = 20;
+constexpr u32 kMinContextUses = 60;
+constexpr u32 kMaxContextStates = 480;
 constexpr char kNonSpeech[] = "-";  // the WORD and PHONES of a non-speech file
 
 struct Trainer {
@@ -87,6 +92,7 @@ struct Trainer {
   std::vector<Row> Train, Dev;
   std::vector<std::string> Vocab;  // the trained words (calibration lists)
   u32 Workers = 8;
+  bool Context = true;  // context states and units
 
   static bool nonSpeech(const Row& r) { return r.Word == kNonSpeech; }
 
@@ -113,17 +119,88 @@ struct Trainer {
         phone[u] = static_cast<u32>(M.Phones.size());
         M.Phones.push_back(u);
       }
-      M.UnitPhone.push_back(phone[u]);
+      const u32 p = phone[u];
+      M.UnitRows.push_back({stateRow(p, 0), stateRow(p, 1), stateRow(p, 2)});
     }
     std::fprintf(stderr, "%zu units, %zu modelled phones (%u units share a fallback's models, %u have no speech)\n",
                  Lex.Units.size() - 1, M.Phones.size(), tied, unheard);
   }
 
-  std::vector<u16> phones(const std::vector<std::string>& names) const {
-    std::vector<u16> u;
-    for (const std::string& p : names)
-      u.push_back(static_cast<u16>(M.UnitPhone[static_cast<size_t>(Lex.unit(p)) - 1] + 1));
-    return u;
+  // Context states for the most spoken pairs of modelled phones, and the context units
+  // that use them: L^P (the first state after L), P+R (the last state before R) and L^P+R
+  // for every such phone of the lexicon's words and the training speech.
+  void contextUnits() {
+    const size_t base = Lex.Units.size();
+    std::map<std::pair<std::string, std::string>, u32> left, right;  // (L, P) and (P, R) uses
+    const auto modelled = [&](const std::string& p) {
+      const int k = Lex.unit(p);
+      return k > 0 && M.Phones[(M.UnitRows[static_cast<size_t>(k) - 1][0] - 1u) / kStatesPerPhone] == p;
+    };
+    for (const Row& r : Train)
+      for (size_t i = 0; i < r.Phones.size(); ++i) {
+        if (!modelled(r.Phones[i])) continue;
+        ++left[{i ? r.Phones[i - 1] : "sil", r.Phones[i]}];
+        ++right[{r.Phones[i], i + 1 < r.Phones.size() ? r.Phones[i + 1] : "sil"}];
+      }
+    std::vector<std::tuple<u32, bool, std::string, std::string>> pairs;  // uses, right, first, second
+    for (const auto& [k, n] : left)
+      if (n >= kMinContextUses) pairs.emplace_back(n, false, k.first, k.second);
+    for (const auto& [k, n] : right)
+      if (n >= kMinContextUses) pairs.emplace_back(n, true, k.first, k.second);
+    std::sort(pairs.begin(), pairs.end(), [](const auto& a, const auto& b) { return std::get<0>(a) > std::get<0>(b); });
+    if (pairs.size() > kMaxContextStates) pairs.resize(kMaxContextStates);
+    // The context rows, each with its phone's state as parent.
+    std::map<std::string, u16> state;  // unit name of a biphone -> its context row
+    std::vector<std::pair<std::string, std::array<u16, kStatesPerPhone>>> added;
+    for (const auto& [n, isRight, a, b] : pairs) {
+      const std::string& p = isRight ? a : b;
+      const std::array<u16, kStatesPerPhone> rows = M.UnitRows[static_cast<size_t>(Lex.unit(p)) - 1];
+      M.Parent.push_back(isRight ? rows[2] : rows[0]);
+      const std::string name = isRight ? a + "+" + b : a + "^" + b;
+      state[name] = static_cast<u16>(M.Parent.size() - 1);
+    }
+    // Rows of the context states are numbered behind the phone states: known only now.
+    const auto row = [&](const std::string& name) { return contextRow(M, state.at(name)); };
+    for (const auto& [name, k] : state) {
+      const bool isRight = name.find('+') != std::string::npos;
+      const std::string p = isRight ? name.substr(0, name.find('+')) : name.substr(name.find('^') + 1);
+      std::array<u16, kStatesPerPhone> rows = M.UnitRows[static_cast<size_t>(Lex.unit(p)) - 1];
+      rows[isRight ? 2 : 0] = row(name);
+      added.push_back({name, rows});
+    }
+    std::set<std::string> triples;
+    const auto addTriples = [&](const std::vector<std::string>& ph) {
+      for (size_t i = 0; i < ph.size(); ++i) {
+        const std::string l = i ? ph[i - 1] : "sil", r = i + 1 < ph.size() ? ph[i + 1] : "sil";
+        if (state.count(l + "^" + ph[i]) && state.count(ph[i] + "+" + r)) triples.insert(l + "^" + ph[i] + "+" + r);
+      }
+    };
+    for (const Row& r : Train) addTriples(r.Phones);
+    for (const auto& e : Lex.Entries) {
+      std::vector<std::string> ph;
+      for (u16 u : e.Units) ph.push_back(Lex.Units[u]);
+      addTriples(ph);
+    }
+    for (const std::string& t : triples) {
+      const size_t a = t.find('^'), b = t.find('+');
+      const std::string p = t.substr(a + 1, b - a - 1);
+      std::array<u16, kStatesPerPhone> rows = M.UnitRows[static_cast<size_t>(Lex.unit(p)) - 1];
+      rows[0] = row(t.substr(0, b));
+      rows[2] = row(t.substr(a + 1));
+      added.push_back({t, rows});
+    }
+    for (const auto& [name, rows] : added) {
+      Lex.Units.push_back(name);
+      M.UnitRows.push_back(rows);
+    }
+    std::fprintf(stderr, "%zu context states, %zu context units\n", M.Parent.size(), Lex.Units.size() - base);
+  }
+
+  std::vector<u16> stateRows(const std::vector<std::string>& names) const {
+    std::vector<u16> pron, rows;
+    for (const std::string& p : names) pron.push_back(static_cast<u16>(Lex.unit(p)));
+    for (u16 u : Lex.inContext(pron)) rows.insert(rows.end(), M.UnitRows[u - 1u].begin(), M.UnitRows[u - 1u].end());
+    return rows;
   }
 
   // One recognition of a file among the answers with the language blob.
@@ -158,7 +235,7 @@ struct Trainer {
       Utterance& u = (*data)[i];
       u.Frames.resize(out[i].size() / sizeof(Frame));
       if (!u.Frames.empty()) std::memcpy(u.Frames.data(), out[i].data(), u.Frames.size() * sizeof(Frame));
-      u.Units = nonSpeech(Train[i]) ? std::vector<u16>{} : phones(Train[i].Phones);
+      u.Rows = nonSpeech(Train[i]) ? std::vector<u16>{} : stateRows(Train[i].Phones);
     }
     return true;
   }
@@ -226,35 +303,49 @@ struct Trainer {
     return v[std::min(v.size() - 1, static_cast<size_t>(double(v.size()) * q))];
   }
 
-  // Moves the garbage penalties so that right answers among four reach the game's threshold
-  // while the same files against four other words, and non-speech, mostly stay below it. A
-  // penalty shifts the margins of the frames its garbage member explains: the speech classes'
-  // penalty puts the threshold between right and out-of-list answers, the noise penalty is
-  // lowered until non-speech is rejected.
+  // Moves the garbage penalties so that non-speech, and the development files against four
+  // other words, mostly stay below the game's threshold while right answers among four reach
+  // it. First the noise penalty comes down until non-speech is rejected; then the speech
+  // penalty puts the threshold between right and out-of-list answers. A penalty moves the
+  // margins by less than itself where the other garbage member takes over, so each step
+  // divides by the slope measured so far (secant steps).
   bool calibrate(std::string* err) {
     constexpr int kThreshold = 3600;
-    if (Vocab.size() < 8) return true;  // too few words to measure
+    constexpr s16 kLeastNoisePenalty = -30;  // lower, noisy speech goes to the garbage path
+    if (Vocab.size() < 8) return true;       // too few words to measure
     const double xStar = marginOf(kThreshold);
-    for (int round = 0; round < 4; ++round) {
-      Margins m;
+    Margins m;
+    const auto report = [&] {
+      const double answered = double(std::lower_bound(m.Noise.begin(), m.Noise.end(), xStar) - m.Noise.begin());
+      std::fprintf(stderr, "  penalties %d (speech), %d (noise): right margins to %.1f, out-of-list from %.1f",
+                   M.GarbagePenalty, M.NoisePenalty, m.Right.empty() ? 0.0 : rank(m.Right, 0.96),
+                   m.Out.empty() ? 0.0 : rank(m.Out, 0.15));
+      if (!m.Noise.empty())
+        std::fprintf(stderr, ", non-speech answered %.1f%%", 100.0 * answered / double(m.Noise.size()));
+      std::fprintf(stderr, "\n");
+    };
+    if (!measure(&m, err)) return false;
+    report();
+    for (int round = 0; round < 3 && !m.Noise.empty() && M.NoisePenalty > kLeastNoisePenalty; ++round) {
+      const double noiseAt = rank(m.Noise, 0.03);
+      if (noiseAt >= xStar) break;
+      M.NoisePenalty = static_cast<s16>(
+          std::max<long>(kLeastNoisePenalty, M.NoisePenalty - std::min(60L, std::lround(xStar - noiseAt) + 2)));
       if (!measure(&m, err)) return false;
-      if (m.Right.empty() || m.Out.empty()) return true;
-      const double rejectAt = rank(m.Out, 0.15), acceptAt = rank(m.Right, 0.96);
-      const long shift = std::lround((acceptAt + rejectAt) / 2 - xStar);
-      long noiseShift = 0;
-      if (!m.Noise.empty()) {
-        const double rejected = double(std::lower_bound(m.Noise.begin(), m.Noise.end(), xStar) - m.Noise.begin());
-        std::fprintf(stderr, "  non-speech: %.1f%% answered above the threshold\n",
-                     100.0 * rejected / double(m.Noise.size()));
-        const double noiseAt = rank(m.Noise, 0.03);
-        if (noiseAt < xStar) noiseShift = -std::min(60L, std::lround(xStar - noiseAt) + 2);
-      }
-      std::fprintf(stderr,
-                   "  calibration: right margins to %.1f, out-of-list from %.1f; penalties %d%+ld, noise %d%+ld\n",
-                   acceptAt, rejectAt, M.GarbagePenalty, shift, M.NoisePenalty, noiseShift);
-      M.GarbagePenalty = static_cast<s16>(std::clamp<long>(M.GarbagePenalty + shift, -1000, 2000));
-      M.NoisePenalty = static_cast<s16>(std::clamp<long>(M.NoisePenalty + noiseShift, -1000, 2000));
-      if (std::labs(shift) <= 2 && noiseShift == 0) break;
+      report();
+    }
+    double lastPenalty = 0, lastMiss = 0, slope = -1.0;
+    for (int round = 0; round < 4 && !m.Right.empty() && !m.Out.empty(); ++round) {
+      const double miss = (rank(m.Right, 0.96) + rank(m.Out, 0.15)) / 2 - xStar;
+      if (std::fabs(miss) < 2) break;
+      if (round > 0 && M.GarbagePenalty != lastPenalty)
+        slope = std::clamp((miss - lastMiss) / (M.GarbagePenalty - lastPenalty), -1.5, -0.2);
+      lastPenalty = M.GarbagePenalty;
+      lastMiss = miss;
+      M.GarbagePenalty = static_cast<s16>(
+          std::clamp<long>(M.GarbagePenalty + std::clamp(std::lround(-miss / slope), -300L, 300L), -1000, 2000));
+      if (!measure(&m, err)) return false;
+      report();
     }
     return true;
   }
@@ -274,6 +365,7 @@ struct Trainer {
       return false;
     }
     tieUnits();
+    if (Context) contextUnits();
     // Bootstrap: one warp for all branches, so that the branch choice cannot matter yet.
     uniformModels(&M);
     for (u32 b = 0; b < kBooks; ++b) M.Books[b] = trainBook({}, kStreams[b]);
@@ -288,7 +380,11 @@ struct Trainer {
       *err = "the engine produced no features";
       return false;
     }
-    for (u32 b = 0; b < kBooks; ++b) M.Books[b] = trainBook(all, kStreams[b]);
+    {  // the books side by side, one thread each
+      std::vector<std::thread> books;
+      for (u32 b = 0; b < kBooks; ++b) books.emplace_back([&, b] { M.Books[b] = trainBook(all, kStreams[b]); });
+      for (std::thread& t : books) t.join();
+    }
     relabel(M, data);
     std::fprintf(stderr, "  states: mean frame cost %.1f\n", trainStates(&M, data, 8, true));
     // The gender branches with their own warps, now that the statics book can tell them apart.
@@ -365,6 +461,7 @@ int train(std::map<std::string, std::string>& o) {
   }
   for (const auto& [u, f] : t.Fallback)
     if (t.Lex.unit(f) < 0) return fail(o["--units"] + ": the fallback " + f + " of " + u + " is not a unit");
+  if (o.count("--context")) t.Context = o["--context"] != "no";
   if (o.count("--workers")) t.Workers = static_cast<u32>(std::clamp(std::atoi(o["--workers"].c_str()), 1, 64));
   if (t.Train.empty()) return fail("no training utterances");
   g_workers = t.Workers;
