@@ -213,7 +213,7 @@ art::Bytes bytes(const std::vector<u16>& pal) {
   return b;
 }
 
-// The jacket: 4-bit indices. Columns at both edges face the front (shirt and tie under the
+// The jacket: 4-bit indices. Columns at both edges face the front (the shirt under the
 // lapels, which open towards the neck); the rest is the jacket with gold buttons. Row 0 is
 // at the hips.
 void jacket(Part& p) {
@@ -224,15 +224,14 @@ void jacket(Part& p) {
       const int d = std::min(x, 32 - 1 - x);  // columns from the front centre
       const int open = y < 20 ? 5 - y / 4 : 0;
       u8 k = (x + y) % 7 == 0 ? 2 : 1;  // the jacket's fabric
-      if (d < open) k = d < 1 && y > 2 ? 4 : 3;
-      if (d == 2 && y > 20 && y % 5 == 0) k = 5;
+      if (d < open) k = 3;
+      if (d == 2 && y > 20 && y % 5 == 0) k = 4;
       c.set(x, row, k);
     }
   p.o.bitmaps.push_back(
       gimfix::Bitmap{.type = 41, .pixelsize = 4, .width = 32, .height = 32, .texels = art::tileC4(c)});
   p.o.palettes = 1;
-  p.o.paletteBytes = {
-      bytes(palette({{0, 0, 0, 0}, {170, 30, 70}, {200, 50, 90}, {250, 250, 245}, {40, 60, 170}, {250, 200, 60}}))};
+  p.o.paletteBytes = {bytes(palette({{0, 0, 0, 0}, {170, 30, 70}, {200, 50, 90}, {250, 250, 245}, {250, 200, 60}}))};
 }
 
 // Skin: RGB 5:6:5, a warm tone with a little shading toward the top rows.
@@ -405,9 +404,10 @@ art::Bytes shoes() {
 // The microphone in the right hand: untextured, lit from its vertex colours.
 art::Bytes microphone() {
   auto mic = [](Part& p, gimfix::Model& m) {
-    p.tube(p.group(m, 0xFFFF), {{{0, -8, 0}, 1.6f, 1.6f, one(0)}, {{0, 4, 0}, 2, 2, one(0)}}, 8, 0, 1, true, false);
+    // The head points on along the forearm, past the fingers: at the mouth when the arm is raised.
+    p.tube(p.group(m, 0xFFFF), {{{0, -4, 0}, 2, 2, one(0)}, {{0, 7, 0}, 1.6f, 1.6f, one(0)}}, 8, 0, 1, false, true);
     for (auto& v : m.groups.back().verts) v[2] = 1;
-    p.ellipsoid(p.group(m, 0xFFFF), {0, 7, 0}, {3.5f, 3.5f, 3.5f}, 6, 10, one(0));
+    p.ellipsoid(p.group(m, 0xFFFF), {0, -7, 0}, {3.5f, 3.5f, 3.5f}, 6, 10, one(0));
     for (auto& v : m.groups.back().verts) v[2] = 2;
   };
   return rigid({{kMic, mic}}, [](Part& p) {
@@ -433,7 +433,7 @@ art::Bytes bowTie() {
     for (int y = 0; y < 8; ++y)
       for (int x = 0; x < 8; ++x) c.set(x, y, (x % 4 == 1 && y % 4 == 1) ? 201 : 200);
     p.o.bitmaps.push_back(
-        gimfix::Bitmap{.type = 41, .pixelsize = 8, .width = 8, .height = 8, .texels = art::tileC8(c)});
+        gimfix::Bitmap{.type = 41, .pixelsize = 256, .width = 8, .height = 8, .texels = art::tileC8(c)});
     std::vector<u16> pal(256, 0);
     pal[200] = art::rgb5a3(210, 20, 40);
     pal[201] = art::rgb5a3(255, 255, 255);

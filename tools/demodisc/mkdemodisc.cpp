@@ -1,14 +1,17 @@
 // mkdemodisc QUESTIONS VOICE LANGUAGE DEFAULTWORDS OUTDIR: writes the items of the demo disc's
 // data groups into OUTDIR (OUTDIR/gN/ITEM.bin) with one item list per group (OUTDIR/gN.list,
 // for ecdarc @LIST):
-//   group 1: placeholders, and at 57 to 64 the message-window, warning and pause cells;
+//   group 1: placeholders, and at 57 to 64 the message-window and microphone-warning cells
+//            (pictures.cpp);
 //   group 2: the host's line (stream 1), at 646 to 649 the sound data of the audio start-up
 //            and at 651 the arrangement of song 1;
 //   group 4: the question records of QUESTIONS at the special sequence's items (8011 on);
 //   group 5: the speech language LANGUAGE and the default context (0 to 3), and each
 //            question's context, action table and word list (24037 + 3n on);
-//   group 7: small cell pictures for every picture set and picture row of the quiz tables;
-//   group 9: a small host figure.
+//   group 7: the top show's question windows, answer plate, cursor and timer digits, the
+//            genre plates and the microphone indicator (pictures.cpp), and a small stand-in
+//            cell picture for every other picture set and picture row of the quiz tables;
+//   group 9: the host figure (host.cpp).
 // Items a disc does not hold are empty (size 0), which the game reads as absent.
 //
 // QUESTIONS: one line per question, '#' starts a comment:
