@@ -41,14 +41,15 @@ count 220 200 0 640 170 0 20 0 0 0 10
 # Not covered by a fade or a cleared colour, not a black screen.
 count 220 0 0 640 448 1000 200000
 # The mouth follows the host's line: open in some frames while it plays (up to frame 228),
-# shut in every frame after the cover stopped it (the talking motion goes on).
+# shut in every frame after the cover stopped it (the talking motion goes on); the box holds
+# the head but not the bow tie, whose red comes near the mouth's.
 open=0
 for n in 192 196 200 204 208 212 216 220 224 228; do
-  if count $n 90 20 140 75 5 9999 110 16 30 14 >/dev/null; then open=$((open + 1)); fi
+  if count $n 92 22 140 62 5 9999 110 16 30 14 >/dev/null; then open=$((open + 1)); fi
 done
 echo "mouth open in $open frames of the line"
 test "$open" -ge 2
-for n in 276 284 292 300 308 316; do count $n 90 20 140 75 0 2 110 16 30 14; done
+for n in 276 284 292 300 308 316; do count $n 92 22 140 62 0 2 110 16 30 14; done
 # Frame 260: the disc-error screen's lines and nothing else.
 count 260 120 180 520 260 2000 32000
 count 260 0 0 640 448 2000 9000
