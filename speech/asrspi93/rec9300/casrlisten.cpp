@@ -100,7 +100,8 @@ s32 casrEnableLabelInQueue(_ENGINE* pEngine, u8 On) {
 s32 casrInitSampleFormat(_ENGINE* pEngine, s32 Format) {
   _ENGINE* e = pEngine;
   // An unknown format is not kept: the next buffer may still fix the utterance's format.
-  if (Format < 0 || Format >= static_cast<s32>(UTTFORMAT_UNKNOWN)) return ERR_BADSAMFORMAT;
+  if (Format < 0 || Format >= static_cast<s32>(UTTFORMAT_UNKNOWN))
+    return logErr(e, ERR_BADSAMFORMAT, "ERR_BADSAMFORMAT");
   e->CSampleFormat = static_cast<_CSAMPLEFORMAT>(Format);
   const bool labels = labelFormat(static_cast<u32>(Format));
   if (labels) {

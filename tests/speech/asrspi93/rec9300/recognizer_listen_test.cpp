@@ -81,6 +81,11 @@ class ListenTest : public SpeechTest {
 TEST_F(ListenTest, BuffersAreCutIntoFrames) {
   ASSERT_EQ(casrStart(e), 0);
   EXPECT_EQ(e->Tos.ActiveState, CASR_ISOWORDSLEEP);
+  // A first buffer of no known format is refused and logged; the format stays open.
+  const u8 unknown[4] = {};
+  EXPECT_EQ(casrAcquisition(e, UTTFORMAT_UNKNOWN, unknown, sizeof unknown), ERR_BADSAMFORMAT);
+  EXPECT_EQ(casrGetLastError(e), ERR_BADSAMFORMAT);
+  EXPECT_EQ(e->CSampleFormat, UTTFORMAT_UNKNOWN);
   EXPECT_EQ(feed(100), 0);  // less than a frame: kept whole, nothing runs
   EXPECT_EQ(e->FrameCount, 0u);
   EXPECT_EQ(e->SampleBufSize, 100);
