@@ -8,6 +8,7 @@
 
 #include "platform/include/m2s.h"
 #include "platform/include/mic.h"
+#include "platform/include/os.h"
 #include "srcSys/syssub/font.h"
 #include "srcSys/syssub/mem.h"
 
@@ -18,6 +19,8 @@ const _VrsGender vrsGenders[1] = {{7}};
 u32 micButton, mic_old, mic_nml, mic_pls, micnml, micpls;
 
 namespace {
+
+bool contextRefusalNamed = false;
 
 constexpr s32 kMicRingBytes = 12288;
 constexpr s32 kM2sBufferBytes = 256;
@@ -117,8 +120,14 @@ s32 engineSetUp() {
   const _VrsRecoMode& mode = vrsRecoModes[v.recogMode];
   if ((ret = gsapi_EngineSetMode(v.hEngine, mode.EngineMode)) < 0) return ret;
   if ((ret = gsapi_EngineSetImmediateContext(v.hEngine, v.pCtxData, v.ctxSize, v.pGcdData, v.gcdSize, v.pWrdData,
-                                             v.wrdSize)) < 0)
+                                             v.wrdSize)) < 0) {
+    // The set-up is tried again every frame: a refused context is named once per hand-over.
+    if (!contextRefusalNamed)
+      OSReport("vrs: recognition context refused (engine error 0x%08X): nothing is heard with it\n",
+               static_cast<u32>(ret));
+    contextRefusalNamed = true;
     return ret;
+  }
   const struct {
     _GSAPI_PARAMID id;
     u32 value;
@@ -254,6 +263,7 @@ s32 vrsLanguageSet(u32* lngDatp, u32 lngSize) {
 s32 vrsContextSet(u32* ctxDatp, u32 ctxSize, u32* gcdDatp, u32 gcdSize, u32* wrdDatp, u32 wrdSize) {
   VrsBuf& v = vrsBuf;
   v.pCtxData = ctxDatp;
+  contextRefusalNamed = false;
   v.pGcdData = gcdDatp;
   v.pWrdData = wrdDatp;
   v.ctxSize = ctxSize;

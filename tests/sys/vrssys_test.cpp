@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "platform/include/host.h"
 #include "platform/include/mic.h"
+#include "platform/include/os.h"
 #include "speech/gsapi/gsapidefs.h"
 #include "srcSys/vrssys/vrssys.h"
 #include "tests/support/sys_fixture.h"
@@ -103,6 +105,28 @@ TEST_F(VrsTest, SettersClampAndRefuse) {
     EXPECT_EQ(*c.field, c.want) << c.value;
   }
   EXPECT_EQ(vrsRecogSetRecogMode(4), -1);
+}
+
+std::string reported;
+void keepReport(const char* text) { reported += text; }
+
+TEST_F(VrsTest, ARefusedContextIsNamedOncePerHandOver) {
+  std::vector<u32> bad(64, 0x5A5A5A5A);
+  vrsInit();
+  ASSERT_EQ(vrsLanguageSet(lang.data(), bytes(lang)), 0);
+  hostMicSetDevice(1, HOST_MIC_PRESENT);
+  reported.clear();
+  hostOsSetReportSink(keepReport);
+  const std::string line = "vrs: recognition context refused";
+  for (int handOver = 1; handOver <= 2; ++handOver) {
+    vrsContextSet(bad.data(), bytes(bad), gcd.data(), bytes(gcd), wrd.data(), bytes(wrd));
+    for (int frame = 0; frame < 4; ++frame) vrsSysContBefore();
+    EXPECT_EQ(vrsBuf.engineReqFlag, 1);  // still asked for, tried every frame
+    size_t n = 0;
+    for (size_t at = reported.find(line); at != std::string::npos; at = reported.find(line, at + 1)) ++n;
+    EXPECT_EQ(n, static_cast<size_t>(handOver)) << reported;
+  }
+  hostOsSetReportSink(nullptr);
 }
 
 TEST_F(VrsTest, EngineSetUpFollowsTheModeAndSettings) {
