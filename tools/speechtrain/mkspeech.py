@@ -34,9 +34,9 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 from corpus import augment, vocab, voices  # noqa: E402
 
-# Utterances per trained word, and the sizes of the other sets, at --scale 1.
+# Training utterances per trained word at --scale 1, and the sizes of the other sets.
 ESPEAK_PER_WORD = {"en": 8, "ja": 10}
-FESTIVAL_PER_WORD = 1  # per festival voice
+FESTIVAL_PER_WORD = 1  # per festival voice, at --scale 1
 DEV_WORDS, DEV_NONSPEECH, TRAIN_NONSPEECH = 400, 160, 640
 TEST_VOICES, TEST_FESTIVAL_WORDS, TEST_NOISE, TEST_NONSPEECH = 600, 70, 150, 40
 NOISE_SNRS = (20, 10, 5)
@@ -109,14 +109,14 @@ def build_plan(lang, out, train_words, held_words, lex, scale, small):
     train_var, held_var, dev_var = voices.train_variants(), voices.HELD_VARIANTS, voices.DEV_VARIANTS
     fest = voices.FESTIVAL[lang]
     n_esp = max(1, round(ESPEAK_PER_WORD[lang] * scale)) if not small else 4
-    sized = lambda n: max(2, round(n * scale)) if not small else 4
+    sized = lambda n: n if not small else 4  # development and test sets: the same at every scale
     for w in train_words:
         for i in range(n_esp):
             rng = rng_for(lang, "train", w, i)
             p.speech("train", "espeak", espeak_voice(rng, accents, train_var), w,
                      augment.draw(rng, clean=i < 2 or small), "train")
         for v in fest:
-            for i in range(FESTIVAL_PER_WORD):
+            for i in range(max(1, round(FESTIVAL_PER_WORD * scale)) if not small else 1):
                 rng = rng_for(lang, "festival", v, w, i)
                 stretch = round(rng.uniform(0.8, 1.3), 2)
                 r = augment.draw(rng, clean=small or (i == 0 and rng.random() < 0.3))
@@ -128,7 +128,7 @@ def build_plan(lang, out, train_words, held_words, lex, scale, small):
         w = rng.choice(train_words)
         p.speech("dev", "espeak", espeak_voice(rng, accents, dev_var), w, augment.draw(rng, clean=i % 2 == 0), "dev")
     kinds = augment.NONSPEECH
-    for i in range(0 if small else sized(TRAIN_NONSPEECH)):
+    for i in range(0 if small else round(TRAIN_NONSPEECH * scale)):
         p.nonspeech("train", kinds[i % len(kinds)], i, "train")
     for i in range(0 if small else sized(DEV_NONSPEECH)):
         p.nonspeech("dev", kinds[i % len(kinds)], i, "dev")
@@ -237,7 +237,7 @@ def main():
     ap.add_argument("outdir", nargs="?")
     ap.add_argument("--small", action="store_true",
                     help="a few words and trials; training copies clean, no non-speech (tests)")
-    ap.add_argument("--scale", type=float, default=1.0, help="utterances per word and set sizes times this")
+    ap.add_argument("--scale", type=float, default=1.0, help="training utterances per word and non-speech times this")
     ap.add_argument("--jobs", type=int, default=8)
     ap.add_argument("--make-words", action="store_true", help="choose the word lists from the dictionaries")
     ap.add_argument("--fixtures", action="store_true", help="write the CI files into OUTDIR")
