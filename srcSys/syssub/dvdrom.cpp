@@ -24,6 +24,7 @@ DvdromLoadErrorFunc dvdromLoadErrorNotifyFuncp = nullptr;
 DvdromLoadInfo* dvdromLoadErrLdIinfp = nullptr;
 
 namespace {
+
 // Reads into a caller's own buffer while their records live: an archive read there may be
 // addressed by its buffer, bounded by the read. A fixed table; the oldest read gives way.
 constexpr s32 kOwnBufferReads = 16;
@@ -40,9 +41,6 @@ void ownBufferForget(const DvdromLoadInfo* infop) {
     if (r.infop == infop) r = {};
   }
 }
-}  // namespace
-
-namespace {
 
 alignas(32) s8 dvdromLoadErrorChkEx_loadBuf[64];
 constexpr const char* kProbeFile = "add01dat.bin";

@@ -10,7 +10,11 @@
 #include "srcSys/syssub/dvdrom.h"
 
 constexpr s32 ECD_GROUP_NUM = 20;
-constexpr intptr_t ECD_GROUP_ADRS_MIN = 100;  // from here on a group number is an address
+// From 100 on a group number is the address of an archive in memory. It must lie in a block
+// that the heaps handed out or that a disc read into the caller's buffer filled; its table
+// and items are checked against the rest of that block. Any other address resolves to no
+// item.
+constexpr intptr_t ECD_GROUP_ADRS_MIN = 100;
 
 struct EcdExHead {
   s32 grpNum;             // -1 free
@@ -33,11 +37,6 @@ extern s32 ecdExLoadBufSize;
 extern s32 ecdExLoadBufCnt;
 extern const char* const ecdDataGroupNameData[ECD_GROUP_NUM];
 extern const u8* const ecdDataGroupAdrsData[1];
-
-// An archive in memory is used through its address as a group number. It must lie in a
-// block that the heaps handed out or that a disc read into the caller's buffer filled; its
-// table and items are checked against the rest of that block. Any other address resolves to
-// no item.
 
 void ecdExSysInit();
 void ecdExHeadBufAlloc(s32 num);
