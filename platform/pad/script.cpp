@@ -99,7 +99,7 @@ class Parser {
       lastFrame_ = 0;
       return true;
     }
-    if (words.size() >= 2 && strcasecmp(words[1].c_str(), "mic") == 0 && words.size() != 2) {
+    if (words.size() > 2 && strcasecmp(words[1].c_str(), "mic") == 0) {
       return micPlugLine(words, part, entries);
     }
     for (const FrameWord& w : kFrameWords) {
