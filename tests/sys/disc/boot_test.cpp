@@ -51,6 +51,14 @@ class BootTest : public ::testing::Test {
     }
     return false;
   }
+  // The messages shown and the progressive-mode settings made, in order.
+  static std::vector<std::string> progressiveLog() {
+    std::vector<std::string> seen;
+    for (const std::string& s : discCalls.log) {
+      if (s.rfind("msg", 0) == 0 || s.rfind("progSet", 0) == 0) seen.push_back(s);
+    }
+    return seen;
+  }
   static bool inHeap2(const void* p) {
     const uintptr_t a = reinterpret_cast<uintptr_t>(p);
     return a >= memMallocAdrs2 && a < memMallocAdrs2 + memMallocLength2;
@@ -81,11 +89,7 @@ TEST_F(BootTest, BHeldWithAProgressiveCableAsksAndTheTimeLimitAnswers) {
   const int frames = bootToScene();
   ASSERT_GT(frames, 600 + 90 + 120);
   const std::vector<std::string> want = {"msg 31", "progSet 1", "msg 32"};
-  std::vector<std::string> seen;
-  for (const std::string& s : discCalls.log) {
-    if (s.rfind("msg", 0) == 0 || s.rfind("progSet", 0) == 0) seen.push_back(s);
-  }
-  EXPECT_EQ(seen, want);  // nothing chosen: the choice under the cursor, progressive
+  EXPECT_EQ(progressiveLog(), want);  // nothing chosen: the choice under the cursor, progressive
   EXPECT_EQ(comMainModeRead(), 21u);
 }
 
@@ -114,11 +118,7 @@ TEST_F(BootTest, AnsweringNoSetsInterlacedAndShowsMessage33For120Frames) {
   });
   ASSERT_GT(frames, 0);
   EXPECT_EQ(step, 4);
-  std::vector<std::string> seen;
-  for (const std::string& s : discCalls.log) {
-    if (s.rfind("msg", 0) == 0 || s.rfind("progSet", 0) == 0) seen.push_back(s);
-  }
-  EXPECT_EQ(seen, (std::vector<std::string>{"msg 31", "progSet 0", "msg 33"}));
+  EXPECT_EQ(progressiveLog(), (std::vector<std::string>{"msg 31", "progSet 0", "msg 33"}));
   EXPECT_LT(asked, 600) << "answered before the time limit";
   EXPECT_EQ(fadeOut - shown33, 120);
   EXPECT_EQ(comMainModeRead(), 21u);
