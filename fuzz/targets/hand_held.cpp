@@ -20,13 +20,18 @@ namespace {
 constexpr s32 kTask = 30;
 constexpr size_t kHead = 1 + 4 + 32 + 1;  // flags, initial code, context, block size
 
-// The hand-held's replies, 32 bytes each, taken from the input in turn (zeros once used up).
+// The hand-held's replies, 32 bytes each, taken from the input in turn; once they are used
+// up it echoes what it received, so that markers and block pieces come back.
 struct Replies {
   const u8* p;
   size_t left;
 };
-void reply(s32, const u8*, u8* out, void* user) {
+void reply(s32, const u8* received, u8* out, void* user) {
   Replies& r = *static_cast<Replies*>(user);
+  if (r.left == 0) {
+    std::memcpy(out, received, 32);
+    return;
+  }
   const size_t n = r.left < 32 ? r.left : 32;
   std::memset(out, 0, 32);
   std::memcpy(out, r.p, n);

@@ -58,7 +58,10 @@ BOOL hostSetOptions(const HostOptions& opts, char* err, int errLen) {
   const char* run = std::getenv(kPadsRunEnv);
   const int part = run ? std::atoi(run) : 0;
   if (opts.framesOut) {
-    if (mkdir(opts.framesOut, 0777) != 0 && errno != EEXIST) {
+    struct stat st;
+    if (mkdir(opts.framesOut, 0777) != 0 &&
+        (errno != EEXIST || stat(opts.framesOut, &st) != 0 || !S_ISDIR(st.st_mode))) {
+      if (errno == EEXIST) errno = ENOTDIR;
       std::snprintf(err, errLen, "%s: cannot make the frames folder: %s", opts.framesOut, std::strerror(errno));
       return FALSE;
     }

@@ -22,6 +22,12 @@ foreach(opt mic pads settings)
     PASS_REGULAR_EXPRESSION "^quizmain: /tmp: cannot read the .*: it is a folder\n$")
 endforeach()
 
+# A frames folder that is a file: one line, status 2, not a failed write every frame.
+add_test(NAME quizmain.FramesOutOnAFileExitsTwo
+  COMMAND sh -c "$<TARGET_FILE:quizmain> --frames 10 --card ${quizmain_cards}/framesfile --frames-out ${CMAKE_CURRENT_LIST_FILE} 2>&1; test $? -eq 2")
+set_tests_properties(quizmain.FramesOutOnAFileExitsTwo PROPERTIES
+  PASS_REGULAR_EXPRESSION "^quizmain: [^\n]*quizmain.cmake: cannot make the frames folder: Not a directory\n$")
+
 # Damaged discs: the boot waits as the game does, the host says which file it refused and
 # why, the summary shows the boot stage, and the status is 4.
 set(damaged_disc ${CMAKE_CURRENT_LIST_DIR}/damaged_disc.sh)
