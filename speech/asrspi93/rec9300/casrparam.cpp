@@ -51,14 +51,12 @@ TOSPARAM warpParam(const _WARPINFO* pWarp, u32 i) {
   return bits;
 }
 
-// The blocks and queues that the enable of branch 0 builds; branch i's ids are i higher.
-constexpr u8 kBranchParts[] = {3, 8, 13, 16, 44, 49, 52, 55, 61, 81};
-
+// Whether every block and queue that the enable command of branch i constructs exists.
 bool branchBuilt(_ENGINE* e, u32 i) {
-  for (const u8 id : kBranchParts) {
-    const u8 at = static_cast<u8>(id + i);
-    if (tosGetBlockPtr(&e->Tos, at) == nullptr && tosGetQueuePtr(&e->Tos, at) == nullptr) return false;
-  }
+  for (const _CTRL* c = BranchEnableControls(i); c->ControlID != 0; ++c)
+    if (c->ControlID == CTRL_BLOCK_CONSTRUCT && tosGetBlockPtr(&e->Tos, c->BlockID) == nullptr &&
+        tosGetQueuePtr(&e->Tos, c->BlockID) == nullptr)
+      return false;
   return true;
 }
 

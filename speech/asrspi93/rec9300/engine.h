@@ -328,6 +328,8 @@ extern const _QTARGETDESCRIP QueueReaders[];
 extern const _KEYVALS IniFile[];
 extern const _TOSDATA EngineTosData;
 extern const _STATE* const ControlTable[];
+// The output controls of the enable command of gender branch 0, 1 or 2 (NULL for another).
+const _CTRL* BranchEnableControls(u32 Branch);
 
 // Engine callbacks of the control table (each: 0 handled).
 u8 cbAskCurrentGain(_TOS*, u8, u8, TOSPARAM, TOSPARAM);

@@ -872,3 +872,8 @@ const _STATE STD_[] = {
 }  // namespace
 
 const _STATE* const ControlTable[] = {STD_, nullptr};
+
+const _CTRL* BranchEnableControls(u32 Branch) {
+  static const _CTRL* const lists[] = {oARCHI_ENABLE_M, oARCHI_ENABLE_F, oARCHI_ENABLE_C};
+  return Branch < 3 ? lists[Branch] : nullptr;
+}
