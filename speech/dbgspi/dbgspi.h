@@ -183,6 +183,14 @@ class DbgTaps {
   // A line of bare text without head (constant tables meant to be pasted into a source file);
   // one trailing newline of the text is the line's end.
   void Text(const char* Entry, const char* FormString, ...) const __attribute__((format(printf, 3, 4)));
+  // A constant table to paste into a source file, a line each: "static const S16 Name[] = {",
+  // Count values value(i) cut to 16 bits with a comma, "};".
+  template <class Value>
+  void S16Table(const char* Entry, const char* Name, u32 Count, Value value) const {
+    Text(Entry, "static const S16 %s[] = {", Name);
+    for (u32 i = 0; i < Count; ++i) Text(Entry, "%d,", int(s16(value(i))));
+    Text(Entry, "};");
+  }
   // Replaces Count elements from the matching input taps.
   void Input(const char* Entry, void* pData, u32 Count, DataType Type) const;
 

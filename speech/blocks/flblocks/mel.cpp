@@ -2,6 +2,7 @@
 #include "speech/blocks/flblocks/mel.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 #include "speech/blocks/flblocks/blockio.h"
@@ -25,16 +26,12 @@ u8 allocFailed(_MEL* m, float* axis) {
 DBG_TAP_FN void tapFilterBank(const _MEL* m, const char* szFunc) {
   const DbgTaps taps(s_tagSubMod, m, szFunc);
   const char* const kDump = "FormattedMelDump";
-  taps.Text(kDump, "static const S16 ms_[] = {");
-  for (u32 i = 0; i < m->NbOutputBins; i++) taps.Text(kDump, "%d,", int(s16(m->StartIdx[i])));
-  taps.Text(kDump, "};");
-  taps.Text(kDump, "static const S16 ml_[] = {");
-  for (u32 i = 0; i < m->NbOutputBins; i++) taps.Text(kDump, "%d,", int(s16(m->Lengths[i])));
-  taps.Text(kDump, "};");
+  taps.S16Table(kDump, "ms_", m->NbOutputBins, [m](u32 i) { return m->StartIdx[i]; });
+  taps.S16Table(kDump, "ml_", m->NbOutputBins, [m](u32 i) { return m->Lengths[i]; });
   for (u32 i = 0; i < m->NbOutputBins; i++) {
-    taps.Text(kDump, "static const S16 mw_%d[] = {", int(i));
-    for (u32 j = 0; j < m->Lengths[i]; j++) taps.Text(kDump, "%d,", int(s16(lroundf(m->Weights[i][j] * 32768.0f))));
-    taps.Text(kDump, "};");
+    char name[16];
+    std::snprintf(name, sizeof name, "mw_%u", unsigned(i));
+    taps.S16Table(kDump, name, m->Lengths[i], [w = m->Weights[i]](u32 j) { return lroundf(w[j] * 32768.0f); });
   }
 }
 

@@ -108,11 +108,9 @@ u8 InitWindow(_BLOCK* pBlock) {
   windowHammingCoef(w->pflWindowCoef, w->WindowLength);
   if (gv_bDBGInitialised) {
     // The coefficients as a constant table of 16-bit fractions.
-    const DbgTaps taps(s_tagSubMod, w, __func__);
-    taps.Text("S16Coef", "static const S16 window_coef[] = {\n");
-    for (u16 i = 0; i < w->WindowLength; i++)
-      taps.Text("S16Coef", "%d,", int(s16(lroundf(w->pflWindowCoef[i] * 32768.0f))));
-    taps.Text("S16Coef", "};");
+    DbgTaps(s_tagSubMod, w, __func__).S16Table("S16Coef", "window_coef", w->WindowLength, [w](u32 i) {
+      return lroundf(w->pflWindowCoef[i] * 32768.0f);
+    });
   }
   w->PrevSample = 0.0f;
   w->FirstFrame = 1;
