@@ -6,6 +6,18 @@
 
 static const char* const s_tagSubMod = "LookAhead";
 
+namespace {
+
+// Writes the byte of the current window, 1 when its sum is above the threshold.
+void emit(_LOOKAHEAD* l, const char* szFunc) {
+  const u8 speech = l->Sum > l->Threshold ? 1 : 0;
+  blockOut(&l->BaseBlock, 0, &speech);
+  if (gv_bDBGInitialised)
+    dbgTapLine(s_tagSubMod, l, szFunc, "FormattedOutput", "%f\t%d\n", double(l->Sum), int(speech));
+}
+
+}  // namespace
+
 _BLOCK* ConstructLookAhead(_TOS* pTos, u8 BlockID) {
   return tosBaseBlockConstruct(pTos, BlockID, 1, 1, ProcessLookAhead, InitLookAhead, ControlLookAhead,
                                sizeof(_LOOKAHEAD));
@@ -43,19 +55,11 @@ void ProcessLookAhead(_BLOCK* pBlock, void* pInputs[], int /*NbrInputs*/) {
     if (l->NbrFrames != l->LookAhead) {
       l->NbrFrames++;
     } else {
-      const u8 speech = l->Sum > l->Threshold ? 1 : 0;
-      blockOut(pBlock, 0, &speech);
-      if (gv_bDBGInitialised)
-        dbgTapLine(s_tagSubMod, l, __func__, "FormattedOutput", "%f\t%d\n", double(l->Sum), int(speech));
+      emit(l, __func__);
     }
   } else if (l->Flushing) {
     // Every held-back frame gets the byte of the final window.
-    const u8 speech = l->Sum > l->Threshold ? 1 : 0;
-    for (; l->NbrFrames > 0; l->NbrFrames--) {
-      blockOut(pBlock, 0, &speech);
-      if (gv_bDBGInitialised)
-        dbgTapLine(s_tagSubMod, l, __func__, "FormattedOutput", "%f\t%d\n", double(l->Sum), int(speech));
-    }
+    for (; l->NbrFrames > 0; l->NbrFrames--) emit(l, __func__);
     l->Flushing = 0;
   }
 }
