@@ -40,13 +40,16 @@ u8 dropCompiledContexts(_ENGINE* e) {
   return 0;
 }
 
-// Drops the active context: the searches forget it, its compiled forms are freed.
-u8 deactivateContext(_ENGINE* e) {
+}  // namespace
+
+u8 DeactivateContext(_ENGINE* e) {
   if (e->ActivatedContext == nullptr) return 0;
   if (dropCompiledContexts(e) != 0) return 1;
   e->ActivatedContext = nullptr;
   return 0;
 }
+
+namespace {
 
 // A failed activation: nothing compiled stays behind, and the context is not remembered.
 s32 activationFailed(_ENGINE* e) {
@@ -63,7 +66,7 @@ s32 activateLanguage(_ENGINE* e, _DATAIMPORT* h) {
   FillLanguageVirtualTable(e->pLang);
   e->pLang->pLang = h->pData;
   const _LANGUAGE* L = e->pLang;
-  if (deactivateContext(e) != 0) return 1;
+  if (DeactivateContext(e) != 0) return 1;
   if (casrRaise(e, ARCHI_LOADLANGUAGE, "ARCHI_LOADLANGUAGE", reinterpret_cast<TOSPARAM>(L)) != 0) return 1;
   const u32 nCdb = L->langGetNbrCodeBook(L);
   const bool labels = e->CSampleFormat == UTTFORMAT_LABELS;
@@ -238,7 +241,7 @@ s32 casrActivateData(_ENGINE* pEngine, _DATAIMPORT* hData) {
     e->ActivatedLanguage = nullptr;
     heap_Free(e->hHeap, e->pLang);
     e->pLang = nullptr;
-    if (deactivateContext(e) != 0) return 1;
+    if (DeactivateContext(e) != 0) return 1;
     return casrRaise(e, ARCHI_UNLOADLANGUAGE, "ARCHI_UNLOADLANGUAGE") != 0 ? 1 : 0;
   }
   const u32 type = hostWord(hData->pData, 0);
@@ -327,11 +330,7 @@ s32 casrActivateContext(_ENGINE* pEngine, _CTXIMPORT* hCtx, s32 bSetOptimalParam
     // Its units and phonemes must exist in this language before anything compiles them.
     if (contextCheckForLanguage(&ctx, L, nullptr) != DATACHECK_OK) return logErr(e, ERR_WRONG_DATA, "ERR_WRONG_DATA");
   }
-  if (e->ActivatedContext != nullptr) {
-    if (casrRaise(e, ARCHI_CTXDELETED, "ARCHI_CTXDELETED") != 0) return casrLastError(e, 1);
-    FreeCtxInfo(e);
-    e->ActivatedContext = nullptr;
-  }
+  if (DeactivateContext(e) != 0) return casrLastError(e, 1);
   if (hCtx == nullptr) {
     casrEngineSetState(e, CASR_DATAREADY);
     return 0;

@@ -116,11 +116,7 @@ s32 casrClose(_ENGINE* pEngine) {
   const u16 s = e->Tos.ActiveState;
   if (s != CASR_BOOT && s != CASR_DATAREADY && s != CASR_IDLE && s != CASR_UWTRAINED)
     return _tosErrorLog(&e->Object, ERR_WRONG_STATE, "ERR_WRONG_STATE");
-  if (e->ActivatedContext != nullptr) {
-    if (casrRaise(e, ARCHI_CTXDELETED, "ARCHI_CTXDELETED") != 0) return casrLastError(e, 1);
-    FreeCtxInfo(e);
-    e->ActivatedContext = nullptr;
-  }
+  if (DeactivateContext(e) != 0) return casrLastError(e, 1);
   if (e->pLang != nullptr) {
     heap_Free(e->hHeap, e->pLang);
     e->pLang = nullptr;
