@@ -1,14 +1,17 @@
 // Host graphics speed: one 640x448 frame of 300 textured sprites, 200 glyphs and a lit
 // 2,000-triangle model drawn by the software rasterizer, and the recorder alone at 1,000
-// primitives. Goals: the frame within 25% of a 16.7 ms frame, recording within 2%.
+// primitives. Goals: the frame within 25% of a 16.7 ms frame, recording within 2%. The
+// sprites again with their textures in heap blocks among 500 others, as the game's are.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "platform/include/gx.h"
 #include "platform/include/host.h"
 #include "platform/include/mtx.h"
+#include "platform/include/os.h"
 
 namespace {
 
@@ -64,6 +67,19 @@ struct Scene {
     GXInitTexObj(&sprite, spriteTex.data(), 32, 32, GX_TF_RGB5A3, GX_CLAMP, GX_CLAMP, 0);
     GXInitTexObj(&glyph, glyphTex.data(), 16, 16, GX_TF_IA4, GX_CLAMP, GX_CLAMP, 0);
   }
+  // Moves both textures into blocks of a heap that holds `others` blocks besides.
+  void texturesInHeap(int others) {
+    OSInit();
+    u8* lo = static_cast<u8*>(OSInitAlloc(OSGetArenaLo(), OSGetArenaHi(), 1));
+    const OSHeapHandle heap = OSCreateHeap(lo, lo + (1u << 20));
+    void* s = OSAllocFromHeap(heap, static_cast<u32>(spriteTex.size()));
+    void* g = OSAllocFromHeap(heap, static_cast<u32>(glyphTex.size()));
+    for (int i = 0; i < others; ++i) OSAllocFromHeap(heap, 64);  // allocated later: found later
+    std::memcpy(s, spriteTex.data(), spriteTex.size());
+    std::memcpy(g, glyphTex.data(), glyphTex.size());
+    GXInitTexObj(&sprite, s, 32, 32, GX_TF_RGB5A3, GX_CLAMP, GX_CLAMP, 0);
+    GXInitTexObj(&glyph, g, 16, 16, GX_TF_IA4, GX_CLAMP, GX_CLAMP, 0);
+  }
   void sprites() {
     screenSpace();
     GXLoadTexObj(&sprite, GX_TEXMAP0);
@@ -117,6 +133,16 @@ BENCHMARK_CAPTURE(BM_Frame, Whole, true, true)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Frame, SpritesAndGlyphs, false, true)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Frame, Model, true, false)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Frame, CopyOnly, false, false)->Unit(benchmark::kMillisecond);
+
+void BM_SpritesFromHeap(benchmark::State& state) {
+  Scene scene;
+  scene.texturesInHeap(500);
+  for (auto _ : state) {
+    scene.sprites();
+    GXCopyDisp(scene.xfb.data(), 1);
+  }
+}
+BENCHMARK(BM_SpritesFromHeap)->Unit(benchmark::kMillisecond);
 
 void BM_RecordOnly1000(benchmark::State& state) {
   Scene scene;

@@ -39,6 +39,21 @@ u8* heapArenaStart = nullptr;
 u8* heapArenaEnd = nullptr;
 u32 lastStamp = 0;
 
+// Blocks found by hostOsHeapBlockOf since the heaps last changed: the graphics stand-in asks
+// for the block of every texture it draws, and a heap holds hundreds of blocks.
+struct FoundBlock {
+  uintptr_t start = 0;
+  u32 size = 0;
+};
+constexpr int kFoundBlocks = 8;
+FoundBlock found[kFoundBlocks];
+int nextFound = 0;
+
+// Every change of the heaps' blocks forgets the blocks found.
+void heapsChanged() {
+  for (FoundBlock& f : found) f = {};
+}
+
 uintptr_t roundUp(uintptr_t v) { return (v + kAlign - 1) & ~(kAlign - 1); }
 uintptr_t roundDown(uintptr_t v) { return v & ~(kAlign - 1); }
 
@@ -95,6 +110,7 @@ volatile OSHeapHandle __OSCurrHeap = -1;
 
 void hostOsHeapReset() {
   if (heapArenaStart) hostUnpoison(heapArenaStart, static_cast<size_t>(heapArenaEnd - heapArenaStart));
+  heapsChanged();
   heaps = nullptr;
   lastStamp = 0;
   maxHeaps = 0;
@@ -108,6 +124,7 @@ void* OSInitAlloc(void* arenaStart, void* arenaEnd, int heapCount) {
   const uintptr_t tableEnd = roundUp(reinterpret_cast<uintptr_t>(start) + sizeof(HeapDesc) * heapCount);
   if (tableEnd > reinterpret_cast<uintptr_t>(arenaEnd)) hostFatal("OSInitAlloc: arena too small");
   heaps = reinterpret_cast<HeapDesc*>(roundUp(reinterpret_cast<uintptr_t>(start)));
+  heapsChanged();
   maxHeaps = heapCount;
   for (int i = 0; i < heapCount; ++i) heaps[i] = {-1, nullptr, nullptr, 0};
   __OSCurrHeap = -1;
@@ -151,6 +168,7 @@ HOST_HEAP_INTERNAL void OSDestroyHeap(OSHeapHandle heap) {
     }
   }
   *d = {-1, nullptr, nullptr, 0};
+  heapsChanged();
 }
 
 namespace {
@@ -189,6 +207,7 @@ HOST_HEAP_INTERNAL void* OSAllocFromHeap(OSHeapHandle heap, u32 size) {
     }
     pushFront(&d->allocated, c);
     c->owner = d->stamp;
+    heapsChanged();
     hostUnpoison(reinterpret_cast<u8*>(c) + kHeader, c->size - kHeader);
     return reinterpret_cast<u8*>(c) + kHeader;
   }
@@ -207,6 +226,7 @@ HOST_HEAP_INTERNAL void OSFreeToHeap(OSHeapHandle heap, void* ptr) {
     unlink(&d->allocated, c);
     hostPoison(reinterpret_cast<u8*>(c) + kHeader, c->size - kHeader);
     insertFree(&d->free, c);
+    heapsChanged();
     return;
   }
   hostFatal("OSFreeToHeap: %p is not an allocated block of heap %d", ptr, heap);
@@ -234,11 +254,20 @@ HOST_HEAP_INTERNAL BOOL hostOsHeapBlockOf(const void* ptr, const void** start, u
   if (!heaps || at < reinterpret_cast<uintptr_t>(heapArenaStart) || at >= reinterpret_cast<uintptr_t>(heapArenaEnd)) {
     return FALSE;
   }
+  for (const FoundBlock& f : found) {
+    if (f.size && at >= f.start && at - f.start < f.size) {
+      *start = reinterpret_cast<const void*>(f.start);
+      *size = f.size;
+      return TRUE;
+    }
+  }
   for (int h = 0; h < maxHeaps; ++h) {
     if (heaps[h].size < 0) continue;
     for (const Cell* c = heaps[h].allocated; c; c = c->next) {
       const uintptr_t data = reinterpret_cast<uintptr_t>(c) + kHeader;
       if (at >= data && at < reinterpret_cast<uintptr_t>(c) + c->size) {
+        found[nextFound] = {data, c->size - kHeader};
+        nextFound = (nextFound + 1) % kFoundBlocks;
         *start = reinterpret_cast<const void*>(data);
         *size = c->size - kHeader;
         return TRUE;

@@ -79,6 +79,34 @@ TEST_F(OsHeap, CurrentHeapServesOSAlloc) {
   EXPECT_EQ(OSCheckHeap(h), 4096);
 }
 
+// The block that holds an address follows every change of the heaps, though it is looked
+// up again and again: freed, a block holds nothing; a smaller block in its place bounds it
+// there; a heap destroyed holds no blocks.
+TEST_F(OsHeap, BlockOfAnAddressFollowsFreeAndReallocation) {
+  const OSHeapHandle h = OSCreateHeap(lo, lo + 4096);
+  u8* big = static_cast<u8*>(OSAllocFromHeap(h, 256));
+  u8* other = static_cast<u8*>(OSAllocFromHeap(h, 64));
+  ASSERT_TRUE(big && other);
+  const void* start = nullptr;
+  u32 size = 0;
+  auto blockOf = [&](const void* p) { return hostOsHeapBlockOf(p, &start, &size); };
+  for (int again = 0; again < 2; ++again) {
+    ASSERT_TRUE(blockOf(big + 200));
+    EXPECT_EQ(start, big);
+    EXPECT_EQ(size, 256u);
+  }
+  OSFreeToHeap(h, big);
+  EXPECT_FALSE(blockOf(big + 200));
+  u8* small = static_cast<u8*>(OSAllocFromHeap(h, 32));
+  ASSERT_EQ(small, big);
+  ASSERT_TRUE(blockOf(small + 10));
+  EXPECT_EQ(size, 32u);
+  EXPECT_FALSE(blockOf(big + 200));
+  ASSERT_TRUE(blockOf(other));
+  OSDestroyHeap(h);
+  EXPECT_FALSE(blockOf(other));
+}
+
 TEST_F(OsHeap, FreeingAForeignPointerIsAHostError) {
   OSHeapHandle h = OSCreateHeap(lo, lo + 4096);
   static u8 outside[64];
