@@ -3,6 +3,7 @@
 
   speech_accuracy.py --speechrec BIN --data DIR --language LANG.lng [--nofestival LANG.lng]
                      [--threshold 3600] [--pocketsphinx] [--limit N] [--jobs 8] [--tests A,B]
+                     [--by-voice]
 
 DIR is an mkspeech.py output (eval.tsv). The folds and what their language must not have
 been trained on:
@@ -18,7 +19,8 @@ and accepted at the threshold; a wrong word accepted), and once more against 4 o
 (out-of-list: rejected when there is no answer or it is below the threshold). A non-speech
 trial is heard against 4 trained words. --pocketsphinx runs pocketsphinx (Debian's en-us
 model, a JSGF grammar of the same 4 words) on the same English files beside it; it has no
-threshold, so for it "rejected" means no answer at all.
+threshold, so for it "rejected" means no answer at all. --by-voice adds, under each speech
+test, its right of 4 for each voice variant (or festival voice).
 """
 import argparse
 import os
@@ -85,12 +87,13 @@ def main():
     ap.add_argument("--limit", type=int, default=0, help="at most N trials a test")
     ap.add_argument("--jobs", type=int, default=8)
     ap.add_argument("--tests", help="only these tests (comma-separated names or prefixes)")
+    ap.add_argument("--by-voice", action="store_true", help="right of 4 for each voice of a speech test")
     a = ap.parse_args()
     tests = {}
     with open(os.path.join(a.data, "eval.tsv"), encoding="utf-8") as f:
         for line in f:
-            name, fold, wav, word = line.rstrip("\n").split("\t")[:4]
-            tests.setdefault(name, (fold, []))[1].append((wav, word))
+            name, fold, wav, word, voice = line.rstrip("\n").split("\t")
+            tests.setdefault(name, (fold, []))[1].append((wav, word, voice))
     with open(os.path.join(a.data, "lexicon.tsv"), encoding="utf-8") as f:
         lexicon = sorted({l.split("\t")[0] for l in f})
     trained = sorted({l.split("\t")[2] for l in open(os.path.join(a.data, "manifest.tsv"), encoding="utf-8")
@@ -114,11 +117,11 @@ def main():
         lang = langs[fold]
         langname = fold if fold == "ship" or a.nofestival else "ship (festival trained: not held out)"
         speech = items[0][1] != "-"
-        vocab = sorted({w for _, w in items}) if speech else trained
+        vocab = sorted({w for _, w, _ in items}) if speech else trained
         if speech and len(vocab) < 8:
             vocab = trained
         trials = []
-        for i, (wav, word) in enumerate(items):
+        for i, (wav, word, _) in enumerate(items):
             others = rng.sample([w for w in vocab if w != word], 7)
             inlist = others[:3]
             inlist.insert(i % 4, word)
@@ -141,6 +144,15 @@ def main():
             row += [pct(sum(w == t[1] for t, w in zip(trials, ps)), n) if speech else "",
                     pct(sum(w is None for w in ps), n)]
         print("| " + " | ".join(row) + " |", flush=True)
+        if a.by_voice and speech:
+            by = {}
+            for (wav, word, voice), (w, _) in zip(items, got):
+                v = voice.split()[0]
+                v = "+" + v.split("+")[1] if "+" in v else v
+                k = by.setdefault(v, [0, 0])
+                k[0], k[1] = k[0] + 1, k[1] + (w == word)
+            for v, (n_v, r_v) in sorted(by.items()):
+                print(f"|   {v} | | {n_v} | {pct(r_v, n_v)} |", flush=True)
     return 0
 
 
