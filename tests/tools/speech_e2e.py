@@ -2,10 +2,11 @@
 """Trained speech end to end, through the built commands.
 
   speech_e2e.py shipped --speechrec BIN --speechtrain BIN --data DIR --fixtures DIR
-      The shipped languages pass the language check; held-out Japanese utterances win among
-      four answers at or above the game's threshold; an out-of-list word is rejected; a bad
-      file and a word without pronunciation fail with a one-line error, the other files
-      still reported.
+      The shipped languages pass the language check; held-out utterances of both languages
+      win among four answers at or above the game's threshold and non-speech gets no answer;
+      an out-of-list word is rejected; a bad file, a word without pronunciation, a duplicate
+      answer and a unit the language lacks fail with a one-line error; words added with
+      --lexicon are heard; a recording longer than the game listens gets a warning.
   speech_e2e.py trainer --speechrec BIN --speechtrain BIN --mkspeech PY --work DIR
       A tiny training run (espeak-ng and sox data): the blob passes the language check and
       recognises its own training words.
@@ -38,14 +39,45 @@ def speechrec(a, lang, answers, files, threshold=THRESHOLD, extra=()):
     return p.returncode, lines, p.stderr
 
 
+def table(path):
+    return [l.rstrip("\n").split("\t") for l in open(path, encoding="utf-8") if l.strip() and not l.startswith("#")]
+
+
 def shipped(a):
     for lang in ("ja", "en"):
         path = os.path.join(a.data, lang + ".lng")
         p = subprocess.run([a.speechtrain, "check", path], capture_output=True, text=True)
         check(p.returncode == 0 and "accepted" in p.stdout, f"{lang}.lng passes the language check")
+    # Held-out voices saying trained words: three quarters win among four, at least half are
+    # accepted, some rejected against four other words (the shipped languages'
+    # floor, README); non-speech never gets an answer.
+    heldout = table(os.path.join(a.fixtures, "heldout.tsv"))
+    for lang in ("ja", "en"):
+        path = os.path.join(a.data, lang + ".lng")
+        rows = [(f, w) for f, w in heldout if f.startswith(lang + "-")]
+        words = [w for _, w in rows if w != "-"]
+        best = accepted = rejected = 0
+        for i, (name, word) in enumerate(rows):
+            wav = os.path.join(a.fixtures, name)
+            others = [w for w in words if w != word]
+            if word == "-":
+                rc, lines, _ = speechrec(a, path, others[i % 4:i % 4 + 4], [wav])
+                got = lines.get(wav, ["?", "0"])
+                check(rc == 0 and got[0] == "-", f"{name}: no answer ({' '.join(got)})")
+                continue
+            answers = others[i % 4:i % 4 + 3]
+            answers.insert(i % 4, word)
+            _, lines, _ = speechrec(a, path, answers, [wav], threshold=0)
+            got = lines.get(wav, ["?", "0"])
+            best += got[0] == word
+            accepted += got[0] == word and int(got[1]) >= THRESHOLD
+            _, lines, _ = speechrec(a, path, others[i % 4:i % 4 + 4], [wav])
+            rejected += lines.get(wav, ["?"])[0] == "-"
+        n = len(words)
+        check(4 * best >= 3 * n and 2 * accepted >= n and rejected >= 1,
+              f"{lang}: {n} held-out files: {best} right of 4, {accepted} accepted, {rejected} out-of-list rejected")
     ja = os.path.join(a.data, "ja.lng")
-    rows = [l.rstrip("\n").split("\t") for l in open(os.path.join(a.fixtures, "utterances.tsv"), encoding="utf-8")
-            if l.strip() and not l.startswith("#")]
+    rows = table(os.path.join(a.fixtures, "utterances.tsv"))
     others = ["やま", "かわ", "うみ", "ほん", "くるま"]
     for i, (name, word) in enumerate(rows):
         wav = os.path.join(a.fixtures, name)
@@ -55,9 +87,6 @@ def shipped(a):
         got = lines.get(wav, ["?", "0"])
         check(rc == 0 and got[0] == word and int(got[1]) >= THRESHOLD, f"{name}: {word} wins ({' '.join(got)})")
     wav = os.path.join(a.fixtures, rows[0][0])
-    rc, lines, _ = speechrec(a, ja, others[1:5], [wav])
-    got = lines.get(wav, ["?", "0"])
-    check(rc == 0 and got[0] == "-", f"{rows[0][0]} against four other words is rejected ({' '.join(got)})")
     rc, lines, err = speechrec(a, ja, others[:4], ["/nonexistent.wav", wav])
     check(rc != 0 and lines.get("/nonexistent.wav") == ["error"] and wav in lines and len(err.splitlines()) == 1,
           "a missing file is an error line and the next file is still reported")

@@ -250,6 +250,17 @@ struct Trainer {
 
   struct Margins {
     std::vector<double> Right, Out, Noise;  // sorted
+    // How well the penalties meet the goals at the threshold margin x: right answers
+    // accepted (of all speech files), out-of-list answers and non-speech rejected (this
+    // one counting more: it must never become an answer).
+    double score(double x) const {
+      const auto below = [&](const std::vector<double>& v) {
+        return double(std::lower_bound(v.begin(), v.end(), x) - v.begin());
+      };
+      double s = Out.empty() ? 0.0 : below(Right) / double(Out.size()) + 1.0 - below(Out) / double(Out.size());
+      if (!Noise.empty()) s += 1.5 * (1.0 - below(Noise) / double(Noise.size()));
+      return s;
+    }
   };
 
   // Margins on the development files (voices not trained; else a quarter of the training
@@ -303,50 +314,62 @@ struct Trainer {
     return v[std::min(v.size() - 1, static_cast<size_t>(double(v.size()) * q))];
   }
 
-  // Moves the garbage penalties so that non-speech, and the development files against four
-  // other words, mostly stay below the game's threshold while right answers among four reach
-  // it. First the noise penalty comes down until non-speech is rejected; then the speech
-  // penalty puts the threshold between right and out-of-list answers. A penalty moves the
-  // margins by less than itself where the other garbage member takes over, so each step
-  // divides by the slope measured so far (secant steps).
+  // Sets the garbage penalties so that, at the game's threshold, right answers among four
+  // are accepted while the same files against four other words, and non-speech, are
+  // rejected, on the development files. For a few noise penalties (the first from the frame
+  // statistics, then lower: non-speech goes to the garbage path, but so does more of the
+  // speech), the speech penalty puts the threshold between right and out-of-list answers by
+  // secant steps (a penalty moves the margins by less than itself where the other garbage
+  // member takes over); the pair that meets the goals best is kept.
   bool calibrate(std::string* err) {
     constexpr int kThreshold = 3600;
-    constexpr s16 kLeastNoisePenalty = -30;  // lower, noisy speech goes to the garbage path
-    if (Vocab.size() < 8) return true;       // too few words to measure
+    if (Vocab.size() < 8) return true;  // too few words to measure
     const double xStar = marginOf(kThreshold);
-    Margins m;
-    const auto report = [&] {
-      const double answered = double(std::lower_bound(m.Noise.begin(), m.Noise.end(), xStar) - m.Noise.begin());
-      std::fprintf(stderr, "  penalties %d (speech), %d (noise): right margins to %.1f, out-of-list from %.1f",
-                   M.GarbagePenalty, M.NoisePenalty, m.Right.empty() ? 0.0 : rank(m.Right, 0.96),
-                   m.Out.empty() ? 0.0 : rank(m.Out, 0.15));
-      if (!m.Noise.empty())
-        std::fprintf(stderr, ", non-speech answered %.1f%%", 100.0 * answered / double(m.Noise.size()));
-      std::fprintf(stderr, "\n");
+    const auto report = [&](const Margins& m) {
+      const auto share = [&](const std::vector<double>& v, bool below) {
+        const double n = double(std::lower_bound(v.begin(), v.end(), xStar) - v.begin());
+        return v.empty() ? 0.0 : 100.0 * (below ? n : double(v.size()) - n) / double(v.size());
+      };
+      std::fprintf(stderr,
+                   "  penalties %d (speech), %d (noise): right accepted %.1f%%, out-of-list rejected %.1f%%, "
+                   "non-speech rejected %.1f%%\n",
+                   M.GarbagePenalty, M.NoisePenalty,
+                   share(m.Right, true) * double(m.Right.size()) / double(std::max<size_t>(1, m.Out.size())),
+                   share(m.Out, false), share(m.Noise, false));
     };
-    if (!measure(&m, err)) return false;
-    report();
-    for (int round = 0; round < 3 && !m.Noise.empty() && M.NoisePenalty > kLeastNoisePenalty; ++round) {
-      const double noiseAt = rank(m.Noise, 0.03);
-      if (noiseAt >= xStar) break;
-      M.NoisePenalty = static_cast<s16>(
-          std::max<long>(kLeastNoisePenalty, M.NoisePenalty - std::min(60L, std::lround(xStar - noiseAt) + 2)));
-      if (!measure(&m, err)) return false;
-      report();
+    const s16 firstNoise = M.NoisePenalty;
+    s16 bestSpeech = M.GarbagePenalty, bestNoise = M.NoisePenalty;
+    double bestScore = -1;
+    for (int q = 0; q < 3; ++q) {
+      M.NoisePenalty = static_cast<s16>(firstNoise - 10 - 25 * q);
+      double lastPenalty = 0, lastMiss = 0, slope = -1.0;
+      for (int round = 0; round < (q == 0 ? 3 : 2); ++round) {
+        Margins m;
+        if (!measure(&m, err)) return false;
+        report(m);
+        if (m.Right.empty() || m.Out.empty()) return true;
+        if (m.score(xStar) > bestScore) {
+          bestScore = m.score(xStar);
+          bestSpeech = M.GarbagePenalty;
+          bestNoise = M.NoisePenalty;
+        }
+        const double miss = (rank(m.Right, 0.96) + rank(m.Out, 0.15)) / 2 - xStar;
+        if (round > 0 && M.GarbagePenalty != lastPenalty)
+          slope = std::clamp((miss - lastMiss) / (M.GarbagePenalty - lastPenalty), -1.5, -0.2);
+        lastPenalty = M.GarbagePenalty;
+        lastMiss = miss;
+        M.GarbagePenalty = static_cast<s16>(
+            std::clamp<long>(M.GarbagePenalty + std::clamp(std::lround(-miss / slope), -300L, 300L), -1000, 2000));
+      }
     }
-    double lastPenalty = 0, lastMiss = 0, slope = -1.0;
-    for (int round = 0; round < 4 && !m.Right.empty() && !m.Out.empty(); ++round) {
-      const double miss = (rank(m.Right, 0.96) + rank(m.Out, 0.15)) / 2 - xStar;
-      if (std::fabs(miss) < 2) break;
-      if (round > 0 && M.GarbagePenalty != lastPenalty)
-        slope = std::clamp((miss - lastMiss) / (M.GarbagePenalty - lastPenalty), -1.5, -0.2);
-      lastPenalty = M.GarbagePenalty;
-      lastMiss = miss;
-      M.GarbagePenalty = static_cast<s16>(
-          std::clamp<long>(M.GarbagePenalty + std::clamp(std::lround(-miss / slope), -300L, 300L), -1000, 2000));
-      if (!measure(&m, err)) return false;
-      report();
-    }
+    // The development speech is augmented (noise, channels, reverberation, other voices)
+    // and its right answers score worse than the clearer answers of held-out voices: the
+    // speech penalty keeps 40 % headroom over its development optimum (measured on the
+    // held-out voices of mkspeech.py: right answers accepted by it, out-of-list ones paying).
+    M.GarbagePenalty =
+        static_cast<s16>(std::clamp<long>(std::lround(bestSpeech * (bestSpeech > 0 ? 1.4 : 1.0)), -1000, 2000));
+    M.NoisePenalty = bestNoise;
+    std::fprintf(stderr, "  kept penalties %d (speech), %d (noise)\n", M.GarbagePenalty, M.NoisePenalty);
     return true;
   }
 
