@@ -32,19 +32,22 @@ void contextTable(const _CTXIMPORT* h, _ASRSPI_CONTEXT* pCtx) {
   pCtx->pCtx = h->pCtx;
 }
 
-// Frees the compiled contexts once the searches, which may hold them already, have
-// forgotten them; a refused notice keeps them.
-u8 dropCompiledContexts(_ENGINE* e) {
+constexpr u8 kExtraEventSearchID = 36;
+
+}  // namespace
+
+u8 ReleaseCompiledContexts(_ENGINE* e) {
   if (casrRaise(e, ARCHI_CTXDELETED, "ARCHI_CTXDELETED") != 0) return 1;
+  if (e->CtxInfo.pExEvCtxInfo != nullptr && tosGetBlockPtr(&e->Tos, kExtraEventSearchID) != nullptr &&
+      casrRaise(e, ARCHI_DISABLE_EXTRAEVENTDETECTION, "ARCHI_DISABLE_EXTRAEVENTDETECTION") != 0)
+    return 1;
   FreeCtxInfo(e);
   return 0;
 }
 
-}  // namespace
-
 u8 DeactivateContext(_ENGINE* e) {
   if (e->ActivatedContext == nullptr) return 0;
-  if (dropCompiledContexts(e) != 0) return 1;
+  if (ReleaseCompiledContexts(e) != 0) return 1;
   e->ActivatedContext = nullptr;
   return 0;
 }
@@ -53,7 +56,7 @@ namespace {
 
 // A failed activation: nothing compiled stays behind, and the context is not remembered.
 s32 activationFailed(_ENGINE* e) {
-  dropCompiledContexts(e);
+  ReleaseCompiledContexts(e);
   e->ActivatedContext = nullptr;
   return 1;
 }
@@ -308,7 +311,7 @@ s32 UpdateExevStatus(_ENGINE* pEngine) {
   // The extra-event search goes with its record (it may still point at the one replaced),
   // and the compiled contexts with it.
   casrRaise(e, ARCHI_DISABLE_EXTRAEVENTDETECTION, "ARCHI_DISABLE_EXTRAEVENTDETECTION");
-  dropCompiledContexts(e);
+  ReleaseCompiledContexts(e);
   return 1;
 }
 

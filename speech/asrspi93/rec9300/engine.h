@@ -418,6 +418,10 @@ s32 casrGetParam(_ENGINE* pEngine, u32 Id, u32* pValue);
 
 // Releases every compiled context of the engine, the second-pass word map and the lexical tree.
 void FreeCtxInfo(_ENGINE* pEngine);
+// Frees the compiled contexts once the searches that may hold them have forgotten them (the
+// extra-event search, which holds the rejection-word record, is removed); 1 when they refuse,
+// and everything is kept.
+u8 ReleaseCompiledContexts(_ENGINE* pEngine);
 // Drops the active context, if any: the searches forget it, its compiled forms are freed.
 // 1 when the searches refuse the notice; the context then stays active.
 u8 DeactivateContext(_ENGINE* pEngine);

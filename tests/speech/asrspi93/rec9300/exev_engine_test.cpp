@@ -1,8 +1,10 @@
 // The extra-event (rejection-word) search through the recognizer: brought up by context
 // activation and by its parameter, its record replaced rather than piled up, a failed
-// activation leaving nothing compiled, and an utterance the rejection word wins rejected.
+// activation leaving nothing compiled, no search left on a freed record, and an utterance the
+// rejection word wins rejected.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 #include "platform/include/host.h"
@@ -159,6 +161,39 @@ TEST_F(ExEvEngineTest, FailedActivationLeavesNothingCompiled) {
     }
     casrCloseContext(h);
   }
+}
+
+// A change of a tree context's active words, or an activation, refused at any allocation
+// frees the rejection-word record only once the extra-event search is gone, so that no
+// later start or utterance reads it.
+TEST_F(ExEvEngineTest, RefusedWordChangeOrActivationLeavesNoSearchOnAFreedRecord) {
+  useLanguage(exevLanguage(-30000));
+  speechdata::Context c = treeContext({{{1, {1}}}, {{1, {2}}}});
+  c.ContextType = 2;
+  const std::vector<u8> blob = speechdata::writeContext(c);
+  _CTXIMPORT* tree = casrImportContext(hHeap, blob.data());
+  const u32 words[] = {0};
+  const std::function<s32()> steps[] = {[&] { return casrSetActiveWords(e, words, 1); },
+                                        [&] { return casrActivateContext(e, tree, 1); }};
+  std::vector<u8> pcm(220 * 40);
+  for (size_t i = 0; i < pcm.size(); ++i) pcm[i] = u8(i * 37);
+  for (u32 s = 0; s < 2; ++s) {
+    for (int k = 0;; ++k) {
+      SCOPED_TRACE(testing::Message() << "step " << s << " allocation " << k);
+      ASSERT_EQ(casrActivateContext(e, tree, 1), 0);
+      hostOsHeapFailAfter(k);
+      const s32 r = steps[s]();
+      if (hostOsHeapFailAfter(-1) >= 0) {  // the step needed fewer allocations
+        ASSERT_EQ(r, 0);
+        break;
+      }
+      EXPECT_TRUE(e->CtxInfo.pExEvCtxInfo != nullptr || tosGetBlockPtr(&e->Tos, kExEvBlock) == nullptr);
+      if (casrStart(e) == 0) casrAcquisition(e, PCM_16_11KHZ, pcm.data(), u32(pcm.size()));
+      if (e->Tos.ActiveState != CASR_IDLE) casrStop(e);
+    }
+  }
+  ASSERT_EQ(casrActivateContext(e, nullptr, 0), 0);
+  casrCloseContext(tree);
 }
 
 }  // namespace
