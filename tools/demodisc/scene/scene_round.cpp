@@ -287,6 +287,7 @@ void stepShow() {
   qsQuizTimeDec();
   uPauseEnable(0);
   if (!r.voice) qsCommandStart(0);
+  if (r.bingo && !r.voice) qsWinQuizSet(QS_WIN_DOWN, QsWinQuizBingoSpeedUpDown);  // the answers' cursor row
   r.answerStart = VIGetRetraceCount();
   if (r.voice) {
     uVrsReq();
@@ -443,7 +444,7 @@ void sceneRoundStart() {
   qsMusicInit();
   qsStreamInit();
   qsModelInit();
-  qsModelScreen(kHost, 1, 1);
+  qsModelScreen(kHost, 1, r.bingo ? 0 : 1);  // the split screen has no room for the host: drawn on no screen
   qsModelTask(kHost, kHostTask, 0x200);
   qsModelRead(kHost, 0);
   uPauseEntry(0, 90, 32, reinterpret_cast<void*>(roundQuit), nullptr);
