@@ -12,6 +12,11 @@
 
 #include "speech/dbgspi/dbgspi.h"
 
+// The file the facility writes tap t to, in folder dir.
+inline std::filesystem::path tapPath(const std::filesystem::path& dir, const DBG_LISTENTRY& t) {
+  return dir / (std::string(t.Module) + "_" + t.SubModule + "_" + t.Function + "_" + t.Entry + ".txt");
+}
+
 class TapsOn {
  public:
   explicit TapsOn(std::vector<DBG_LISTENTRY> taps) : taps_(std::move(taps)) {
@@ -32,8 +37,7 @@ class TapsOn {
   // The lines written so far to tap i, without the empty ones (a format that ends in a newline
   // of its own leaves one behind each line).
   std::vector<std::string> lines(size_t i) const {
-    const DBG_LISTENTRY& t = taps_[i];
-    std::ifstream f(dir_ / (std::string(t.Module) + "_" + t.SubModule + "_" + t.Function + "_" + t.Entry + ".txt"));
+    std::ifstream f(tapPath(dir_, taps_[i]));
     std::vector<std::string> out;
     for (std::string l; std::getline(f, l);)
       if (!l.empty()) out.push_back(l);

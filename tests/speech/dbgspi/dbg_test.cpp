@@ -75,9 +75,7 @@ class DbgTest : public SpeechTest {
     casrCloseContext(ctx);
     casrCloseData(lang);
   }
-  std::string tapFile(const DBG_LISTENTRY& t) {
-    return slurp(dir / (std::string(t.Module) + "_" + t.SubModule + "_" + t.Function + "_" + t.Entry + ".txt"));
-  }
+  std::string tapFile(const DBG_LISTENTRY& t) { return slurp(tapPath(dir, t)); }
 
   fs::path dir;
   FILE* stream = nullptr;
