@@ -42,7 +42,7 @@ Pattern moved(Pattern p, f32 dx, f32 dy) {
 void append(Pattern& to, const Pattern& p) { to.insert(to.end(), p.begin(), p.end()); }
 
 // The window's frame: a gold rim around a clear inside, under a tab saying "QUESTION".
-// The canvas is 608 x 136; the frame proper starts 16 rows down.
+// The canvas is 608 x 144; the frame proper starts 16 rows down.
 void windowFrame(Canvas& c) {
   c.round(0, 16, c.w, c.h - 16, 16, 1);
   c.round(3, 19, c.w - 6, c.h - 22, 13, 3);
@@ -56,7 +56,7 @@ void windowFrame(Canvas& c) {
 void voiceWindowSet(Items& out) {
   Pictures pics;
   Bank bank(false);
-  Canvas& frame = pics.make(608, 136);
+  Canvas& frame = pics.make(608, 144);
   windowFrame(frame);
   out[1403] = art::patternItem({bank.place(frame, 16, 124)});
   out[1401] = bank.image();
@@ -68,7 +68,7 @@ void voiceWindowSet(Items& out) {
 void padWindowSet(Items& out) {
   Pictures pics;
   Bank bank(false);
-  Canvas& frame = pics.make(608, 136);
+  Canvas& frame = pics.make(608, 144);
   windowFrame(frame);
   std::vector<Pattern> patterns = {bank.place(frame, 16, 108)};
   for (const u8 look : {u8{3}, u8{2}}) {
@@ -115,8 +115,8 @@ void timerSet(Items& out) {
     c.digit(4, 4, 40, 56, 7, d, 3);
     patterns.push_back(bank.place(c, -24, -32));
   }
-  Canvas& back = pics.make(592, 104);
-  back.roundGradient(0, 0, 592, 104, 10, 4, 9);
+  Canvas& back = pics.make(592, 112);
+  back.roundGradient(0, 0, 592, 112, 10, 4, 9);
   patterns.push_back(bank.place(back, 24, 132));
   out[1414] = art::patternItem(patterns);
   // Time items 1415 to 1419 show 1 to 5, item 1420 shows 0.
