@@ -178,6 +178,16 @@ std::string ownFolder(const char* kind) {
   return dir;
 }
 
+const std::string& hostGameOnOwnDisc(const char* kind) {
+  static const std::string disc = [kind] {
+    std::string dir = ownFolder(kind);
+    hostGame();
+    if (!hostDiscSetRoot(dir.c_str())) std::abort();
+    return dir;
+  }();
+  return disc;
+}
+
 void writeFile(const std::string& path, const u8* data, size_t size) {
   FILE* f = std::fopen(path.c_str(), "wb");
   if (!f) std::abort();

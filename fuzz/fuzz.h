@@ -81,6 +81,9 @@ const char* asFile(const u8* data, size_t size);
 // written whole.
 std::string ownFolder(const char* kind);
 void writeFile(const std::string& path, const u8* data, size_t size);
+// For the targets whose input is a disc file: the game's host started once, with a folder
+// of the process's own for KIND as the disc root; returns that folder.
+const std::string& hostGameOnOwnDisc(const char* kind);
 
 // Splits an input into parts at the first occurrences of a separator line "\n--\n"
 // (missing parts are empty), so one input can carry several outside items.

@@ -8,7 +8,6 @@
 
 #include "common/byteorder.h"
 #include "fuzz/fuzz.h"
-#include "platform/include/host.h"
 #include "platform/include/vi.h"
 #include "srcSys/syssub/dvdrom.h"
 #include "srcSys/syssub/ecd.h"
@@ -18,17 +17,13 @@
 namespace {
 constexpr s32 kGroup = 3;
 
-const std::string& disc() {
-  static const std::string d = fuzz::ownFolder("disc");
-  return d;
-}
+const std::string& disc() { return fuzz::hostGameOnOwnDisc("disc"); }
 
 void ready() {
   static bool done = false;
   if (done) return;
   done = true;
-  fuzz::hostGame();
-  if (!hostDiscSetRoot(disc().c_str())) std::abort();
+  disc();
   dvdromSysInit();
   ecdExHeadBufAlloc(2);
   ecdExHeadBufAllInit();

@@ -6,7 +6,6 @@
 
 #include "fuzz/fuzz.h"
 #include "platform/include/gx.h"
-#include "platform/include/host.h"
 #include "platform/include/os.h"
 #include "srcSys/VEKSimple/VEKSimple.h"
 #include "srcSys/syssub/dvdrom.h"
@@ -18,17 +17,13 @@
 #include "platform/include/vi.h"
 
 namespace {
-const std::string& disc() {
-  static const std::string d = fuzz::ownFolder("movie");
-  return d;
-}
+const std::string& disc() { return fuzz::hostGameOnOwnDisc("movie"); }
 
 void ready() {
   static bool done = false;
   if (done) return;
   done = true;
-  fuzz::hostGame();
-  if (!hostDiscSetRoot(disc().c_str())) std::abort();
+  disc();
   startVideo();
   dvdromSysInit();
   mvVekSysInit();
