@@ -11,6 +11,7 @@
 
 #include "platform/include/ar.h"
 #include "common/byteorder.h"
+#include "common/dspadpcm.h"
 #include "platform/include/host.h"
 #include "platform/host/internal.h"
 #include "platform/include/os.h"
@@ -56,7 +57,7 @@ struct Stream {
   u64 frac = 0;
   u64 played = 0;
   u64 supplied = 0;
-  s32 hist1 = 0, hist2 = 0;
+  DspAdpcmHistory history;
   std::vector<s16> capture;
 };
 
@@ -160,21 +161,8 @@ s16 streamDecode(Stream& s, u32 pos) {
   const u8* ring = hostArBytes(s.ringAddr, streamBytes(s, s.samples));
   if (!ring) return 0;
   if (!s.adpcm) return static_cast<s16>(be16(ring + pos * 2));
-  const u8* frame = ring + pos / 14 * 8;
-  const u32 n = pos % 14;
-  const u8 head = frame[0];
-  const s32 scale = 1 << (head & 0x0F);
-  const u32 pred = (head >> 4) & 7;
-  const u8 byte = frame[1 + n / 2];
-  s32 nib = n % 2 == 0 ? byte >> 4 : byte & 0x0F;
-  if (nib >= 8) nib -= 16;
-  // Summed in 64 bits: the coefficients come from the stream's header, and two large ones
-  // times full-scale history pass the 32-bit range before the clamp.
-  const s64 v = static_cast<s64>(nib * scale) * 2048 + s64{s.coef[pred][0]} * s.hist1 + s64{s.coef[pred][1]} * s.hist2;
-  const s16 out = static_cast<s16>(std::clamp<s64>((v + 1024) >> 11, -32768, 32767));
-  s.hist2 = s.hist1;
-  s.hist1 = out;
-  return out;
+  return dspAdpcmSample(ring + pos / kDspAdpcmFrameSamples * kDspAdpcmFrameBytes, pos % kDspAdpcmFrameSamples, s.coef,
+                        s.history);
 }
 
 void wavWriteHeader() {
@@ -533,7 +521,7 @@ BOOL sndStreamActivate(SND_STREAMID id) {
   s->active = true;
   s->played = s->supplied = 0;
   s->frac = 0;
-  s->hist1 = s->hist2 = 0;
+  s->history = {};
   s->capture.clear();
   return TRUE;
 }

@@ -42,6 +42,7 @@ struct Round {
   std::vector<Question> questions;  // both rounds
   std::vector<Verdict> verdicts;    // both rounds
   std::vector<BingoVerdict> bingo;
+  std::vector<int> hostLines;  // the stream of each question's line
   Question greeting;
 };
 
@@ -63,6 +64,7 @@ Round play(const std::string& args) {
   r.trace = all.str();
   const std::regex q(R"(question \d+ genre \d+ right answer at -?\d glyphs (\d+) text '(.*)')");
   const std::regex g(R"(host line 0x0200 glyphs (\d+) text '(.*)')");
+  const std::regex h(R"(host reads question \d+: stream (\d+))");
   const std::regex v(R"(verdict \d+ (.) frames (\d+) timer used (\d+) left (\d+) host mouth open (\d+) frames)");
   const std::regex b(
       R"(bingo: seat (\d) (.), quadrant ([-.\d]+) ([-.\d]+) ([-.\d]+) ([-.\d]+), reaches (\d) misses (\d))");
@@ -71,6 +73,7 @@ Round play(const std::string& args) {
     std::smatch m;
     if (std::regex_search(line, m, q)) r.questions.push_back({m[2], std::stoi(m[1])});
     if (std::regex_search(line, m, g)) r.greeting = {m[2], std::stoi(m[1])};
+    if (std::regex_search(line, m, h)) r.hostLines.push_back(std::stoi(m[1]));
     if (std::regex_search(line, m, v)) {
       r.verdicts.push_back({m[1].str()[0], std::stoi(m[2]), std::stoi(m[3]), std::stoi(m[4]), std::stoi(m[5])});
     }
@@ -128,6 +131,8 @@ void expectRounds(const Round& r, const std::string& top, const std::string& bin
     EXPECT_EQ(r.questions[i].text, shiftJisTrace(texts[i], &glyphs)) << texts[i];
     EXPECT_EQ(r.questions[i].glyphs, glyphs) << texts[i];
   }
+  // The host reads each question: the stream of its record (stream 2 for record 0 on).
+  EXPECT_EQ(r.hostLines, (std::vector<int>{2, 9, 10, 11, 2, 9})) << r.trace;
   // The host's greeting comes from the message tables, with the ruby "はい" over "杯".
   int glyphs = 0;
   EXPECT_EQ(r.greeting.text, shiftJisTrace("みなさん　こんにちは！クイズ　ミラゼル杯はいの　はじまりです！", &glyphs));

@@ -1,9 +1,9 @@
-// mkdemodisc QUESTIONS VOICE LANGUAGE DEFAULTWORDS OUTDIR: writes the items of the demo disc's
+// mkdemodisc QUESTIONS VOICE HOSTLINES LANGUAGE DEFAULTWORDS OUTDIR: writes the items of the demo disc's
 // data groups into OUTDIR (OUTDIR/gN/ITEM.bin) with one item list per group (OUTDIR/gN.list,
 // for ecdarc @LIST):
 //   group 1: placeholders, and at 57 to 64 the message-window and microphone-warning cells
 //            (pictures.cpp);
-//   group 2: the host's line (stream 1), at 646 to 649 the sound data of the audio start-up
+//   group 2: the host's spoken lines (the streams of HOSTLINES), at 646 to 649 the sound data of the audio start-up
 //            and at 651 the arrangement of song 1;
 //   group 4: the question records of QUESTIONS at the special sequence's items (8011 on);
 //   group 5: the speech language LANGUAGE and the default context (0 to 3), and each
@@ -28,9 +28,13 @@
 // the contexts compiled from them are read from OUTDIR/voice/N.ctx, the default context
 // (of the comma-separated DEFAULTWORDS) from OUTDIR/voice.ctx; the build makes them with
 // `speechtrain context`.
+//
+// HOSTLINES: one line per stream, ITEM TEXT (see host_lines.txt); the build has espeak-ng
+// speak each text into OUTDIR/host/ITEM.wav, which becomes the stream's DSP-ADPCM item.
 #include <cstdio>
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -44,6 +48,9 @@
 #include "common/byteorder.h"
 #include "srcApp/apqsub/qsanime.h"
 #include "tools/demodisc/pictures.h"
+#include "tools/demodisc/scene/scene.h"
+#include "tools/dspadpcm/encode.h"
+#include "tools/dspadpcm/wav.h"
 #include "tools/gimfix/gimwriter.h"
 #include "tools/sjis/sjis.h"
 #include "tools/speechdata/speechdata.h"
@@ -208,19 +215,41 @@ void systemCells(Group& g1) {
   for (auto& [item, bytes] : demodisc::systemPictures()) g1.put(item, std::move(bytes));
 }
 
-// A stereo host line for the stream requests: two seconds of DSP-ADPCM at 16000 Hz whose
-// frames step between two levels, so that the mouth sync has something to follow.
-Bytes hostLine() {
-  constexpr u32 frames = 16000 * 2 / 14, nibbles = frames * 16;
-  Bytes b(96, 0);
-  putBe32(&b[0], nibbles / 16 * 14);
-  putBe32(&b[4], nibbles);
-  putBe32(&b[8], 16000);
-  for (u32 f = 0; f < frames; ++f) {
-    b.push_back(0x0B);  // predictor 0, scale 2^11
-    for (int i = 0; i < 7; ++i) b.push_back((f / 200) % 2 ? 0x77 : 0x00);
+// ---- The host's lines ----------------------------------------------------------------
+// The stream items of HOSTLINES: each spoken line with the quiet before and after the
+// speech cut off (so that the host's mouth, which moves while the stream plays, opens and
+// shuts with his voice), as one DSP-ADPCM channel that serves both sides of the stream.
+Bytes hostLine(const fs::path& wav) {
+  dspadpcm::Sound sound;
+  std::string error;
+  if (!dspadpcm::readWav(wav.string(), &sound, &error)) die(error);
+  const std::vector<s16>& pcm = sound.pcm;
+  s32 peak = 0;
+  for (s16 v : pcm) peak = std::max(peak, std::abs(s32{v}));
+  if (peak < 1000) die(wav.string() + ": no speech in it");
+  auto loud = [&](s16 v) { return std::abs(s32{v}) * 50 >= peak; };  // 2 % of the peak
+  const size_t first = static_cast<size_t>(std::find_if(pcm.begin(), pcm.end(), loud) - pcm.begin());
+  const size_t last = pcm.size() - static_cast<size_t>(std::find_if(pcm.rbegin(), pcm.rend(), loud) - pcm.rbegin());
+  const size_t before = sound.rate / 50, after = sound.rate / 20;  // 20 ms and 50 ms kept
+  const std::vector<s16> speech(pcm.begin() + static_cast<std::ptrdiff_t>(first > before ? first - before : 0),
+                                pcm.begin() + static_cast<std::ptrdiff_t>(std::min(pcm.size(), last + after)));
+  return dspadpcm::encode(speech, sound.rate);
+}
+
+// HOSTLINES: the stream items it names, each read from OUTDIR/host/ITEM.wav.
+void hostLines(const char* path, const fs::path& out, Group& g2) {
+  std::ifstream in(path);
+  if (!in) die(std::string("cannot read ") + path);
+  int lineNo = 0;
+  for (std::string line; std::getline(in, line);) {
+    ++lineNo;
+    if (line.empty() || line[0] == '#') continue;
+    std::istringstream words(line);
+    int item = -1;
+    if (!(words >> item) || item < 1 || item > 645)
+      die(std::string(path) + ": line " + std::to_string(lineNo) + ": ITEM 1 to 645 first");
+    g2.put(item, hostLine(out / "host" / (std::to_string(item) + ".wav")));
   }
-  return b;
 }
 
 // ---- The host figure ---------------------------------------------------------------------
@@ -381,11 +410,11 @@ void speechBlocks(const std::vector<std::string>& words, bool longWords, Bytes* 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 6) {
-    std::fprintf(stderr, "usage: mkdemodisc QUESTIONS VOICE LANGUAGE DEFAULTWORDS OUTDIR\n");
+  if (argc != 7) {
+    std::fprintf(stderr, "usage: mkdemodisc QUESTIONS VOICE HOSTLINES LANGUAGE DEFAULTWORDS OUTDIR\n");
     return 2;
   }
-  const fs::path out = argv[5];
+  const fs::path out = argv[6];
   fs::create_directories(out);
   Group::writeFile(out / "empty.bin", {});
   std::vector<int> noPictures;
@@ -395,16 +424,22 @@ int main(int argc, char** argv) {
   Group g1(out, 1), g2(out, 2), g4(out, 4), g5(out, 5), g7(out, 7), g9(out, 9);
   for (int i = 0; i < 57; ++i) g1.put(i, text("demo group 1 item " + std::to_string(i) + "\n"));
   systemCells(g1);
-  g2.put(1, hostLine());
+  hostLines(argv[3], out, g2);
+  // The scene plays the greeting and the line of each question record it shows.
+  auto needLine = [&](int item) {
+    if (!g2.has(item)) die(std::string(argv[3]) + ": no line for stream " + std::to_string(item));
+  };
+  needLine(kSceneGreetingLine);
+  for (size_t n = 0; n < qs.size(); ++n) needLine(kSceneQuestionLine + static_cast<int>(n));
   for (int i = 646; i <= 649; ++i) g2.put(i, text("demo sound data " + std::to_string(i) + "\n"));
   g2.put(651, text("demo song 1\n"));  // the bingo game's song (its arrangement item)
   cellGroup(g7);
   for (int i : noPictures) g7.drop(i);
   hostFigure(g9);
 
-  g5.put(0, readFile(argv[3]));
+  g5.put(0, readFile(argv[4]));
   std::vector<std::string> defaultWords;
-  std::istringstream defaults(argv[4]);
+  std::istringstream defaults(argv[5]);
   for (std::string w; std::getline(defaults, w, ',');) defaultWords.push_back(shiftJis(w, 0));
   Bytes gcd, wrd;
   speechBlocks(defaultWords, false, &gcd, &wrd);

@@ -20,6 +20,10 @@ void sceneRoundCtrl();
 // Ends every service the round started (also from the epilog; safe to repeat).
 void sceneRoundExit();
 
+// The host's spoken lines, streams of the disc (tools/demodisc/host_lines.txt): the greeting,
+// and from kSceneQuestionLine on one per question record, in record order.
+constexpr s32 kSceneGreetingLine = 1, kSceneQuestionLine = 2;
+
 // Mode of the bingo game (quiz programme 1).
 constexpr u32 kSceneBingoMode = 5;
 

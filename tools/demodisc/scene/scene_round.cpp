@@ -53,7 +53,6 @@ namespace {
 constexpr s32 kTopQuestions = 4, kBingoQuestions = 2;  // questions of each round
 constexpr s32 kAnswerSeconds = 8;                      // answer time
 constexpr f32 kWinSpeed = 16.0f;
-constexpr s32 kHostLine = 1;       // the host's line: stream item 1
 constexpr s32 kGreeting = 0x0200;  // the host's greeting, a text of the message tables
 constexpr s32 kSeRight = 17, kSeWrong = 18;
 constexpr u32 kMenuMode = 21;
@@ -267,7 +266,8 @@ void stepPresent() {
   qsQuizGenreSet(QS_WIN_IN, r.q->genre);
   qsQuizTimeReset();
   qsQuizTimeDisp();
-  qsStreamStart(kHostLine);
+  qsStreamStart(kSceneQuestionLine + r.q->no);  // the host reads the question out
+  sceneTrace("host reads question %d: stream %d", r.question + 1, kSceneQuestionLine + r.q->no);
   hostMotion(kHostTalk);
   r.mouthOpen = 0;
   qsSeStart(1);
