@@ -1,6 +1,9 @@
 // WAV input for the host microphone: PCM of 8, 16, 24 or 32 bits or 32-bit float, any rate
-// and channel count, mixed down to mono and resampled (linear interpolation) to 11000 Hz
-// signed 16-bit.
+// and channel count, mixed down to mono and resampled to 11000 Hz signed 16-bit. The
+// resampling band-limits the sound as the microphone's converter does: a recording made at
+// a higher rate keeps nothing above 5 kHz, which would otherwise fold into the speech band
+// (a breath, a click or a sibilant heard louder than it is).
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <cstdio>
@@ -38,6 +41,33 @@ float readSample(const u8* p, u16 format, u16 bits) {
       }
       return static_cast<float>(static_cast<s32>(le32(p))) / 2147483648.0f;
   }
+}
+
+// The sound at input position at (in input samples), low-passed below kPassBand of the lower
+// of the input rate and 11000 Hz by a Blackman-windowed sinc kZeroCrossings zero crossings
+// to each side. The weights are normalised to sum to 1 (a steady level passes unchanged),
+// and the file's first and last samples are held beyond its ends, so that its start and
+// end do not become steps.
+constexpr u32 kRate = MIC_SAMPLE_RATE;
+constexpr double kPassBand = 0.45;  // of the lower rate: 4950 Hz when sampling down to 11000 Hz
+constexpr int kZeroCrossings = 32;
+
+double bandLimitedAt(const std::vector<float>& x, double at, u32 rate) {
+  constexpr double kPi = 3.14159265358979323846;
+  const double cutoff = kPassBand * std::min<double>(rate, kRate) / rate;  // cycles per input sample
+  const double half = kZeroCrossings / (2.0 * cutoff);                     // kernel half width, samples
+  const long first = static_cast<long>(std::ceil(at - half)), last = static_cast<long>(std::floor(at + half));
+  const long end = static_cast<long>(x.size()) - 1;
+  double sum = 0, weights = 0;
+  for (long k = first; k <= last; ++k) {
+    const double d = static_cast<double>(k) - at;
+    const double sinc = d == 0 ? 1.0 : std::sin(2 * kPi * cutoff * d) / (2 * kPi * cutoff * d);
+    const double u = d / half;  // -1 .. 1 across the window
+    const double w = sinc * (0.42 + 0.5 * std::cos(kPi * u) + 0.08 * std::cos(2 * kPi * u));
+    sum += w * x[static_cast<size_t>(k < 0 ? 0 : k > end ? end : k)];
+    weights += w;
+  }
+  return sum / weights;
 }
 
 bool readWav(const char* path, std::vector<s16>* out, char* err, int errLen) {
@@ -81,15 +111,12 @@ bool readWav(const char* path, std::vector<s16>* out, char* err, int errLen) {
     for (u16 c = 0; c < channels; ++c) sum += readSample(data + i * frameBytes + c * (bits / 8), format, bits);
     mono[i] = sum / channels;
   }
-  const size_t outLen = frames ? static_cast<size_t>(static_cast<u64>(frames) * MIC_SAMPLE_RATE / rate) : 0;
+  const size_t outLen = frames ? static_cast<size_t>(static_cast<u64>(frames) * kRate / rate) : 0;
   out->resize(outLen);
   for (size_t i = 0; i < outLen; ++i) {
-    const double at = static_cast<double>(i) * rate / static_cast<double>(MIC_SAMPLE_RATE);
-    const size_t k = static_cast<size_t>(at);
-    const double frac = at - static_cast<double>(k);
-    const float a = mono[k], b = k + 1 < frames ? mono[k + 1] : mono[k];
-    const long v = std::lround((a + (b - a) * frac) * 32768.0);
-    (*out)[i] = static_cast<s16>(v > 32767 ? 32767 : v < -32768 ? -32768 : v);
+    const double v = rate == kRate ? mono[i] : bandLimitedAt(mono, static_cast<double>(i) * rate / kRate, rate);
+    const long s = std::lround(v * 32768.0);
+    (*out)[i] = static_cast<s16>(s > 32767 ? 32767 : s < -32768 ? -32768 : s);
   }
   return true;
 }

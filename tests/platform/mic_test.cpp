@@ -2,6 +2,7 @@
 // stream's buffering and WAV input.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -178,6 +179,47 @@ void writeWav(const std::string& path, u32 rate, u16 channels, const std::vector
   f.write("data", 4);
   u32le(dataLen);
   for (s16 s : interleaved) u16le(static_cast<u16>(s));
+}
+
+// The level at which a tone of `hz` in a WAV at `rate` reaches the microphone at 11000 Hz,
+// in dB relative to the tone, measured away from the file's ends.
+double heardLevelDb(u32 rate, double hz) {
+  const std::string path = std::string(TEST_BINARY_DIR) + "/mic_test_tone.wav";
+  const double amplitude = 16000;
+  std::vector<s16> tone(rate / 4);  // 0.25 s
+  for (size_t i = 0; i < tone.size(); ++i)
+    tone[i] = static_cast<s16>(std::lround(amplitude * std::sin(2 * M_PI * hz * static_cast<double>(i) / rate)));
+  writeWav(path, rate, 1, tone);
+  std::vector<s16> heard;
+  char err[256] = "";
+  EXPECT_TRUE(hostWavRead(path.c_str(), &heard, err, sizeof err)) << err;
+  std::remove(path.c_str());
+  double power = 0;
+  const size_t from = heard.size() / 4, to = heard.size() * 3 / 4;
+  for (size_t i = from; i < to; ++i) power += static_cast<double>(heard[i]) * heard[i];
+  return 10 * std::log10(power / static_cast<double>(to - from) / (amplitude * amplitude / 2) + 1e-30);
+}
+
+TEST_F(MicTest, WavAtAnotherRateIsBandLimitedAsTheMicrophoneHearsIt) {
+  // What lies above half of 11000 Hz in a recording would fold back into the speech band
+  // (a 7 kHz whistle of a 16 kHz file at 4 kHz): the microphone's converter filters it out.
+  // The speech band passes at its level.
+  const struct {
+    u32 rate;
+    double hz;
+    bool passes;
+  } cases[] = {
+      {16000, 1000, true},  {16000, 4000, true},   {16000, 7000, false}, {22050, 6000, false},
+      {44100, 300, true},   {44100, 3000, true},   {44100, 9000, false}, {48000, 4400, true},
+      {48000, 5800, false}, {48000, 15000, false}, {8000, 1000, true},   {8000, 3000, true},
+  };
+  for (const auto& c : cases) {
+    const double db = heardLevelDb(c.rate, c.hz);
+    if (c.passes)
+      EXPECT_NEAR(db, 0.0, 0.1) << c.hz << " Hz at " << c.rate << " Hz";
+    else
+      EXPECT_LT(db, -50.0) << c.hz << " Hz at " << c.rate << " Hz";
+  }
 }
 
 TEST_F(MicTest, WavIsMixedToMonoAndResampledTo11000) {

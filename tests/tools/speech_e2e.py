@@ -96,6 +96,31 @@ def shipped(a):
     rc, lines, err = speechrec(a, ja, ["やま", "かわ", "やま"], [wav])
     check(rc == 2 and "やま is given twice" in err and not lines, "a duplicate answer is refused")
     speechrec_lexicon(a, ja, rows, others)
+    loud_recordings(a)
+
+
+def loud_recordings(a):
+    """Answers recorded as loud as recordings are normally made, at rates above the engine's:
+    festival's ked voice at 16 kHz as festival writes it (peaks at full scale), and at 48 kHz
+    peaking at -1 dBFS after a breath. What lies above 5.5 kHz must not fold into the speech
+    band and make them too loud."""
+    en = os.path.join(a.data, "en.lng")
+    with tempfile.TemporaryDirectory() as d:
+        ked = os.path.join(d, "ked.wav")
+        subprocess.run(["text2wave", "-eval", "(voice_ked_diphone)", "-o", ked], input="assumes", text=True,
+                       check=True, capture_output=True)
+        word48, breath, gap, breathed = (os.path.join(d, n) for n in ("word48.wav", "breath.wav", "gap.wav",
+                                                                       "breathed.wav"))
+        sox = ["sox", "-V1", "-R"]
+        subprocess.run(sox + [ked, "-r", "48000", word48, "norm", "-1"], check=True)
+        subprocess.run(sox + ["-n", "-r", "48000", "-b", "16", "-c", "1", breath, "synth", "0.3", "whitenoise",
+                              "fade", "q", "0.08", "0.3", "0.15", "norm", "-6"], check=True)
+        subprocess.run(sox + ["-n", "-r", "48000", "-b", "16", "-c", "1", gap, "trim", "0", "0.2"], check=True)
+        subprocess.run(sox + [gap, breath, gap, word48, gap, breathed], check=True)
+        for wav, what in ((ked, "festival's ked at 16 kHz, full scale"), (breathed, "a breath, then ked at 48 kHz, -1 dBFS")):
+            rc, lines, _ = speechrec(a, en, ["banana", "assumes", "window", "garden"], [wav])
+            got = lines.get(wav, ["?", "0"])
+            check(rc == 0 and got[0] == "assumes", f"{what}: heard ({' '.join(got)})")
 
 
 def speechrec_lexicon(a, ja, rows, others):
