@@ -16,8 +16,6 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/sjis.h"
-
 namespace {
 
 struct Question {
@@ -90,24 +88,11 @@ Round play(const std::string& args) {
 
 const std::string kPads = DEMO_ROUND_PADS;
 
-// A UTF-8 text as the scene's trace shows the glyphs' Shift-JIS: printable ASCII as it is,
-// every other byte as \xNN; *glyphs counts the characters.
-std::string shiftJisTrace(const std::string& utf8, int* glyphs) {
-  const std::string bytes = shiftJis(utf8);
-  std::string trace;
-  *glyphs = 0;
-  for (size_t i = 0; i < bytes.size(); ++i, ++*glyphs) {
-    const unsigned char c = static_cast<unsigned char>(bytes[i]);
-    const bool lead = (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
-    for (size_t k = 0; k < (lead ? 2u : 1u) && i + k < bytes.size(); ++k) {
-      const unsigned char b = static_cast<unsigned char>(bytes[i + k]);
-      char hex[8];
-      std::snprintf(hex, sizeof hex, "\\x%02X", b);
-      trace += b >= 0x20 && b < 0x7F ? std::string(1, static_cast<char>(b)) : std::string(hex);
-    }
-    if (lead) ++i;
-  }
-  return trace;
+// The characters of a UTF-8 text: the glyphs the message window makes of it.
+int characters(const std::string& utf8) {
+  int n = 0;
+  for (const char c : utf8) n += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  return n;
 }
 
 size_t count(const std::string& text, const std::string& part) {
@@ -127,16 +112,15 @@ void expectRounds(const Round& r, const std::string& top, const std::string& bin
                                           "問１：赤くて丸い果物はどれ？", "問６：晴れた日の空は何色？"};
   ASSERT_EQ(r.questions.size(), texts.size()) << r.trace;
   for (size_t i = 0; i < texts.size(); ++i) {
-    int glyphs = 0;
-    EXPECT_EQ(r.questions[i].text, shiftJisTrace(texts[i], &glyphs)) << texts[i];
-    EXPECT_EQ(r.questions[i].glyphs, glyphs) << texts[i];
+    EXPECT_EQ(r.questions[i].text, texts[i]);
+    EXPECT_EQ(r.questions[i].glyphs, characters(texts[i])) << texts[i];
   }
   // The host reads each question: the stream of its record (stream 2 for record 0 on).
   EXPECT_EQ(r.hostLines, (std::vector<int>{2, 9, 10, 11, 2, 9})) << r.trace;
   // The host's greeting comes from the message tables, with the ruby "はい" over "杯".
-  int glyphs = 0;
-  EXPECT_EQ(r.greeting.text, shiftJisTrace("みなさん　こんにちは！クイズ　ミラゼル杯はいの　はじまりです！", &glyphs));
-  EXPECT_EQ(r.greeting.glyphs, glyphs);
+  const std::string greeting = "みなさん　こんにちは！クイズ　ミラゼル杯はいの　はじまりです！";
+  EXPECT_EQ(r.greeting.text, greeting);
+  EXPECT_EQ(r.greeting.glyphs, characters(greeting));
   // Every picture set the round shows has its cell image.
   for (const char* set :
        {"set 4 bank 1: image", "set 5 bank 2: image", "set 26 bank 3: image", "set 3 bank 4: image"}) {

@@ -8,29 +8,31 @@ namespace sjis {
 
 namespace {
 
-// One converter for the tool's run; opened on first use.
-iconv_t converter() {
-  static iconv_t cd = iconv_open("CP932", "UTF-8");
+// Converts with a converter of its own, closed again: no state outlives the call, so the
+// code also serves a scene module that is unloaded while the program runs.
+// A UTF-8 character is at most three bytes per Shift-JIS byte, a Shift-JIS character at
+// most two per UTF-8 character's three: three times the input always has room.
+bool convert(const char* to, const char* from, std::string_view text, std::string& out) {
+  if (text.empty()) return true;
+  iconv_t cd = iconv_open(to, from);
   if (cd == reinterpret_cast<iconv_t>(-1)) {
-    std::fprintf(stderr, "no UTF-8 to CP932 conversion in this C library\n");
+    std::fprintf(stderr, "no %s to %s conversion in this C library\n", from, to);
     std::exit(1);
   }
-  return cd;
+  std::string buf(text.size() * 3, '\0');
+  char* in = const_cast<char*>(text.data());
+  char* at = buf.data();
+  size_t inLeft = text.size(), outLeft = buf.size();
+  const bool whole = iconv(cd, &in, &inLeft, &at, &outLeft) != static_cast<size_t>(-1) && inLeft == 0;
+  iconv_close(cd);
+  if (whole) out.append(buf.data(), buf.size() - outLeft);
+  return whole;
 }
 
 }  // namespace
 
-bool fromUtf8(std::string_view utf8, std::string& out) {
-  if (utf8.empty()) return true;
-  iconv_t cd = converter();
-  iconv(cd, nullptr, nullptr, nullptr, nullptr);
-  std::string buf(utf8.size() * 2, '\0');
-  char* in = const_cast<char*>(utf8.data());
-  char* to = buf.data();
-  size_t inLeft = utf8.size(), outLeft = buf.size();
-  if (iconv(cd, &in, &inLeft, &to, &outLeft) == static_cast<size_t>(-1) || inLeft != 0) return false;
-  out.append(buf.data(), buf.size() - outLeft);
-  return true;
-}
+bool fromUtf8(std::string_view utf8, std::string& out) { return convert("CP932", "UTF-8", utf8, out); }
+
+bool toUtf8(std::string_view shiftJis, std::string& out) { return convert("UTF-8", "CP932", shiftJis, out); }
 
 }  // namespace sjis

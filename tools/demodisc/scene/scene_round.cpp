@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <cstring>
 #include <span>
+#include <string>
+#include <string_view>
 
 #include "platform/include/host.h"
 #include "platform/include/os.h"
@@ -47,6 +49,7 @@
 #include "srcSys/syssub/objcb.h"
 #include "srcSys/syssub/task.h"
 #include "tools/demodisc/scene/scene.h"
+#include "tools/sjis/sjis.h"
 
 namespace {
 
@@ -138,31 +141,33 @@ void serviceCtrl() {
   }
 }
 
-// The question as its glyph objects hold it (control codes are not glyphs); non-ASCII
-// bytes as \xNN.
-void glyphText(const MsgCb* m, char* out, size_t size, s32* glyphs) {
-  size_t at = 0;
+// The text as its glyph objects hold it (control codes are not glyphs), in UTF-8; a glyph
+// whose bytes are not a Shift-JIS character shows them as \xNN.
+std::string glyphText(const MsgCb* m, s32* glyphs) {
+  std::string out;
   *glyphs = 0;
-  out[0] = 0;
   for (s32 i = 0; m && i < m->cbcnt && i < MSG_GLYPH_NUM; ++i) {
     if (m->mojiCbKnd[i] != 0 || !m->cbp[i]) continue;
     const auto* f = static_cast<const FntCb*>(objcbSlotRecord(m->cbp[i], 0, OBJCB_TYPE_FNT));
     if (!f || !f->strbufp) continue;
     ++*glyphs;
-    for (const u8* c = reinterpret_cast<const u8*>(f->strbufp); *c && at + 5 < size; ++c) {
-      at += static_cast<size_t>(*c >= 0x20 && *c < 0x7F ? std::snprintf(out + at, size - at, "%c", *c)
-                                                        : std::snprintf(out + at, size - at, "\\x%02X", *c));
+    const std::string_view bytes(reinterpret_cast<const char*>(f->strbufp));
+    if (sjis::toUtf8(bytes, out)) continue;
+    for (const char c : bytes) {
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "\\x%02X", static_cast<u8>(c));
+      out += hex;
     }
   }
+  return out;
 }
 
 // The greeting's glyphs on the trace, then it goes.
 void endGreeting() {
   if (!msgCtrlIsBlock(r.greeting)) return;
-  char text[512];
   s32 glyphs = 0;
-  glyphText(r.greeting, text, sizeof text, &glyphs);
-  sceneTrace("host line 0x%04X glyphs %d text '%s'", kGreeting, glyphs, text);
+  const std::string text = glyphText(r.greeting, &glyphs);
+  sceneTrace("host line 0x%04X glyphs %d text '%s'", kGreeting, glyphs, text.c_str());
   msgCtrlSetClearForce(r.greeting);
   r.greeting = nullptr;
 }
@@ -278,11 +283,10 @@ void stepPresent() {
 // The question types out while the window rises; then the answers open and time runs.
 void stepShow() {
   if (qsWinQuizCheck() != 0 || qsMsgQuizCheck() != 0) return;
-  char text[512];
   s32 glyphs = 0;
-  glyphText(qsMsgDef.quiz, text, sizeof text, &glyphs);
+  const std::string text = glyphText(qsMsgDef.quiz, &glyphs);
   sceneTrace("question %d genre %d right answer at %d glyphs %d text '%s'", r.question + 1, r.q->genre,
-             r.voice ? -1 : qsMsgCorrectNumGet(), glyphs, text);
+             r.voice ? -1 : qsMsgCorrectNumGet(), glyphs, text.c_str());
   qsMsgAnswerRun();
   qsQuizTimeDec();
   uPauseEnable(0);
