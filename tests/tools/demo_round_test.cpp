@@ -186,7 +186,7 @@ void expectHeld(const Round& r, const std::vector<bool>& held) {
 }
 
 TEST(DemoRound, PadAnswersRightWrongTimeOutAndPause) {
-  const Round r = play("--frames 3500 --pads " + kPads);
+  const Round r = play("--frames 3800 --pads " + kPads);
   expectRounds(r, "RWTR", "RW");
   expectHeld(r, {false, false, false, true, false, false});
   // The cover opened while the host spoke the bingo game's second question: the disc error
@@ -239,14 +239,14 @@ TEST(DemoRound, VoiceAnswersThroughTheSpeechEngine) {
   const std::string wav = std::string(TEST_BINARY_DIR) + "/VoiceAnswers.wav";
   const std::string pads = std::string(TEST_BINARY_DIR) + "/VoiceAnswers.pads";
   writeWav(wav, s);
-  std::ofstream(pads) << "230 mic\n400 -mic\n690 mic\n860 -mic\n"        // questions 1 and 2
-                         "1920 0 START\n1922 0 -\n2020 0 A\n2022 0 -\n"  // question 4: pause,
-                         "2060 mic\n2230 -mic\n"                         // then the answer
-                         "2580 0 A\n2582 0 -\n"                          // bingo 1: taken,
-                         "2730 mic unplug\n2790 mic plug\n"              // warned,
-                         "2820 mic\n2990 -mic\n"                         // answered
-                         "3330 0 A\n3332 0 -\n3500 mic\n3670 -mic\n";    // bingo 2
-  const Round r = play("--frames 4200 --mic " + wav + " --pads " + pads);
+  std::ofstream(pads) << "400 mic\n570 -mic\n860 mic\n1030 -mic\n"       // questions 1 and 2
+                         "2090 0 START\n2092 0 -\n2190 0 A\n2192 0 -\n"  // question 4: pause,
+                         "2230 mic\n2400 -mic\n"                         // then the answer
+                         "2930 0 A\n2932 0 -\n"                          // bingo 1: taken,
+                         "3080 mic unplug\n3140 mic plug\n"              // warned,
+                         "3170 mic\n3340 -mic\n"                         // answered
+                         "3680 0 A\n3682 0 -\n3850 mic\n4020 -mic\n";    // bingo 2
+  const Round r = play("--frames 4600 --mic " + wav + " --pads " + pads);
   EXPECT_EQ(count(r.trace, "round starts, voice answers"), 2u) << r.trace;
   expectRounds(r, "RWTR", "RW");
   expectHeld(r, {false, false, false, true, true, false});

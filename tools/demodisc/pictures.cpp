@@ -43,8 +43,11 @@ struct TopShow {
   bool pad;
 };
 
-// Answer boxes: centred on the cursor positions of the top show.
+// Answer boxes: centred across on the cursor positions of the top show; each box starts 4
+// above its answer text (the game lays the texts out 17 above the cursor's y, 30 tall) and
+// is 36 tall, so that the letters stand inside its rim.
 constexpr f32 kCursor[4][2] = {{194, 389}, {474, 389}, {194, 429}, {474, 429}};
+constexpr int kBoxAbove = 21, kBoxH = 36;
 
 void topShowSet(Items& out, s32 image, s32 palette, const TopShow& t) {
   Pictures pics;
@@ -61,9 +64,9 @@ void topShowSet(Items& out, s32 image, s32 palette, const TopShow& t) {
     Canvas& plate = pics.make(608, 104);
     plate.round(0, 0, 608, 104, 12, 14);
     for (const auto& c : kCursor) {
-      const int x = static_cast<int>(c[0]) - 138 - 16, y = static_cast<int>(c[1]) - 24 - 352;
-      plate.round(x, y, 264, 36, 10, 2);
-      plate.round(x + 2, y + 2, 260, 32, 8, 11);
+      const int x = static_cast<int>(c[0]) - 138 - 16, y = static_cast<int>(c[1]) - kBoxAbove - 352;
+      plate.round(x, y, 264, kBoxH, 10, 2);
+      plate.round(x + 2, y + 2, 260, kBoxH - 4, 8, 11);
       plate.fill(x + 10, y + 4, 244, 12, 10);
     }
     windowPatterns.push_back(bank.place(plate, 16, 352));
@@ -79,7 +82,9 @@ void topShowSet(Items& out, s32 image, s32 palette, const TopShow& t) {
     ring.round(0, 0, 272, 44, 12, 1);
     ring.round(3, 3, 266, 38, 9, 2);
     ring.round(6, 6, 260, 32, 8, 0);
-    out[t.cursor] = art::patternItem({bank.place(ring, -144, -28, 2), bank.place(ring, -144, -28, 3)});
+    // The ring stands 4 around its box.
+    const f32 ringY = static_cast<f32>(-kBoxAbove - 4);
+    out[t.cursor] = art::patternItem({bank.place(ring, -144, ringY, 2), bank.place(ring, -144, ringY, 3)});
     out[t.cursorTime] = art::timeItem({art::Mode{{{0, 12}, {1, 12}}}});
   }
   out[t.window] = art::patternItem(windowPatterns);
@@ -146,6 +151,75 @@ void micSet(Items& out) {
   out[1030] = art::paletteItem(pal, 16);
 }
 
+// ---- Pause menu: frames of two and three items, the cursor, its highlight, the flash ------
+// Patterns of the system bank that the pause menu shows, and its decision flash's pattern.
+constexpr size_t kPauseFrame = 7, kPauseCursor = 9, kPauseFlash = 10, kPauseHighlight = 11;
+// The menu's colours, palette 1 of the system bank: 1 border, 2 rim, 3..8 the plate's
+// translucent navy, 9 letters, 10 their shadow, 11 gold, 12 the highlight, 13 the flash.
+void pausePalette(std::vector<u16>& pal) {
+  entry(pal, 16 + 1, {{8, 12, 40, 255}});
+  entry(pal, 16 + 2, {{210, 225, 255, 255}});
+  ramp(pal, 16 + 3, 16 + 8, {{40, 70, 170, 232}}, {{10, 20, 70, 232}});
+  entry(pal, 16 + 9, {{255, 255, 255, 255}});
+  entry(pal, 16 + 10, {{0, 0, 0, 160}});
+  entry(pal, 16 + 11, {{255, 210, 60, 255}});
+  entry(pal, 16 + 12, {{255, 230, 120, 96}});
+  entry(pal, 16 + 13, {{255, 255, 255, 192}});
+}
+
+// A menu row's letters centred on the cursor's column (4 left of the frame's centre), their
+// shadow under them.
+void menuLine(Canvas& c, const std::string& s, int centreY, u8 colour) {
+  const int x = (c.w - 8) / 2 - Canvas::textWidth(s, 3) / 2, y = c.h / 2 + centreY - 10;
+  c.text(x + 2, y + 2, s, 3, 10);
+  c.text(x, y, s, 3, colour);
+}
+
+// The menu's pictures centred on their objects (the frame unfolds from its centre): the frame
+// lists the items at the cursor's rows (two items at -15 and 40, three at -23, 21 and 64
+// below the frame's centre) under the title.
+void pauseSet(Bank& bank, Pictures& pics, std::vector<Pattern>& patterns) {
+  struct Menu {
+    int height, titleY;
+    std::vector<std::pair<std::string, int>> items;
+  };
+  const Menu menus[2] = {{176, -58, {{"CONTINUE", -15}, {"QUIT", 40}}},
+                         {200, -66, {{"CONTINUE", -23}, {"RETRY", 21}, {"QUIT", 64}}}};
+  constexpr int kW = 296, kRowW = 232, kRowH = 36;
+  for (int m = 0; m < 2; ++m) {
+    Canvas& c = pics.make(kW, menus[m].height);
+    framed(c, 16, 3, 3, 8);
+    menuLine(c, "PAUSE", menus[m].titleY, 11);
+    c.fill(40, c.h / 2 + menus[m].titleY + 16, c.w - 80, 2, 11);
+    for (const auto& [label, y] : menus[m].items) menuLine(c, label, y, 9);
+    patterns[kPauseFrame + m] = bank.place(c, static_cast<f32>(-c.w / 2), static_cast<f32>(-c.h / 2), 1);
+  }
+  const f32 rowX = -kRowW / 2, rowY = -kRowH / 2;
+  Canvas& ring = pics.make(kRowW, kRowH);
+  ring.round(0, 0, kRowW, kRowH, 10, 1);
+  ring.round(1, 1, kRowW - 2, kRowH - 2, 9, 11);
+  ring.round(4, 4, kRowW - 8, kRowH - 8, 6, 1);
+  ring.round(5, 5, kRowW - 10, kRowH - 10, 5, 0);
+  patterns[kPauseCursor] = bank.place(ring, rowX, rowY, 1);
+  Canvas& glow = pics.make(kRowW, kRowH);
+  glow.round(4, 4, kRowW - 8, kRowH - 8, 6, 12);
+  patterns[kPauseHighlight] = bank.place(glow, rowX, rowY, 1);
+  Canvas& flash = pics.make(kRowW, kRowH);
+  flash.round(0, 0, kRowW, kRowH, 10, 13);
+  patterns[kPauseFlash] = bank.place(flash, rowX, rowY, 1);
+}
+
+// The decision flash: the bar swells a little over its keys while the menu fades it out.
+art::Mode pauseFlash() {
+  art::Mode m;
+  m.scale = true;
+  for (int k = 0; k < 8; ++k) {
+    const f32 s = 1.0f + 0.03f * static_cast<f32>(k);
+    m.keys.push_back({static_cast<int>(kPauseFlash), 2, 0, 0, s, s});
+  }
+  return m;
+}
+
 }  // namespace
 
 Items quizPictures() {
@@ -166,7 +240,7 @@ Items quizPictures() {
 }
 
 Items systemPictures() {
-  std::vector<u16> pal(16, 0);
+  std::vector<u16> pal(32, 0);
   entry(pal, 1, {{20, 10, 10, 255}});
   entry(pal, 2, {{255, 255, 255, 255}});
   ramp(pal, 3, 8, {{220, 50, 40, 232}}, {{110, 10, 20, 232}});
@@ -206,14 +280,18 @@ Items systemPictures() {
     }
   const Pattern glyph = bank.place(star, 0, 0);
   while (patterns.size() < 26) patterns.push_back(glyph);
+  // 7 to 11: the pause menu's (the picture glyph keeps 25).
+  pausePalette(pal);
+  pauseSet(bank, pics, patterns);
   Items out;
   out[57] = bank.image();
-  out[58] = art::paletteItem(pal, 16);
+  out[58] = art::paletteItem(pal, static_cast<u32>(pal.size()));
   out[59] = art::patternItem(patterns);
   out[60] = art::timeItem({art::Mode{{{3, 10}, {4, 10}}}});
-  for (int i = 61; i <= 64; ++i)
+  for (int i = 61; i <= 63; ++i)
     out[i] = art::timeItem({art::Mode{{{1, 10}, {2, 10}}}, art::Mode{{{1, 10}, {2, 10}}}, art::Mode{{{1, 10}, {2, 10}}},
                             art::Mode{{{1, 10}, {2, 10}}}});
+  out[64] = art::timeItem({pauseFlash()});
   return out;
 }
 

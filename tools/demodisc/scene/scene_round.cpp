@@ -1,8 +1,8 @@
 // The demo round: the quiz services started together and stepped as a show steps them.
-// Per question: read it from the pool, slide the window in with the genre plate, type the
-// question out (and the answers in pad mode), count the answer time down while the host's
-// line plays, take the answer (pad cursor or voice), show the right answer, slide out and
-// give the question back. In the bingo game a contestant first takes the question and its
+// The host's greeting first, in the question window. Per question: read it from the pool,
+// slide the window in with the genre plate, type the question out (and the answers in pad
+// mode), count the answer time down while the host's line plays, take the answer (pad
+// cursor or voice), show the right answer, slide out and give the question back. In the bingo game a contestant first takes the question and its
 // quadrant of the split screen expands, and shrinks back after the answer. At the end every
 // service is ended, the disc and heaps are checked and the game goes back to the menu.
 #include <cstdio>
@@ -55,8 +55,10 @@ namespace {
 
 constexpr s32 kTopQuestions = 4, kBingoQuestions = 2;  // questions of each round
 constexpr s32 kAnswerSeconds = 8;                      // answer time
-constexpr f32 kWinSpeed = 16.0f;
-constexpr s32 kGreeting = 0x0200;  // the host's greeting, a text of the message tables
+constexpr f32 kWinSpeed = 16.0f;    // the top show's window slide; the bingo game's is the game's own
+constexpr s32 kGreeting = 0x0200;   // the host's greeting, a text of the message tables
+constexpr s32 kGreetingSpeed = 2;   // frames per glyph
+constexpr s32 kGreetingHold = 120;  // frames it stays once typed out
 constexpr s32 kSeRight = 17, kSeWrong = 18;
 constexpr u32 kMenuMode = 21;
 constexpr s32 kHost = 4, kHostTask = 30;  // the host figure and its avatar's task
@@ -100,7 +102,7 @@ struct Round {
   u32 answerStart;  // retrace count when the answers opened
   bool voice;
   s32 mouthOpen;                     // frames of the question with the host's mouth open
-  MsgCb* greeting;                   // shown from the fade-in until the first question
+  MsgCb* greeting;                   // in the window from the fade-in on
   s32 heap1Free, heap2Free, ranges;  // at the round's start
 };
 Round r;
@@ -115,6 +117,8 @@ void hostMotion(s32 code) {
   qsModelOldMotClear(kHost);
   qsModelMotSet(kHost, code);
 }
+
+f32 winSpeed() { return r.bingo ? QsWinQuizBingoSpeed : kWinSpeed; }
 
 void go(void (*step)()) {
   r.step = step;
@@ -172,11 +176,35 @@ void endGreeting() {
   r.greeting = nullptr;
 }
 
+// The greeting in the question window, where the question's text would stand: the window
+// is shown at once (without its empty answer plate) and the greeting types out while the
+// screen fades in.
+void hideAnswerPlate() {
+  if (qsWinQuizDef.cbSelect) dtsAnmcgDispSet(qsWinQuizDef.cbSelect, 0, 1);
+}
+void startGreeting() {
+  qsWinQuizDirectDisp();
+  hideAnswerPlate();
+  const bool pad = !r.voice;
+  const f32 y = r.bingo ? (pad ? 160.0f : 176.0f) : (pad ? 259.0f : 308.0f);
+  r.greeting = qsMsgNumSet(kGreeting, 2, 32, 60, kGreetingSpeed, 28, 255, 255, 0, 40, y, 0, 0);
+  if (msgCtrlIsBlock(r.greeting)) msgCtrlSetSize1(28, 44, r.greeting);  // room for the ruby between the lines
+}
+
+// The question types out on the window, the genre plate scales in over it.
+void presentQuestion() {
+  qsMsgQuizSet(r.q);
+  qsQuizGenreSet(QS_WIN_IN, r.q->genre);
+}
+
 void stepFadeIn();
+void stepGreeting();
+void stepGreetingOut();
 void stepRead();
 void stepBuzz();
 void stepExpand();
 void stepPresent();
+void stepSlideIn();
 void stepShrink();
 void stepNext();
 void stepShow();
@@ -221,8 +249,7 @@ void stepBoot() {
   fadeScrColSet(0, 0, 0);
   fadeScrTimeSet(30);
   ufadeSet(0);  // the services start no sound while the screen is faded out
-  r.greeting = qsMsgNumSet(kGreeting, 2, 32, 50, 0, 24, 255, 255, 0, 80, 60, 0, 0);
-  if (msgCtrlIsBlock(r.greeting)) msgCtrlSetSize1(24, 40, r.greeting);  // room for the ruby between the lines
+  startGreeting();
   sceneTrace("round starts, %s answers", r.voice ? "voice" : "pad");
   go(stepFadeIn);
 }
@@ -230,24 +257,49 @@ void stepBoot() {
 void stepFadeIn() {
   if (ufadeChk() != 0) return;
   if (r.bingo) sceneBingoMusic();
-  go(stepRead);
+  go(stepGreeting);
 }
 
-void stepRead() {
+// Starts reading the next question, or sees whether it is in; true once it is.
+bool questionIn() {
+  if (r.q) return true;
   if (!r.reading) {
     if (qsContextGenrePullCheck() == 0) {
       qsContextGenreSet(QUEST_GENRE_SPECIAL);  // refused while the disc is busy: again
-      return;
+      return false;
     }
     qsContextDifficultySet(0);
     qsContextRead();
     r.reading = true;
-    return;
+    return false;
   }
-  if (qsContextCheck() != 0) return;
+  if (qsContextCheck() != 0) return false;
   r.reading = false;
-  endGreeting();
   r.q = qsContextGet();
+  return true;
+}
+
+// The greeting stays a while once typed out (the first question is read meanwhile); then
+// the window slides away.
+void stepGreeting() {
+  questionIn();
+  if (msgCtrlIsBlock(r.greeting) && msgCtrlCheck(r.greeting) != 0) r.frames = 0;
+  if (r.frames < kGreetingHold) return;
+  endGreeting();
+  qsWinQuizSet(QS_WIN_OUT, winSpeed());
+  hideAnswerPlate();
+  go(stepGreetingOut);
+}
+
+void stepGreetingOut() {
+  questionIn();
+  if (qsWinQuizCheck() != 0) return;
+  qsWinQuizReset();
+  go(stepRead);
+}
+
+void stepRead() {
+  if (!questionIn()) return;
   if (r.bingo) sceneTrace("bingo: question %d waits for a contestant", r.question + 1);
   go(r.bingo ? stepBuzz : stepPresent);
 }
@@ -265,10 +317,11 @@ void stepExpand() {
   if (!sceneBingoMoving()) go(stepPresent);
 }
 
+// The window slides in. The top show's texts and genre plate ride on it; the bingo window's
+// slide moves only its pictures, so its question and genre plate come once it stands.
 void stepPresent() {
-  qsMsgQuizSet(r.q);
-  qsWinQuizSet(QS_WIN_IN, kWinSpeed);
-  qsQuizGenreSet(QS_WIN_IN, r.q->genre);
+  qsWinQuizSet(QS_WIN_IN, winSpeed());
+  if (!r.bingo) presentQuestion();
   qsQuizTimeReset();
   qsQuizTimeDisp();
   qsStreamStart(kSceneQuestionLine + r.q->no);  // the host reads the question out
@@ -277,6 +330,12 @@ void stepPresent() {
   r.mouthOpen = 0;
   qsSeStart(1);
   ++sceneRound.shown;
+  go(r.bingo ? stepSlideIn : stepShow);
+}
+
+void stepSlideIn() {
+  if (qsWinQuizCheck() != 0) return;
+  presentQuestion();
   go(stepShow);
 }
 
@@ -345,16 +404,17 @@ void stepAnswer() {
   if (qsQuizTimeGet() == 0) decide('T');
 }
 
+// The right answer has gone with the answers: so goes the answer cursor, and the window.
 void stepDecided() {
   if (qsMsgCorrectCheck() != 0 || qsQuizGenreCheck() != 0) return;
-  qsWinQuizSet(QS_WIN_OUT, kWinSpeed);
+  qsCommandReset(0);
+  qsWinQuizSet(QS_WIN_OUT, winSpeed());
   go(stepSlideOut);
 }
 
 void stepSlideOut() {
   if (qsWinQuizCheck() != 0) return;
   qsQuizTimeReset();
-  qsCommandReset(0);
   hostMotion(kHostStand);
   if (r.bingo) {
     sceneBingoShrink(r.seat);
@@ -375,6 +435,7 @@ void stepNext() {
     return;
   }
   qsContextFree();
+  r.q = nullptr;
   go(stepFree);
 }
 
