@@ -2,9 +2,10 @@
 // The host's greeting first, in the question window. Per question: read it from the pool,
 // slide the window in with the genre plate, type the question out (and the answers in pad
 // mode), count the answer time down while the host's line plays, take the answer (pad
-// cursor or voice), show the right answer, slide out and give the question back. In the bingo game a contestant first takes the question and its
-// quadrant of the split screen expands, and shrinks back after the answer. At the end every
-// service is ended, the disc and heaps are checked and the game goes back to the menu.
+// cursor or voice), show the right answer, slide out and give the question back. In the
+// bingo game a contestant first takes the question and its quadrant of the split screen
+// expands, and shrinks back after the answer. At the end every service is ended, the disc
+// and heaps are checked and the game goes back to the menu.
 #include <cstdio>
 #include <cstring>
 #include <span>
@@ -176,12 +177,13 @@ void endGreeting() {
   r.greeting = nullptr;
 }
 
-// The greeting in the question window, where the question's text would stand: the window
-// is shown at once (without its empty answer plate) and the greeting types out while the
-// screen fades in.
 void hideAnswerPlate() {
   if (qsWinQuizDef.cbSelect) dtsAnmcgDispSet(qsWinQuizDef.cbSelect, 0, 1);
 }
+
+// The greeting in the question window, where the question's text would stand: the window
+// is shown at once (without its empty answer plate) and the greeting types out while the
+// screen fades in.
 void startGreeting() {
   qsWinQuizDirectDisp();
   hideAnswerPlate();
