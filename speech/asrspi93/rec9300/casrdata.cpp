@@ -52,12 +52,18 @@ u8 DeactivateContext(_ENGINE* e) {
   return 0;
 }
 
+void ContextLost(_ENGINE* e) {
+  if (e->ActivatedContext == nullptr) return;
+  ReleaseCompiledContexts(e);
+  e->ActivatedContext = nullptr;
+  if (e->Tos.ActiveState == CASR_IDLE) casrEngineSetState(e, CASR_DATAREADY);
+}
+
 namespace {
 
 // A failed activation: nothing compiled stays behind, and the context is not remembered.
 s32 activationFailed(_ENGINE* e) {
-  ReleaseCompiledContexts(e);
-  e->ActivatedContext = nullptr;
+  ContextLost(e);
   return 1;
 }
 
@@ -124,7 +130,7 @@ s32 activateSession(_ENGINE* e, const u8* d) {
   for (u32 i = 0; i < 3 && i < nWarp; ++i)
     if (hostWord(d, 8 + 4 * i) != 0) mask |= w[i].GenderMask;
   e->ParamList.GenderParam.EnabledGendersMask = mask;
-  if (casrEnableGenders(e, mask) != 0) return logErr(e, ERR_INVALID_GENDER, "ERR_INVALID_GENDER");
+  if (casrApplyGenders(e, mask) != 0) return ERR_INVALID_GENDER;
   for (u32 i = 0; i < 3; ++i)
     if ((hostWord(d, 8 + 4 * i) != 0) != (e->GenderActive[i] != 0))
       return logErr(e, ERR_INCOMPATIBLESESSIONDATA, "ERR_INCOMPATIBLESESSIONDATA");
@@ -309,9 +315,9 @@ s32 UpdateExevStatus(_ENGINE* pEngine) {
       casrRaise(e, ARCHI_SETEXEVCTX, "ARCHI_SETEXEVCTX", reinterpret_cast<TOSPARAM>(e->CtxInfo.pExEvCtxInfo)) == 0)
     return 0;
   // The extra-event search goes with its record (it may still point at the one replaced),
-  // and the compiled contexts with it.
+  // and the compiled contexts with it: the context is lost.
   casrRaise(e, ARCHI_DISABLE_EXTRAEVENTDETECTION, "ARCHI_DISABLE_EXTRAEVENTDETECTION");
-  ReleaseCompiledContexts(e);
+  ContextLost(e);
   return 1;
 }
 

@@ -133,15 +133,16 @@ s32 casrStart(_ENGINE* pEngine) {
   if (const s32 bad = casrCheckHandle(pEngine)) return bad;
   _ENGINE* e = pEngine;
   e->Tos.ErrorLog = 0;
-  if (e->Tos.ActiveState != CASR_IDLE) return logErr(e, ERR_WRONG_STATE, "ERR_WRONG_STATE");
+  // Idle with no context is left by a context lost during an utterance: nothing to listen for.
+  if (e->Tos.ActiveState != CASR_IDLE || e->ActivatedContext == nullptr)
+    return logErr(e, ERR_WRONG_STATE, "ERR_WRONG_STATE");
   QueueReport(&e->Tos, CHECK_EMPTINESS);
   e->pWriteLab[0] = e->UtteranceLabels[0];
   e->FrameCount = 0;
   e->TSDetected = e->StartDetected = e->DTMFDetected = e->DoSecondPass = 0;
   e->SampleBufSize = 0;
   e->CurrUttIdx = 0;
-  if (casrEnableGenders(e, e->ParamList.GenderParam.EnabledGendersMask) != 0)
-    return logErr(e, ERR_INVALID_GENDER, "ERR_INVALID_GENDER");
+  if (casrApplyGenders(e, e->ParamList.GenderParam.EnabledGendersMask) != 0) return ERR_INVALID_GENDER;
   e->CSampleFormat = UTTFORMAT_UNKNOWN;
   u8 r;
   if (e->IsActiveContextIsoWord) {

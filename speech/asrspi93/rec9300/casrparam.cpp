@@ -216,7 +216,7 @@ s32 setParam(_ENGINE* e, u32 Id, u32 Value) {
       break;
     case 14:
       if (e->Tos.ActiveState == CASR_BOOT) return _tosErrorLog(&e->Object, ERR_NOLANGACTIVE, "ERR_NOLANGACTIVE");
-      if (casrEnableGenders(e, Value) != 0) return _tosErrorLog(&e->Object, ERR_INVALID_GENDER, "ERR_INVALID_GENDER");
+      if (casrApplyGenders(e, Value) != 0) return ERR_INVALID_GENDER;
       p.GenderParam.EnabledGendersMask = Value;
       r = casrRaise(e, ARCHI_GENDER_SET_PARAM, "ARCHI_GENDER_SET_PARAM", reinterpret_cast<TOSPARAM>(&p.GenderParam));
       if (r == 0) r = casrRaise(e, ARCHI_PUT_SESSION, "ARCHI_PUT_SESSION", 0, 0);
@@ -279,6 +279,12 @@ s32 casrSetParamNoClearErrorLog(_ENGINE* pEngine, u32 Id, u32 Value) {
   const s32 r = setParam(pEngine, Id, Value);
   pEngine->Tos.ErrorLog = kept;
   return r;
+}
+
+s32 casrApplyGenders(_ENGINE* pEngine, u32 Mask) {
+  if (casrEnableGenders(pEngine, Mask) == 0) return 0;
+  pEngine->Tos.ErrorLog = 0;
+  return _tosErrorLog(&pEngine->Object, ERR_INVALID_GENDER, "ERR_INVALID_GENDER");
 }
 
 s32 casrEnableGenders(_ENGINE* pEngine, u32 Mask) {

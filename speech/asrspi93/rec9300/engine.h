@@ -376,6 +376,10 @@ s32 casrSetParam(_ENGINE* pEngine, u32 Id, u32 Value);
 s32 casrGetParamNoClearErrorLog(_ENGINE* pEngine, u32 Id, u32* pValue);
 s32 casrSetParamNoClearErrorLog(_ENGINE* pEngine, u32 Id, u32 Value);
 s32 casrEnableGenders(_ENGINE* pEngine, u32 Mask);
+// casrEnableGenders for a command that must apply the mask: 0, or ERR_INVALID_GENDER as the
+// last error, in place of what a block logged on the way (a branch it could not build), so
+// that the caller reads the refusal of the mask.
+s32 casrApplyGenders(_ENGINE* pEngine, u32 Mask);
 _DATAIMPORT* casrImportData(void* hHeap, const void* pData);
 s32 casrCloseData(_DATAIMPORT* hData);
 s32 casrActivateData(_ENGINE* pEngine, _DATAIMPORT* hData);
@@ -425,3 +429,7 @@ u8 ReleaseCompiledContexts(_ENGINE* pEngine);
 // Drops the active context, if any: the searches forget it, its compiled forms are freed.
 // 1 when the searches refuse the notice; the context then stays active.
 u8 DeactivateContext(_ENGINE* pEngine);
+// After a refused step that freed (or may have freed) the active context's compiled forms:
+// they are released, the context is forgotten and an idle engine goes back to
+// CASR_DATAREADY, so that no start runs a search over freed memory.
+void ContextLost(_ENGINE* pEngine);

@@ -122,6 +122,7 @@ TEST_F(GenderSelect, BranchEnableOutOfMemoryAtEachStepKeepsRecognising) {
       EXPECT_EQ(r, 0);
       break;
     }
+    EXPECT_EQ(r, s32(0x80040029u));  // the recognizer's ERR_INVALID_GENDER (20)
     utterance(3);
     gender(1);
     gender(3);

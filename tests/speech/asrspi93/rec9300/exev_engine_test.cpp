@@ -78,6 +78,12 @@ class ExEvEngineTest : public SpeechTest {
     EXPECT_EQ(g_types.size(), 1u);
     return g_types.empty() ? CASRRESULTTYPE_DTMF : g_types.back();
   }
+  // The two-word context as an n-best (type 0) or a tree (type 2) context.
+  _CTXIMPORT* importContext(u32 type) {
+    speechdata::Context c = treeContext({{{1, {1}}}, {{1, {2}}}});
+    c.ContextType = static_cast<decltype(c.ContextType)>(type);
+    return casrImportContext(hHeap, speechdata::writeContext(c).data());
+  }
   u32 heapBlocks() {
     HostHeapUsage u{};
     hostOsHeapUsage(osHeap, &u);
@@ -124,10 +130,7 @@ TEST_F(ExEvEngineTest, FailedActivationLeavesNothingCompiled) {
   useLanguage(exevLanguage(-30000));
   for (const u32 type : {0u, 2u}) {
     SCOPED_TRACE(type);
-    speechdata::Context c = treeContext({{{1, {1}}}, {{1, {2}}}});
-    c.ContextType = static_cast<decltype(c.ContextType)>(type);
-    const std::vector<u8> blob = speechdata::writeContext(c);
-    _CTXIMPORT* h = casrImportContext(hHeap, blob.data());
+    _CTXIMPORT* h = importContext(type);
     u32 blocks = 0;
     for (int round = 0; round < 2; ++round) {
       int k = 0;
@@ -163,15 +166,52 @@ TEST_F(ExEvEngineTest, FailedActivationLeavesNothingCompiled) {
   }
 }
 
+// The parameter's update of the extra-event search refused at any allocation, with an n-best
+// and a tree context: a context whose compiled forms went with it is forgotten and the engine
+// says so (no context, not idle: no start), so that no search runs over freed memory; one
+// that kept them listens as before (or refuses the start, the extra-event search lacking its
+// network).
+TEST_F(ExEvEngineTest, RefusedParameterUpdateLeavesNoContextOnFreedMemory) {
+  useLanguage(exevLanguage(-30000));
+  std::vector<u8> pcm(220 * 40);
+  for (size_t i = 0; i < pcm.size(); ++i) pcm[i] = u8(i * 37);
+  for (const u32 type : {0u, 2u}) {
+    SCOPED_TRACE(type);
+    _CTXIMPORT* h = importContext(type);
+    u32 lost = 0;
+    for (int k = 0;; ++k) {
+      SCOPED_TRACE(k);
+      ASSERT_EQ(casrActivateContext(e, h, 1), 0);
+      hostOsHeapFailAfter(k);
+      const s32 r = casrSetParam(e, 18, 1);
+      if (hostOsHeapFailAfter(-1) >= 0) {  // the update needed fewer allocations
+        ASSERT_EQ(r, 0);
+        break;
+      }
+      if (e->CtxInfo.pDynProgCtxInfo == nullptr && e->CtxInfo.pCtxTree == nullptr) {
+        ++lost;
+        EXPECT_NE(r, 0);
+        EXPECT_EQ(e->ActivatedContext, nullptr);
+        EXPECT_EQ(e->Tos.ActiveState, u16(CASR_DATAREADY));
+        EXPECT_EQ(casrStart(e), ERR_WRONG_STATE);
+      } else {
+        EXPECT_EQ(e->ActivatedContext, h);
+        if (casrStart(e) == 0) casrAcquisition(e, PCM_16_11KHZ, pcm.data(), u32(pcm.size()));
+        if (e->Tos.ActiveState != CASR_IDLE) casrStop(e);
+      }
+    }
+    EXPECT_GT(lost, 0u);
+    ASSERT_EQ(casrActivateContext(e, nullptr, 0), 0);
+    casrCloseContext(h);
+  }
+}
+
 // A change of a tree context's active words, or an activation, refused at any allocation
 // frees the rejection-word record only once the extra-event search is gone, so that no
 // later start or utterance reads it.
 TEST_F(ExEvEngineTest, RefusedWordChangeOrActivationLeavesNoSearchOnAFreedRecord) {
   useLanguage(exevLanguage(-30000));
-  speechdata::Context c = treeContext({{{1, {1}}}, {{1, {2}}}});
-  c.ContextType = 2;
-  const std::vector<u8> blob = speechdata::writeContext(c);
-  _CTXIMPORT* tree = casrImportContext(hHeap, blob.data());
+  _CTXIMPORT* tree = importContext(2);
   const u32 words[] = {0};
   const std::function<s32()> steps[] = {[&] { return casrSetActiveWords(e, words, 1); },
                                         [&] { return casrActivateContext(e, tree, 1); }};
