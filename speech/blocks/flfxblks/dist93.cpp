@@ -3,6 +3,7 @@
 // arithmetic is integer.
 #include "speech/blocks/flfxblks/dist93.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 
@@ -204,25 +205,38 @@ u32 frameLabels(DISTSIL* d, const u8* labels, u8 speech) {
   return adaptSilDist;
 }
 
+// An on-demand distance as the searches keep it: within 16 bits and below the cache's
+// not-computed mark, which a language's penalties and a frame's offset could otherwise reach
+// (or wrap past).
+s16 onDemand(s32 distance) { return s16(std::clamp<s32>(distance, SHRT_MIN, DISTFUNCS_NOT_COMPUTED - 1)); }
+
 template <bool FourBit>
 void initCalculate(DISTSIL* d, s16* pDistances, const u8* pLabels, u8 Speech, s32 sOffset) {
   const u32 nCdb = d->NbrCodeBooks;
   const u32 adaptSilDist = frameLabels(d, pLabels, Speech);
   ergodicStates<FourBit>(d, pLabels, nCdb, adaptSilDist);
-  for (u32 e = 0; e < d->NbrErgodicPhenoms; ++e) pDistances[e] = s16(ergodicPhenom(d, e, nCdb) - sOffset);
+  for (u32 e = 0; e < d->NbrErgodicPhenoms; ++e) pDistances[e] = onDemand(ergodicPhenom(d, e, nCdb) - sOffset);
   d->sOffset = sOffset;
 }
 
+// A normal phenom's distance. An ergodic one (no tied-state row) gets its ergodic distance of
+// the frame and a phenom past the models the worst distance, rather than a read outside the
+// tied-state table.
 template <bool FourBit>
 s16 calculate(DISTSIL* d, u32 p) {
   if (!d->VenPtr) return s16(-d->sOffset);
   const u32 nCdb = d->NbrCodeBooks;
+  if (p - d->NbrErgodicPhenoms >= d->NbrNonErgodicPhenoms) {
+    const s32 D = p < d->NbrErgodicPhenoms ? ergodicPhenom(d, p, nCdb) : s32(nCdb * 255);
+    return onDemand(D - d->sOffset);
+  }
   const u16* cols = d->VenPtr + (p - d->NbrErgodicPhenoms) * nCdb;
-  return s16(s32(stateSum<FourBit>(d, cols, nCdb)) - d->sOffset);
+  return onDemand(s32(stateSum<FourBit>(d, cols, nCdb)) - d->sOffset);
 }
 
 // Queue-mode routine: the requested normal phenoms, then every ergodic phenom (clamped
-// below at 0); no offset; entries not computed keep their content.
+// below at 0); no offset; entries not computed keep their content. A request lists at most
+// the entries before its flags; a listed id that is no normal phenom is passed over.
 template <bool FourBit>
 void distCalcRoutine(DISTSIL* d, u16* pDistances, u16 nLabels, u32 adaptSilDist) {
   const u16 n = d->ActiveDist[0];
@@ -233,8 +247,10 @@ void distCalcRoutine(DISTSIL* d, u16* pDistances, u16 nLabels, u32 adaptSilDist)
     for (u32 p = nErg; p < d->NbrPhenoms; ++p) one(p);
     std::memset(d->ActiveBoolDist + nErg, 0, d->NbrPhenoms - nErg);
   } else {
-    for (u32 i = nErg + 1; i <= n; ++i) {
+    const u32 last = std::min<u32>(n, d->NbrPhenoms - 1u);
+    for (u32 i = nErg + 1; i <= last; ++i) {
       const u16 p = d->ActiveDist[i];
+      if (p < nErg || p >= d->NbrPhenoms) continue;
       one(p);
       d->ActiveBoolDist[p] = 0;
     }

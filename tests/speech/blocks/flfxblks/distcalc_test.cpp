@@ -21,6 +21,9 @@ namespace {
 
 using speechdata::Language;
 
+// An on-demand distance as the block delivers it: within 16 bits, below the not-computed mark.
+s16 kept(s32 distance) { return s16(std::clamp<s32>(distance, -32768, DISTFUNCS_NOT_COMPUTED - 1)); }
+
 constexpr u8 kId = 31;
 constexpr double kRange = 9.2230597;  // the log-probability range of the byte scale
 
@@ -196,13 +199,37 @@ TEST_F(DistCalcTest, OnDemandDistancesMatchTheModels) {
         std::fill(cache, cache + 6, DISTFUNCS_NOT_COMPUTED);
         f.InitCalculateDistances(f.pThis, cache, labels, 1, offset);
         EXPECT_EQ(f.GetDistanceOffset(f.pThis), offset);
-        for (u32 e = 0; e < 2; ++e) EXPECT_EQ(cache[e], s16(ref.ergodic(e, labels, sil, 7, -3) - offset)) << e;
+        for (u32 e = 0; e < 2; ++e) EXPECT_EQ(cache[e], kept(ref.ergodic(e, labels, sil, 7, -3) - offset)) << e;
         for (u32 ph = 2; ph < 6; ++ph) {
           EXPECT_EQ(cache[ph], DISTFUNCS_NOT_COMPUTED);
-          EXPECT_EQ(f.CalculateDistance(f.pThis, ph), s16(s32(ref.state(ph - 2, labels)) - offset)) << ph;
+          EXPECT_EQ(f.CalculateDistance(f.pThis, ph), kept(s32(ref.state(ph - 2, labels)) - offset)) << ph;
         }
       }
     h.reset();
+  }
+}
+
+// Whatever the offset, no distance lands on the cache's not-computed mark (an ergodic one there
+// would be asked again of CalculateDistance) or wraps past 16 bits. Asked for an ergodic
+// phenom the block answers its ergodic distance, for a phenom past the models the worst one.
+TEST_F(DistCalcTest, OnDemandDistancesStayBelowTheMark) {
+  build();
+  const Language l = distLanguage(false);
+  const Ref ref{l};
+  ASSERT_EQ(load(l), TRUE);
+  _DISTCALCFUNCS f = funcs();
+  s16* cache = f.GetpCachedDistances(f.pThis);
+  u8 labels[4] = {3, 7};
+  const s32 e0 = ref.ergodic(0, labels, ref.silence(), 0, 0), s0 = s32(ref.state(0, labels));
+  for (s32 offset : {e0 - 32767, s0 - 32767, e0 - 40000, e0 + 40000}) {
+    SCOPED_TRACE(offset);
+    f.InitCalculateDistances(f.pThis, cache, labels, 1, offset);
+    EXPECT_EQ(cache[0], kept(e0 - offset));
+    EXPECT_NE(cache[0], DISTFUNCS_NOT_COMPUTED);
+    EXPECT_EQ(f.CalculateDistance(f.pThis, 0), cache[0]);
+    EXPECT_EQ(f.CalculateDistance(f.pThis, 1), cache[1]);
+    EXPECT_EQ(f.CalculateDistance(f.pThis, 2), kept(s0 - offset));
+    EXPECT_EQ(f.CalculateDistance(f.pThis, 6), kept(2 * 255 - offset));
   }
 }
 
@@ -444,6 +471,33 @@ TEST_F(DistCalcTest, QueueModeWritesRequestedDistances) {
   EXPECT_EQ(h->control(DISTCALC_CLEAR_ACTIVEDIST), TRUE);
   EXPECT_EQ(d()->FrameCounter, 0);
   EXPECT_EQ(qQueueNbrElements(h->input(DISTCALC_IN_ACTIVEDIST)), 0u);
+}
+
+// A request that lists ids of no normal phenom (an ergodic one, one past the models) or counts
+// past its list into its flags: those are passed over, the listed normal phenom computed.
+TEST_F(DistCalcTest, QueueModePassesOverIdsOfNoNormalPhenom) {
+  build();
+  const Language l = distLanguage(false);
+  const Ref ref{l};
+  ASSERT_EQ(load(l), TRUE);
+  const u8 silence = 1;
+  u8 labels[4] = {4, 6};
+  std::vector<u16> req(9, 0);  // 5 list entries after the count, then 6 flag bytes
+  req[0] = 8;
+  req[3] = 0;
+  req[4] = 3;
+  req[5] = 9;
+  u8* flags = reinterpret_cast<u8*>(req.data() + 6);
+  std::fill(flags, flags + 6, 1);
+  ASSERT_TRUE(h->feed(0, &silence));
+  ASSERT_TRUE(h->feed(1, labels));
+  ASSERT_TRUE(h->feed(2, req.data()));
+  h->run();
+  const auto out = h->outputsAs<u16>(0);
+  ASSERT_EQ(out.size(), 1u);
+  EXPECT_EQ(out[0][3], ref.state(1, labels));
+  const u8* seen = d()->ActiveBoolDist;
+  EXPECT_EQ(std::vector<u8>(seen, seen + 6), (std::vector<u8>{1, 1, 1, 0, 1, 1}));
 }
 
 TEST_F(DistCalcTest, ProcessParameterAndQueueControls) {
