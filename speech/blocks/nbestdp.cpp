@@ -155,7 +155,9 @@ u8 CheckTSCondition(_NBESTDYNPROG* This) {
   else
     This->uCountSilence = 0;
   This->OldWord = s32(w);
-  return This->uCountSilence > This->uCountSilenceThreshold ? 1 : 0;
+  if (This->uCountSilence <= This->uCountSilenceThreshold) return 0;
+  DBG_TRACEARG(DBG_LEVEL_DETAIL, This, "Time : %d\n", int(This->u16FrameCounter));
+  return 1;
 }
 
 // Active words: the listed ones (count > 0), the listed ones added (count <= 0), all (no list,
@@ -256,6 +258,8 @@ void NBestDynProgProcess(_BLOCK* pBlock, void* pInputs[], int /*NbrInputs*/) {
   }
   if (This->EndOfSpeech && CheckTSCondition(This)) {
     setProcess(pBlock, IdleProcess);
+    DBG_TRACEARG(DBG_LEVEL_DETAIL, This, "EndOfSpeech on DynprogBlock, Frame %d. Sending DYNPROG_TSDETECTED...\n",
+                 int(This->u16FrameCounter));
     _tosControl(&pBlock->Object, DYNPROG_TSDETECTED, "DYNPROG_TSDETECTED", This->u16FrameCounter, 0);
   }
 }

@@ -333,10 +333,24 @@ TEST_F(NBest, EndOfSpeechAfterTheThresholdInTheStopWord) {
   _DYNPROG_PARAM p{300, 10, 1, 20, 0};  // 20 ms: more than 2 frames
   ASSERT_EQ(h->control(DYNPROG_SET_PARAM_LIST, (TOSPARAM)&p), 1);
   h->controls.clear();
+  FILE* trace = std::tmpfile();
+  ASSERT_NE(trace, nullptr);
+  ASSERT_EQ(dbg_Init(DBG_LEVEL_DETAIL, trace, nullptr, nullptr, 0, nullptr, nullptr, 0), 0);
   frames({1, 1, 1, 1, 1});
+  dbg_Close();
   ASSERT_EQ(h->controls.size(), 1u);
   EXPECT_EQ(h->controls[0], (RaisedControl{1, DYNPROG_TSDETECTED, 2, 0}));
   EXPECT_EQ(nb()->u16FrameCounter, 2);  // the block went idle
+  // The detail trace tells the frame of the decision and of the event, once each.
+  std::string traced;
+  std::rewind(trace);
+  for (int c; (c = std::fgetc(trace)) != EOF;) traced += char(c);
+  std::fclose(trace);
+  EXPECT_NE(traced.find("f:CheckTSCondition Time : 2\n"), std::string::npos) << traced;
+  const std::string event =
+      "f:NBestDynProgProcess EndOfSpeech on DynprogBlock, Frame 2. Sending DYNPROG_TSDETECTED...\n";
+  EXPECT_NE(traced.find(event), std::string::npos) << traced;
+  EXPECT_EQ(std::count(traced.begin(), traced.end(), '\n'), 2) << traced;
   // Without end-of-speech detection nothing is raised.
   start(oneWord());
   p.TSEnable = 0;
