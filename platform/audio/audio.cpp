@@ -60,13 +60,14 @@ bool clockOn = false;
 OSTime lastTime = 0;
 
 void audioPump(void*) {
+  const OSTime from = lastTime;
   const OSTime now = OSGetTime();
-  const u64 ticks = now > lastTime ? static_cast<u64>(now - lastTime) : 0;
+  if (now <= from) return;
   lastTime = now;
-  if (ticks == 0) return;
+  const u64 ticks = static_cast<u64>(now - from);
   hostAiAdvance(ticks);
   hostAxAdvance(ticks);
-  hostSndAdvance(ticks);
+  hostSndAdvance(from, now);
 }
 
 void arqDone(void* arg) {
@@ -84,6 +85,8 @@ void hostAudioResetState() {
   clockOn = false;
   lastTime = 0;
 }
+
+OSTime hostAudioClock() { return clockOn ? lastTime : OSGetTime(); }
 
 void hostAudioStartClock() {
   if (clockOn) return;

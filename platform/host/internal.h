@@ -5,6 +5,7 @@
 #include <string>
 
 #include "common/types.h"
+#include "platform/include/os.h"
 
 // Power-on state of each interface, called by hostReset().
 void hostOsResetState();
@@ -61,10 +62,13 @@ void hostAudioResetState();
 void hostSndResetState();
 // Registers the audio pump hook once per power-on; every pump advances audio time.
 void hostAudioStartClock();
-// Runs at every pump point with the timer ticks passed since the last one.
+// The virtual time audio has been advanced to (the last pump's; now before the clock runs).
+OSTime hostAudioClock();
+// Run at every pump point with the timer ticks passed since the last one (the sound
+// system with the virtual times they span).
 void hostAiAdvance(u64 ticks);
 void hostAxAdvance(u64 ticks);
-void hostSndAdvance(u64 ticks);
+void hostSndAdvance(OSTime from, OSTime to);
 u8* hostArBytes(u32 addr, u32 length);  // nullptr when the range leaves auxiliary memory
 
 // Interrupt nesting of the running thread: each OS thread keeps its own (platform/os).

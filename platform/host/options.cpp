@@ -24,7 +24,9 @@ constexpr const char* kUsage =
     "  --pads FILE         scripted pad input\n"
     "  --mic FILE.wav      microphone input (any PCM WAV; heard from the first frame)\n"
     "  --settings FILE     console settings: lines 'sound N' and 'progressive N'\n"
-    "  --audio-out FILE.wav  write the mixed stream audio as 16-bit stereo WAV\n"
+    "  --audio-out FILE.wav  write the sound as WAV: 16-bit stereo, 32000 Hz, from the\n"
+    "                      start of frame 1 on; it mixes the stream voices (the host's\n"
+    "                      lines) at their volume and pan\n"
     "  --frames-out DIR    write each frame shown as DIR/frameNNNNNN.png\n"
     "  --frames-every N    with --frames-out: only every N-th frame\n"
     "  --help              this text\n"
@@ -68,7 +70,8 @@ BOOL hostSetOptions(const HostOptions& opts, char* err, int errLen) {
     hostFramesOutSet(opts.framesOut, static_cast<u32>(opts.framesEvery));
     hostGxSetDrawing(TRUE);
   }
-  if (opts.audioOut && !hostSndWavOpen(opts.audioOut, part > 0)) {
+  // The file starts with frame 1 (hostSndWavStart before the frame loop).
+  if (opts.audioOut && !hostSndWavOpen(opts.audioOut, part > 0, FALSE)) {
     std::snprintf(err, errLen, "%s: cannot write the audio file: %s", opts.audioOut, std::strerror(errno));
     return FALSE;
   }

@@ -462,12 +462,14 @@ struct HostSndStreamState {
 BOOL hostSndStream(u32 streamId, HostSndStreamState* state);
 // Samples the stream has played since its last activation, decoded to 16-bit PCM.
 const s16* hostSndStreamCapture(u32 streamId, u32* count);
-// Writes the mix of all streams (volume and pan applied) to a stereo 16-bit WAV file until
-// hostSndWavClose, at the rate of the first stream that plays: from its first sample on,
-// the quiet between streams is written too, so the file keeps the run's timing. The file
-// is whole after every write. With `append`, a file this writer made is continued (a
-// restarted program). FALSE when the file cannot be created.
-BOOL hostSndWavOpen(const char* path, BOOL append = FALSE);
+// Writes the mix to a WAV file until hostSndWavClose: 16-bit stereo at 32000 Hz, from the
+// start on (hostSndWavStart; at once unless `startNow` is FALSE), quiet included, so that
+// the file keeps the run's timing. What is mixed: every active stream at its volume and pan.
+// The file is whole after every write. With `append`, a file this writer made is continued
+// (a restarted program). FALSE when the file cannot be created.
+BOOL hostSndWavOpen(const char* path, BOOL append = FALSE, BOOL startNow = TRUE);
+// Mix frame 0 of the file opened is now (quizmain: the start of frame 1).
+void hostSndWavStart();
 void hostSndWavClose();
 u32 hostSndOutputMode();
 u16 hostSndMasterVolume();

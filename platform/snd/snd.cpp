@@ -1,7 +1,7 @@
 // SND sound system stand-in: every call recorded with the ids it hands out; songs and
 // effects end after a settable time (or when a test ends them); fades follow virtual time;
 // streams play their ring out of auxiliary memory, decoding DSP-ADPCM (or 16-bit PCM) into
-// a capture per stream and, when asked, a mixed WAV file.
+// a capture per stream and, when asked, a mix written to a WAV file.
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -17,6 +17,7 @@
 #include "platform/include/os.h"
 #include "platform/include/snd.h"
 #include "platform/include/vi.h"
+#include "platform/snd/wavout.h"
 
 namespace {
 
@@ -57,15 +58,23 @@ struct Stream {
   u64 frac = 0;
   u64 played = 0;
   u64 supplied = 0;
+  // The stream's sample clock: sample `anchorSample` starts at audio time `anchor` (set at
+  // activation and at a change of rate); `played` follows it exactly.
+  OSTime anchor = 0;
+  u64 anchorSample = 0;
+  bool hasLast = false;  // `last` holds sample played - 1
+  s16 last = 0;
   DspAdpcmHistory history;
   std::vector<s16> capture;
 };
 
-struct WavOut {
-  std::FILE* file = nullptr;
-  u32 rate = 0;
-  u32 frames = 0;
-  u64 frac = 0;  // timer ticks times rate not yet written as a frame
+// The mix of what sounds, written to the WAV file from its opening on at a fixed rate.
+constexpr u32 kMixRate = 32000;
+struct Mixer {
+  WavOut wav;
+  bool running = false;  // the file has started: mix frame 0 is at `origin`
+  OSTime origin = 0;
+  u64 written = 0;  // mix frames written
 };
 
 struct Snd {
@@ -86,7 +95,7 @@ struct Snd {
 };
 
 Snd snd;
-WavOut wav;
+Mixer mixer;
 
 void record(const char* name, std::initializer_list<s64> args) {
   HostSndCall c{name, {}, VIGetRetraceCount()};
@@ -165,50 +174,57 @@ s16 streamDecode(Stream& s, u32 pos) {
                         s.history);
 }
 
-void wavWriteHeader() {
-  u8 h[44];
-  const u32 dataBytes = wav.frames * 4;
-  std::memcpy(h, "RIFF", 4);
-  auto le32 = [](u8* p, u32 v) {
-    for (int i = 0; i < 4; ++i) p[i] = static_cast<u8>(v >> (8 * i));
-  };
-  auto le16 = [](u8* p, u16 v) {
-    p[0] = static_cast<u8>(v);
-    p[1] = static_cast<u8>(v >> 8);
-  };
-  le32(h + 4, 36 + dataBytes);
-  std::memcpy(h + 8, "WAVEfmt ", 8);
-  le32(h + 16, 16);
-  le16(h + 20, 1);
-  le16(h + 22, 2);
-  const u32 rate = wav.rate ? wav.rate : 32000;
-  le32(h + 24, rate);
-  le32(h + 28, rate * 4);
-  le16(h + 32, 4);
-  le16(h + 34, 16);
-  std::memcpy(h + 36, "data", 4);
-  le32(h + 40, dataBytes);
-  std::fseek(wav.file, 0, SEEK_SET);
-  std::fwrite(h, 1, sizeof h, wav.file);
-  std::fseek(wav.file, 0, SEEK_END);
+// Mix frames that have played out by virtual time `t`.
+u64 mixFramesBy(OSTime t) {
+  return t > mixer.origin ? static_cast<u64>(t - mixer.origin) * kMixRate / OS_TIMER_CLOCK : 0;
 }
 
-// Plays `n` samples of an active stream: decode, capture, mix into `mix` (stereo pairs,
-// nearest sample when the stream's rate is not the mix's), then report the played regions
-// to the program.
-void streamPlay(Stream& s, u64 n, std::vector<s32>* mix) {
-  if (n == 0 || s.samples == 0) return;
-  const u64 mixFrames = mix ? mix->size() / 2 : 0;
-  for (u64 i = 0; i < n; ++i) {
-    const s16 v = streamDecode(s, static_cast<u32>((s.played + i) % s.samples));
-    s.capture.push_back(v);
-    if (mixFrames) {
-      const u64 j = i * mixFrames / n;
-      const s32 scaled = v * s.vol / 127;
-      (*mix)[j * 2] += scaled * (127 - std::min<s32>(s.pan, 127)) / 127;
-      (*mix)[j * 2 + 1] += scaled * std::min<s32>(s.pan, 127) / 127;
+// The stream sample heard in mix frame `m`: the last one that has played out by the end of
+// that frame (-1: none yet). Exact in integers, so that at equal rates every sample lands in
+// exactly one mix frame whatever the phase of the two clocks.
+s64 streamSampleAt(const Stream& s, u64 m) {
+  const s64 d = static_cast<s64>(m + 1) * OS_TIMER_CLOCK - (s.anchor - mixer.origin) * kMixRate;
+  if (d <= 0) return -1;
+  __extension__ typedef __int128 s128;
+  const s128 done = static_cast<s128>(d) * s.frq / (static_cast<s128>(OS_TIMER_CLOCK) * kMixRate);
+  return static_cast<s64>(s.anchorSample) + static_cast<s64>(done) - 1;
+}
+
+// The stream's clock starts now; audio time before it plays nothing of the stream.
+void streamAnchor(Stream& s) {
+  s.anchor = std::max(hostAudioClock(), OSGetTime());
+  s.anchorSample = s.played;
+  s.frac = 0;
+}
+
+// Adds `v` at volume `vol` and pan `pan` (0 left, 127 right) to stereo frame `frame`.
+void mixAdd(s32* frame, s32 v, u8 vol, u8 pan) {
+  const s32 scaled = v * vol / 127;
+  const s32 p = std::min<s32>(pan, 127);
+  frame[0] += scaled * (127 - p) / 127;
+  frame[1] += scaled * p / 127;
+}
+
+// Plays `n` samples of an active stream: decode and capture them, mix the stream into
+// `frames` mix frames from mix frame `m0` on (when `mix` is given), then report the played
+// regions to the program.
+void streamPlay(Stream& s, u64 n, s32* mix, u64 m0, u64 frames) {
+  if (s.samples == 0) return;
+  const u64 p0 = s.played;
+  std::vector<s16> chunk(n);
+  for (u64 i = 0; i < n; ++i) chunk[i] = streamDecode(s, static_cast<u32>((p0 + i) % s.samples));
+  s.capture.insert(s.capture.end(), chunk.begin(), chunk.end());
+  for (u64 f = 0; mix && f < frames; ++f) {
+    const s64 k = streamSampleAt(s, m0 + f);
+    if (k >= static_cast<s64>(p0) && k < static_cast<s64>(p0 + n)) {
+      mixAdd(&mix[f * 2], chunk[static_cast<size_t>(k - static_cast<s64>(p0))], s.vol, s.pan);
+    } else if (k >= 0 && k + 1 == static_cast<s64>(p0) && s.hasLast) {
+      mixAdd(&mix[f * 2], s.last, s.vol, s.pan);
     }
   }
+  if (n == 0) return;
+  s.last = chunk.back();
+  s.hasLast = true;
   s.played += n;
   if (!s.callback) {
     s.supplied = s.played;
@@ -226,43 +242,33 @@ void streamPlay(Stream& s, u64 n, std::vector<s32>* mix) {
 }  // namespace
 
 void hostSndResetState() {
-  if (wav.file) std::fclose(wav.file);
-  wav = WavOut{};
+  mixer.wav.close();
+  mixer.running = false;
+  mixer.origin = 0;
+  mixer.written = 0;
   snd.~Snd();
   new (&snd) Snd();
 }
 
-void hostSndAdvance(u64 ticks) {
-  if (!snd.installed) return;
-  std::vector<s32> mix;
-  if (wav.file) {
-    for (const Stream& s : snd.streams) {
-      if (wav.rate == 0 && s.allocated && s.active && s.frq) wav.rate = s.frq;
-    }
-    if (wav.rate) {
-      wav.frac += ticks * wav.rate;
-      mix.assign(wav.frac / OS_TIMER_CLOCK * 2, 0);
-      wav.frac %= OS_TIMER_CLOCK;
+void hostSndAdvance(OSTime from, OSTime to) {
+  if (to <= from) return;
+  const u64 m0 = mixer.written;
+  const u64 m1 = mixer.wav.isOpen() && mixer.running ? std::max(m0, mixFramesBy(to)) : m0;
+  std::vector<s32> mix((m1 - m0) * 2, 0);
+  if (snd.installed) {
+    for (Stream& s : snd.streams) {
+      if (!s.allocated || !s.active || s.anchor >= to) continue;
+      s.frac += static_cast<u64>(to - std::max(from, s.anchor)) * s.frq;
+      const u64 n = s.frac / OS_TIMER_CLOCK;
+      s.frac %= OS_TIMER_CLOCK;
+      streamPlay(s, n, mix.empty() ? nullptr : mix.data(), m0, m1 - m0);
     }
   }
-  for (Stream& s : snd.streams) {
-    if (!s.allocated || !s.active) continue;
-    s.frac += ticks * s.frq;
-    const u64 n = s.frac / OS_TIMER_CLOCK;
-    s.frac %= OS_TIMER_CLOCK;
-    streamPlay(s, n, wav.file ? &mix : nullptr);
-  }
-  if (wav.file && !mix.empty()) {
-    std::vector<u8> out(mix.size() * 2);
-    for (size_t i = 0; i < mix.size(); ++i) {
-      const s16 v = clamp16(mix[i]);
-      out[i * 2] = static_cast<u8>(v);
-      out[i * 2 + 1] = static_cast<u8>(static_cast<u16>(v) >> 8);
-    }
-    std::fwrite(out.data(), 1, out.size(), wav.file);
-    wav.frames += static_cast<u32>(mix.size() / 2);
-    wavWriteHeader();
-  }
+  if (mix.empty()) return;
+  std::vector<s16> out(mix.size());
+  for (size_t i = 0; i < mix.size(); ++i) out[i] = clamp16(mix[i]);
+  mixer.wav.write(out.data(), m1 - m0);
+  mixer.written = m1;
 }
 
 // ---- System ---------------------------------------------------------------------------
@@ -494,7 +500,10 @@ SND_STREAMID sndStreamAllocEx(u8 prio, void* buffer, u32 samples, u32 frq, u8 vo
       snd.aramUsed += bytes;
       if (adpcmInfo) std::memcpy(s.coef, adpcmInfo->coefTab, sizeof s.coef);
       snd.streams[i] = std::move(s);
-      if ((flags & SND_STREAM_INACTIVE) == 0) snd.streams[i].active = true;
+      if ((flags & SND_STREAM_INACTIVE) == 0) {
+        snd.streams[i].active = true;
+        streamAnchor(snd.streams[i]);
+      }
       id = i;
       break;
     }
@@ -520,7 +529,8 @@ BOOL sndStreamActivate(SND_STREAMID id) {
   if (!s || s->active) return FALSE;
   s->active = true;
   s->played = s->supplied = 0;
-  s->frac = 0;
+  streamAnchor(*s);
+  s->hasLast = false;
   s->history = {};
   s->capture.clear();
   return TRUE;
@@ -541,7 +551,10 @@ void sndStreamMixParameterEx(SND_STREAMID id, u8 vol, u8 pan, u8 span, u8 auxA, 
 
 void sndStreamFrq(SND_STREAMID id, u32 frq) {
   record("sndStreamFrq", {id, frq});
-  if (Stream* s = streamFind(id)) s->frq = frq;
+  Stream* s = streamFind(id);
+  if (!s || s->frq == frq) return;
+  s->frq = frq;
+  if (s->active) streamAnchor(*s);  // the new rate counts from now
 }
 
 BOOL sndStreamADPCMParameter(SND_STREAMID id, const SND_ADPCMSTREAM_INFO* info) {
@@ -606,36 +619,23 @@ const s16* hostSndStreamCapture(u32 streamId, u32* count) {
   return s.capture.data();
 }
 
-BOOL hostSndWavOpen(const char* path, BOOL append) {
-  hostSndWavClose();
-  if (append && (wav.file = std::fopen(path, "rb+")) != nullptr) {
-    // Continue only a header of this writer's own shape whose data runs to the end.
-    u8 h[44];
-    const bool ours = std::fread(h, 1, sizeof h, wav.file) == sizeof h && std::memcmp(h, "RIFF", 4) == 0 &&
-                      std::memcmp(h + 8, "WAVEfmt ", 8) == 0 && std::memcmp(h + 36, "data", 4) == 0 && h[22] == 2 &&
-                      h[34] == 16;
-    const u32 rate = h[24] | h[25] << 8 | h[26] << 16 | static_cast<u32>(h[27]) << 24;
-    const u32 bytes = h[40] | h[41] << 8 | h[42] << 16 | static_cast<u32>(h[43]) << 24;
-    if (ours && std::fseek(wav.file, 0, SEEK_END) == 0 && std::ftell(wav.file) == 44 + static_cast<long>(bytes)) {
-      wav.rate = bytes ? rate : 0;
-      wav.frames = bytes / 4;
-      return TRUE;
-    }
-    std::fclose(wav.file);
-  }
-  wav = WavOut{};
-  wav.file = std::fopen(path, "wb+");
-  if (!wav.file) return FALSE;
-  wavWriteHeader();
+BOOL hostSndWavOpen(const char* path, BOOL append, BOOL startNow) {
+  mixer.wav.close();
+  mixer.running = false;
+  if (!mixer.wav.open(path, append, kMixRate)) return FALSE;
+  if (startNow) hostSndWavStart();
   return TRUE;
 }
 
-void hostSndWavClose() {
-  if (!wav.file) return;
-  wavWriteHeader();
-  std::fclose(wav.file);
-  wav = WavOut{};
+void hostSndWavStart() {
+  if (!mixer.wav.isOpen() || mixer.running) return;
+  mixer.running = true;
+  mixer.origin = OSGetTime();
+  mixer.written = 0;
+  hostAudioStartClock();  // the file runs from now on, sound or not
 }
+
+void hostSndWavClose() { mixer.wav.close(); }
 
 u32 hostSndOutputMode() { return snd.outputMode; }
 u16 hostSndMasterVolume() { return snd.masterVolume; }

@@ -119,6 +119,7 @@ int main(int argc, char** argv) {
   comMainHooksInstall();
   mainSysInit();
   hostFrameLimitCheck();  // --frames 0: started, no frame run
+  hostSndWavStart();      // --audio-out runs from frame 1 on
   for (;;) {
     mainLoopFrame();
     hostFrameEnd();

@@ -2,6 +2,7 @@
 // the song and effect end model, fades, and auxiliary memory.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -224,27 +225,88 @@ u32 le32At(const std::vector<u8>& b, size_t at) {
 }
 }  // namespace
 
-TEST_F(SndTest, AudioFileKeepsTheQuietBetweenStreamsAndContinuesAfterARestart) {
+// Left-channel samples of a WAV file this writer made, and its rate.
+std::vector<s16> wavLeft(const std::vector<u8>& wav, u32* rate) {
+  std::vector<s16> left;
+  *rate = wav.size() >= 44 ? le32At(wav, 24) : 0;
+  for (size_t i = 44; i + 4 <= wav.size(); i += 4) left.push_back(static_cast<s16>(wav[i] | wav[i + 1] << 8));
+  return left;
+}
+
+// A stream of known content (16-bit PCM ramp 1, 2, 3, ...) that starts out of step with the
+// mix's clock and plays across many frames: every sample reaches the file, in order, each
+// for the same number of mix frames, none doubled into a louder one or dropped.
+TEST_F(SndTest, AudioFileHoldsEveryStreamSampleOnceWhateverThePhase) {
+  const std::string path = testing::TempDir() + "/snd_ramp.wav";
+  ASSERT_TRUE(hostSndWavOpen(path.c_str()));
+  constexpr u32 kRate = 16000, kRing = 16000;
+  alignas(32) static u8 buf[kRing * 2];
+  for (u32 i = 0; i < kRing; ++i) {
+    buf[i * 2] = static_cast<u8>((i + 1) >> 8);  // big-endian, as the console's
+    buf[i * 2 + 1] = static_cast<u8>(i + 1);
+  }
+  const SND_STREAMID id =
+      sndStreamAllocEx(255, buf, kRing, kRate, 127, 0, 0, 0, 0, 0, SND_STREAM_INACTIVE, nullptr, 0, nullptr);
+  sndStreamARAMUpdate(id, 0, kRing, 0, 0);
+  for (int line = 0; line < 3; ++line) {  // each start falls at another phase of the mix
+    ASSERT_TRUE(sndStreamActivate(id));
+    retrace(50);
+    sndStreamDeactivate(id);
+    retrace(2);
+  }
+  u32 rate = 0;
+  const std::vector<s16> left = wavLeft(readFile(path), &rate);
+  ASSERT_EQ(rate % kRate, 0u);
+  const u32 repeat = rate / kRate;
+  std::vector<std::pair<s16, u32>> runs;  // (value, mix frames) of each stretch of sound
+  for (s16 v : left) {
+    if (v == 0) continue;
+    if (!runs.empty() && runs.back().first == v) {
+      ++runs.back().second;
+    } else {
+      runs.push_back({v, 1});
+    }
+  }
+  constexpr u32 kPerLine = 50 * kRate / 60;
+  ASSERT_EQ(runs.size(), 3 * kPerLine);
+  for (size_t i = 0; i < runs.size(); ++i) {
+    ASSERT_EQ(runs[i].first, static_cast<s16>(i % kPerLine + 1)) << i;
+    if (i % kPerLine + 1 != kPerLine) {
+      ASSERT_EQ(runs[i].second, repeat) << i;  // the last may be cut
+    }
+  }
+  std::remove(path.c_str());
+}
+
+TEST_F(SndTest, AudioFileRunsFromItsOpeningAndContinuesAfterARestart) {
   const std::string path = testing::TempDir() + "/snd_mix.wav";
   ASSERT_TRUE(hostSndWavOpen(path.c_str()));
-  retrace(3);  // nothing has played yet: the file starts with the first stream
-  EXPECT_EQ(le32At(readFile(path), 40), 0u);
-  alignas(32) u8 buf[64] = {};
+  retrace(3);                            // nothing has played yet: quiet at the mix's rate, 32000 Hz
+  std::vector<u8> wav = readFile(path);  // whole after every write, without a close
+  EXPECT_EQ(le32At(wav, 24), 32000u);
+  EXPECT_EQ(le32At(wav, 40), 1600u * 4);
+  alignas(32) u8 buf[64] = {0x10, 0x00};  // PCM sample 0: 4096
   const SND_STREAMID id =
       sndStreamAllocEx(255, buf, 20, 6000, 127, 64, 0, 0, 0, 0, SND_STREAM_INACTIVE, nullptr, 0, nullptr);
+  sndStreamARAMUpdate(id, 0, 20, 0, 0);
   ASSERT_TRUE(sndStreamActivate(id));
   retrace(2);
   sndStreamDeactivate(id);
-  retrace(3);                            // quiet, still written at the stream's rate
-  std::vector<u8> wav = readFile(path);  // whole after every write, without a close
-  ASSERT_EQ(wav.size(), 44u + 5 * 100 * 4);
-  EXPECT_EQ(le32At(wav, 24), 6000u);
-  EXPECT_EQ(le32At(wav, 40), 5u * 100 * 4);
+  retrace(3);  // quiet again
+  wav = readFile(path);
+  ASSERT_EQ(wav.size(), 44u + 4266 * 4);  // 8 retraces of 533.33 frames
+  EXPECT_EQ(le32At(wav, 40), 4266u * 4);
+  u32 rate = 0;
+  const std::vector<s16> left = wavLeft(wav, &rate);
+  EXPECT_EQ(std::count(left.begin(), left.begin() + 1600, 0), 1600);
+  // 200 samples in 2 retraces: 10 times round the ring, sample 0 heard for 5.33 mix frames each.
+  EXPECT_EQ(std::count(left.begin() + 1600, left.end(), 4096 * 63 / 127), 53);
+  EXPECT_EQ(std::count(left.begin() + 3200, left.end(), 0), 4266 - 3200);
   ASSERT_TRUE(hostSndWavOpen(path.c_str(), TRUE));  // the program started again
   retrace(1);
   hostSndWavClose();
   wav = readFile(path);
-  EXPECT_EQ(le32At(wav, 40), 6u * 100 * 4);
-  EXPECT_EQ(wav.size(), 44u + 6 * 100 * 4);
+  EXPECT_EQ(le32At(wav, 40), (4266u + 533) * 4);
+  EXPECT_EQ(wav.size(), 44u + (4266 + 533) * 4);
   std::remove(path.c_str());
 }

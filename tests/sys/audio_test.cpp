@@ -490,9 +490,13 @@ TEST_F(AudTest, ExitWhileAStreamPlaysCancelsItsReads) {
   ASSERT_GT(wav.size(), 44u + 4 * 48048u);
   EXPECT_EQ(std::memcmp(wav.data(), "RIFF", 4), 0);
   EXPECT_EQ(wav[22], 2);  // stereo
-  // Left channel comes from the left item only (pan 0): frame 0 of period 7 at volume 112.
-  const s16 left = static_cast<s16>(wav[44] | wav[45] << 8);
-  const s16 right = static_cast<s16>(wav[46] | wav[47] << 8);
+  // Quiet until the pair starts; then the left channel comes from the left item only (pan 0):
+  // frame 0 of period 7 at volume 112.
+  size_t at = 44;
+  while (at + 4 < wav.size() && wav[at] == 0 && wav[at + 1] == 0 && wav[at + 2] == 0 && wav[at + 3] == 0) at += 4;
+  EXPECT_GT(at, 44u);
+  const s16 left = static_cast<s16>(wav[at] | wav[at + 1] << 8);
+  const s16 right = static_cast<s16>(wav[at + 2] | wav[at + 3] << 8);
   EXPECT_EQ(left, 2048 * 112 / 127);
   EXPECT_EQ(right, 2048 * 112 / 127);  // right item's frame 0 is also 1 x 2048
 }
