@@ -39,7 +39,7 @@ def run_speechrec(binary, lang, answers, wav):
                          capture_output=True, text=True)
     for line in out.stdout.splitlines():
         parts = line.split(" ")
-        if out.returncode == 0 and len(parts) == 3 and parts[0] == wav:
+        if out.returncode == 0 and len(parts) >= 3 and parts[0] == wav:
             return (None if parts[1] == "-" else parts[1]), int(parts[2])
     sys.exit(f"speechrec failed on {wav} ({','.join(answers)}): {out.stderr.strip()}")
 

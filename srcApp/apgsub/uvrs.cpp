@@ -28,13 +28,12 @@ u32* itemWords(intptr_t grpNum, s32 datNum) { return reinterpret_cast<u32*>(ecdD
 u32 itemSize(intptr_t grpNum, s32 datNum) { return static_cast<u32>(ecdDataSizeGet(grpNum, datNum)); }
 
 // Items datNum .. datNum + 2 of a group: context, action and parameter table, word list.
-void contextFromGroup(intptr_t grpNum, s32 datNum) {
-  UVrsContext& c = uVrsBuf.contBuf;
-  c = UVrsContext{itemWords(grpNum, datNum), itemWords(grpNum, datNum + 1), itemWords(grpNum, datNum + 2),
-                  itemSize(grpNum, datNum),  itemSize(grpNum, datNum + 1),  itemSize(grpNum, datNum + 2)};
+UVrsContext groupContext(intptr_t grpNum, s32 datNum) {
+  return UVrsContext{itemWords(grpNum, datNum), itemWords(grpNum, datNum + 1), itemWords(grpNum, datNum + 2),
+                     itemSize(grpNum, datNum),  itemSize(grpNum, datNum + 1),  itemSize(grpNum, datNum + 2)};
 }
 
-void defaultContext() { contextFromGroup(5, 1); }
+void defaultContext() { uVrsBuf.contBuf = groupContext(5, 1); }
 
 void contextToGlue() {
   const UVrsContext& c = uVrsBuf.contBuf;
@@ -60,6 +59,18 @@ void levelRingFill() {
 void uVrsEntry() { taskcbExec(kTaskNum, taskFuncPtr(uVrsInit), kTaskPrio); }
 
 void uVrsInit() {
+  u32* language = itemWords(5, 0);
+  // A language the engine refuses leaves every later engine set-up failing: the answers go
+  // unheard. It is named once a run, so that a damaged data group is seen.
+  static bool refusedNamed = false;
+  if (!uVrsStart(language, itemSize(5, 0), groupContext(5, 1)) && language && !refusedNamed) {
+    refusedNamed = true;
+    OSReport("uvrs: %s item 0 refused: not a speech language the engine can load\n", ecdDataGroupNameData[5]);
+  }
+  taskcbFuncSet(kTaskNum, taskFuncPtr(uVrsCont));
+}
+
+bool uVrsStart(u32* language, u32 languageSize, const UVrsContext& context) {
   UVrsBuf& u = uVrsBuf;
   u = UVrsBuf{};
   uVrslvlBlock.buffer = static_cast<s16*>(memMalloc(1, 32, UVRS_LEVEL_SAMPLES * sizeof(s16)));
@@ -68,35 +79,32 @@ void uVrsInit() {
   u.minLevel = -50;
   u.split = 255;
   u.recogMode = 0;
-  u32* language = itemWords(5, 0);
   vrsRecogStop();
-  defaultContext();
+  u.contBuf = context;
   vrsInit();
   vrsResultSetCallBack(uVrsResultCb);
   vrsMicSetProbeCallBack(uVrsProbeCb);
-  // A language the engine refuses leaves every later engine set-up failing: the answers go
-  // unheard. It is named once a run, so that a damaged data group is seen.
-  static bool refusedNamed = false;
-  if (vrsLanguageSet(language, itemSize(5, 0)) != 0 && language && !refusedNamed) {
-    refusedNamed = true;
-    OSReport("uvrs: %s item 0 refused: not a speech language the engine can load\n", ecdDataGroupNameData[5]);
-  }
+  const bool languageTaken = vrsLanguageSet(language, languageSize) == 0;
   vrsRecogSetRecogMode(u.recogMode);
   vrsRecogSetRecogNum(3);
   vrsRecogSetRecogTime(5);
   contextToGlue();
   if (vrsMicChkInsert(-1) == 0) u.flg |= UVRS_FLG_MIC;
   u.phase = 0;
-  taskcbFuncSet(kTaskNum, taskFuncPtr(uVrsCont));
+  return languageTaken;
 }
 
 void uVrsExit() {
   if (!taskcbCheck(kTaskNum)) return;
+  uVrsEnd();
+  taskcbKill(kTaskNum);
+}
+
+void uVrsEnd() {
   if (uVrslvlBlock.buffer) memFree(uVrslvlBlock.buffer);
   uVrslvlBlock.buffer = nullptr;
   vrsMicSetProbeCallBack(nullptr);
   vrsExit();
-  taskcbKill(kTaskNum);
 }
 
 void uVrsCont() {
@@ -187,7 +195,7 @@ void uVrsContextSet(u32* ctxDatp, u32 ctxSize, u32* gcdDatp, u32 gcdSize, u32* w
 
 void uVrsContextEcdSet(s32 grpNum, s32 datNum) {
   vrsRecogStop();
-  contextFromGroup(grpNum, datNum);
+  uVrsBuf.contBuf = groupContext(grpNum, datNum);
 }
 
 void uVrsReq() {

@@ -60,8 +60,15 @@ extern UVrsLvlBlock uVrslvlBlock;
 
 void uVrsEntry();
 void uVrsInit();
+// The task's first step without the disc: clears the front end, starts the glue with the
+// language (the disc's data group 5 item 0 in the game) and the recognition data of the next
+// request, listening push-to-talk, three results, five seconds. False when the speech engine
+// refuses the language.
+bool uVrsStart(u32* language, u32 languageSize, const UVrsContext& context);
 void uVrsCont();
 void uVrsExit();
+// The task's last step without the task: frees the level ring and stops the glue.
+void uVrsEnd();
 
 // Whether a context, grammar and word-list block from the disc stay inside the fields they
 // were copied into when the speech engine reads them: the context and grammar blocks as far

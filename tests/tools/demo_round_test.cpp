@@ -255,4 +255,38 @@ TEST(DemoRound, VoiceAnswersThroughTheSpeechEngine) {
   EXPECT_NE(r.trace.find("bingo: microphone warning gone", shown), std::string::npos) << r.trace;
 }
 
+// speechrec's push-to-talk hears a recording as the round's first question does (the button
+// held from frame 230 to 400, the recording from its start): espeak-ng's female variant f3
+// saying りんご as it comes, which the round judges right, and the same after half a second
+// of silence, which it judges wrong; speechrec's best answer agrees both times.
+TEST(DemoRound, SpeechrecPushToTalkHearsARecordingAsTheRound) {
+  const std::string base = std::string(TEST_BINARY_DIR) + "/PushToTalk";
+  ASSERT_EQ(std::system(("espeak-ng -v ja+f3 -w " + base + ".wav りんご && sox " + base + ".wav -r 11000 -c 1 -b 16 " +
+                         base + "-late.wav pad 0.5 0")
+                            .c_str()),
+            0);
+  const struct {
+    std::string wav;
+    char verdict;
+    std::string heard;
+  } cases[] = {{base + ".wav", 'R', "りんご"}, {base + "-late.wav", 'W', "ぶどう"}};
+  for (const auto& c : cases) {
+    const Round r = play("--frames 420 --mic " + c.wav + " --pads " + kPads);
+    ASSERT_FALSE(r.verdicts.empty()) << c.wav << r.trace;
+    EXPECT_EQ(r.verdicts[0].verdict, c.verdict) << c.wav;
+    const std::string cmd = std::string(SPEECHREC_PATH) + " --language " + JA_LANGUAGE +
+                            " --answers りんご,ばなな,みかん,ぶどう --threshold 0 --push-to-talk " + c.wav;
+    FILE* p = popen(cmd.c_str(), "r");
+    ASSERT_NE(p, nullptr);
+    char line[512] = {};
+    const bool got = std::fgets(line, sizeof line, p) != nullptr;
+    EXPECT_EQ(pclose(p), 0);
+    ASSERT_TRUE(got) << cmd;
+    std::istringstream fields(line);
+    std::string file, heard;
+    fields >> file >> heard;
+    EXPECT_EQ(heard, c.heard) << line;
+  }
+}
+
 }  // namespace

@@ -6,12 +6,15 @@
       win among four answers at or above the game's threshold and non-speech gets no answer;
       an out-of-list word is rejected; a bad file, a word without pronunciation, a duplicate
       answer and a unit the language lacks fail with a one-line error; words added with
-      --lexicon are heard; a recording longer than the game listens gets a warning.
+      --lexicon are heard; a recording longer than the game listens gets a warning; a
+      rejected answer's line says why (nothing heard, too loud, garbled sound, timed out,
+      under the threshold), button-free and push-to-talk.
   speech_e2e.py trainer --speechrec BIN --speechtrain BIN --mkspeech PY --work DIR
       A tiny training run (espeak-ng and sox data): the blob passes the language check and
       recognises its own training words.
 """
 import argparse
+import array
 import os
 import shutil
 import subprocess
@@ -97,6 +100,7 @@ def shipped(a):
     check(rc == 2 and "やま is given twice" in err and not lines, "a duplicate answer is refused")
     speechrec_lexicon(a, ja, rows, others)
     loud_recordings(a)
+    speechrec_reasons(a, ja, rows, others)
 
 
 def loud_recordings(a):
@@ -121,6 +125,54 @@ def loud_recordings(a):
             rc, lines, _ = speechrec(a, en, ["banana", "assumes", "window", "garden"], [wav])
             got = lines.get(wav, ["?", "0"])
             check(rc == 0 and got[0] == "assumes", f"{what}: heard ({' '.join(got)})")
+
+
+def write_wav(path, samples):
+    with wave.open(path, "wb") as w:
+        w.setnchannels(1)
+        w.setsampwidth(2)
+        w.setframerate(11000)
+        w.writeframes(array.array("h", samples).tobytes())
+
+
+def speechrec_reasons(a, ja, rows, others):
+    """A rejected answer's line says why, in both listening modes; an answer's line has three fields.
+    Button-free, a burst of noise is sound that never became speech."""
+    name, word = rows[0]
+    wav = os.path.join(a.fixtures, name)
+    answers = others[:3] + [word]
+    with wave.open(wav) as w:
+        spoken = array.array("h", w.readframes(w.getnframes()))
+    with tempfile.TemporaryDirectory() as d:
+        files = {}
+        for kind, samples in (("silence", [0] * 22000),
+                              ("loud", [max(-32768, min(32767, s * 40)) for s in spoken]),
+                              ("quiet", [int(s * 0.001) for s in spoken]),
+                              ("noise", 7.0), ("burst", 1.0)):
+            files[kind] = os.path.join(d, kind + ".wav")
+            if isinstance(samples, float):
+                noise_wav(files[kind], samples, 1)
+            else:
+                write_wav(files[kind], samples)
+        for mode in ([], ["--push-to-talk"]):
+            what = " ".join(mode) or "button-free"
+            _, lines, _ = speechrec(a, ja, answers, [wav], extra=mode)
+            check(lines.get(wav, [""])[0] == word and len(lines[wav]) == 2,
+                  f"{what}: an answer's line is the file, the answer and its confidence ({lines.get(wav)})")
+            _, lines, _ = speechrec(a, ja, answers, [wav], threshold=10000, extra=mode)
+            got = lines.get(wav, ["?", "0"])
+            check(got[0] == "-" and int(got[1]) < 10000 and got[2:] == ["below-threshold", word],
+                  f"{what}: under the threshold the line names the best answer ({' '.join(got)})")
+            rc, lines, _ = speechrec(a, ja, answers, list(files.values()), extra=mode)
+            # Push-to-talk, silence may give an answer of no confidence; a quiet answer is heard.
+            expected = {"silence": ["nothing-heard"] + (["below-threshold"] if mode else []), "loud": ["too-loud"],
+                        "noise": ["timed-out"], "burst": None if mode else ["garbled-sound"], "quiet": None if mode else ["garbled-sound", "nothing-heard"]}
+            for kind, path in files.items():
+                got = lines.get(path, ["?", "?", "?"])
+                if expected[kind] is not None:
+                    check(rc == 0 and got[:2] == ["-", "0"] and got[2] in expected[kind]
+                          and len(got) == (4 if got[2] == "below-threshold" else 3),
+                          f"{what}: {kind} is rejected as {' or '.join(expected[kind])} ({' '.join(got)})")
 
 
 def speechrec_lexicon(a, ja, rows, others):

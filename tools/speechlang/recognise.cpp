@@ -1,49 +1,33 @@
-// One utterance through the voice system glue, frame by frame as the game's frame loop runs
-// it: the glue's before-hook (microphone watch, engine set-up), listening started by the
-// caller as the voice front end does in its button-free mode, the after-hook that pumps the
-// microphone samples into the engine, and the retrace that advances virtual time.
-#include <algorithm>
+// One utterance through the game's voice front end, frame by frame as the game's frame loop
+// runs it: the glue's before-hook (microphone watch and button, engine set-up), the front
+// end's task step (listening started and stopped by the button, or at once in the
+// button-free mode), the after-hook that pumps the microphone samples into the engine, and
+// the retrace that advances virtual time. The outcome is read as the answer judge reads it.
 #include <cstring>
 
 #include "platform/include/host.h"
 #include "platform/include/os.h"
+#include "platform/include/vi.h"
+#include "srcApp/apgsub/uvrs.h"
 #include "srcSys/syssub/mem.h"
 #include "srcSys/vrssys/vrssys.h"
 #include "tools/speechlang/speechlang.h"
-#include "platform/include/vi.h"
 
 namespace speechlang {
 
 namespace {
 
-constexpr s32 kButtonFreeMode = 3;  // start and end of speech found by the engine
-constexpr s32 kResults = 3;         // the voice front end keeps three
-constexpr s32 kTimeOutSeconds = kListenSeconds;
+constexpr s32 kButtonFreeMode = 3;  // the front end's mode that listens without the button
 constexpr u32 kRate = 11000;
+constexpr u32 kFrameRate = 60;
 
-// What the voice front end keeps from the glue's result hook: the glue calls the hook for
-// every notification too (with its slots cleared), so results are copied when they come; a
-// time-out or an overload ends the utterance as well.
-struct Kept {
-  bool Done = false, TimedOut = false;
-  std::vector<std::pair<s32, std::vector<s32>>> Results;  // confidence, word ids
-};
-Kept g_kept;
-void onResult() {
-  const s32 n = vrsResultGetResultNum();
-  if (vrsNotifyChkTimeout()) {
-    g_kept.Done = g_kept.TimedOut = true;
-  } else if (vrsBuf.notifyAbnormalState == 2) {
-    g_kept.Done = true;
-  } else if (n > 0) {
-    g_kept.Done = true;
-    g_kept.Results.clear();
-    for (s32 i = 0; i < n; ++i) {
-      std::vector<s32> words;
-      for (s32 k = 0; k < vrsResultGetNbrWords(i); ++k) words.push_back(vrsResultGetWordsID(i, k));
-      g_kept.Results.push_back({vrsResultGetConf(i), words});
-    }
-  }
+// What the engine told the glue while listening, noted on the way to the glue's own notify
+// callback.
+Recognition* g_noted = nullptr;
+void noteNotify(void* hEngine, _GSAPI_NOTIFY_TYPE type, uintptr_t wParam, u32 lParam) {
+  if (type == GSAPI_NOTIFY_STARTLISTENING) g_noted->Listened = true;
+  if (type == GSAPI_NOTIFY_ABNORMCOND && lParam < kAbnormalConditions) g_noted->Condition = static_cast<int>(lParam);
+  vrsCbNotify(hEngine, type, wParam, lParam);
 }
 
 // Quiet room noise (about -60 dB) so that the engine can measure the background.
@@ -54,6 +38,14 @@ void feedNoise(u32 samples, u32* seed) {
     s = static_cast<s16>(static_cast<s32>((*seed >> 16) & 0x3F) - 32);
   }
   hostMicFeed(n.data(), samples);
+}
+
+// One frame of the game's loop around the front end's task.
+void frame() {
+  vrsSysContBefore();
+  uVrsCont();
+  vrsSysContAfter();
+  VIWaitForRetrace();
 }
 
 }  // namespace
@@ -74,69 +66,66 @@ bool readWav(const std::string& path, std::vector<s16>* samples, std::string* er
 }
 
 bool recognise(const std::vector<u8>& language, const std::vector<u8>& context, const std::vector<s16>& samples,
-               u32 nbrAnswers, Recognition* out, std::string* err) {
+               u32 nbrAnswers, Recognition* out, std::string* err, Listening how) {
   *out = Recognition{};
+  g_noted = out;
   hostReset();
   OSInit();
   memHeapAlloc();
   vrsSysInit();
-  vrsInit();
-  g_kept = Kept{};
-  vrsResultSetCallBack(onResult);
+  // The microphone is in its slot before the front end starts, as in the game.
+  hostMicSetDevice(1, HOST_MIC_PRESENT);
+  vrsSysContBefore();
+  const bool pushToTalk = how == Listening::PushToTalk;
+  hostMicSetSilenceWhenDry(pushToTalk ? TRUE : FALSE);
   // The glue keeps the blocks' addresses while the engine uses them.
   std::vector<u32> lang = aligned(language), ctx = aligned(context);
-  bool ok = true;
-  if (vrsLanguageSet(lang.data(), static_cast<u32>(language.size())) != 0) {
-    *err = "the speech API refused the language";
-    ok = false;
+  err->clear();
+  bool ok = uVrsStart(lang.data(), static_cast<u32>(language.size()),
+                      UVrsContext{ctx.data(), nullptr, nullptr, static_cast<u32>(context.size()), 0, 0});
+  if (!ok) *err = "the speech API refused the language";
+  gsapi_NotifySetCallback(noteNotify);
+  if (!pushToTalk) {
+    uVrsBuf.recogMode = kButtonFreeMode;
+    vrsRecogSetRecogMode(kButtonFreeMode);
   }
-  vrsRecogSetRecogMode(kButtonFreeMode);
-  vrsRecogSetRecogNum(kResults);
-  vrsRecogSetRecogTime(kTimeOutSeconds);
-  vrsContextSet(ctx.data(), static_cast<u32>(context.size()), nullptr, 0, nullptr, 0);
-  hostMicSetDevice(1, HOST_MIC_PRESENT);
-  hostMicSetSilenceWhenDry(FALSE);
-  u32 seed = 1;
-  feedNoise(kRate * 3 / 10, &seed);
-  hostMicFeed(samples.data(), static_cast<u32>(samples.size()));
-  feedNoise(kRate, &seed);
-  const u32 frames = static_cast<u32>((samples.size() * 60) / kRate) + 60 * (kTimeOutSeconds + 2);
-  bool listening = false;
-  for (u32 f = 0; ok && f < frames && !g_kept.Done; ++f) {
-    vrsSysContBefore();
-    if (!listening && vrsBuf.hEngine && vrsBuf.engineReqFlag == 0) {
-      if (vrsRecogStart() != 0) {
-        *err = "the speech API did not start listening";
-        ok = false;
-        break;
-      }
-      listening = true;
-    } else if (!listening && f > 10) {
-      *err = "the speech API refused the context";
-      ok = false;
-      break;
-    }
-    vrsSysContAfter();
-    VIWaitForRetrace();
+  uVrsReq();
+  u32 frames = 0, release = 0;
+  if (pushToTalk) {
+    // The button goes up once the after-hook has pumped the whole file into the engine.
+    release = static_cast<u32>((samples.size() * kFrameRate + kRate - 1) / kRate) + 1;
+    frames = release + 1;
+    hostMicFeed(samples.data(), static_cast<u32>(samples.size()));
+  } else {
+    u32 seed = 1;
+    feedNoise(kRate * 3 / 10, &seed);
+    hostMicFeed(samples.data(), static_cast<u32>(samples.size()));
+    feedNoise(kRate, &seed);
+    frames = static_cast<u32>((samples.size() * kFrameRate) / kRate) + kFrameRate * (kListenSeconds + 2);
+  }
+  hostMicSetButton(1, pushToTalk ? TRUE : FALSE);
+  for (u32 f = 0; ok && f < frames && !uVrsResultCk(); ++f) {
+    if (pushToTalk && f == release) hostMicSetButton(1, FALSE);
+    frame();
+    if (f == 10 && vrsBuf.engineReqFlag != 0) ok = false;  // the set-up is still failing
+  }
+  if (ok && vrsBuf.engineReqFlag != 0) ok = false;
+  if (!ok && err->empty()) *err = "the speech API refused the context";
+  if (ok && !out->Listened) {
+    *err = "the speech API did not start listening";
+    ok = false;
   }
   if (ok) {
     vrsRecogStop();  // a stop while still recognising may deliver the result here
-    out->TimedOut = g_kept.TimedOut;
-    // The best by confidence, the first of equals (the front end's stable ranking).
-    const std::pair<s32, std::vector<s32>>* best = nullptr;
-    for (const auto& r : g_kept.Results)
-      if (!best || r.first > best->first) best = &r;
-    if (best && !out->TimedOut) {
-      out->Conf = best->first;
-      for (s32 id : best->second) {
-        if (id >= 1 && static_cast<u32>(id) <= nbrAnswers) {
-          out->Answer = id - 1;
-          break;
-        }
-      }
+    out->TimedOut = (uVrsResultFlgGet() & UVRS_FLG_TIMEOUT) != 0;
+    out->TooLoud = (uVrsResultFlgGet() & UVRS_FLG_OVERLOAD) != 0;
+    if (const UVrsResult* best = uVrsResultGet(0)) {
+      out->Conf = best->conf;
+      if (best->wordID >= 1 && static_cast<u32>(best->wordID) <= nbrAnswers) out->Answer = best->wordID - 1;
     }
   }
-  vrsExit();
+  g_noted = nullptr;
+  uVrsEnd();
   hostReset();
   return ok;
 }

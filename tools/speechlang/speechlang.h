@@ -1,7 +1,7 @@
 // Trained speech languages on the host: the lexicon that goes with a language blob, contexts
-// compiled from a list of answer words, and one utterance run through the voice system glue
-// and the game speech API the way the game runs it (microphone input, engine set-up on a
-// context change, button-free listening with start and end of speech found by the engine).
+// compiled from a list of answer words, and one utterance run through the game's voice front
+// end, voice system glue and speech API the way the game runs it (microphone input, engine
+// set-up on a context change, push-to-talk or button-free listening).
 #pragma once
 
 #include <string>
@@ -56,21 +56,35 @@ bool buildAnswerContext(const Lexicon& lex, const std::string& version, const st
 
 // ---- One utterance through the game's speech path ----
 constexpr u32 kListenSeconds = 5;  // the voice front end's recognition time
+
+// How the voice front end listens. The game listens push-to-talk: from the press of the
+// microphone's button to its release, with no start or end of speech looked for. Button-free
+// listening starts at once, waits for speech and ends at the trailing silence.
+enum class Listening { ButtonFree, PushToTalk };
+
+// Abnormal conditions the speech engine reports, in the speech API's numbering.
+enum AbnormalCondition : int { kBadSnr, kOverload, kTooQuiet, kNoSignal, kGarbledSound, kPoorMic, kAbnormalConditions };
+
 struct Recognition {
-  int Answer = -1;  // index into the answers, -1 when nothing (or no answer word) came back
+  int Answer = -1;  // index into the answers of the best result's word, -1 when none
   int Conf = 0;     // confidence of the best result, 0 to 10000
-  bool TimedOut = false;
+  // The front end's failed outcomes: nothing recognised in time, input too loud.
+  bool TimedOut = false, TooLoud = false;
+  bool Listened = false;  // the engine started listening
+  int Condition = -1;     // the last abnormal condition reported while listening, -1 when none
 };
 
 // A block as the game hands it to the glue: 4-byte aligned words.
 std::vector<u32> aligned(const std::vector<u8>& bytes);
 
-// Runs one utterance: the host is reset, the glue started with the language and the context,
-// the microphone plugged in and listening started as soon as the engine is set up; the
-// microphone then hears `samples` (11000 Hz) between short stretches of quiet room noise.
+// Runs one utterance: the host is reset, the voice front end started with the language and
+// the context (the microphone plugged in), one recognition requested and listened to as
+// `how` says; the microphone hears `samples` (11000 Hz). Button-free, the file comes between
+// short stretches of quiet room noise; push-to-talk, the button is held from the first
+// frame until the whole file has been heard, and the microphone hears silence after it.
 // Returns false with a message in *err when the glue refuses the language or the context.
 bool recognise(const std::vector<u8>& language, const std::vector<u8>& context, const std::vector<s16>& samples,
-               u32 nbrAnswers, Recognition* out, std::string* err);
+               u32 nbrAnswers, Recognition* out, std::string* err, Listening how = Listening::ButtonFree);
 
 // Reads a WAV file converted to 11000 Hz mono (the host microphone's reader); false with
 // "PATH: message" in *err.

@@ -1,7 +1,10 @@
-// speechrec: runs WAV files through the game speech API as the game runs a spoken answer and
-// prints one line per file: the file, the recognised answer (or - when rejected) and the
-// confidence (0 to 10000).
-//   speechrec --language LANG.lng --answers W1,W2,... [--lexicon WORDS.lex] [--threshold N] FILE.wav ...
+// speechrec: runs WAV files through the game's voice front end and speech API as the game
+// hears a spoken answer and prints one line per file: the file, the recognised answer (or -
+// when rejected) and the confidence (0 to 10000); a rejected answer's line goes on with why.
+//   speechrec --language LANG.lng --answers W1,W2,... [--lexicon WORDS.lex] [--threshold N]
+//             [--push-to-talk] FILE.wav ...
+// The game listens push-to-talk (the button held over the whole file with --push-to-talk);
+// by default the file is heard button-free, the engine finding the start and end of speech.
 // An answer is rejected when no result came back or its confidence is below the threshold
 // (default 3600, the least confidence the quiz judge accepts an answer with).
 // The answers' pronunciations come from the language's lexicon (LANG.lex beside LANG.lng);
@@ -27,7 +30,7 @@ namespace {
 int usage(const char* what) {
   std::fprintf(stderr,
                "speechrec: %s\nusage: speechrec --language LANG.lng --answers W1,W2,... "
-               "[--lexicon WORDS.lex] [--threshold N] FILE.wav ...\n",
+               "[--lexicon WORDS.lex] [--threshold N] [--push-to-talk] FILE.wav ...\n",
                what);
   return 2;
 }
@@ -61,12 +64,26 @@ std::string missingWord(const speechlang::Lexicon& lex, const std::string& lexPa
   return msg + " (add it with --lexicon)";
 }
 
+// Why a file got no answer: the front end's failed outcome (too loud, time-out), the best
+// answer under the threshold, else what the engine reported while listening (its last
+// abnormal condition), or that it heard nothing it could recognise.
+std::string rejection(const speechlang::Recognition& r, const std::vector<std::string>& answers) {
+  static const char* const kConditions[speechlang::kAbnormalConditions] = {"bad-snr",   "too-loud",      "too-quiet",
+                                                                           "no-signal", "garbled-sound", "poor-mic"};
+  if (r.TooLoud) return "too-loud";
+  if (r.TimedOut) return "timed-out";
+  if (r.Answer >= 0) return "below-threshold " + answers[r.Answer];
+  if (r.Condition >= 0) return kConditions[r.Condition];
+  return "nothing-heard";
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   std::string language, lexicon, answerList;
   long threshold = 3600;
   std::vector<std::string> files;
+  speechlang::Listening listening = speechlang::Listening::ButtonFree;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     const bool hasValue = i + 1 < argc;
@@ -76,6 +93,8 @@ int main(int argc, char** argv) {
       lexicon = argv[++i];
     else if (a == "--answers" && hasValue)
       answerList = argv[++i];
+    else if (a == "--push-to-talk")
+      listening = speechlang::Listening::PushToTalk;
     else if (a == "--threshold" && hasValue) {
       char* end = nullptr;
       threshold = std::strtol(argv[++i], &end, 10);
@@ -128,7 +147,7 @@ int main(int argc, char** argv) {
     std::vector<s16> samples;
     speechlang::Recognition r;
     if (!speechlang::readWav(f, &samples, &err) ||
-        !speechlang::recognise(blob, ctx, samples, static_cast<u32>(answers.size()), &r, &err)) {
+        !speechlang::recognise(blob, ctx, samples, static_cast<u32>(answers.size()), &r, &err, listening)) {
       std::fprintf(stderr, "speechrec: %s\n", err.c_str());
       std::fprintf(results, "%s error\n", f.c_str());
       status = 1;
@@ -137,8 +156,10 @@ int main(int argc, char** argv) {
     if (samples.size() > size_t(speechlang::kListenSeconds) * 11000)
       std::fprintf(stderr, "speechrec: %s: %.1f s is longer than the game listens (%u s); only its start is heard\n",
                    f.c_str(), double(samples.size()) / 11000.0, speechlang::kListenSeconds);
-    const bool accepted = r.Answer >= 0 && r.Conf >= threshold;
-    std::fprintf(results, "%s %s %d\n", f.c_str(), accepted ? answers[r.Answer].c_str() : "-", r.Conf);
+    if (r.Answer >= 0 && r.Conf >= threshold)
+      std::fprintf(results, "%s %s %d\n", f.c_str(), answers[r.Answer].c_str(), r.Conf);
+    else
+      std::fprintf(results, "%s - %d %s\n", f.c_str(), r.Conf, rejection(r, answers).c_str());
     std::fflush(results);
   }
   return status;
