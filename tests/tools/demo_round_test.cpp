@@ -255,8 +255,8 @@ TEST(DemoRound, VoiceAnswersThroughTheSpeechEngine) {
   EXPECT_NE(r.trace.find("bingo: microphone warning gone", shown), std::string::npos) << r.trace;
 }
 
-// speechrec's push-to-talk hears a recording as the round's first question does (the button
-// held from frame 230 to 400, the recording from its start): espeak-ng's female variant f3
+// speechrec's push-to-talk hears a recording as the round's first question does (the pad
+// script holds the button over its answer time, the recording heard from its start): espeak-ng's female variant f3
 // saying りんご as it comes, which the round judges right, and the same after half a second
 // of silence, which it judges wrong; speechrec's best answer agrees both times.
 TEST(DemoRound, SpeechrecPushToTalkHearsARecordingAsTheRound) {
@@ -271,7 +271,7 @@ TEST(DemoRound, SpeechrecPushToTalkHearsARecordingAsTheRound) {
     std::string heard;
   } cases[] = {{base + ".wav", 'R', "りんご"}, {base + "-late.wav", 'W', "ぶどう"}};
   for (const auto& c : cases) {
-    const Round r = play("--frames 420 --mic " + c.wav + " --pads " + kPads);
+    const Round r = play("--frames 900 --mic " + c.wav + " --pads " + kPads);
     ASSERT_FALSE(r.verdicts.empty()) << c.wav << r.trace;
     EXPECT_EQ(r.verdicts[0].verdict, c.verdict) << c.wav;
     const std::string cmd = std::string(SPEECHREC_PATH) + " --language " + JA_LANGUAGE +
