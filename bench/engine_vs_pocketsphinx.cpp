@@ -4,7 +4,8 @@
 // per second of audio for both and their ratio, the cost of each per-frame gsapi_ExecServer
 // call (mean, 99th percentile, maximum) and the kit heap peak.
 //
-// Audio: pocketsphinx-testdata's recordings, resampled to 11000 Hz with sox for the engine.
+// Audio: pocketsphinx-testdata's recordings, resampled to 11000 Hz with sox for the engine;
+// pocketsphinx hears them at their own 16000 Hz, the rate of its en-us model.
 // With BENCH_RESULT_DUMP=FILE every result, confidence, word time and notification of the
 // engine (the service layer's results with their scores, the game's results and every
 // notification) is appended to FILE, so that two builds can be compared byte for byte:

@@ -18,8 +18,10 @@ Each speech trial puts the spoken word among 3 other words of its test (right of
 and accepted at the threshold; a wrong word accepted), and once more against 4 other words
 (out-of-list: rejected when there is no answer or it is below the threshold). A non-speech
 trial is heard against 4 trained words. --pocketsphinx runs pocketsphinx (Debian's en-us
-model, a JSGF grammar of the same 4 words) on the same English files beside it; it has no
-threshold, so for it "rejected" means no answer at all. --by-voice adds, under each speech
+model, a JSGF grammar of the same 4 words, its own defaults) beside it on English, each trial
+at its model's 16000 Hz: mkspeech.py's copy in DIR/wav16000/, made from the same synthesis,
+recipe and noise as the engine's 11000 Hz file; it has no threshold, so for it "rejected"
+means no answer at all. --by-voice adds, under each speech
 test, its right of 4 for each voice variant (or festival voice).
 """
 import argparse
@@ -32,6 +34,12 @@ import tempfile
 from concurrent.futures import ThreadPoolExecutor
 
 CMUDICT = "/usr/share/pocketsphinx/model/en-us/cmudict-en-us.dict"
+POCKETSPHINX_RATE = 16000  # the en-us model's rate (its feat.params band reaches 6800 Hz)
+
+
+def pocketsphinx_copy(wav):
+    """The trial's copy at pocketsphinx's rate (mkspeech.py's wav16000/ beside wav/)."""
+    return os.path.join(os.path.dirname(os.path.dirname(wav)), f"wav{POCKETSPHINX_RATE}", os.path.basename(wav))
 
 
 def run_speechrec(binary, lang, answers, wav):
@@ -54,9 +62,9 @@ def run_pocketsphinx(answers, wav, dictionary):
             for w in answers:
                 for e in dictionary.get(w, []):
                     f.write(f"{w} {e}\n")
-        wav16 = os.path.join(d, "in.wav")
-        subprocess.run(["sox", "-V1", wav, "-r", "16000", wav16, "pad", "0.3", "0.3"], check=True)
-        out = subprocess.run(["pocketsphinx_continuous", "-infile", wav16, "-jsgf", gram, "-dict", dic,
+        padded = os.path.join(d, "in.wav")
+        subprocess.run(["sox", "-V1", pocketsphinx_copy(wav), padded, "pad", "0.3", "0.3"], check=True)
+        out = subprocess.run(["pocketsphinx_continuous", "-infile", padded, "-jsgf", gram, "-dict", dic,
                               "-logfn", "/dev/null"], capture_output=True, text=True).stdout
         got = out.strip().split()
         return got[0] if got else None
@@ -102,6 +110,8 @@ def main():
     ps_ok = dictionary is not None and all(w in dictionary for w in lexicon)
     if a.pocketsphinx and not ps_ok:
         print("pocketsphinx: not every word is in its dictionary (not English?): left out", file=sys.stderr)
+    if ps_ok and not all(os.path.exists(pocketsphinx_copy(w)) for _, items in tests.values() for w, _, _ in items):
+        sys.exit(f"pocketsphinx: trials at {POCKETSPHINX_RATE} Hz missing in {a.data}: make it again with mkspeech.py")
     langs = {"ship": a.language, "nofestival": a.nofestival or a.language}
     pool = ThreadPoolExecutor(a.jobs)
     head = ("| test | language | trials | right of 4 | right accepted | wrong accepted | out-of-list rejected |"

@@ -19,6 +19,9 @@ babble come from their own stretch of the noise banks and other voices. OUTDIR g
   lexicon.tsv             WORD PHONES: every pronunciation, over every accent, of every word
   eval.tsv                TEST FOLD WAV WORD VOICE: the held-out trials of bench/speech_accuracy.py;
                           FOLD names the language to test with (ship or nofestival)
+  wav16000/               English only: every held-out trial again, from the same synthesis,
+                          recipe and noise, at 16000 Hz (the rate of pocketsphinx's en-us model,
+                          which the accuracy script runs beside the engine); same file names
 Both sets have non-speech rows too (WORD and PHONES "-"). Everything is seeded: the same command makes the
 same files; a rerun makes only the files whose recipe changed and deletes those no longer
 listed. At most --jobs processes (default 8).
@@ -42,6 +45,9 @@ TEST_VOICES, TEST_FESTIVAL_WORDS, TEST_NOISE, TEST_NONSPEECH = 600, 70, 150, 40
 NOISE_SNRS = (20, 10, 5)
 FESTIVAL_STRETCH = (0.85, 1.0, 1.2)
 SMALL_WORDS = 8
+# Held-out trials are rendered at this rate too for the languages pocketsphinx has a model of.
+POCKETSPHINX_RATE = 16000
+POCKETSPHINX_LANGS = ("en",)
 
 
 def key(*parts):
@@ -206,22 +212,25 @@ def run_festival_batch(batch):
     voices.festival(voice, [(w, s, path) for path, w, s in items if not os.path.exists(path)])
 
 
-BANKS = None
+BANKS = {}  # rate: the banks read by this process
 
 
 def run_render(item):
-    global BANKS
-    path, job, banks_dir = item
+    path, job, banks_dir, rate = item
     if os.path.exists(path):
         return
-    if BANKS is None:
-        BANKS = augment.Banks(banks_dir)
+    banks = BANKS.setdefault(rate, augment.Banks(banks_dir, rate))
     if job[0] == "nonspeech":
         _, kind, seed, use = job
-        augment.nonspeech(kind, random.Random(key(kind, seed, use)), path, BANKS, use)
+        augment.nonspeech(kind, random.Random(key(kind, seed, use)), path, banks, use)
     else:
         raw, recipe, use = job
-        augment.render(raw, recipe, path, BANKS, use)
+        augment.render(raw, recipe, path, banks, use)
+
+
+def at_rate(path, rate):
+    """Where a held-out trial's copy at another rate is: wavRATE/ beside wav/, the same name."""
+    return os.path.join(os.path.dirname(os.path.dirname(path)), f"wav{rate}", os.path.basename(path))
 
 
 def prune(folder, keep):
@@ -252,7 +261,8 @@ def main():
     if a.fixtures:
         fixtures(a.lang, out)
         return 0
-    for d in ("raw", "wav", "banks"):
+    ps_rates = (POCKETSPHINX_RATE,) if a.lang in POCKETSPHINX_LANGS else ()
+    for d in ("raw", "wav", "banks") + tuple(f"wav{r}" for r in ps_rates):
         os.makedirs(os.path.join(out, d), exist_ok=True)
     train_words, held_words = words(a.lang, "train"), words(a.lang, "heldout")
     if a.small:
@@ -273,17 +283,29 @@ def main():
         list(pool.map(run_festival_batch, fest))
         list(pool.map(run_espeak, esp, chunksize=32))
         augment.make_colour_banks(banks)
+        for r in ps_rates:
+            augment.make_colour_banks(banks, r)
         train_src = sorted({r[0] for r in plan.renders.values() if r[0] != "nonspeech" and r[2] == "train"})
         test_src = sorted({plan.renders[e[2]][0] for e in plan.eval if e[0] == "words"})
         rng = random.Random(a.lang)
-        babble = [pool.submit(augment.make_babble_bank, banks, name, rng.sample(src, min(300, len(src))), seed)
-                  for name, src, seed in (("babble", train_src, 1), ("babble-test", test_src, 2))]
+        sources = [(name, rng.sample(src, min(300, len(src))), seed)
+                   for name, src, seed in (("babble", train_src, 1), ("babble-test", test_src, 2))]
+        # held-out trials take test babble only: the other rates need no training bank
+        babble = [pool.submit(augment.make_babble_bank, banks, name, src, seed) for name, src, seed in sources]
+        babble += [pool.submit(augment.make_babble_bank, banks, name, src, seed, rate=r)
+                   for r in ps_rates for name, src, seed in sources if name == "babble-test"]
         for b in babble:
             b.result()
-        prune(banks, {augment.bank_path(banks, n) for n in augment.COLOURS + ("babble", "babble-test")})
-        list(pool.map(run_render, [(p, j, banks) for p, j in sorted(plan.renders.items())], chunksize=16))
+        prune(banks, {augment.bank_path(banks, n) for n in augment.COLOURS + ("babble", "babble-test")} |
+              {augment.bank_path(banks, n, r) for r in ps_rates for n in augment.COLOURS + ("babble-test",)})
+        jobs = [(p, j, banks, augment.RATE) for p, j in sorted(plan.renders.items())]
+        at_rates = {r: {at_rate(e[2], r): plan.renders[e[2]] for e in plan.eval} for r in ps_rates}
+        jobs += [(p, j, banks, r) for r, renders in at_rates.items() for p, j in sorted(renders.items())]
+        list(pool.map(run_render, jobs, chunksize=16))
     prune(os.path.join(out, "raw"), plan.raws)
     prune(os.path.join(out, "wav"), plan.renders)
+    for r, renders in at_rates.items():
+        prune(os.path.join(out, f"wav{r}"), renders)
 
     def save(name, rows):
         with open(os.path.join(out, name), "w", encoding="utf-8") as f:

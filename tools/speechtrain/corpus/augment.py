@@ -7,6 +7,8 @@ leading and trailing pauses and a noise (white, pink, brown or babble made of ot
 utterances) at an SNR measured against the speech's active frames. Noise comes from banks
 made once: colours by sox's repeatable generator, babble from utterances of other voices.
 Training, development and test noise come from disjoint stretches of the banks.
+Everything is rendered at RATE (the engine's); a held-out trial can be rendered at another
+rate too, from the same source and recipe, for a recognizer whose models want that rate.
 """
 import array
 import math
@@ -49,7 +51,7 @@ def draw(rng, clean=False):
     return r
 
 
-def effects(r):
+def effects(r, rate=RATE):
     fx = []
     if "speed" in r:
         fx += ["speed", str(r["speed"])]
@@ -66,43 +68,43 @@ def effects(r):
         fx += [ch, str(g)]
     if "reverb" in r:
         fx += ["reverb", str(r["reverb"][0]), "50", str(r["reverb"][1])]
-    return fx + ["rate", str(RATE), "norm", "-3"]
+    return fx + ["rate", str(rate), "norm", "-3"]
 
 
-def sox_samples(src, fx=()):
+def sox_samples(src, fx=(), rate=RATE):
     out = subprocess.run(["sox", "-V1", "-D", "-R", src, "-t", "raw", "-e", "signed", "-b", "16", "-c", "1",
-                          "-r", str(RATE), "-"] + list(fx), capture_output=True, check=True).stdout
+                          "-r", str(rate), "-"] + list(fx), capture_output=True, check=True).stdout
     return array.array("h", out)
 
 
-def active_rms(x):
+def active_rms(x, rate=RATE):
     """RMS over the 10 ms frames within 30 dB of the loudest: the speech, not its pauses."""
-    n = RATE // 100
+    n = rate // 100
     e = [sum(v * v for v in x[i:i + n]) / n for i in range(0, len(x) - n + 1, n)] or [1.0]
     top = max(e)
     act = [v for v in e if v >= top / 1000]
     return math.sqrt(sum(act) / len(act)) or 1.0
 
 
-def write(path, x):
+def write(path, x, rate=RATE):
     pcm = array.array("h", (max(-32768, min(32767, int(round(v)))) for v in x))
     with wave.open(path + ".tmp", "wb") as w:
         w.setnchannels(1)
         w.setsampwidth(2)
-        w.setframerate(RATE)
+        w.setframerate(rate)
         w.writeframes(pcm.tobytes())
     os.replace(path + ".tmp", path)
 
 
 class Banks:
-    """Noise banks of one output directory, read on first use (one copy per process)."""
+    """Noise banks of one output directory at one rate, read on first use (one copy per process)."""
 
-    def __init__(self, folder):
-        self.folder, self.cache = folder, {}
+    def __init__(self, folder, rate=RATE):
+        self.folder, self.rate, self.cache = folder, rate, {}
 
     def get(self, name):
         if name not in self.cache:
-            x = sox_samples(bank_path(self.folder, name))
+            x = sox_samples(bank_path(self.folder, name, self.rate), rate=self.rate)
             rms = math.sqrt(sum(v * v for v in x) / len(x)) or 1.0
             self.cache[name] = array.array("d", (v / rms for v in x))
         return self.cache[name]
@@ -119,96 +121,98 @@ class Banks:
         return out
 
 
-def bank_path(folder, name):
-    return os.path.join(folder, f"{name}.v{VERSION}.wav")
+def bank_path(folder, name, rate=RATE):
+    return os.path.join(folder, f"{name}.v{VERSION}" + ("" if rate == RATE else f".{rate}") + ".wav")
 
 
-def make_colour_banks(folder):
+def make_colour_banks(folder, rate=RATE):
     os.makedirs(folder, exist_ok=True)
     for c in COLOURS:
-        p = bank_path(folder, c)
+        p = bank_path(folder, c, rate)
         if not os.path.exists(p):
-            subprocess.run(["sox", "-q", "-D", "-R", "-n", "-r", str(RATE), "-b", "16", "-c", "1", p + ".tmp.wav",
+            subprocess.run(["sox", "-q", "-D", "-R", "-n", "-r", str(rate), "-b", "16", "-c", "1", p + ".tmp.wav",
                             "synth", str(BANK_SECONDS), c + "noise", "vol", "0.3"], check=True)
             os.replace(p + ".tmp.wav", p)
 
 
-def make_babble_bank(folder, name, sources, seed, talkers=6):
+def make_babble_bank(folder, name, sources, seed, talkers=6, rate=RATE):
     """Babble: talkers tracks of the utterances in shuffled order, summed."""
-    path = bank_path(folder, name)
+    path = bank_path(folder, name, rate)
     if os.path.exists(path):
         return
     rng = random.Random(seed)
-    utts = [sox_samples(s, ["rate", str(RATE), "norm", "-6"]) for s in sources]
-    n = BANK_SECONDS * RATE
+    utts = [sox_samples(s, ["rate", str(rate), "norm", "-6"], rate) for s in sources]
+    n = BANK_SECONDS * rate
     mix = [0.0] * n
     for _ in range(talkers):
         order = list(range(len(utts)))
         rng.shuffle(order)
-        pos = rng.randrange(RATE)
+        pos = rng.randrange(rate)
         for i in order:
             u = utts[i]
             for j, v in enumerate(u[: max(0, n - pos)]):
                 mix[pos + j] += v
-            pos += len(u) + rng.randrange(RATE // 10)
+            pos += len(u) + rng.randrange(rate // 10)
             if pos >= n:
                 break
     peak = max(1.0, max(abs(v) for v in mix))
-    write(path, [v * 20000 / peak for v in mix])
+    write(path, [v * 20000 / peak for v in mix], rate)
 
 
 def render(src, r, out, banks, use):
-    """src (any WAV) through recipe r into out (11000 Hz mono 16-bit)."""
-    x = sox_samples(src, effects(r))
-    rms = active_rms(x)
+    """src (any WAV) through recipe r into out (mono 16-bit at the banks' rate)."""
+    rate = banks.rate
+    x = sox_samples(src, effects(r, rate), rate)
+    rms = active_rms(x, rate)
     # the level asked for, unless the peaks would clip
     g = min(32768 * 10 ** (r["level"] / 20) / rms, 30000 / max(1, max(map(abs, x), default=1)))
-    lead, trail = int(r["lead"] * RATE), int(r["trail"] * RATE)
+    lead, trail = int(r["lead"] * rate), int(r["trail"] * rate)
     y = [0.0] * lead + [v * g for v in x] + [0.0] * trail
     if "noise" in r:
         k = rms * g / 10 ** (r["snr"] / 20)
         y = [a + k * b for a, b in zip(y, banks.slice(r["noise"], use, r["offset"], len(y)))]
-    write(out, y)
+    write(out, y, rate)
 
 
 def nonspeech(kind, rng, out, banks, use):
-    """A sound that is not speech, 1 to 3 s long, at a level from faint to loud."""
-    n = int(rng.uniform(1.0, 3.0) * RATE)
+    """A sound that is not speech, 1 to 3 s long, at a level from faint to loud, at the banks' rate."""
+    rate = banks.rate
+    n = int(rng.uniform(1.0, 3.0) * rate)
     level = 32768 * 10 ** (rng.uniform(-42, -10) / 20)
     if kind in COLOURS or kind == "babble":
         y = [level * v for v in banks.slice(kind, use, rng.random(), n)]
     elif kind == "hum":
         f0 = rng.choice([50.0, 60.0]) * (1 if use != "test" else rng.choice([1.0, 2.0]))
         amps = [rng.uniform(0.2, 1.0) / (h + 1) for h in range(6)]
-        y = [level * sum(a * math.sin(2 * math.pi * f0 * (h + 1) * t / RATE) for h, a in enumerate(amps))
+        y = [level * sum(a * math.sin(2 * math.pi * f0 * (h + 1) * t / rate) for h, a in enumerate(amps))
              for t in range(n)]
     elif kind == "clicks":
         y = [0.0] * n
-        t = rng.randrange(RATE // 10)
+        t = rng.randrange(rate // 10)
         while t < n:
             a, decay = level * rng.uniform(2, 8) * rng.choice([-1, 1]), rng.uniform(0.3, 0.9)
-            for j in range(t, min(n, t + 60)):
+            for j in range(t, min(n, t + 60 * rate // RATE)):  # rings for 5.5 ms
                 y[j] += a
                 a *= -decay
-            t += rng.randrange(RATE // 20, RATE // 2)
+            t += rng.randrange(rate // 20, rate // 2)
     elif kind == "taps":  # keys and knocks: bursts of noise, 10 to 60 ms, each fading
         y = [0.0] * n
-        t = rng.randrange(RATE // 10)
+        t = rng.randrange(rate // 10)
         while t < n:
-            length, a = rng.randrange(RATE // 100, RATE * 6 // 100), level * rng.uniform(1, 4)
+            length, a = rng.randrange(rate // 100, rate * 6 // 100), level * rng.uniform(1, 4)
             burst = banks.slice(rng.choice(COLOURS), use, rng.random(), length)
             for j, v in enumerate(burst[: n - t]):
                 y[t + j] += a * v * (1 - j / length) ** 2
-            t += rng.randrange(RATE // 15, RATE // 3)
+            t += rng.randrange(rate // 15, rate // 3)
     else:  # tones: steady, beeping or sweeping
         f, f1 = rng.uniform(200, 3000), rng.uniform(200, 3000)
         style = rng.choice(["steady", "beep", "sweep"])
-        on = rng.randrange(RATE // 10, RATE // 2)
+        on = rng.randrange(rate // 10, rate // 2)
         y, ph = [], 0.0
         for t in range(n):
             freq = f + (f1 - f) * t / n if style == "sweep" else f
-            ph += 2 * math.pi * freq / RATE
+            ph += 2 * math.pi * freq / rate
             gate = 0.0 if style == "beep" and (t // on) % 2 else 1.0
             y.append(level * 1.4 * gate * math.sin(ph))
     floor = banks.slice("white", use, rng.random(), n)
-    write(out, [v + 3.0 * w for v, w in zip(y, floor)])
+    write(out, [v + 3.0 * w for v, w in zip(y, floor)], rate)
