@@ -51,6 +51,7 @@ float readSample(const u8* p, u16 format, u16 bits) {
 constexpr u32 kRate = MIC_SAMPLE_RATE;
 constexpr double kPassBand = 0.45;  // of the lower rate: 4950 Hz when sampling down to 11000 Hz
 constexpr int kZeroCrossings = 32;
+constexpr u32 kMinRate = 4000, kMaxRate = 768000;
 
 double bandLimitedAt(const std::vector<float>& x, double at, u32 rate) {
   constexpr double kPi = 3.14159265358979323846;
@@ -58,14 +59,25 @@ double bandLimitedAt(const std::vector<float>& x, double at, u32 rate) {
   const double half = kZeroCrossings / (2.0 * cutoff);                     // kernel half width, samples
   const long first = static_cast<long>(std::ceil(at - half)), last = static_cast<long>(std::floor(at + half));
   const long end = static_cast<long>(x.size()) - 1;
+  // The sinc's angle 2 pi cutoff d and the window's angle pi d / half, for the tap's distance
+  // d from at: sine and cosine of each, turned on by one sample's angle from tap to tap.
+  const double d0 = static_cast<double>(first) - at;
+  double sinS = std::sin(2 * kPi * cutoff * d0), cosS = std::cos(2 * kPi * cutoff * d0);
+  double sinW = std::sin(kPi * d0 / half), cosW = std::cos(kPi * d0 / half);
+  const double stepSinS = std::sin(2 * kPi * cutoff), stepCosS = std::cos(2 * kPi * cutoff);
+  const double stepSinW = std::sin(kPi / half), stepCosW = std::cos(kPi / half);
   double sum = 0, weights = 0;
   for (long k = first; k <= last; ++k) {
     const double d = static_cast<double>(k) - at;
-    const double sinc = d == 0 ? 1.0 : std::sin(2 * kPi * cutoff * d) / (2 * kPi * cutoff * d);
-    const double u = d / half;  // -1 .. 1 across the window
-    const double w = sinc * (0.42 + 0.5 * std::cos(kPi * u) + 0.08 * std::cos(2 * kPi * u));
+    const double sinc = d == 0 ? 1.0 : sinS / (2 * kPi * cutoff * d);
+    const double w = sinc * (0.42 + 0.5 * cosW + 0.08 * (2 * cosW * cosW - 1));  // Blackman
     sum += w * x[static_cast<size_t>(k < 0 ? 0 : k > end ? end : k)];
     weights += w;
+    const double s = sinS * stepCosS + cosS * stepSinS, w2 = sinW * stepCosW + cosW * stepSinW;
+    cosS = cosS * stepCosS - sinS * stepSinS;
+    sinS = s;
+    cosW = cosW * stepCosW - sinW * stepSinW;
+    sinW = w2;
   }
   return sum / weights;
 }
@@ -102,7 +114,10 @@ bool readWav(const char* path, std::vector<s16>* out, char* err, int errLen) {
   const bool pcm = format == 1 && (bits == 8 || bits == 16 || bits == 24 || bits == 32);
   const bool flt = format == 3 && bits == 32;
   if (!pcm && !flt) return fail(err, errLen, path, "only PCM or 32-bit float samples are supported");
-  if (channels == 0 || rate == 0) return fail(err, errLen, path, "no channels or a sample rate of 0");
+  if (channels == 0) return fail(err, errLen, path, "no channels");
+  // Rates that recordings have; the resampling's work and output grow with the distance
+  // from 11000 Hz, and a rate of a few Hz would make hours of sound of a short file.
+  if (rate < kMinRate || rate > kMaxRate) return fail(err, errLen, path, "a sample rate outside 4000 to 768000 Hz");
   const size_t frameBytes = static_cast<size_t>(channels) * (bits / 8);
   const size_t frames = dataLen / frameBytes;
   std::vector<float> mono(frames);

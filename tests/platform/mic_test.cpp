@@ -242,6 +242,11 @@ TEST_F(MicTest, WavIsMixedToMonoAndResampledTo11000) {
   EXPECT_EQ(p[0], 2000);
   EXPECT_EQ(p[109], 2000);
 
+  for (u32 rate : {0u, 100u, 1000000u}) {  // no recording is sampled so
+    writeWav(path, rate, 1, ramp(64));
+    EXPECT_FALSE(hostMicLoadWav(path.c_str(), TRUE, err, sizeof err)) << rate;
+    EXPECT_NE(std::string(err).find("sample rate"), std::string::npos) << err;
+  }
   std::ofstream(path, std::ios::binary) << "RIFF....WAVEjunk";
   EXPECT_FALSE(hostMicLoadWav(path.c_str(), TRUE, err, sizeof err));
   EXPECT_NE(std::string(err).find(path), std::string::npos);
