@@ -113,6 +113,7 @@ TEST_F(Startup, BootInitSetsTheGameDefaults) {
       {"xLoadInfoBuf.year", g.xLoadInfoBuf.year, 0},
       {"xLoadInfoBuf.index", g.xLoadInfoBuf.index, 0},
       {"xEventFlg[0]", static_cast<s32>(g.xEventFlg[0]), 0},
+      {"xEventFlg[1]", static_cast<s32>(g.xEventFlg[1]), 0},
       {"xEventFlg[2]", static_cast<s32>(g.xEventFlg[2]), 0},
   };
   for (const Field& f : fields) EXPECT_EQ(f.value, f.want) << f.name;
