@@ -45,20 +45,32 @@ bool headTable(s32 grpNum, Table* t) {
   return true;
 }
 
+// Addresses of data groups already named as refused (callers ask again every frame); once
+// the set is full, the addresses after them are not named.
+constexpr s32 kRefusedAddressMax = 16;
+const u8* refusedAddress[kRefusedAddressMax];
+s32 refusedAddressCount = 0;
+
+void refuseAddress(const u8* base) {
+  for (s32 i = 0; i < refusedAddressCount; ++i) {
+    if (refusedAddress[i] == base) return;
+  }
+  if (refusedAddressCount == kRefusedAddressMax) return;
+  refusedAddress[refusedAddressCount++] = base;
+  OSReport("ecd: data group %p refused: not inside a heap block or a disc read%s\n", static_cast<const void*>(base),
+           refusedAddressCount == kRefusedAddressMax ? " (further refused addresses are not named)" : "");
+}
+
 // An archive in memory, addressed by a group number of 100 or more: it must lie in a block
 // that the heaps handed out or that a disc read filled, and reads stay inside that block.
-// Any other address has no items; it is named once in a row.
+// Any other address has no items; it is named once.
 u32 memoryArchiveBytes(const u8* base) {
   const void* start = nullptr;
   u32 size = 0;
   if (hostOsHeapBlockOf(base, &start, &size) || dvdromLoadBufferOf(base, &start, &size)) {
     return size - static_cast<u32>(base - static_cast<const u8*>(start));
   }
-  static const u8* lastRefused = nullptr;
-  if (base != lastRefused) {
-    lastRefused = base;
-    OSReport("ecd: data group %p refused: not inside a heap block or a disc read\n", static_cast<const void*>(base));
-  }
+  refuseAddress(base);
   return 0;
 }
 
@@ -111,7 +123,12 @@ void clearLoadSlot(EcdExLoad* lp) {
 
 }  // namespace
 
+// Disc groups with a damaged item already named, bit per group.
+u32 damagedGroups = 0;
+
 void ecdExSysInit() {
+  refusedAddressCount = 0;
+  damagedGroups = 0;
   ecdExHeadBufp = nullptr;
   ecdExHeadBufSize = 0;
   ecdExLoadBufp = nullptr;
@@ -326,6 +343,21 @@ s32 ecdDataSizeGet(intptr_t grpNum, s32 datNum) {
   if (datNum == 0x7FFFFFFF || !tableFor(grpNum, &t, &base, &size)) return 0;
   if (!t.entry(datNum, &e0) || !t.entry(datNum + 1, &e1) || e1 < e0 || e1 > size) return 0;
   return static_cast<s32>(e1 - e0);
+}
+
+s32 ecdDataItemChk(s32 grpNum, s32 datNum) {
+  Table t;
+  u32 e0 = 0, e1 = 0;
+  if (grpNum < 1 || grpNum >= ECD_GROUP_NUM || datNum == 0x7FFFFFFF || !headTable(grpNum, &t)) return 0;
+  if (!t.entry(datNum, &e0) || !t.entry(datNum + 1, &e1)) return 0;
+  const u32 fileBytes = ecdExHeadSearch(grpNum)->infop->fileInfo.length;
+  const char* why = e1 < e0 ? "its offsets decrease" : e1 > fileBytes ? "its offsets run past the file's end" : nullptr;
+  if (!why) return e1 > e0 ? 1 : 0;
+  if ((damagedGroups & (1u << grpNum)) == 0) {
+    damagedGroups |= 1u << grpNum;
+    OSReport("ecd: %s item %d refused: %s\n", ecdDataGroupNameData[grpNum], datNum, why);
+  }
+  return -1;
 }
 
 void ecdDataTexPrmGet(intptr_t grpNum1, s32 datNum1, intptr_t grpNum2, s32 datNum2, s8** imgp, s8** pltp, s32* pixel,

@@ -166,6 +166,21 @@ TEST_F(EcdTest, AnArchiveInMemoryIsBoundedByItsBlock) {
   EXPECT_EQ(ecdDataOfsPointGet(reinterpret_cast<intptr_t>(gone), 0), nullptr);
 }
 
+// Refused addresses used in turn are each named once, not once a frame; a bounded set of them.
+TEST_F(EcdTest, EachRefusedAddressIsNamedOnce) {
+  hostOsSetReportSink(collect);
+  reports.clear();
+  alignas(32) u8 unknown[20][64] = {};
+  for (int frame = 0; frame < 6; ++frame) {
+    for (int a = 0; a < 2; ++a) EXPECT_EQ(ecdDataSizeGet(reinterpret_cast<intptr_t>(unknown[a]), 0), 0);
+  }
+  EXPECT_EQ(reports.size(), 2u);
+  for (auto& a : unknown) ecdDataOfsPointGet(reinterpret_cast<intptr_t>(a), 0);
+  hostOsSetReportSink(nullptr);
+  ASSERT_EQ(reports.size(), 16u);  // the set is full: the last four go unnamed
+  EXPECT_NE(reports.back().find("further refused addresses are not named"), std::string::npos) << reports.back();
+}
+
 // A group file read whole, as a scene module reads an archive: into a heap-1 block the
 // reader allocates, or into the module's own buffer, which counts while the read's record
 // lives and only as far as the read.
@@ -279,6 +294,12 @@ TEST_F(CorruptTableTest, ARangePastTheEndOfTheFileIsRefused) {
   ecdExHeadLoad(9, 3);
   EXPECT_EQ(ecdExLoadSyncStart(9, 1, 1, dvdromBufCode(2)), nullptr);
   EXPECT_EQ(dvdromReadDone, 1);
+  hostOsSetReportSink(collect);
+  reports.clear();
+  EXPECT_EQ(ecdDataItemChk(9, 1), -1);
+  hostOsSetReportSink(nullptr);
+  EXPECT_EQ(reports,
+            (std::vector<std::string>{"ecd: add09dat.bin item 1 refused: its offsets run past the file's end\n"}));
 }
 
 TEST_F(CorruptTableTest, ItemsBeyondTheLoadedEntriesAreNotLookedUp) {
@@ -289,6 +310,23 @@ TEST_F(CorruptTableTest, ItemsBeyondTheLoadedEntriesAreNotLookedUp) {
   EXPECT_EQ(ecdDataSizeGet(9, 1), 0);
   EXPECT_EQ(ecdExHeadDataOfsPointGet(9, 2), 0);
   EXPECT_EQ(ecdExLoadSyncStart(9, 0, -1, dvdromBufCode(2)), ecdExLoadSearch(9, 0));  // shared, no read
+}
+
+// An item is there, absent or damaged; the first damaged item of the group is named, once.
+TEST_F(CorruptTableTest, AnItemCheckTellsAbsentFromDamagedAndNamesTheDamage) {
+  write({32, 64, 64, 48, 0x7FFFFF00, 96}, 160);
+  ecdExHeadLoad(9, 6);
+  hostOsSetReportSink(collect);
+  reports.clear();
+  EXPECT_EQ(ecdDataItemChk(9, 0), 1);
+  EXPECT_EQ(ecdDataItemChk(9, 1), 0);  // empty
+  EXPECT_EQ(ecdDataItemChk(9, 5), 0);  // past the entries loaded
+  EXPECT_EQ(ecdDataItemChk(9, 2), -1);
+  EXPECT_EQ(ecdDataItemChk(9, 2), -1);
+  EXPECT_EQ(ecdDataItemChk(9, 3), -1);
+  EXPECT_EQ(ecdDataItemChk(8, 0), 0);  // no head
+  hostOsSetReportSink(nullptr);
+  EXPECT_EQ(reports, (std::vector<std::string>{"ecd: add09dat.bin item 2 refused: its offsets decrease\n"}));
 }
 
 TEST_F(CorruptTableTest, WithoutTheWholeTableEndMinusOneIsRefused) {
