@@ -19,6 +19,7 @@ constexpr const char* kUsage =
     "\n"
     "  --disc DIR          disc root (default: the demo disc the build made)\n"
     "  --frames N          stop after N frames (0: none) and print a summary line\n"
+    "                      (Ctrl-C or SIGTERM end any run at a frame's end, with the line)\n"
     "  --card DIR          memory-card folder holding slot0/ and slot1/ (default:\n"
     "                      $XDG_DATA_HOME/quizmain/card, else ~/.local/share/quizmain/card)\n"
     "  --pads FILE         scripted pad input\n"
@@ -28,7 +29,7 @@ constexpr const char* kUsage =
     "                      start of frame 1 on; it mixes the stream voices (the host's\n"
     "                      lines) at their volume and pan\n"
     "  --frames-out DIR    write each frame shown as DIR/frameNNNNNN.png\n"
-    "  --frames-every N    with --frames-out: only every N-th frame\n"
+    "  --frames-every N    with --frames-out (needs it): only every N-th frame\n"
     "  --help              this text\n"
     "\n"
     "Pad script: one change per line, held until that port's next change:\n"
@@ -40,8 +41,9 @@ constexpr const char* kUsage =
     "  opens, closes); 'restart' starts the part played after the program restarts\n"
     "  itself; '#' starts a comment.\n"
     "\n"
-    "Exit status: 0 done; 2 bad option or unreadable file; 3 the console stopped (its\n"
-    "message on stderr); 4 --frames ran out before the boot sequence ended.\n";
+    "Exit status: 0 done; 2 bad option, unreadable file or bad line in one; 3 the console\n"
+    "stopped (its message on stderr); 4 --frames ran out before the boot sequence ended;\n"
+    "130 stopped by SIGINT, 143 by SIGTERM (after the summary line).\n";
 }  // namespace
 
 const char* hostUsage() { return kUsage; }
@@ -100,6 +102,7 @@ int hostParseOptions(int argc, char** argv, HostOptions* opts, char* err, int er
       {"--audio-out", &o.audioOut},
       {"--frames-out", &o.framesOut},
   };
+  bool everyGiven = false;
   for (int i = 1; i < argc; ++i) {
     const char* arg = argv[i];
     const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
@@ -132,10 +135,12 @@ int hostParseOptions(int argc, char** argv, HostOptions* opts, char* err, int er
         std::snprintf(err, errLen, "option %s needs a frame count, not '%s'", arg, value);
         return -1;
       }
-      if (every)
+      if (every) {
         o.framesEvery = n;
-      else
+        everyGiven = true;
+      } else {
         o.frames = n;
+      }
       matched = true;
     }
     if (!matched) {
@@ -143,6 +148,10 @@ int hostParseOptions(int argc, char** argv, HostOptions* opts, char* err, int er
       return -1;
     }
     ++i;  // every option takes one value
+  }
+  if (everyGiven && !o.framesOut) {
+    std::snprintf(err, errLen, "option --frames-every needs --frames-out");
+    return -1;
   }
   if (o.pads && !hostPadScriptLoad(o.pads, -1, err, errLen)) return -1;
   if (o.mic && !hostMicLoadWav(o.mic, TRUE, err, errLen)) return -1;

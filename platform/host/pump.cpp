@@ -1,4 +1,5 @@
 // Pump points: deferred interrupt-time callbacks and per-pump hooks, run in order.
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
@@ -31,6 +32,18 @@ s64 frameLimit = -1;
 s64 framesRun = 0;
 char summaryNote[128];
 int (*stopHook)(s64) = nullptr;
+volatile std::sig_atomic_t stopSignal = 0;  // SIGINT or SIGTERM received, 0 none
+
+// Only notes the signal: the run stops at the end of the frame. A second one stops the
+// program at once, as it would have without this handler.
+extern "C" void onStopSignal(int sig) {
+  if (stopSignal != 0) {
+    std::signal(sig, SIG_DFL);
+    std::raise(sig);
+    return;
+  }
+  stopSignal = sig;
+}
 
 }  // namespace
 
@@ -43,6 +56,7 @@ void hostPumpResetState() {
   framesRun = 0;
   summaryNote[0] = 0;
   stopHook = nullptr;
+  stopSignal = 0;
 }
 
 void hostSchedule(u32 retraces, HostCallback fn, void* arg) {
@@ -84,7 +98,19 @@ void hostSetFrameLimit(s64 frames, int (*onStop)(s64)) {
   stopHook = onStop;
 }
 
+void hostStopOnSignals() {
+  struct sigaction sa {};
+  sa.sa_handler = onStopSignal;
+  sigemptyset(&sa.sa_mask);
+  sigaction(SIGINT, &sa, nullptr);
+  sigaction(SIGTERM, &sa, nullptr);
+}
+
 void hostFrameLimitCheck() {
+  if (stopSignal != 0) {
+    if (stopHook) stopHook(framesRun);
+    std::exit(HOST_EXIT_SIGNAL_BASE + stopSignal);
+  }
   if (frameLimit >= 0 && framesRun >= frameLimit) std::exit(stopHook ? stopHook(framesRun) : 0);
 }
 

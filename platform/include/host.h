@@ -25,9 +25,10 @@ struct HostOptions {
 };
 // quizmain's exit statuses.
 constexpr int HOST_EXIT_OK = 0;
-constexpr int HOST_EXIT_BAD_OPTION = 2;  // an option, or a file it names, cannot be used
-constexpr int HOST_EXIT_PANIC = 3;       // the console stopped (OSPanic)
-constexpr int HOST_EXIT_BOOT_STUCK = 4;  // --frames ran out before the boot sequence ended
+constexpr int HOST_EXIT_BAD_OPTION = 2;     // an option, or a file it names, cannot be used
+constexpr int HOST_EXIT_PANIC = 3;          // the console stopped (OSPanic)
+constexpr int HOST_EXIT_BOOT_STUCK = 4;     // --frames ran out before the boot sequence ended
+constexpr int HOST_EXIT_SIGNAL_BASE = 128;  // + the signal: stopped by SIGINT (130) or SIGTERM (143)
 // Returns 0 and fills opts, or writes a one-line message to err (size errLen) and returns -1.
 // The files that options name are read and checked here, so that a bad one stops the
 // program at once.
@@ -58,6 +59,9 @@ void hostPump();
 // After `frames` frames (0: before the first) onStop prints what the run did and gives the
 // exit status; -1 runs on. hostFrameEnd counts a frame and stops when the limit is reached.
 void hostSetFrameLimit(s64 frames, int (*onStop)(s64 framesRun));
+// SIGINT and SIGTERM stop the run at the end of the frame: onStop runs (its status is not
+// used) and the program exits with HOST_EXIT_SIGNAL_BASE + the signal.
+void hostStopOnSignals();
 void hostFrameLimitCheck();
 void hostFrameEnd();
 s64 hostFramesRun();
@@ -71,6 +75,8 @@ void hostOsSetArena(u32 lo, u32 hi);
 // Intercepts OSPanic: the handler receives "file:line message" and must not return
 // (a test longjmps or throws out of it).
 void hostOsSetPanicHandler(void (*handler)(const char* message));
+// Why the last OSLink refused its image ("" after one that linked).
+const char* hostOsModuleLinkError();
 // Receives every OSReport line instead of stderr; nullptr restores stderr.
 void hostOsSetReportSink(void (*sink)(const char* text));
 void hostOsSetResetButton(BOOL down);

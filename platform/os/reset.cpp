@@ -85,8 +85,8 @@ void OSResetSystem(int /*reset*/, u32 resetCode, BOOL /*forceMenu*/) {
   hostFatal("restart failed: cannot run /proc/self/exe: %s", std::strerror(errno));
 }
 
-// One setting a line, "sound N" or "progressive N" (N 0 for mono or off, else stereo or on); blank lines and text after
-// '#' are ignored.
+// One setting a line, "sound N" (0 mono, 1 stereo) or "progressive N" (0 off, 1 on); blank lines and text after '#'
+// are ignored. Any other line, or another value, is refused with its line number.
 BOOL hostSettingsOpen(const char* path, char* err, int errLen) {
   settingsPath = path;
   struct stat st;
@@ -106,8 +106,12 @@ BOOL hostSettingsOpen(const char* path, char* err, int errLen) {
       std::snprintf(err, errLen, "%s:%d: expected 'sound N' or 'progressive N'", path, line);
       return FALSE;
     }
-    (key == "sound" ? settings.soundMode : settings.progressive) =
-        value.find_first_not_of('0') == std::string::npos ? 0u : 1u;
+    if (value != "0" && value != "1") {
+      std::snprintf(err, errLen, "%s:%d: %s must be 0 (%s) or 1 (%s), not %s", path, line, key.c_str(),
+                    key == "sound" ? "mono" : "off", key == "sound" ? "stereo" : "on", value.c_str());
+      return FALSE;
+    }
+    (key == "sound" ? settings.soundMode : settings.progressive) = value == "1" ? 1u : 0u;
   }
   return TRUE;
 }

@@ -115,6 +115,7 @@ int main(int argc, char** argv) {
     return HOST_EXIT_BAD_OPTION;
   }
   hostSetFrameLimit(opts.frames, printSummary);
+  hostStopOnSignals();
 
   comMainHooksInstall();
   mainSysInit();

@@ -1,6 +1,7 @@
 // Interrupt nesting, pump points, virtual time, settings and host options.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -96,6 +97,21 @@ TEST_F(OsSystem, SettingsErrorsNameTheirLine) {
   EXPECT_NE(std::string(err).find("settings_lines.txt:4:"), std::string::npos) << err;
   EXPECT_FALSE(hostSettingsOpen("/", err, sizeof err));
   EXPECT_NE(std::string(err).find("it is a folder"), std::string::npos) << err;
+  // A setting holds 0 or 1 only.
+  const struct {
+    const char* text;
+    const char* error;
+  } values[] = {
+      {"sound 7\n", "settings_lines.txt:1: sound must be 0 (mono) or 1 (stereo), not 7"},
+      {"progressive 1\nprogressive 00\n", "settings_lines.txt:2: progressive must be 0 (off) or 1 (on), not 00"},
+  };
+  for (const auto& v : values) {
+    f = std::fopen(path.c_str(), "w");
+    std::fputs(v.text, f);
+    std::fclose(f);
+    EXPECT_FALSE(hostSettingsOpen(path.c_str(), err, sizeof err)) << v.text;
+    EXPECT_NE(std::string(err).find(v.error), std::string::npos) << err;
+  }
   std::remove(path.c_str());
 }
 
@@ -106,13 +122,38 @@ TEST_F(OsSystem, HelpNamesEveryOption) {
   ASSERT_EQ(hostParseOptions(2, argv.data(), &o, err, sizeof err), 0);
   EXPECT_TRUE(o.help);
   for (const char* word : {"--disc", "--frames", "--card", "--pads", "--mic", "--settings", "--audio-out", "restart",
-                           "plug", "mic unplug", "Exit status", "quizmain/card"}) {
+                           "plug", "mic unplug", "Exit status", "quizmain/card", "--frames-every", "143 by SIGTERM"}) {
     EXPECT_NE(std::string(hostUsage()).find(word), std::string::npos) << word;
   }
 }
 
 TEST_F(OsSystem, PanicPrintsFileLineAndMessage) {
   EXPECT_EXIT(OSPanic("main.c", 12, "bad %d", 7), ::testing::ExitedWithCode(3), "main.c:12 bad 7");
+}
+
+// SIGINT and SIGTERM end the run where the frame ends, with the summary and status 128 + the
+// signal; without --frames too.
+int stopSummary(s64 frames) {
+  std::fprintf(stderr, "summary after %lld frames\n", static_cast<long long>(frames));
+  return 0;
+}
+
+TEST_F(OsSystem, AStopSignalEndsTheRunAtTheFrameEnd) {
+  for (const int sig : {SIGINT, SIGTERM}) {
+    EXPECT_EXIT(
+        {
+          hostSetFrameLimit(-1, stopSummary);
+          hostStopOnSignals();
+          hostFrameEnd();
+          std::raise(sig);
+          std::fprintf(stderr, "the frame goes on\n");
+          hostFrameEnd();
+          std::fprintf(stderr, "past the frame end\n");
+          std::exit(0);
+        },
+        ::testing::ExitedWithCode(128 + sig), "the frame goes on\nsummary after 2 frames\n$")
+        << sig;
+  }
 }
 
 struct OptionCase {
@@ -132,6 +173,7 @@ TEST_F(OsSystem, OptionsParseOrGiveOneLineErrors) {
       {{"--mic", "/"}, false, "/: cannot read the WAV file: it is a folder"},
       {{"--pads", "/"}, false, "/: cannot read the pad script: it is a folder"},
       {{"--audio-out"}, false, "--audio-out needs a value"},
+      {{"--frames-every", "4"}, false, "option --frames-every needs --frames-out"},
   };
   for (const OptionCase& c : cases) {
     std::vector<char*> argv{const_cast<char*>("quizmain")};
