@@ -4,7 +4,10 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstdarg>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include "platform/host/internal.h"
@@ -23,14 +26,40 @@ struct Linked {
 
 std::vector<Linked> linked;
 void* stringTable = nullptr;
+char linkError[256] = "";  // why the last OSLink refused its image
 
-// Checks the header against the buffer; returns the shared object's size or 0.
-u32 checkedObjectSize(const void* image, u32 imageSize) {
-  if (!image || imageSize < OS_MODULE_HEADER_SIZE) return 0;
+void refuse(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+void refuse(const char* fmt, ...) {
+  va_list ap;
+  va_start(ap, fmt);
+  std::vsnprintf(linkError, sizeof linkError, fmt, ap);
+  va_end(ap);
+}
+
+// Checks the header against the buffer; returns the shared object's size, or 0 with the
+// reason in `why` when given.
+u32 checkedObjectSize(const void* image, u32 imageSize, bool why = false) {
+  if (!image || imageSize < OS_MODULE_HEADER_SIZE) {
+    if (why) refuse("%u bytes, shorter than a module header (%u)", imageSize, OS_MODULE_HEADER_SIZE);
+    return 0;
+  }
   const u8* h = static_cast<const u8*>(image);
-  if (be32(h) != OS_MODULE_MAGIC || be32(h + 4) != OS_MODULE_VERSION) return 0;
+  if (be32(h) != OS_MODULE_MAGIC) {
+    if (why) refuse("not a module image (its first bytes are not 'QMOD')");
+    return 0;
+  }
+  if (be32(h + 4) != OS_MODULE_VERSION) {
+    if (why) refuse("module version %u, not %u", be32(h + 4), OS_MODULE_VERSION);
+    return 0;
+  }
   const u32 objectSize = be32(h + 12);
-  if (objectSize == 0 || objectSize > imageSize - OS_MODULE_HEADER_SIZE) return 0;
+  if (objectSize == 0 || objectSize > imageSize - OS_MODULE_HEADER_SIZE) {
+    if (why) {
+      refuse("its header gives a code object of %u bytes, the image holds %u after the header", objectSize,
+             imageSize - OS_MODULE_HEADER_SIZE);
+    }
+    return 0;
+  }
   return objectSize;
 }
 
@@ -43,11 +72,15 @@ Linked* find(const void* image) {
 
 void* openFromMemory(const u8* object, u32 size) {
   const int fd = memfd_create("module", MFD_CLOEXEC);
-  if (fd < 0) return nullptr;
+  if (fd < 0) {
+    refuse("cannot make a memory file for its code: %s", std::strerror(errno));
+    return nullptr;
+  }
   u32 done = 0;
   while (done < size) {
     const ssize_t n = write(fd, object + done, size - done);
     if (n <= 0) {
+      refuse("cannot write its code to a memory file: %s", std::strerror(errno));
       close(fd);
       return nullptr;
     }
@@ -57,11 +90,20 @@ void* openFromMemory(const u8* object, u32 size) {
   std::snprintf(path, sizeof path, "/proc/self/fd/%d", fd);
   void* handle = dlopen(path, RTLD_NOW | RTLD_LOCAL);
   close(fd);  // the mapping keeps the contents
-  if (!handle) OSReport("OSLink: %s\n", dlerror());
+  if (!handle) {
+    // The loader names the memory file first: keep only what it says of the code.
+    const char* e = dlerror();
+    const size_t n = std::strlen(path);
+    if (e && std::strncmp(e, path, n) == 0 && e[n] == ':') e += n + 1;
+    while (e && *e == ' ') ++e;
+    refuse("the dynamic loader refused its code: %s", e ? e : "no reason given");
+  }
   return handle;
 }
 
 }  // namespace
+
+const char* hostOsModuleLinkError() { return linkError; }
 
 void hostOsModuleReset() {
   for (Linked& l : linked) dlclose(l.handle);
@@ -75,15 +117,20 @@ u32 OSModuleBssSize(const void* image, u32 imageSize) {
 }
 
 BOOL OSLink(void* image, u32 imageSize, void* bss) {
-  const u32 objectSize = checkedObjectSize(image, imageSize);
-  if (objectSize == 0 || find(image)) return FALSE;
+  linkError[0] = 0;
+  const u32 objectSize = checkedObjectSize(image, imageSize, true);
+  if (objectSize == 0) return FALSE;
+  if (find(image)) {
+    refuse("already linked");
+    return FALSE;
+  }
   const u8* h = static_cast<const u8*>(image);
   void* handle = openFromMemory(h + OS_MODULE_HEADER_SIZE, objectSize);
   if (!handle) return FALSE;
   Linked l{image, handle, reinterpret_cast<OSModuleEntry>(dlsym(handle, "_prolog")),
            reinterpret_cast<OSModuleEntry>(dlsym(handle, "_epilog"))};
   if (!l.prolog || !l.epilog) {
-    OSReport("OSLink: module has no _prolog or _epilog\n");
+    refuse("its code has no %s", !l.prolog ? "_prolog" : "_epilog");
     dlclose(handle);
     return FALSE;
   }

@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "platform/include/host.h"
 #include "platform/include/os.h"
 #include "srcSys/audsys/audsys.h"
 #include "srcSys/syssub/mem.h"
@@ -94,7 +95,8 @@ s32 ovlyModuleLoadSyncChk(const char* moduleName) {
     if (!bss) OSPanic(__FILE__, __LINE__, "No memory for the uninitialised data of module %s", moduleName);
   }
   // The mode controller has no way back from a module it cannot start.
-  if (!OSLink(image, size, bss)) OSPanic(__FILE__, __LINE__, "Cannot link module %s", moduleName);
+  if (!OSLink(image, size, bss))
+    OSPanic(__FILE__, __LINE__, "Cannot link module %s: %s", moduleName, hostOsModuleLinkError());
   m->bssAdrs = bss;
   return 0;
 }

@@ -70,22 +70,33 @@ TEST_F(OsModule, DamagedImagesAreRefused) {
     u32 offset;
     u32 value;
     size_t size;
+    const char* why;  // the start of the reason OSLink gives
   };
   const Case cases[] = {
-      {"magic", 0, 0x12345678u, 0},
-      {"version", 4, 2, 0},
-      {"object larger than the image", 12, 0x7FFFFFFFu, 0},
-      {"empty object", 12, 0, 0},
-      {"truncated header", 0, OS_MODULE_MAGIC, 16},
-      {"truncated object", 0, OS_MODULE_MAGIC, 200},
+      {"magic", 0, 0x12345678u, 0, "not a module image"},
+      {"version", 4, 2, 0, "module version 2, not 1"},
+      {"object larger than the image", 12, 0x7FFFFFFFu, 0, "its header gives a code object of 2147483647 bytes"},
+      {"empty object", 12, 0, 0, "its header gives a code object of 0 bytes"},
+      {"truncated header", 0, OS_MODULE_MAGIC, 16, "16 bytes, shorter than a module header"},
+      {"truncated object", 0, OS_MODULE_MAGIC, 200, "its header gives a code object of"},
+      {"not a shared object", 32, 0x12345678u, 0, "the dynamic loader refused its code: "},
   };
   for (const Case& c : cases) {
     std::vector<u8> bad = image;
     putBe32(bad.data() + c.offset, c.value);
     const u32 size = static_cast<u32>(c.size ? c.size : bad.size());
     EXPECT_FALSE(OSLink(bad.data(), size, nullptr)) << c.what;
-    EXPECT_EQ(OSModuleBssSize(bad.data(), size), 0u) << c.what;
+    const std::string why = hostOsModuleLinkError();
+    EXPECT_EQ(why.rfind(c.why, 0), 0u) << c.what << ": " << why;
+    EXPECT_EQ(why.find("/proc/self"), std::string::npos) << why;
+    if (c.offset != 32) {
+      EXPECT_EQ(OSModuleBssSize(bad.data(), size), 0u) << c.what;
+    }
   }
+  ASSERT_TRUE(OSLink(image.data(), static_cast<u32>(image.size()), nullptr));
+  EXPECT_STREQ(hostOsModuleLinkError(), "");
+  EXPECT_FALSE(OSLink(image.data(), static_cast<u32>(image.size()), nullptr));
+  EXPECT_STREQ(hostOsModuleLinkError(), "already linked");
 }
 
 TEST(ModPack, RefusesWhatIsNotASharedObject) {
