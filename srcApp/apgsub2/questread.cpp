@@ -114,12 +114,20 @@ void itemsSet() {
 }
 
 // Every item of the question is in its archive (a read of an item that is not would hold
-// the disc load queue for good).
+// the disc load queue for good). All four are looked at, so that a damaged archive is named.
 bool itemsPresent() {
   const QuestBuf& q = questBuf;
-  return ecdDataSizeGet(q.grpNum, q.datNum) > 0 && ecdDataSizeGet(q.grpNumCtx, q.datNumCtx) > 0 &&
-         ecdDataSizeGet(q.grpNumGcd, q.datNumGcd) > 0 && ecdDataSizeGet(q.grpNumWrd, q.datNumWrd) > 0;
+  const s32 present[] = {ecdDataItemChk(q.grpNum, q.datNum), ecdDataItemChk(q.grpNumCtx, q.datNumCtx),
+                         ecdDataItemChk(q.grpNumGcd, q.datNumGcd), ecdDataItemChk(q.grpNumWrd, q.datNumWrd)};
+  for (const s32 p : present) {
+    if (p != 1) return false;
+  }
+  return true;
 }
+
+// The special sequence has met an item that is not on the disc (or is damaged): it loads
+// nothing more until the loader is started anew.
+bool questSeqEnd = false;
 
 // The four reads of the question in flight, in the order they are queued.
 struct QuestRead {
@@ -181,6 +189,7 @@ void questReadStartNew(s32 genre, s32* genreRnd) {
   questGenre = genre;
   if (genre == 0) std::memcpy(questGenreRnd, genreRnd, sizeof(questGenreRnd));
   questNoConst = 0;
+  questSeqEnd = false;
   questBuf.seq = 0;
 }
 
@@ -210,6 +219,14 @@ s32 questReadPoolChk() {
   return 1;
 }
 
+s32 questReadDryChk(s32 level) {
+  if (questGenre != QUEST_GENRE_SPECIAL || !questSeqEnd || level < 0 || level >= QUEST_LEVEL_NUM) return 0;
+  for (const u32 f : questBuf.flag[level]) {
+    if (f == QUEST_FLAG_CLAIMED || f == (QUEST_FLAG_CLAIMED | QUEST_FLAG_LOADED)) return 0;
+  }
+  return 1;
+}
+
 void questReadFree(s32 no) { questBuf.flag[no / QUEST_SLOT_NUM][no % QUEST_SLOT_NUM] = 0; }
 
 void QuestReadInit() {
@@ -224,6 +241,7 @@ void QuestReadInit() {
     }
   }
   questReject = false;
+  questSeqEnd = false;
   taskcbFuncSet(taskcbNumGet(), taskFuncPtr(QuestReadCont));
 }
 
@@ -246,7 +264,10 @@ void QuestReadProcSeq00() {
     q.reqNo = questNoConst;
     itemsSet();
     // The sequence ends where the disc's items end: nothing more is loaded.
-    if (!itemsPresent()) return;
+    if (!itemsPresent()) {
+      questSeqEnd = true;
+      return;
+    }
     q.flag[0][slot] = QUEST_FLAG_CLAIMED;
     ++questNoConst;
   } else {

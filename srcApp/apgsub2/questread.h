@@ -71,6 +71,9 @@ s32 questDataGet(s32 level);
 QuestWork* questBufAddr(s32 no);
 s32 questReadPoolChk();
 void questReadFree(s32 no);
+// 1 when no question of `level` can come any more: the special sequence has ended at an item
+// the disc does not hold (or a damaged one) and no slot of the level is loading or ready.
+s32 questReadDryChk(s32 level);
 
 void QuestReadInit();
 void QuestReadCont();

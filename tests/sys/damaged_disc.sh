@@ -1,8 +1,8 @@
 #!/bin/sh
 # Copies the demo disc, damages it one way, runs quizmain on it and prints its output and
-# exit status: damaged_disc.sh QUIZMAIN DEMO_DISC WORK_DISC CARD_DIR CASE
+# exit status: damaged_disc.sh QUIZMAIN DEMO_DISC WORK_DISC CARD_DIR CASE [FRAMES]
 set -u
-quizmain=$1 demo=$2 disc=$3 card=$4 case=$5
+quizmain=$1 demo=$2 disc=$3 card=$4 case=$5 frames=${6:-300}
 rm -rf "$disc" && mkdir -p "$disc" || exit 1
 [ "$case" = empty ] || cp -r "$demo"/. "$disc"/ || exit 1
 case $case in
@@ -13,8 +13,11 @@ case $case in
   folder-for-file) rm "$disc/add05dat.bin" && mkdir "$disc/add05dat.bin" ;;
   link-out) rm "$disc/add02dat.bin" && ln -s /etc/hostname "$disc/add02dat.bin" ;;
   no-scene-module) rm "$disc/menu.rel" ;;
+  truncated-scene-module) head -c 2000 "$demo/menu.rel" > "$disc/menu.rel" ;;
+  random-question-archive)
+    python3 -c "import random,sys; random.seed(7); sys.stdout.buffer.write(random.randbytes($(wc -c < "$demo/add04dat.bin")))" > "$disc/add04dat.bin" ;;
   huge-archive) truncate -s 3G "$disc/add03dat.bin" ;;
   *) echo "no such case: $case"; exit 1 ;;
 esac
-"$quizmain" --disc "$disc" --frames 300 --card "$card" 2>&1
+"$quizmain" --disc "$disc" --frames "$frames" --card "$card" 2>&1
 echo "status $?"

@@ -55,3 +55,32 @@ add_test(NAME quizmain.DamagedDisc.no-scene-module
           ${CMAKE_BINARY_DIR}/test-discs/no-scene-module ${quizmain_cards}/damaged-no-scene no-scene-module)
 set_tests_properties(quizmain.DamagedDisc.no-scene-module PROPERTIES
   PASS_REGULAR_EXPRESSION "'menu.rel' refused: not on the disc.*modules none, task 0 comMainCtrl, boot done")
+# A damaged scene module stops the console with the check it failed, named by its source
+# file relative to the repository.
+add_test(NAME quizmain.DamagedDisc.truncated-scene-module
+  COMMAND sh ${damaged_disc} $<TARGET_FILE:quizmain> ${CMAKE_BINARY_DIR}/disc
+          ${CMAKE_BINARY_DIR}/test-discs/truncated-scene-module ${quizmain_cards}/damaged-truncated-scene
+          truncated-scene-module)
+set_tests_properties(quizmain.DamagedDisc.truncated-scene-module PROPERTIES
+  PASS_REGULAR_EXPRESSION "(^|\n)srcSys/syssub/ovly.cpp:[0-9]+ Cannot link module menu.rel: its header gives a code object of [0-9]+ bytes, the image holds 1968 after the header\nstatus 3\n$")
+# A question archive of random bytes: named once, and both rounds end without a question.
+add_test(NAME quizmain.DamagedDisc.random-question-archive
+  COMMAND sh ${damaged_disc} $<TARGET_FILE:quizmain> ${CMAKE_BINARY_DIR}/disc
+          ${CMAKE_BINARY_DIR}/test-discs/random-question-archive ${quizmain_cards}/damaged-random-questions
+          random-question-archive 600)
+set_tests_properties(quizmain.DamagedDisc.random-question-archive PROPERTIES
+  PASS_REGULAR_EXPRESSION "^ecd: add04dat.bin item 8011 refused: its offsets [a-z' ]+\n(CP: [^\n]*\n)*frames 600 [^\n]*mode 21, modules menu.rel\\*, [^\n]*questions shown 0, verdicts none; bingo: questions shown 0, verdicts none\nstatus 0\n$")
+# Without --frames: SIGINT (Ctrl-C) and SIGTERM end the run at a frame's end with the
+# summary line and status 128 + the signal.
+foreach(sig INT TERM)
+  if(sig STREQUAL INT)
+    set(status 130)
+  else()
+    set(status 143)
+  endif()
+  add_test(NAME quizmain.Stops${sig}WithTheSummary
+    COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/stop_signal.sh $<TARGET_FILE:quizmain> ${quizmain_cards}/stop-${sig}
+            ${CMAKE_BINARY_DIR}/test-stop-${sig} ${sig})
+  set_tests_properties(quizmain.Stops${sig}WithTheSummary PROPERTIES
+    PASS_REGULAR_EXPRESSION "(^|\n)frames [0-9]+ \\(full [0-9]+\\), tasks alive [^\n]*\nstatus ${status}\n$")
+endforeach()

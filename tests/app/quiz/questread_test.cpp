@@ -165,6 +165,12 @@ TEST_F(QuestReadTest, SpecialSequenceFillsLevelZeroInOrderSkippingWhatDoesNotFit
   EXPECT_EQ(questBuf.flag[0][3], 0u);
   EXPECT_EQ(questNoConst, kSpecialCount);
   EXPECT_EQ(quizDvdAccessBusyChk(), 0);
+  // No question can come once the last one ready is taken.
+  EXPECT_EQ(questReadDryChk(0), 0);
+  EXPECT_EQ(questDataGet(0), 2);
+  EXPECT_EQ(questReadDryChk(0), 1);
+  questReadStartNew(0, nullptr);  // not idle: ignored, still dry
+  EXPECT_EQ(questReadDryChk(0), 1);
 }
 
 TEST_F(QuestReadTest, PoolAccessSkipsClaimedAndHandedSlotsAndANewStartWaitsForIdle) {

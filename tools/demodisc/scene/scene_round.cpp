@@ -301,7 +301,15 @@ void stepGreetingOut() {
 }
 
 void stepRead() {
-  if (!questionIn()) return;
+  if (!questionIn()) {
+    // The disc holds no further question (or a damaged archive, which the loader named):
+    // the round ends here as it ends after its last question.
+    if (questReadDryChk(0) != 0) {
+      sceneTrace("no question %d on the disc: the round ends", r.question + 1);
+      go(stepFadeOut);
+    }
+    return;
+  }
   if (r.bingo) sceneTrace("bingo: question %d waits for a contestant", r.question + 1);
   go(r.bingo ? stepBuzz : stepPresent);
 }
