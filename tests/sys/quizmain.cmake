@@ -67,9 +67,9 @@ set_tests_properties(quizmain.DamagedDisc.truncated-scene-module PROPERTIES
 add_test(NAME quizmain.DamagedDisc.random-question-archive
   COMMAND sh ${damaged_disc} $<TARGET_FILE:quizmain> ${CMAKE_BINARY_DIR}/disc
           ${CMAKE_BINARY_DIR}/test-discs/random-question-archive ${quizmain_cards}/damaged-random-questions
-          random-question-archive 600)
+          random-question-archive 900)
 set_tests_properties(quizmain.DamagedDisc.random-question-archive PROPERTIES
-  PASS_REGULAR_EXPRESSION "^ecd: add04dat.bin item 8011 refused: its offsets [a-z' ]+\n(CP: [^\n]*\n)*frames 600 [^\n]*mode 21, modules menu.rel\\*, [^\n]*questions shown 0, verdicts none; bingo: questions shown 0, verdicts none\nstatus 0\n$")
+  PASS_REGULAR_EXPRESSION "^ecd: add04dat.bin item 8011 refused: its offsets [a-z' ]+\n(CP: [^\n]*\n)*frames 900 [^\n]*mode 21, modules menu.rel\\*, [^\n]*questions shown 0, verdicts none. bingo: questions shown 0, verdicts none\nstatus 0\n$")
 # Without --frames: SIGINT (Ctrl-C) and SIGTERM end the run at a frame's end with the
 # summary line and status 128 + the signal.
 foreach(sig INT TERM)
