@@ -439,8 +439,10 @@ struct HostSndCall {
 u32 hostSndCallCount();
 HostSndCall hostSndCallGet(u32 index);
 u32 hostSndCallCountOf(const char* name);
-// When songs and effects end by themselves: a song or effect started from now on lasts
-// `retraces` (0: until it is stopped). id -1 sets the default for every song or effect.
+// When songs and effects end by themselves. Unset, one that sounds the groups' data ends
+// with it (a song that loops, or one without data, plays until stopped); once set, a song
+// or effect started from now on lasts `retraces` (0: until it is stopped). id -1 sets the
+// default for every song or effect.
 void hostSndSetSongLength(s32 songId, u32 retraces);
 void hostSndSetFxLength(s32 fxId, u32 retraces);
 // Ends a sequence or an effect voice now, as if it had played out.
@@ -470,7 +472,8 @@ BOOL hostSndStream(u32 streamId, HostSndStreamState* state);
 const s16* hostSndStreamCapture(u32 streamId, u32* count);
 // Writes the mix to a WAV file until hostSndWavClose: 16-bit stereo at 32000 Hz, from the
 // start on (hostSndWavStart; at once unless `startNow` is FALSE), quiet included, so that
-// the file keeps the run's timing. What is mixed: every active stream at its volume and pan.
+// the file keeps the run's timing. What is mixed: every active stream at its volume and pan,
+// the effects and songs that sound the pushed groups' data, times the master volume.
 // The file is whole after every write. With `append`, a file this writer made is continued
 // (a restarted program). FALSE when the file cannot be created.
 BOOL hostSndWavOpen(const char* path, BOOL append = FALSE, BOOL startNow = TRUE);

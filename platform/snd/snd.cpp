@@ -1,7 +1,9 @@
-// SND sound system stand-in: every call recorded with the ids it hands out; songs and
-// effects end after a settable time (or when a test ends them); fades follow virtual time;
-// streams play their ring out of auxiliary memory, decoding DSP-ADPCM (or 16-bit PCM) into
-// a capture per stream and, when asked, a mix written to a WAV file.
+// SND sound system stand-in: every call recorded with the ids it hands out. Songs and
+// effects sound what the pushed groups' sound data hold (the host's own format,
+// common/sndbank.h) and end with it, or after a settable time (or when a test ends them);
+// fades follow virtual time; streams play their ring out of auxiliary memory, decoding
+// DSP-ADPCM (or 16-bit PCM) into a capture per stream. When asked, everything that sounds
+// is mixed into a WAV file.
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -17,6 +19,7 @@
 #include "platform/include/os.h"
 #include "platform/include/snd.h"
 #include "platform/include/vi.h"
+#include "platform/snd/bank.h"
 #include "platform/snd/wavout.h"
 
 namespace {
@@ -28,8 +31,15 @@ struct Seq {
   u16 group = 0, song = 0;
   bool valid = false;
   bool paused = false;
-  u32 endRetrace = 0;  // 0: plays until stopped
+  u32 endRetrace = 0;  // 0: plays until stopped (or until `endTime`)
   u32 pausedAt = 0;
+  OSTime pausedTime = 0;
+  // The arrangement's notes over the group's samples, from virtual time `begin` on (moved
+  // on by the time paused); a song that does not loop ends at `endTime`.
+  sndbank::Song arrangement;
+  std::vector<BankSample> samples;
+  OSTime begin = 0, endTime = 0;
+  bool stopped = false;  // stopped before its end: silent from the next mix on
   f32 volume = 127.0f;
   // Fade in progress: from `fadeFrom` to `fadeTo` between the two times.
   bool fading = false;
@@ -40,7 +50,14 @@ struct Seq {
 
 struct Fx {
   bool sounding = false;
-  u32 endRetrace = 0;
+  u32 endRetrace = 0;  // 0: sounds until stopped (or until `endTime`)
+  // The effect's sample from virtual time `start` on, when the groups hold it.
+  bool voiced = false;
+  bool stopped = false;  // keyed off: silent from the next mix on
+  BankSample sample;
+  OSTime start = 0, endTime = 0;
+  u8 volume = 127, pan = 64;
+  u8 gain = 127;  // the effect's own volume in the project
 };
 
 struct Stream {
@@ -84,8 +101,10 @@ struct Snd {
   u32 aramBase = 0, aramSize = 0, aramUsed = 0;
   u8 sfxVoices = 0;
   std::vector<u16> groups;
-  std::vector<Seq> seqs;  // index = id
-  std::vector<Fx> fx;     // index = id
+  std::vector<BankGroup> banks;                           // the sounds of each group pushed, in push order
+  std::vector<std::pair<const void*, u32>> sampleCopies;  // sample data copied: where to
+  std::vector<Seq> seqs;                                  // index = id
+  std::vector<Fx> fx;                                     // index = id
   Stream streams[kStreamSlots];
   u32 outputMode = SND_OUTPUTMODE_STEREO;
   u16 masterVolume = 127;
@@ -107,18 +126,28 @@ void record(const char* name, std::initializer_list<s64> args) {
 }
 s64 addr(const void* p) { return static_cast<s64>(reinterpret_cast<uintptr_t>(p)); }
 
+// The time the sound is due to end: `start` plus `samples` at `rate`, rounded up.
+OSTime soundEnd(OSTime start, u64 samples, u32 rate) {
+  return start + static_cast<OSTime>((samples * OS_TIMER_CLOCK + rate - 1) / rate);
+}
+
+bool lengthSet(const std::map<s32, u32>& m, s32 id) { return m.count(id) != 0 || m.count(-1) != 0; }
+
 u32 lengthFor(const std::map<s32, u32>& m, s32 id) {
   auto it = m.find(id);
   if (it == m.end()) it = m.find(-1);
   return it == m.end() ? 0 : it->second;
 }
 
-// Brings a sequence up to now: its own end, then its fade.
+// Brings a sequence up to now: its own end (the model's time silences it; the end of its
+// arrangement plays out in the mix), then its fade.
 void seqUpdate(Seq& s) {
   if (!s.valid) return;
   const u32 now = VIGetRetraceCount();
-  if (!s.paused && s.endRetrace != 0 && static_cast<s32>(now - s.endRetrace) >= 0) {
+  const bool modelEnd = s.endRetrace != 0 && static_cast<s32>(now - s.endRetrace) >= 0;
+  if (!s.paused && (modelEnd || (s.endTime != 0 && OSGetTime() >= s.endTime))) {
     s.valid = false;
+    s.stopped = modelEnd;
     return;
   }
   if (s.fading) {
@@ -126,8 +155,12 @@ void seqUpdate(Seq& s) {
     if (t >= s.fadeEnd) {
       s.volume = s.fadeTo;
       s.fading = false;
-      if (s.fadeMode == SND_SEQVOL_STOP) s.valid = false;
-      if (s.fadeMode == SND_SEQVOL_PAUSE) s.paused = true;
+      if (s.fadeMode == SND_SEQVOL_STOP) s.valid = false, s.stopped = true;
+      if (s.fadeMode == SND_SEQVOL_PAUSE) {
+        s.paused = true;
+        s.pausedAt = now;
+        s.pausedTime = t;
+      }
     } else {
       const f32 part = static_cast<f32>(t - s.fadeStart) / static_cast<f32>(s.fadeEnd - s.fadeStart);
       s.volume = s.fadeFrom + (s.fadeTo - s.fadeFrom) * part;
@@ -144,8 +177,10 @@ Seq* seqFind(SND_SEQID id) {
 Fx* fxFind(SND_VOICEID id) {
   if (id >= snd.fx.size()) return nullptr;
   Fx& f = snd.fx[id];
-  if (f.sounding && f.endRetrace != 0 && static_cast<s32>(VIGetRetraceCount() - f.endRetrace) >= 0) {
+  const bool modelEnd = f.endRetrace != 0 && static_cast<s32>(VIGetRetraceCount() - f.endRetrace) >= 0;
+  if (f.sounding && (modelEnd || (f.endTime != 0 && OSGetTime() >= f.endTime))) {
     f.sounding = false;
+    f.stopped = modelEnd;
   }
   return &f;
 }
@@ -179,15 +214,67 @@ u64 mixFramesBy(OSTime t) {
   return t > mixer.origin ? static_cast<u64>(t - mixer.origin) * kMixRate / OS_TIMER_CLOCK : 0;
 }
 
-// The stream sample heard in mix frame `m`: the last one that has played out by the end of
-// that frame (-1: none yet). Exact in integers, so that at equal rates every sample lands in
-// exactly one mix frame whatever the phase of the two clocks.
-s64 streamSampleAt(const Stream& s, u64 m) {
-  const s64 d = static_cast<s64>(m + 1) * OS_TIMER_CLOCK - (s.anchor - mixer.origin) * kMixRate;
-  if (d <= 0) return -1;
+// Adds `v` at volume `vol` and pan `pan` (0 left, 127 right) to stereo frame `frame`.
+void mixAdd(s32* frame, s32 v, u8 vol, u8 pan) {
+  const s32 scaled = v * vol / 127;
+  const s32 p = std::min<s32>(pan, 127);
+  frame[0] += scaled * (127 - p) / 127;
+  frame[1] += scaled * p / 127;
+}
+
+// The time from `start` to the end of mix frame `m`, in timer ticks x the mix rate (exact).
+s64 mixSpan(OSTime start, u64 m) {
+  return static_cast<s64>(m + 1) * OS_TIMER_CLOCK - (start - mixer.origin) * kMixRate;
+}
+
+// The sample heard `span` (mixSpan units) into a sound at `rate`: the last one that has
+// played out by then (-1: none yet). Exact in integers, so that at equal rates every sample
+// lands in exactly one mix frame whatever the phase of the two clocks.
+s64 soundIndexAt(s64 span, u32 rate) {
+  if (span <= 0) return -1;
   __extension__ typedef __int128 s128;
-  const s128 done = static_cast<s128>(d) * s.frq / (static_cast<s128>(OS_TIMER_CLOCK) * kMixRate);
-  return static_cast<s64>(s.anchorSample) + static_cast<s64>(done) - 1;
+  return static_cast<s64>(static_cast<s128>(span) * rate / (static_cast<s128>(OS_TIMER_CLOCK) * kMixRate)) - 1;
+}
+
+s64 streamSampleAt(const Stream& s, u64 m) {
+  const s64 k = soundIndexAt(mixSpan(s.anchor, m), s.frq);
+  return k < 0 ? -1 : static_cast<s64>(s.anchorSample) + k;
+}
+
+// Adds an effect's sample to the mix frames from `m0` on.
+void fxMix(const Fx& f, s32* mix, u64 m0, u64 frames) {
+  for (u64 i = 0; i < frames; ++i) {
+    const s64 k = soundIndexAt(mixSpan(f.start, m0 + i), f.sample.rate);
+    if (k >= static_cast<s64>(f.sample.length)) break;
+    if (k >= 0) mixAdd(&mix[i * 2], bankSampleValue(f.sample, k) * f.gain / 127, f.volume, f.pan);
+  }
+}
+
+// Adds a song's notes to the mix frames from `m0` on: each note's sample from its start for
+// its duration (or the sample's length), the whole song again from its length on when it
+// loops.
+void seqMix(const Seq& q, s32* mix, u64 m0, u64 frames) {
+  const s64 length = OSMillisecondsToTicks(q.arrangement.lengthMs) * kMixRate;
+  const bool loops = (q.arrangement.flags & sndbank::kSongLoops) != 0;
+  const u8 volume = static_cast<u8>(q.volume);
+  for (u64 i = 0; i < frames; ++i) {
+    s64 t = mixSpan(q.begin, m0 + i);
+    if (t <= 0) continue;
+    if (loops) {
+      t %= length;
+    } else if (t > length) {
+      break;
+    }
+    for (const sndbank::Note& n : q.arrangement.notes) {
+      const s64 into = t - OSMillisecondsToTicks(n.startMs) * kMixRate;
+      if (into <= 0 || n.sample >= q.samples.size()) continue;
+      if (n.durationMs != 0 && into > OSMillisecondsToTicks(n.durationMs) * kMixRate) continue;
+      const BankSample& smp = q.samples[n.sample];
+      const s64 k = soundIndexAt(into, smp.rate);
+      if (k >= static_cast<s64>(smp.length)) continue;
+      mixAdd(&mix[i * 2], bankSampleValue(smp, k) * n.volume / 127, volume, n.pan);
+    }
+  }
 }
 
 // The stream's clock starts now; audio time before it plays nothing of the stream.
@@ -195,14 +282,6 @@ void streamAnchor(Stream& s) {
   s.anchor = std::max(hostAudioClock(), OSGetTime());
   s.anchorSample = s.played;
   s.frac = 0;
-}
-
-// Adds `v` at volume `vol` and pan `pan` (0 left, 127 right) to stereo frame `frame`.
-void mixAdd(s32* frame, s32 v, u8 vol, u8 pan) {
-  const s32 scaled = v * vol / 127;
-  const s32 p = std::min<s32>(pan, 127);
-  frame[0] += scaled * (127 - p) / 127;
-  frame[1] += scaled * p / 127;
 }
 
 // Plays `n` samples of an active stream: decode and capture them, mix the stream into
@@ -263,8 +342,27 @@ void hostSndAdvance(OSTime from, OSTime to) {
       s.frac %= OS_TIMER_CLOCK;
       streamPlay(s, n, mix.empty() ? nullptr : mix.data(), m0, m1 - m0);
     }
+    if (!mix.empty()) {
+      // Each sound plays to its own end within the span (the end checks of the program
+      // see it ended from its end time on).
+      for (const Fx& f : snd.fx) {
+        if (f.voiced && !f.stopped) fxMix(f, mix.data(), m0, m1 - m0);
+      }
+      for (Seq& q : snd.seqs) {
+        if (q.valid) seqUpdate(q);  // the fade's volume now
+        if (!q.stopped && !q.paused && !q.samples.empty()) seqMix(q, mix.data(), m0, m1 - m0);
+      }
+    }
   }
   if (mix.empty()) return;
+  // The master volume, and in mono both sides the same.
+  for (size_t i = 0; i < mix.size(); i += 2) {
+    s32& l = mix[i];
+    s32& r = mix[i + 1];
+    if (snd.outputMode == SND_OUTPUTMODE_MONO) l = r = (l + r) / 2;
+    l = l * snd.masterVolume / 127;
+    r = r * snd.masterVolume / 127;
+  }
   std::vector<s16> out(mix.size());
   for (size_t i = 0; i < mix.size(); ++i) out[i] = clamp16(mix[i]);
   mixer.wav.write(out.data(), m1 - m0);
@@ -302,8 +400,10 @@ void sndQuit() {
   snd.work = nullptr;
   snd.installed = false;
   snd.groups.clear();
-  for (Seq& s : snd.seqs) s.valid = false;
-  for (Fx& f : snd.fx) f.sounding = false;
+  snd.banks.clear();
+  snd.sampleCopies.clear();
+  for (Seq& s : snd.seqs) s.valid = false, s.stopped = true;
+  for (Fx& f : snd.fx) f.sounding = false, f.stopped = true;
   for (Stream& s : snd.streams) s = Stream{};
 }
 
@@ -313,7 +413,19 @@ BOOL sndPushGroup(void* project, u16 gid, void* samples, void* sampleDir, void* 
   record("sndPushGroup", {addr(project), gid, addr(samples), addr(sampleDir), addr(pool)});
   if (!snd.installed || !project || !samples || !sampleDir || !pool) return FALSE;
   if (std::find(snd.groups.begin(), snd.groups.end(), gid) != snd.groups.end()) return FALSE;
+  BankPlace place{snd.aramBase + snd.aramUsed, snd.aramSize - snd.aramUsed, true};
+  for (const auto& [data, base] : snd.sampleCopies) {
+    if (data == samples) place = {base, 0, false};
+  }
+  BankGroup bank;
+  u32 copied = 0;
+  if (!bankRead(gid, project, samples, sampleDir, pool, place, &bank, &copied)) return FALSE;
+  if (copied) {
+    snd.sampleCopies.push_back({samples, place.base});
+    snd.aramUsed += (copied + 31) & ~31u;
+  }
   snd.groups.push_back(gid);
+  snd.banks.push_back(std::move(bank));
   return TRUE;
 }
 
@@ -321,6 +433,7 @@ BOOL sndPopGroup() {
   record("sndPopGroup", {});
   if (snd.groups.empty()) return FALSE;
   snd.groups.pop_back();
+  snd.banks.pop_back();
   return TRUE;
 }
 
@@ -348,6 +461,17 @@ SND_SEQID sndSeqPlayEx(u16 groupId, u16 songId, void* arrangement, SND_PLAYPARA*
     if (para) s.volume = std::min<f32>(para->volume, 127.0f);
     const u32 len = lengthFor(snd.songLength, songId);
     s.endRetrace = len ? VIGetRetraceCount() + len : 0;
+    s.begin = std::max(hostAudioClock(), OSGetTime());
+    const BankGroup& bank =
+        snd.banks[static_cast<size_t>(std::find(snd.groups.begin(), snd.groups.end(), groupId) - snd.groups.begin())];
+    if (sndbank::readSong(static_cast<const u8*>(arrangement), bankReadable(arrangement), &s.arrangement)) {
+      s.samples = bank.samples;
+      const bool loops = (s.arrangement.flags & sndbank::kSongLoops) != 0;
+      if (!loops && !lengthSet(snd.songLength, songId)) {
+        s.endTime = s.begin + OSMillisecondsToTicks(s.arrangement.lengthMs);
+        if (s.endTime == s.begin) s.endTime = s.begin + 1;  // an empty song ends at once
+      }
+    }
     snd.seqs.push_back(s);
   }
   record("sndSeqPlayEx", {groupId, songId, addr(arrangement), addr(para), studio, static_cast<s64>(id)});
@@ -356,7 +480,7 @@ SND_SEQID sndSeqPlayEx(u16 groupId, u16 songId, void* arrangement, SND_PLAYPARA*
 
 void sndSeqStop(SND_SEQID seqId) {
   record("sndSeqStop", {seqId});
-  if (Seq* s = seqFind(seqId)) s->valid = false;
+  if (Seq* s = seqFind(seqId)) s->valid = false, s->stopped = true;
 }
 
 void sndSeqPause(SND_SEQID seqId) {
@@ -365,6 +489,7 @@ void sndSeqPause(SND_SEQID seqId) {
   if (!s || !s->valid || s->paused) return;
   s->paused = true;
   s->pausedAt = VIGetRetraceCount();
+  s->pausedTime = OSGetTime();
 }
 
 void sndSeqContinue(SND_SEQID seqId) {
@@ -374,6 +499,9 @@ void sndSeqContinue(SND_SEQID seqId) {
   s->paused = false;
   // Time paused does not count towards the song's end.
   if (s->endRetrace != 0) s->endRetrace += VIGetRetraceCount() - s->pausedAt;
+  const OSTime paused = OSGetTime() - s->pausedTime;
+  s->begin += paused;
+  if (s->endTime != 0) s->endTime += paused;
 }
 
 u32 sndSeqGetValid(SND_SEQID seqId) {
@@ -402,7 +530,24 @@ SND_VOICEID sndFXStartEx(u16 fxId, u8 volume, u8 pan, u8 studio) {
   } else if (snd.installed && fxSounding() < snd.sfxVoices) {
     id = static_cast<SND_VOICEID>(snd.fx.size());
     const u32 len = lengthFor(snd.fxLength, fxId);
-    snd.fx.push_back(Fx{true, len ? VIGetRetraceCount() + len : 0});
+    Fx f;
+    f.sounding = true;
+    f.endRetrace = len ? VIGetRetraceCount() + len : 0;
+    // The effect of the latest group pushed that has it.
+    for (auto g = snd.banks.rbegin(); g != snd.banks.rend() && !f.voiced; ++g) {
+      for (const sndbank::Effect& e : g->effects) {
+        if (e.fxId != fxId) continue;
+        f.voiced = true;
+        f.sample = g->samples[e.sample];
+        f.start = std::max(hostAudioClock(), OSGetTime());
+        f.volume = std::min<u8>(volume, 127);
+        f.gain = std::min<u8>(e.volume, 127);
+        f.pan = pan;
+        if (!lengthSet(snd.fxLength, fxId)) f.endTime = soundEnd(f.start, f.sample.length, f.sample.rate);
+        break;
+      }
+    }
+    snd.fx.push_back(f);
   }
   record("sndFXStartEx", {fxId, volume, pan, studio, static_cast<s64>(id)});
   return id;
@@ -410,7 +555,7 @@ SND_VOICEID sndFXStartEx(u16 fxId, u8 volume, u8 pan, u8 studio) {
 
 void sndFXKeyOff(SND_VOICEID voiceId) {
   record("sndFXKeyOff", {voiceId});
-  if (Fx* f = fxFind(voiceId)) f->sounding = false;
+  if (Fx* f = fxFind(voiceId)) f->sounding = false, f->stopped = true;
 }
 
 SND_VOICEID sndFXCheck(SND_VOICEID voiceId) {
@@ -421,7 +566,10 @@ SND_VOICEID sndFXCheck(SND_VOICEID voiceId) {
 BOOL sndFXCtrl(SND_VOICEID voiceId, u8 controller, u8 value) {
   record("sndFXCtrl", {voiceId, controller, value});
   Fx* f = fxFind(voiceId);
-  return f && f->sounding;
+  if (!f || !f->sounding) return FALSE;
+  if (controller == 7) f->volume = std::min<u8>(value, 127);  // volume
+  if (controller == 10) f->pan = std::min<u8>(value, 127);    // pan
+  return TRUE;
 }
 
 // ---- Auxiliary effects ----------------------------------------------------------------
@@ -588,10 +736,10 @@ u32 hostSndCallCountOf(const char* name) {
 void hostSndSetSongLength(s32 songId, u32 retraces) { snd.songLength[songId] = retraces; }
 void hostSndSetFxLength(s32 fxId, u32 retraces) { snd.fxLength[fxId] = retraces; }
 void hostSndEndSeq(u32 seqId) {
-  if (seqId < snd.seqs.size()) snd.seqs[seqId].valid = false;
+  if (seqId < snd.seqs.size()) snd.seqs[seqId].valid = false, snd.seqs[seqId].stopped = true;
 }
 void hostSndEndFx(u32 voiceId) {
-  if (voiceId < snd.fx.size()) snd.fx[voiceId].sounding = false;
+  if (voiceId < snd.fx.size()) snd.fx[voiceId].sounding = false, snd.fx[voiceId].stopped = true;
 }
 void hostSndRefuseFx(u32 count) { snd.refuseFx = count; }
 

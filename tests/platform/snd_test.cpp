@@ -15,6 +15,7 @@
 #include "platform/include/host.h"
 #include "platform/include/os.h"
 #include "platform/include/snd.h"
+#include "common/sndbank.h"
 #include "platform/include/vi.h"
 
 namespace {
@@ -308,5 +309,136 @@ TEST_F(SndTest, AudioFileRunsFromItsOpeningAndContinuesAfterARestart) {
   wav = readFile(path);
   EXPECT_EQ(le32At(wav, 40), (4266u + 533) * 4);
   EXPECT_EQ(wav.size(), 44u + (4266 + 533) * 4);
+  std::remove(path.c_str());
+}
+
+namespace {
+
+// Sound data of the host's format in heap blocks, as the program loads them: one group
+// with effect 5 (sample 0: 1, 2, 3, ... 40 at 32000 Hz) and effect 6 (sample 1: 100
+// samples of 1000 at 16000 Hz), and a 40 ms song of two notes of sample 1 (at 0 ms, and
+// at 20 ms for 2 ms).
+class SndDataTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    hostReset();
+    OSInit();
+    u8* lo = static_cast<u8*>(OSInitAlloc(OSGetArenaLo(), OSGetArenaHi(), 1));
+    OSSetCurrentHeap(OSCreateHeap(lo, static_cast<u8*>(OSGetArenaHi())));
+    AIInit(nullptr);
+    ARInit(stack, 2);
+    ARQInit();
+    ASSERT_EQ(sndInit(64, 48, 16, 1, 0, 0x100000), SND_ERR_OK);
+    std::vector<s16> pcm;
+    for (int i = 1; i <= 40; ++i) pcm.push_back(static_cast<s16>(i));
+    pcm.insert(pcm.end(), 100, 1000);
+    project = place(sndbank::writeProject({{0, {{5, 0, 127, 64}, {6, 1, 127, 64}}}, {1, {}}}));
+    dir = place(sndbank::writeDirectory({{0, 40, 32000}, {80, 100, 16000}}));
+    samples = place(sndbank::writeSamples(pcm));
+    pool = place(sndbank::writePool());
+    song = place(sndbank::writeSong({40, 0, {{0, 0, 1, 127, 0}, {20, 2, 1, 127, 0}}}));
+  }
+  void TearDown() override { hostReset(); }
+  static void* place(const std::vector<u8>& bytes) {
+    void* p = OSAlloc(static_cast<u32>(bytes.size()));
+    std::memcpy(p, bytes.data(), bytes.size());
+    return p;
+  }
+  void push() {
+    ASSERT_TRUE(sndPushGroup(project, 0, samples, dir, pool));
+    ASSERT_TRUE(sndPushGroup(project, 1, samples, dir, pool));
+    OSFree(samples);  // the program frees the samples once pushed
+  }
+  // The left channel of the audio file, from its opening.
+  std::vector<s16> left() {
+    u32 rate = 0;
+    return wavLeft(readFile(path), &rate);
+  }
+  static void retrace(int n) {
+    for (int i = 0; i < n; ++i) VIWaitForRetrace();
+  }
+  u32 stack[2] = {};
+  void *project = nullptr, *dir = nullptr, *samples = nullptr, *pool = nullptr, *song = nullptr;
+  const std::string path = testing::TempDir() + "/snd_data.wav";
+};
+
+}  // namespace
+
+// An effect sounds its sample from the moment it is started, at the effect's volume and the
+// call's pan, and ends with it; a song sounds its notes at their times, and pausing holds
+// them.
+TEST_F(SndDataTest, EffectsAndSongsSoundTheirSamplesAtTheirTimes) {
+  ASSERT_NO_FATAL_FAILURE(push());
+  ASSERT_TRUE(hostSndWavOpen(path.c_str()));
+  // Mix frame m holds, of each sound, the last sample that has played out by its end.
+  retrace(2);
+  hostOsAdvanceTime(OS_TIMER_CLOCK / 1000);  // 1 ms into the frame: mix frame 1066.67 + 32
+  const SND_VOICEID v = sndFXStartEx(5, 127, 0, 0);
+  ASSERT_NE(v, SND_ID_ERROR);
+  retrace(1);
+  std::vector<s16> l = left();
+  ASSERT_EQ(l.size(), 1632u);
+  EXPECT_EQ(l[1098], 0);
+  for (int i = 0; i < 40; ++i) EXPECT_EQ(l[1099 + i], i + 1) << i;  // pan 0: all on the left
+  EXPECT_EQ(l[1139], 0);
+  EXPECT_EQ(sndFXCheck(v), SND_ID_ERROR);  // its 40 samples have played
+
+  const SND_VOICEID w = sndFXStartEx(6, 64, 0, 0);  // at 1632: 100 samples at 16000 Hz
+  EXPECT_EQ(sndFXCheck(w), w);
+  retrace(1);
+  EXPECT_EQ(sndFXCheck(w), SND_ID_ERROR);
+  l = left();
+  const s16 half = 1000 * 64 / 127;
+  EXPECT_EQ(l[1632], 0);
+  EXPECT_EQ(std::count(l.begin() + 1633, l.begin() + 1833, half), 200);  // each sample twice
+  EXPECT_EQ(std::count(l.begin() + 1833, l.end(), 0), static_cast<long>(l.size()) - 1833);
+
+  // The song from 2165.33 on: its first note (200 mix frames), held a frame, then its second
+  // (at 20 ms, for 2 ms), and its end at 40 ms.
+  const SND_SEQID q = sndSeqPlayEx(1, 3, song, nullptr, 0);
+  ASSERT_NE(q, SND_ID_ERROR);
+  retrace(1);
+  sndSeqPause(q);
+  retrace(1);
+  sndSeqContinue(q);
+  retrace(1);
+  EXPECT_EQ(sndSeqGetValid(q), 1u);
+  retrace(1);
+  EXPECT_EQ(sndSeqGetValid(q), 0u);
+  l = left();
+  ASSERT_EQ(l.size(), 4298u);
+  auto heard = [&](u32 from, u32 to) { return std::count(l.begin() + from, l.begin() + to, 1000); };
+  EXPECT_EQ(heard(2165, 2699), 200);  // the first note
+  EXPECT_EQ(heard(2699, 3232), 0);    // paused
+  // 20 ms (640 mix frames) after the start, the paused time not counted: from 3338.67 on.
+  EXPECT_EQ(heard(3232, 3339), 0);
+  EXPECT_EQ(heard(3339, 3339 + 64), 62);  // cut at 2 ms; its first sample is heard once played out
+  EXPECT_EQ(heard(3339 + 64, 4298), 0);
+  std::remove(path.c_str());
+}
+
+// Sound data that do not hold together (a sample past the sample data, a table past its
+// block, data outside every heap block) leave the group without sounds: it is pushed, its
+// effects and songs are recorded and end as the model says, and nothing is read past them.
+TEST_F(SndDataTest, DataThatDoNotHoldTogetherLeaveTheGroupSilent) {
+  void* badDir = place(sndbank::writeDirectory({{0, 41, 32000}}));  // one sample more than there is
+  std::vector<u8> longTable = sndbank::writeProject({{1, {{5, 0, 127, 64}}}});
+  longTable[11] = 200;  // 200 effects: the table runs past the block
+  void* badProject = place(longTable);
+  static u8 outside[64];
+  ASSERT_TRUE(hostSndWavOpen(path.c_str()));
+  ASSERT_TRUE(sndPushGroup(project, 0, samples, badDir, pool));
+  ASSERT_TRUE(sndPushGroup(badProject, 1, samples, dir, pool));
+  ASSERT_TRUE(sndPushGroup(outside, 2, outside, outside, outside));
+  hostSndSetFxLength(-1, 2);
+  const SND_VOICEID v = sndFXStartEx(5, 127, 0, 0);
+  ASSERT_NE(v, SND_ID_ERROR);
+  EXPECT_NE(sndSeqPlayEx(2, 0, outside, nullptr, 0), SND_ID_ERROR);
+  retrace(1);
+  EXPECT_EQ(sndFXCheck(v), v);
+  retrace(1);
+  EXPECT_EQ(sndFXCheck(v), SND_ID_ERROR);
+  const std::vector<s16> l = left();
+  EXPECT_EQ(std::count(l.begin(), l.end(), 0), static_cast<long>(l.size()));
   std::remove(path.c_str());
 }

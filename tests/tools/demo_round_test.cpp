@@ -6,6 +6,8 @@
 // nothing is left behind and the scene module is unloaded.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -15,6 +17,9 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "common/sndbank.h"
+#include "tests/support/disc_file.h"
 
 namespace {
 
@@ -290,3 +295,100 @@ TEST(DemoRound, SpeechrecPushToTalkHearsARecordingAsTheRound) {
 }
 
 }  // namespace
+
+namespace {
+
+// The retrace count at the first scene trace line that holds `what`, -1 when none does.
+int traceRetrace(const std::string& trace, const std::string& what) {
+  const size_t at = trace.find(what);
+  const size_t open = at == std::string::npos ? std::string::npos : trace.rfind("scene: [", at);
+  return open == std::string::npos ? -1 : std::stoi(trace.substr(open + 8));
+}
+
+// The mixer's sum of voices on the left: each (sample, volume, pan) scaled as the sound
+// system scales it.
+s32 leftOf(std::initializer_list<std::array<s32, 3>> voices) {
+  s32 sum = 0;
+  for (const auto& [v, vol, pan] : voices) sum += v * vol / 127 * (127 - pan) / 127;
+  return sum;
+}
+
+// Where in [from, to) the left channel `left` starts with `expected` (all of it), -1 none.
+long findStart(const std::vector<s16>& left, const std::vector<s32>& expected, size_t from, size_t to) {
+  for (size_t at = from; at < to && at + expected.size() <= left.size(); ++at) {
+    size_t i = 0;
+    while (i < expected.size() && std::abs(left[at + i] - expected[i]) <= 1) ++i;
+    if (i == expected.size()) return static_cast<long>(at);
+  }
+  return -1;
+}
+
+}  // namespace
+
+// The audio file runs from frame 1 at 32000 Hz (frame N from sample (N - 1) x 1600 / 3): the
+// first decide effect, asked for as the host starts question 1, sounds its sample from the
+// frame it was asked for, alone; so does the bingo game's song, its two first notes, from the
+// frame the game starts it.
+TEST(DemoRound, EffectsAndTheSongReachTheAudioFileAtTheirFrames) {
+  const std::string wavPath = std::string(TEST_BINARY_DIR) + "/DemoRoundSound.wav";
+  const Round r = play("--frames 3500 --pads " + kPads + " --audio-out " + wavPath);
+  ASSERT_EQ(r.status, 0) << r.trace;
+  const std::vector<u8> wav = readFile(wavPath);
+  ASSERT_GE(wav.size(), 44u);
+  EXPECT_EQ(wav[24] | wav[25] << 8 | wav[26] << 16, 32000);
+  EXPECT_EQ(wav[22], 2);
+  std::vector<s16> left;
+  for (size_t i = 44; i + 4 <= wav.size(); i += 4) left.push_back(static_cast<s16>(wav[i] | wav[i + 1] << 8));
+  EXPECT_EQ(left.size(), 3500u * 1600 / 3);
+
+  const std::vector<u8> archive = readFile(std::string(TEST_BINARY_DIR) + "/disc/add02dat.bin");
+  const std::vector<u8> project = archiveItem(archive, 647), dir = archiveItem(archive, 648),
+                        samples = archiveItem(archive, 649), song = archiveItem(archive, 651);
+  std::vector<sndbank::Group> groups;
+  std::vector<sndbank::Sample> directory;
+  const u8* pcm = nullptr;
+  u32 pcmBytes = 0;
+  sndbank::Song arrangement;
+  ASSERT_TRUE(sndbank::readProject(project.data(), project.size(), &groups));
+  ASSERT_TRUE(sndbank::readDirectory(dir.data(), dir.size(), &directory));
+  ASSERT_TRUE(sndbank::readSamples(samples.data(), samples.size(), &pcm, &pcmBytes));
+  ASSERT_TRUE(sndbank::readSong(song.data(), song.size(), &arrangement));
+  auto sample = [&](u16 index, u32 k) { return static_cast<s32>(bes16(pcm + directory[index].offset + 2 * k)); };
+
+  // Effect 1 at volume 127, pan 63 (the audio front end's), its own volume from the project.
+  const sndbank::Effect* decide = nullptr;
+  for (const sndbank::Effect& e : groups.at(0).effects) decide = e.fxId == 1 ? &e : decide;
+  ASSERT_NE(decide, nullptr);
+  ASSERT_EQ(directory[decide->sample].rate, 32000u);
+  std::vector<s32> expected;
+  for (u32 k = 0; k < 400; ++k)
+    expected.push_back(leftOf({{sample(decide->sample, k) * decide->volume / 127, 127, 63}}));
+  const int asked = traceRetrace(r.trace, "host reads question 1:");
+  ASSERT_GT(asked, 0);
+  const size_t frameStart = static_cast<size_t>(asked - 1) * 1600 / 3;
+  EXPECT_EQ(
+      std::count(left.begin() + static_cast<long>(frameStart) - 1600, left.begin() + static_cast<long>(frameStart), 0),
+      1600);  // quiet before
+  const long at = findStart(left, expected, frameStart, frameStart + 534);
+  EXPECT_NE(at, -1) << "decide effect not in the frame it was asked for (" << frameStart << ")";
+
+  // The song: the notes at 0 ms at their volume, in the middle, at the song's full volume.
+  std::vector<const sndbank::Note*> first;
+  for (const sndbank::Note& n : arrangement.notes) {
+    if (n.startMs == 0) first.push_back(&n);
+    ASSERT_EQ(directory.at(n.sample).rate, 32000u);
+  }
+  ASSERT_EQ(first.size(), 2u);
+  expected.clear();
+  for (u32 k = 0; k < 2000; ++k) {
+    s32 v = 0;
+    for (const sndbank::Note* n : first) v += leftOf({{sample(n->sample, k) * n->volume / 127, 127, n->pan}});
+    expected.push_back(v);
+  }
+  const int started = traceRetrace(r.trace, "bingo: music 1");
+  ASSERT_GT(started, 0);
+  const size_t songFrame = static_cast<size_t>(started - 1) * 1600 / 3;
+  EXPECT_NE(findStart(left, expected, songFrame, songFrame + 534), -1)
+      << "song not in the frame it was started in (" << songFrame << ")";
+  std::remove(wavPath.c_str());
+}

@@ -14,23 +14,11 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/disc_file.h"
 #include "tests/support/dspadpcm_decode.h"
 #include "tools/dspadpcm/wav.h"
 
 namespace {
-
-std::vector<u8> readFile(const std::string& path) {
-  std::ifstream f(path, std::ios::binary);
-  return std::vector<u8>((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-}
-
-// Item `n` of a data-group archive (offset table of big-endian words, item n up to n + 1).
-std::vector<u8> archiveItem(const std::vector<u8>& archive, u32 n) {
-  if (archive.size() < 4 * (n + 2)) return {};
-  const u32 from = be32(&archive[4 * n]), to = be32(&archive[4 * (n + 1)]);
-  if (from > to || to > archive.size()) return {};
-  return std::vector<u8>(archive.begin() + from, archive.begin() + to);
-}
 
 // Root-mean-square level of each 20 ms window.
 std::vector<double> windowLevels(const std::vector<s16>& s, u32 rate) {

@@ -4,7 +4,7 @@
 //   group 1: placeholders, and at 57 to 64 the message-window and microphone-warning cells
 //            (pictures.cpp);
 //   group 2: the host's spoken lines (the streams of HOSTLINES), at 646 to 649 the sound data of the audio start-up
-//            and at 651 the arrangement of song 1;
+//            and at 651 the arrangement of song 1 (sound.cpp: the effects and the song, synthesised);
 //   group 4: the question records of QUESTIONS at the special sequence's items (8011 on);
 //   group 5: the speech language LANGUAGE and the default context (0 to 3), and each
 //            question's context, action table and word list (24037 + 3n on);
@@ -48,6 +48,7 @@
 #include "common/byteorder.h"
 #include "srcApp/apqsub/qsanime.h"
 #include "tools/demodisc/pictures.h"
+#include "tools/demodisc/sound.h"
 #include "tools/demodisc/scene/scene.h"
 #include "tools/dspadpcm/encode.h"
 #include "tools/dspadpcm/wav.h"
@@ -431,8 +432,7 @@ int main(int argc, char** argv) {
   };
   needLine(kSceneGreetingLine);
   for (size_t n = 0; n < qs.size(); ++n) needLine(kSceneQuestionLine + static_cast<int>(n));
-  for (int i = 646; i <= 649; ++i) g2.put(i, text("demo sound data " + std::to_string(i) + "\n"));
-  g2.put(651, text("demo song 1\n"));  // the bingo game's song (its arrangement item)
+  for (auto& [item, bytes] : demodisc::soundData()) g2.put(item, std::move(bytes));
   cellGroup(g7);
   for (int i : noPictures) g7.drop(i);
   hostFigure(g9);

@@ -24,6 +24,10 @@ void sceneRoundExit();
 // and from kSceneQuestionLine on one per question record, in record order.
 constexpr s32 kSceneGreetingLine = 1, kSceneQuestionLine = 2;
 
+// The bingo game's song (its arrangement: data group 2 item 650 + kSceneSong) and the
+// effect a reach plays; the disc's sound data hold them (tools/demodisc/sound.cpp).
+constexpr s32 kSceneSong = 1, kSceneSeReach = 20;
+
 // Mode of the bingo game (quiz programme 1).
 constexpr u32 kSceneBingoMode = 5;
 

@@ -22,8 +22,7 @@
 namespace {
 
 constexpr s32 kSeats = 4;
-constexpr s32 kSong = 1;  // the game's song: data group 2 item 650 + 1
-constexpr s32 kSongItem = 650 + kSong;
+constexpr s32 kSongItem = 650 + kSceneSong;
 constexpr s32 kCoverTask = 31;  // the cover watcher's task
 constexpr u16 kCoverPrio = 0x300;
 constexpr s32 kWarnWatchTask = 32;  // notes the microphone warning; runs on through its pause
@@ -92,7 +91,7 @@ void sceneBingoSetUp(bool voice) {
 }
 
 void sceneBingoMusic() {
-  qsMusicStart(kSong);
+  qsMusicStart(kSceneSong);
   sceneTrace("bingo: music %d", qsMusicNumberGet());
 }
 
@@ -112,6 +111,7 @@ bool sceneBingoMoving() { return qsBingoSplitCheck() != 0; }
 void sceneBingoVerdict(s32 seat, char verdict) {
   if (verdict == 'R') {
     qsBingoSplitReachCntSet(seat, ++b.reaches[seat]);
+    qsSeStart(kSceneSeReach);
   } else {
     qsBingoSplitMissCntSet(seat, 1);
   }

@@ -1,0 +1,54 @@
+// The sounds of the pushed groups (see bank.h).
+#include "platform/snd/bank.h"
+
+#include "common/byteorder.h"
+#include "platform/host/internal.h"
+#include "platform/include/host.h"
+
+size_t bankReadable(const void* p) {
+  const void* start = nullptr;
+  u32 size = 0;
+  if (!p || !hostOsHeapBlockOf(p, &start, &size)) return 0;
+  return static_cast<size_t>(static_cast<const u8*>(start) + size - static_cast<const u8*>(p));
+}
+
+bool bankRead(u16 gid, const void* project, const void* samples, const void* sampleDir, const void* pool,
+              const BankPlace& place, BankGroup* group, u32* copied) {
+  *group = BankGroup{};
+  group->id = gid;
+  *copied = 0;
+  auto bytes = [](const void* p) { return static_cast<const u8*>(p); };
+  std::vector<sndbank::Group> groups;
+  std::vector<sndbank::Sample> dir;
+  const u8* pcm = nullptr;
+  u32 pcmBytes = 0;
+  if (!sndbank::readPool(bytes(pool), bankReadable(pool)) ||
+      !sndbank::readProject(bytes(project), bankReadable(project), &groups) ||
+      !sndbank::readDirectory(bytes(sampleDir), bankReadable(sampleDir), &dir) ||
+      !sndbank::readSamples(bytes(samples), bankReadable(samples), &pcm, &pcmBytes)) {
+    return true;  // not the host's sound data: a group without sounds
+  }
+  std::vector<sndbank::Effect> effects;
+  for (const sndbank::Group& g : groups) {
+    if (g.id == gid) effects = g.effects;
+  }
+  for (const sndbank::Sample& s : dir) {
+    if (s.offset > pcmBytes || s.length > (pcmBytes - s.offset) / 2) return true;  // past the sample data
+  }
+  for (const sndbank::Effect& e : effects) {
+    if (e.sample >= dir.size()) return true;
+  }
+  if (place.copy) {
+    if (pcmBytes > place.room || !hostArWrite(place.base, pcm, pcmBytes)) return false;
+    *copied = pcmBytes;
+  }
+  group->effects = std::move(effects);
+  for (const sndbank::Sample& s : dir) group->samples.push_back({place.base + s.offset, s.length, s.rate});
+  return true;
+}
+
+s16 bankSampleValue(const BankSample& s, s64 k) {
+  if (k < 0 || k >= static_cast<s64>(s.length)) return 0;
+  const u8* p = hostArBytes(s.aram + static_cast<u32>(k) * 2, 2);
+  return p ? static_cast<s16>(be16(p)) : 0;
+}

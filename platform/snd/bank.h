@@ -1,0 +1,39 @@
+// The sounds of the groups pushed into the sound system: each group's effects and the
+// samples of its sample directory, copied into auxiliary memory at the push (the program
+// may free the sample data afterwards). Data of another shape than the host's sound data
+// (common/sndbank.h) leave the group without sounds.
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+#include "common/sndbank.h"
+#include "common/types.h"
+
+struct BankSample {
+  u32 aram = 0;  // 16-bit big-endian PCM in auxiliary memory
+  u32 length = 0, rate = 0;
+};
+
+struct BankGroup {
+  u16 id = 0;
+  std::vector<sndbank::Effect> effects;
+  std::vector<BankSample> samples;
+};
+
+// Where a group's sample data go in auxiliary memory: `base` when `copy` is false (another
+// group copied the same data there), else copied to `base`, at most `room` bytes.
+struct BankPlace {
+  u32 base = 0, room = 0;
+  bool copy = true;
+};
+
+// Reads the group's sound data into `group`; `*copied` the bytes copied to auxiliary
+// memory. FALSE when the sample data do not fit there.
+bool bankRead(u16 gid, const void* project, const void* samples, const void* sampleDir, const void* pool,
+              const BankPlace& place, BankGroup* group, u32* copied);
+
+// Sample `k` of `s` (0 past its end).
+s16 bankSampleValue(const BankSample& s, s64 k);
+// The bytes readable at `p` in the heap block that holds it (0 outside every heap block).
+size_t bankReadable(const void* p);
