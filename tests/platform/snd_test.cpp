@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "platform/include/ai.h"
 #include "platform/include/ar.h"
 #include "platform/include/arq.h"
@@ -226,6 +228,12 @@ u32 le32At(const std::vector<u8>& b, size_t at) {
 }
 }  // namespace
 
+// A temporary audio file of the running test's own (tests run at the same time).
+std::string tempWav() {
+  return testing::TempDir() + "/" + ::testing::UnitTest::GetInstance()->current_test_info()->name() + "_" +
+         std::to_string(getpid()) + ".wav";
+}
+
 // Left-channel samples of a WAV file this writer made, and its rate.
 std::vector<s16> wavLeft(const std::vector<u8>& wav, u32* rate) {
   std::vector<s16> left;
@@ -238,7 +246,7 @@ std::vector<s16> wavLeft(const std::vector<u8>& wav, u32* rate) {
 // mix's clock and plays across many frames: every sample reaches the file, in order, each
 // for the same number of mix frames, none doubled into a louder one or dropped.
 TEST_F(SndTest, AudioFileHoldsEveryStreamSampleOnceWhateverThePhase) {
-  const std::string path = testing::TempDir() + "/snd_ramp.wav";
+  const std::string path = tempWav();
   ASSERT_TRUE(hostSndWavOpen(path.c_str()));
   constexpr u32 kRate = 16000, kRing = 16000;
   alignas(32) static u8 buf[kRing * 2];
@@ -280,7 +288,7 @@ TEST_F(SndTest, AudioFileHoldsEveryStreamSampleOnceWhateverThePhase) {
 }
 
 TEST_F(SndTest, AudioFileRunsFromItsOpeningAndContinuesAfterARestart) {
-  const std::string path = testing::TempDir() + "/snd_mix.wav";
+  const std::string path = tempWav();
   ASSERT_TRUE(hostSndWavOpen(path.c_str()));
   retrace(3);                            // nothing has played yet: quiet at the mix's rate, 32000 Hz
   std::vector<u8> wav = readFile(path);  // whole after every write, without a close
@@ -359,7 +367,7 @@ class SndDataTest : public ::testing::Test {
   }
   u32 stack[2] = {};
   void *project = nullptr, *dir = nullptr, *samples = nullptr, *pool = nullptr, *song = nullptr;
-  const std::string path = testing::TempDir() + "/snd_data.wav";
+  const std::string path = tempWav();
 };
 
 }  // namespace
