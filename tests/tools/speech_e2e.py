@@ -105,9 +105,10 @@ def shipped(a):
 
 def loud_recordings(a):
     """Answers recorded as loud as recordings are normally made, at rates above the engine's:
-    festival's ked voice at 16 kHz as festival writes it (peaks at full scale), and at 48 kHz
-    peaking at -1 dBFS after a breath. What lies above 5.5 kHz must not fold into the speech
-    band and make them too loud."""
+    festival's ked voice at 16 kHz as festival writes it (peaks at full scale), at 48 kHz
+    peaking at -1 dBFS, and so after a breath. What lies above 5.5 kHz must not fold into the
+    speech band and make them too loud, heard push-to-talk as the game listens and
+    button-free."""
     en = os.path.join(a.data, "en.lng")
     with tempfile.TemporaryDirectory() as d:
         ked = os.path.join(d, "ked.wav")
@@ -121,10 +122,15 @@ def loud_recordings(a):
                               "fade", "q", "0.08", "0.3", "0.15", "norm", "-6"], check=True)
         subprocess.run(sox + ["-n", "-r", "48000", "-b", "16", "-c", "1", gap, "trim", "0", "0.2"], check=True)
         subprocess.run(sox + [gap, breath, gap, word48, gap, breathed], check=True)
-        for wav, what in ((ked, "festival's ked at 16 kHz, full scale"), (breathed, "a breath, then ked at 48 kHz, -1 dBFS")):
-            rc, lines, _ = speechrec(a, en, ["banana", "assumes", "window", "garden"], [wav])
-            got = lines.get(wav, ["?", "0"])
-            check(rc == 0 and got[0] == "assumes", f"{what}: heard ({' '.join(got)})")
+        files = ((ked, "festival's ked at 16 kHz, full scale"), (word48, "ked at 48 kHz, -1 dBFS"),
+                 (breathed, "a breath, then ked at 48 kHz, -1 dBFS"))
+        for mode in ([], ["--push-to-talk"]):
+            for wav, what in files:
+                rc, lines, _ = speechrec(a, en, ["banana", "assumes", "window", "garden"], [wav], threshold=0,
+                                         extra=mode)
+                got = lines.get(wav, ["?", "0"])
+                check(rc == 0 and got[0] == "assumes", f"{what}{' push-to-talk' if mode else ''}: heard "
+                      f"({' '.join(got)})")
 
 
 def write_wav(path, samples):
