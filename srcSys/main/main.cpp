@@ -1,6 +1,7 @@
 // Program entry: host options first (never seen by the game), then start-up and the frame
 // loop, which never returns. With --frames the host stops after that many frames and the
 // summary line below is printed; the exit status tells whether the boot sequence ended.
+// SIGINT or SIGTERM stops any run at the end of its frame with the same line.
 #include <dlfcn.h>
 
 #include <cstdio>
