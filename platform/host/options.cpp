@@ -18,12 +18,23 @@ constexpr const char* kUsage =
     "Runs the game on a folder that stands for its disc, headless.\n"
     "\n"
     "  --disc DIR          disc root (default: the demo disc the build made)\n"
-    "  --frames N          stop after N frames (0: none) and print a summary line\n"
-    "                      (Ctrl-C or SIGTERM end any run at a frame's end, with the line)\n"
-    "  --card DIR          memory-card folder holding slot0/ and slot1/ (default:\n"
-    "                      $XDG_DATA_HOME/quizmain/card, else ~/.local/share/quizmain/card)\n"
+    "  --frames N          run N frames, then print a summary line and stop (0: stop
+"
+    "                      before the first frame); Ctrl-C or SIGTERM end any run at a
+"
+    "                      frame's end, with the line
+"
+    "  --card DIR          memory-card folder holding slot0/ and slot1/ (default, shared by
+"
+    "                      every run of the same user: $XDG_DATA_HOME/quizmain/card, else
+"
+    "                      ~/.local/share/quizmain/card)
+"
     "  --pads FILE         scripted pad input\n"
-    "  --mic FILE.wav      microphone input (any PCM WAV; heard from the first frame)\n"
+    "  --mic FILE.wav      microphone input in slot 1: a WAV of 8-, 16-, 24- or 32-bit PCM or\n"
+    "                      32-bit float samples, any rate and channels; it plays on only\n"
+    "                      while the game listens (with the push button held, in the demo),\n"
+    "                      from where it stopped, and silence follows its end\n"
     "  --settings FILE     console settings: lines 'sound N' and 'progressive N'\n"
     "  --audio-out FILE.wav  write the sound as WAV: 16-bit stereo, 32000 Hz, from the\n"
     "                      start of frame 1 on; it mixes the stream voices, effects and\n"
