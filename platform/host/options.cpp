@@ -18,18 +18,12 @@ constexpr const char* kUsage =
     "Runs the game on a folder that stands for its disc, headless.\n"
     "\n"
     "  --disc DIR          disc root (default: the demo disc the build made)\n"
-    "  --frames N          run N frames, then print a summary line and stop (0: stop
-"
-    "                      before the first frame); Ctrl-C or SIGTERM end any run at a
-"
-    "                      frame's end, with the line
-"
-    "  --card DIR          memory-card folder holding slot0/ and slot1/ (default, shared by
-"
-    "                      every run of the same user: $XDG_DATA_HOME/quizmain/card, else
-"
-    "                      ~/.local/share/quizmain/card)
-"
+    "  --frames N          run N frames, then print a summary line and stop (0: stop\n"
+    "                      before the first frame); Ctrl-C or SIGTERM end any run at a\n"
+    "                      frame's end, with the line\n"
+    "  --card DIR          memory-card folder holding slot0/ and slot1/ (default, shared by\n"
+    "                      every run of the same user: $XDG_DATA_HOME/quizmain/card, else\n"
+    "                      ~/.local/share/quizmain/card)\n"
     "  --pads FILE         scripted pad input\n"
     "  --mic FILE.wav      microphone input in slot 1: a WAV of 8-, 16-, 24- or 32-bit PCM or\n"
     "                      32-bit float samples, any rate and channels; it plays on only\n"
