@@ -37,7 +37,9 @@ float readSample(const u8* p, u16 format, u16 bits) {
         const u32 w = le32(p);
         float f;
         std::memcpy(&f, &w, 4);
-        return f;
+        // A damaged float (not a number, infinite) is heard as silence: the filter would
+        // spread it over its neighbours and the rounding make them full-scale clicks.
+        return std::isfinite(f) ? f : 0.0f;
       }
       return static_cast<float>(static_cast<s32>(le32(p))) / 2147483648.0f;
   }

@@ -2,9 +2,12 @@
 // stream's buffering and WAV input.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstdio>
 #include <fstream>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -156,7 +159,8 @@ TEST_F(MicTest, RingReaderWrapsAtTheRingEnd) {
   EXPECT_EQ(MICUpdateIndex(1, 60, 90), 50);
 }
 
-void writeWav(const std::string& path, u32 rate, u16 channels, const std::vector<s16>& interleaved) {
+// A WAV of the given sample format (1 PCM, 3 float) and size, the samples' bytes as given.
+void writeWavBytes(const std::string& path, u16 format, u16 bits, u32 rate, u16 channels, const std::string& samples) {
   std::ofstream f(path, std::ios::binary);
   auto u32le = [&](u32 v) {
     for (int i = 0; i < 4; ++i) f.put(static_cast<char>(v >> (8 * i)));
@@ -165,20 +169,27 @@ void writeWav(const std::string& path, u32 rate, u16 channels, const std::vector
     f.put(static_cast<char>(v));
     f.put(static_cast<char>(v >> 8));
   };
-  const u32 dataLen = static_cast<u32>(interleaved.size() * 2);
+  const u16 frameBytes = static_cast<u16>(channels * bits / 8);
+  const u32 dataLen = static_cast<u32>(samples.size());
   f.write("RIFF", 4);
   u32le(36 + dataLen);
   f.write("WAVEfmt ", 8);
   u32le(16);
-  u16le(1);
+  u16le(format);
   u16le(channels);
   u32le(rate);
-  u32le(rate * channels * 2);
-  u16le(channels * 2);
-  u16le(16);
+  u32le(rate * frameBytes);
+  u16le(frameBytes);
+  u16le(bits);
   f.write("data", 4);
   u32le(dataLen);
-  for (s16 s : interleaved) u16le(static_cast<u16>(s));
+  f << samples;
+}
+
+void writeWav(const std::string& path, u32 rate, u16 channels, const std::vector<s16>& interleaved) {
+  std::string bytes;
+  for (s16 s : interleaved) bytes += {static_cast<char>(s), static_cast<char>(static_cast<u16>(s) >> 8)};
+  writeWavBytes(path, 1, 16, rate, channels, bytes);
 }
 
 // The level at which a tone of `hz` in a WAV at `rate` reaches the microphone at 11000 Hz,
@@ -220,6 +231,26 @@ TEST_F(MicTest, WavAtAnotherRateIsBandLimitedAsTheMicrophoneHearsIt) {
     else
       EXPECT_LT(db, -50.0) << c.hz << " Hz at " << c.rate << " Hz";
   }
+}
+
+TEST_F(MicTest, DamagedFloatSamplesAreHeardAsSilence) {
+  // A float WAV of quiet with one sample not a number and one infinite: what is heard is
+  // quiet, at the microphone's rate and resampled alike.
+  const std::string path = std::string(TEST_BINARY_DIR) + "/mic_test_float.wav";
+  for (u32 rate : {11000u, 22050u}) {
+    std::vector<float> samples(2205, 0.01f);
+    samples[700] = std::numeric_limits<float>::quiet_NaN();
+    samples[1400] = -std::numeric_limits<float>::infinity();
+    writeWavBytes(path, 3, 32, rate, 1, std::string(reinterpret_cast<const char*>(samples.data()), samples.size() * 4));
+    std::vector<s16> heard;
+    char err[256] = "";
+    ASSERT_TRUE(hostWavRead(path.c_str(), &heard, err, sizeof err)) << err;
+    ASSERT_FALSE(heard.empty());
+    s32 loudest = 0;
+    for (s16 h : heard) loudest = std::max(loudest, std::abs(static_cast<s32>(h)));
+    EXPECT_LT(loudest, 600) << rate;  // the quiet is 328; a click would be 32768
+  }
+  std::remove(path.c_str());
 }
 
 TEST_F(MicTest, WavIsMixedToMonoAndResampledTo11000) {
