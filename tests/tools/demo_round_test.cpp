@@ -120,7 +120,9 @@ void expectRounds(const Round& r, const std::string& top, const std::string& bin
     EXPECT_EQ(r.questions[i].text, texts[i]);
     EXPECT_EQ(r.questions[i].glyphs, characters(texts[i])) << texts[i];
   }
-  // The host reads each question: the stream of its record (stream 2 for record 0 on).
+  // The host speaks the greeting of each round (stream 1) and reads each question: the
+  // stream of its record (stream 2 for record 0 on).
+  EXPECT_EQ(count(r.trace, "host greets: stream 1"), 2u) << r.trace;
   EXPECT_EQ(r.hostLines, (std::vector<int>{2, 9, 10, 11, 2, 9})) << r.trace;
   // The host's greeting comes from the message tables, with the ruby "はい" over "杯".
   const std::string greeting = "みなさん　こんにちは！クイズ　ミラゼル杯はいの　はじまりです！";
@@ -191,7 +193,7 @@ void expectHeld(const Round& r, const std::vector<bool>& held) {
 }
 
 TEST(DemoRound, PadAnswersRightWrongTimeOutAndPause) {
-  const Round r = play("--frames 3800 --pads " + kPads);
+  const Round r = play("--frames 4200 --pads " + kPads);
   expectRounds(r, "RWTR", "RW");
   expectHeld(r, {false, false, false, true, false, false});
   // The cover opened while the host spoke the bingo game's second question: the disc error
@@ -244,14 +246,14 @@ TEST(DemoRound, VoiceAnswersThroughTheSpeechEngine) {
   const std::string wav = std::string(TEST_BINARY_DIR) + "/VoiceAnswers.wav";
   const std::string pads = std::string(TEST_BINARY_DIR) + "/VoiceAnswers.pads";
   writeWav(wav, s);
-  std::ofstream(pads) << "400 mic\n570 -mic\n860 mic\n1030 -mic\n"       // questions 1 and 2
-                         "2090 0 START\n2092 0 -\n2190 0 A\n2192 0 -\n"  // question 4: pause,
-                         "2230 mic\n2400 -mic\n"                         // then the answer
-                         "2930 0 A\n2932 0 -\n"                          // bingo 1: taken,
-                         "3080 mic unplug\n3140 mic plug\n"              // warned,
-                         "3170 mic\n3340 -mic\n"                         // answered
-                         "3680 0 A\n3682 0 -\n3850 mic\n4020 -mic\n";    // bingo 2
-  const Round r = play("--frames 4600 --mic " + wav + " --pads " + pads);
+  std::ofstream(pads) << "565 mic\n735 -mic\n1025 mic\n1195 -mic\n"      // questions 1 and 2
+                         "2255 0 START\n2257 0 -\n2355 0 A\n2357 0 -\n"  // question 4: pause,
+                         "2395 mic\n2565 -mic\n"                         // then the answer
+                         "3260 0 A\n3262 0 -\n"                          // bingo 1: taken,
+                         "3410 mic unplug\n3470 mic plug\n"              // warned,
+                         "3500 mic\n3670 -mic\n"                         // answered
+                         "4010 0 A\n4012 0 -\n4180 mic\n4350 -mic\n";    // bingo 2
+  const Round r = play("--frames 4950 --mic " + wav + " --pads " + pads);
   EXPECT_EQ(count(r.trace, "round starts, voice answers"), 2u) << r.trace;
   expectRounds(r, "RWTR", "RW");
   expectHeld(r, {false, false, false, true, true, false});

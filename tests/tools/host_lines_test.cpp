@@ -65,6 +65,13 @@ TEST(HostLines, EveryLineOnTheDiscIsTheSpeechOfItsText) {
     const std::vector<s16> got = dspAdpcmDecodeItem(item);
     ASSERT_GT(got.size(), rate * 3 / 10);  // at least 0.3 s
     ASSERT_LT(got.size(), rate * 6);
+    // The greeting (stream 1) holds the first question back until its stream has ended, which
+    // the stream manager notices a half of its buffer (48048 samples) at a time: the demo
+    // round's pad scripts expect it to end in the second half.
+    if (n == 1) {
+      EXPECT_GT(got.size(), 48048u);
+      EXPECT_LE(got.size(), 96096u);
+    }
 
     // Speech: both signs, loud, many levels, and syllables: the 20 ms windows between the
     // first loud one and the last rise and fall.

@@ -256,9 +256,14 @@ void stepBoot() {
   go(stepFadeIn);
 }
 
+// Once the screen is in, the host speaks his greeting (the stream services start no sound
+// during a fade).
 void stepFadeIn() {
   if (ufadeChk() != 0) return;
   if (r.bingo) sceneBingoMusic();
+  qsStreamStart(kSceneGreetingLine);
+  hostMotion(kHostTalk);
+  sceneTrace("host greets: stream %d", kSceneGreetingLine);
   go(stepGreeting);
 }
 
@@ -281,12 +286,17 @@ bool questionIn() {
   return true;
 }
 
-// The greeting stays a while once typed out (the first question is read meanwhile); then
-// the window slides away.
+// The greeting stays a while once typed out and until the host has spoken it (the first
+// question is read meanwhile; its line would cut the greeting off); then the window slides
+// away.
 void stepGreeting() {
   questionIn();
   if (msgCtrlIsBlock(r.greeting) && msgCtrlCheck(r.greeting) != 0) r.frames = 0;
-  if (r.frames < kGreetingHold) return;
+  // (A greeting still waiting for the disc to settle is not waited for once no question can
+  // come: the stream requests hold it until the question pool is full.)
+  const bool toBeSpoken = qsStreamCheck() != 0 && questReadDryChk(0) == 0;
+  if (r.frames < kGreetingHold || qsStreamDef.runFg != 0 || toBeSpoken) return;
+  hostMotion(kHostStand);
   endGreeting();
   qsWinQuizSet(QS_WIN_OUT, winSpeed());
   hideAnswerPlate();
