@@ -79,8 +79,9 @@ struct Stream {
   // activation and at a change of rate); `played` follows it exactly.
   OSTime anchor = 0;
   u64 anchorSample = 0;
-  bool hasLast = false;  // `last` holds sample played - 1
-  s16 last = 0;
+  // The last samples played (`tail[1]` is sample played - 1), for the mix's interpolation.
+  s16 tail[2] = {};
+  u32 tailHeld = 0;
   DspAdpcmHistory history;
   std::vector<s16> capture;
 };
@@ -227,26 +228,44 @@ s64 mixSpan(OSTime start, u64 m) {
   return static_cast<s64>(m + 1) * OS_TIMER_CLOCK - (start - mixer.origin) * kMixRate;
 }
 
-// The sample heard `span` (mixSpan units) into a sound at `rate`: the last one that has
-// played out by then (-1: none yet). Exact in integers, so that at equal rates every sample
-// lands in exactly one mix frame whatever the phase of the two clocks.
-s64 soundIndexAt(s64 span, u32 rate) {
-  if (span <= 0) return -1;
+// Positions in a sound: samples x kPosOne, so that one mix frame at any rate is a whole number.
+constexpr s64 kPosOne = static_cast<s64>(OS_TIMER_CLOCK) * kMixRate;
+
+s64 floorDiv(s64 a, s64 b) { return a / b - (a % b < 0 ? 1 : 0); }
+
+// Where a sound is heard: between its samples `k` and `k` + 1, `part` / kPosOne of the way.
+struct SoundPos {
+  s64 k = 0, part = 0;
+};
+
+// The position heard `span` (mixSpan units, > 0) into a sound at `rate`: the sound heard
+// runs two samples behind the samples played, so that each value heard lies between the
+// last two samples that have played out by then and the mix never needs a sample still to
+// play (samples before the first are silent). Exact in integers, so that at equal rates
+// every sample is passed at the same part whatever the phase of the two clocks.
+SoundPos soundPosAt(s64 span, u32 rate) {
   __extension__ typedef __int128 s128;
-  return static_cast<s64>(static_cast<s128>(span) * rate / (static_cast<s128>(OS_TIMER_CLOCK) * kMixRate)) - 1;
+  const s128 p = static_cast<s128>(span) * rate;  // > 0
+  const s64 whole = static_cast<s64>(p / kPosOne);
+  return {whole - 2, static_cast<s64>(p % kPosOne)};
 }
 
-s64 streamSampleAt(const Stream& s, u64 m) {
-  const s64 k = soundIndexAt(mixSpan(s.anchor, m), s.frq);
-  return k < 0 ? -1 : static_cast<s64>(s.anchorSample) + k;
+// The value `part` / kPosOne of the way from sample value `a` to `b`, rounded: linear
+// interpolation, which keeps a sound at a lower rate than the mix's from being imaged
+// up to the mix's Nyquist frequency as holding each sample would.
+s32 soundValue(s32 a, s32 b, s64 part) {
+  return static_cast<s32>(floorDiv(a * (kPosOne - part) + b * part + kPosOne / 2, kPosOne));
 }
 
 // Adds an effect's sample to the mix frames from `m0` on.
 void fxMix(const Fx& f, s32* mix, u64 m0, u64 frames) {
+  auto value = [&](s64 k) { return bankSampleValue(f.sample, k) * f.gain / 127; };
   for (u64 i = 0; i < frames; ++i) {
-    const s64 k = soundIndexAt(mixSpan(f.start, m0 + i), f.sample.rate);
-    if (k >= static_cast<s64>(f.sample.length)) break;
-    if (k >= 0) mixAdd(&mix[i * 2], bankSampleValue(f.sample, k) * f.gain / 127, f.volume, f.pan);
+    const s64 span = mixSpan(f.start, m0 + i);
+    if (span <= 0) continue;
+    const SoundPos pos = soundPosAt(span, f.sample.rate);
+    if (pos.k >= static_cast<s64>(f.sample.length)) break;
+    mixAdd(&mix[i * 2], soundValue(value(pos.k), value(pos.k + 1), pos.part), f.volume, f.pan);
   }
 }
 
@@ -270,9 +289,10 @@ void seqMix(const Seq& q, s32* mix, u64 m0, u64 frames) {
       if (into <= 0 || n.sample >= q.samples.size()) continue;
       if (n.durationMs != 0 && into > OSMillisecondsToTicks(n.durationMs) * kMixRate) continue;
       const BankSample& smp = q.samples[n.sample];
-      const s64 k = soundIndexAt(into, smp.rate);
-      if (k >= static_cast<s64>(smp.length)) continue;
-      mixAdd(&mix[i * 2], bankSampleValue(smp, k) * n.volume / 127, volume, n.pan);
+      const SoundPos pos = soundPosAt(into, smp.rate);
+      if (pos.k >= static_cast<s64>(smp.length)) continue;
+      auto value = [&](s64 k) { return bankSampleValue(smp, k) * n.volume / 127; };
+      mixAdd(&mix[i * 2], soundValue(value(pos.k), value(pos.k + 1), pos.part), volume, n.pan);
     }
   }
 }
@@ -293,17 +313,24 @@ void streamPlay(Stream& s, u64 n, s32* mix, u64 m0, u64 frames) {
   std::vector<s16> chunk(n);
   for (u64 i = 0; i < n; ++i) chunk[i] = streamDecode(s, static_cast<u32>((p0 + i) % s.samples));
   s.capture.insert(s.capture.end(), chunk.begin(), chunk.end());
+  // Sample `k` of the stream: in the chunk, or one of the last two played before it (the
+  // frames of this span need no other); silence before the stream began.
+  auto value = [&](s64 k) -> s32 {
+    const s64 into = k - static_cast<s64>(p0);
+    if (into >= 0) return into < static_cast<s64>(n) ? chunk[static_cast<size_t>(into)] : 0;
+    return into >= -static_cast<s64>(s.tailHeld) ? s.tail[2 + into] : 0;
+  };
   for (u64 f = 0; mix && f < frames; ++f) {
-    const s64 k = streamSampleAt(s, m0 + f);
-    if (k >= static_cast<s64>(p0) && k < static_cast<s64>(p0 + n)) {
-      mixAdd(&mix[f * 2], chunk[static_cast<size_t>(k - static_cast<s64>(p0))], s.vol, s.pan);
-    } else if (k >= 0 && k + 1 == static_cast<s64>(p0) && s.hasLast) {
-      mixAdd(&mix[f * 2], s.last, s.vol, s.pan);
-    }
+    const s64 span = mixSpan(s.anchor, m0 + f);
+    if (span <= 0) continue;
+    SoundPos pos = soundPosAt(span, s.frq);
+    pos.k += static_cast<s64>(s.anchorSample);
+    mixAdd(&mix[f * 2], soundValue(value(pos.k), value(pos.k + 1), pos.part), s.vol, s.pan);
   }
   if (n == 0) return;
-  s.last = chunk.back();
-  s.hasLast = true;
+  s.tail[0] = n >= 2 ? chunk[n - 2] : s.tail[1];
+  s.tail[1] = chunk.back();
+  s.tailHeld = std::min<u32>(s.tailHeld + static_cast<u32>(std::min<u64>(n, 2)), 2);
   s.played += n;
   if (!s.callback) {
     s.supplied = s.played;
@@ -678,7 +705,7 @@ BOOL sndStreamActivate(SND_STREAMID id) {
   s->active = true;
   s->played = s->supplied = 0;
   streamAnchor(*s);
-  s->hasLast = false;
+  s->tailHeld = 0;
   s->history = {};
   s->capture.clear();
   return TRUE;

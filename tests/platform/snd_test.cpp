@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <numeric>
 #include <string>
 #include <vector>
 
@@ -242,9 +244,10 @@ std::vector<s16> wavLeft(const std::vector<u8>& wav, u32* rate) {
   return left;
 }
 
-// A stream of known content (16-bit PCM ramp 1, 2, 3, ...) that starts out of step with the
-// mix's clock and plays across many frames: every sample reaches the file, in order, each
-// for the same number of mix frames, none doubled into a louder one or dropped.
+// A stream of known content (16-bit PCM ramp 1, 2, 3, ...) at half the mix's rate that
+// starts out of step with the mix's clock and plays across many frames: every sample
+// reaches the file once, in order. Interpolated, the ramp heard rises by exactly one every
+// two mix frames whatever the phase; a sample doubled or dropped breaks the step.
 TEST_F(SndTest, AudioFileHoldsEveryStreamSampleOnceWhateverThePhase) {
   const std::string path = tempWav();
   ASSERT_TRUE(hostSndWavOpen(path.c_str()));
@@ -265,25 +268,61 @@ TEST_F(SndTest, AudioFileHoldsEveryStreamSampleOnceWhateverThePhase) {
   }
   u32 rate = 0;
   const std::vector<s16> left = wavLeft(readFile(path), &rate);
-  ASSERT_EQ(rate % kRate, 0u);
-  const u32 repeat = rate / kRate;
-  std::vector<std::pair<s16, u32>> runs;  // (value, mix frames) of each stretch of sound
-  for (s16 v : left) {
-    if (v == 0) continue;
-    if (!runs.empty() && runs.back().first == v) {
-      ++runs.back().second;
-    } else {
-      runs.push_back({v, 1});
-    }
+  ASSERT_EQ(rate, 2 * kRate);
+  std::vector<std::vector<s16>> lines;  // each stretch of sound
+  for (size_t i = 0; i < left.size(); ++i) {
+    if (left[i] == 0) continue;
+    if (i == 0 || left[i - 1] == 0) lines.emplace_back();
+    lines.back().push_back(left[i]);
   }
-  constexpr u32 kPerLine = 50 * kRate / 60;
-  ASSERT_EQ(runs.size(), 3 * kPerLine);
-  for (size_t i = 0; i < runs.size(); ++i) {
-    ASSERT_EQ(runs[i].first, static_cast<s16>(i % kPerLine + 1)) << i;
-    if (i % kPerLine + 1 != kPerLine) {
-      ASSERT_EQ(runs[i].second, repeat) << i;  // the last may be cut
-    }
+  ASSERT_EQ(lines.size(), 3u);
+  constexpr u32 kPerLine = 50 * kRate / 60;  // samples played in 50 retraces
+  for (const std::vector<s16>& l : lines) {
+    ASSERT_EQ(l[0], 1);
+    for (size_t j = 0; j + 2 < l.size(); ++j) ASSERT_EQ(l[j + 2] - l[j], 1) << j;
+    EXPECT_NEAR(l.back(), kPerLine - 1, 1);  // the stream heard two samples behind
+    EXPECT_NEAR(static_cast<double>(l.size()), 2.0 * l.back(), 2);
   }
+  std::remove(path.c_str());
+}
+
+// A tone in a stream at a lower rate than the mix's (the host's lines play at 22050 Hz)
+// reaches the file without images of it above the stream's Nyquist frequency: the energy
+// there, by a small DFT of the file, stays 40 dB under the tone's.
+TEST_F(SndTest, AStreamAtALowerRateIsNotImagedAboveItsNyquistFrequency) {
+  const std::string path = tempWav();
+  ASSERT_TRUE(hostSndWavOpen(path.c_str()));
+  constexpr u32 kRate = 22050, kTone = 1000;  // the ring holds whole periods: it loops smoothly
+  alignas(32) static u8 buf[kRate * 2];
+  for (u32 i = 0; i < kRate; ++i) {
+    const s16 v = static_cast<s16>(std::lround(16000 * std::sin(2 * M_PI * kTone * i / kRate)));
+    buf[i * 2] = static_cast<u8>(static_cast<u16>(v) >> 8);
+    buf[i * 2 + 1] = static_cast<u8>(v);
+  }
+  const SND_STREAMID id =
+      sndStreamAllocEx(255, buf, kRate, kRate, 127, 0, 0, 0, 0, 0, SND_STREAM_INACTIVE, nullptr, 0, nullptr);
+  sndStreamARAMUpdate(id, 0, kRate, 0, 0);
+  ASSERT_TRUE(sndStreamActivate(id));
+  retrace(12);
+  u32 rate = 0;
+  const std::vector<s16> left = wavLeft(readFile(path), &rate);
+  constexpr size_t kN = 3200, kFrom = 1000;  // 10 Hz per bin
+  ASSERT_GE(left.size(), kFrom + kN);
+  auto power = [&](size_t bin) {  // of the Hann-windowed stretch
+    double re = 0, im = 0;
+    for (size_t i = 0; i < kN; ++i) {
+      const double w = 0.5 - 0.5 * std::cos(2 * M_PI * i / kN);
+      const double a = 2 * M_PI * static_cast<double>(bin * i % kN) / kN;
+      re += w * left[kFrom + i] * std::cos(a);
+      im -= w * left[kFrom + i] * std::sin(a);
+    }
+    return re * re + im * im;
+  };
+  const size_t toneBin = kTone * kN / rate, nyquistBin = kRate / 2 * kN / rate;
+  double tone = 0, images = 0;
+  for (size_t b = toneBin - 2; b <= toneBin + 2; ++b) tone += power(b);
+  for (size_t b = nyquistBin; b <= kN / 2; ++b) images += power(b);
+  EXPECT_LT(10 * std::log10(images / tone), -40.0);
   std::remove(path.c_str());
 }
 
@@ -308,8 +347,10 @@ TEST_F(SndTest, AudioFileRunsFromItsOpeningAndContinuesAfterARestart) {
   u32 rate = 0;
   const std::vector<s16> left = wavLeft(wav, &rate);
   EXPECT_EQ(std::count(left.begin(), left.begin() + 1600, 0), 1600);
-  // 200 samples in 2 retraces: 10 times round the ring, sample 0 heard for 5.33 mix frames each.
-  EXPECT_EQ(std::count(left.begin() + 1600, left.end(), 4096 * 63 / 127), 53);
+  // 200 samples in 2 retraces: 10 times round the ring, sample 0 heard across 5.33 mix
+  // frames on either side of it each time (a sum of 10 x 5.33 x its value).
+  const double sum = std::accumulate(left.begin() + 1600, left.end(), 0.0);
+  EXPECT_NEAR(sum, 10 * 4096 * 63 / 127 * 32000.0 / 6000, 1000);
   EXPECT_EQ(std::count(left.begin() + 3200, left.end(), 0), 4266 - 3200);
   ASSERT_TRUE(hostSndWavOpen(path.c_str(), TRUE));  // the program started again
   retrace(1);
@@ -378,7 +419,8 @@ class SndDataTest : public ::testing::Test {
 TEST_F(SndDataTest, EffectsAndSongsSoundTheirSamplesAtTheirTimes) {
   ASSERT_NO_FATAL_FAILURE(push());
   ASSERT_TRUE(hostSndWavOpen(path.c_str()));
-  // Mix frame m holds, of each sound, the last sample that has played out by its end.
+  // Mix frame m holds, of each sound, the value between the last two samples that have
+  // played out by its end, at the part of the next one played.
   retrace(2);
   hostOsAdvanceTime(OS_TIMER_CLOCK / 1000);  // 1 ms into the frame: mix frame 1066.67 + 32
   const SND_VOICEID v = sndFXStartEx(5, 127, 0, 0);
@@ -386,9 +428,12 @@ TEST_F(SndDataTest, EffectsAndSongsSoundTheirSamplesAtTheirTimes) {
   retrace(1);
   std::vector<s16> l = left();
   ASSERT_EQ(l.size(), 1632u);
-  EXPECT_EQ(l[1098], 0);
-  for (int i = 0; i < 40; ++i) EXPECT_EQ(l[1099 + i], i + 1) << i;  // pan 0: all on the left
-  EXPECT_EQ(l[1139], 0);
+  // From mix frame 1098.67 on: the ramp a third of the way to each next sample, then a third
+  // of the way from the last (40) to silence.
+  EXPECT_EQ(l[1099], 0);
+  for (int i = 0; i < 39; ++i) EXPECT_EQ(l[1100 + i], i + 1) << i;  // pan 0: all on the left
+  EXPECT_EQ(l[1139], 27);
+  EXPECT_EQ(l[1140], 0);
   EXPECT_EQ(sndFXCheck(v), SND_ID_ERROR);  // its 40 samples have played
 
   const SND_VOICEID w = sndFXStartEx(6, 64, 0, 0);  // at 1632: 100 samples at 16000 Hz
@@ -396,12 +441,16 @@ TEST_F(SndDataTest, EffectsAndSongsSoundTheirSamplesAtTheirTimes) {
   retrace(1);
   EXPECT_EQ(sndFXCheck(w), SND_ID_ERROR);
   l = left();
+  // Half a sample per mix frame: silence, half way to the first, 100 samples of 1000 heard
+  // across 199 mix frames, half way to silence.
   const s16 half = 1000 * 64 / 127;
-  EXPECT_EQ(l[1632], 0);
-  EXPECT_EQ(std::count(l.begin() + 1633, l.begin() + 1833, half), 200);  // each sample twice
-  EXPECT_EQ(std::count(l.begin() + 1833, l.end(), 0), static_cast<long>(l.size()) - 1833);
+  EXPECT_EQ(l[1633], 0);
+  EXPECT_EQ(l[1634], 500 * 64 / 127);
+  EXPECT_EQ(std::count(l.begin() + 1635, l.begin() + 1834, half), 199);
+  EXPECT_EQ(l[1834], 500 * 64 / 127);
+  EXPECT_EQ(std::count(l.begin() + 1835, l.end(), 0), static_cast<long>(l.size()) - 1835);
 
-  // The song from 2165.33 on: its first note (200 mix frames), held a frame, then its second
+  // The song from 2165.33 on: its first note (198 mix frames at 1000), held a frame, then its second
   // (at 20 ms, for 2 ms), and its end at 40 ms.
   const SND_SEQID q = sndSeqPlayEx(1, 3, song, nullptr, 0);
   ASSERT_NE(q, SND_ID_ERROR);
@@ -416,11 +465,11 @@ TEST_F(SndDataTest, EffectsAndSongsSoundTheirSamplesAtTheirTimes) {
   l = left();
   ASSERT_EQ(l.size(), 4298u);
   auto heard = [&](u32 from, u32 to) { return std::count(l.begin() + from, l.begin() + to, 1000); };
-  EXPECT_EQ(heard(2165, 2699), 200);  // the first note
+  EXPECT_EQ(heard(2165, 2699), 198);  // the first note
   EXPECT_EQ(heard(2699, 3232), 0);    // paused
   // 20 ms (640 mix frames) after the start, the paused time not counted: from 3338.67 on.
   EXPECT_EQ(heard(3232, 3339), 0);
-  EXPECT_EQ(heard(3339, 3339 + 64), 62);  // cut at 2 ms; its first sample is heard once played out
+  EXPECT_EQ(heard(3339, 3339 + 64), 60);  // cut at 2 ms; heard two samples behind its start
   EXPECT_EQ(heard(3339 + 64, 4298), 0);
   std::remove(path.c_str());
 }

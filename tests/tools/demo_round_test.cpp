@@ -315,11 +315,17 @@ s32 leftOf(std::initializer_list<std::array<s32, 3>> voices) {
   return sum;
 }
 
-// Where in [from, to) the left channel `left` starts with `expected` (all of it), -1 none.
+// Where in [from, to) the left channel `left` starts with `expected` (all of it), -1 none:
+// the mix interpolates between a sound's samples, so each value heard lies between the
+// expected one and the one before it (silence before the first), within one for rounding.
 long findStart(const std::vector<s16>& left, const std::vector<s32>& expected, size_t from, size_t to) {
+  auto between = [&](s32 v, size_t i) {
+    const s32 before = i == 0 ? 0 : expected[i - 1];
+    return v >= std::min(before, expected[i]) - 1 && v <= std::max(before, expected[i]) + 1;
+  };
   for (size_t at = from; at < to && at + expected.size() <= left.size(); ++at) {
     size_t i = 0;
-    while (i < expected.size() && std::abs(left[at + i] - expected[i]) <= 1) ++i;
+    while (i < expected.size() && between(left[at + i], i)) ++i;
     if (i == expected.size()) return static_cast<long>(at);
   }
   return -1;
