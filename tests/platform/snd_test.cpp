@@ -311,7 +311,7 @@ TEST_F(SndTest, AStreamAtALowerRateIsNotImagedAboveItsNyquistFrequency) {
   auto power = [&](size_t bin) {  // of the Hann-windowed stretch
     double re = 0, im = 0;
     for (size_t i = 0; i < kN; ++i) {
-      const double w = 0.5 - 0.5 * std::cos(2 * M_PI * i / kN);
+      const double w = 0.5 - 0.5 * std::cos(2 * M_PI * static_cast<double>(i) / kN);
       const double a = 2 * M_PI * static_cast<double>(bin * i % kN) / kN;
       re += w * left[kFrom + i] * std::cos(a);
       im -= w * left[kFrom + i] * std::sin(a);
