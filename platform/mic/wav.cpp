@@ -2,7 +2,8 @@
 // and channel count, mixed down to mono and resampled to 11000 Hz signed 16-bit. The
 // resampling band-limits the sound as the microphone's converter does: a recording made at
 // a higher rate keeps nothing above 5 kHz, which would otherwise fold into the speech band
-// (a breath, a click or a sibilant heard louder than it is).
+// (a breath, a click or a sibilant heard louder than it is). The file's full scale is the
+// recording's, not the microphone's clipping point, so it reaches the engine kWavLevelDb down.
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -54,6 +55,14 @@ constexpr u32 kRate = MIC_SAMPLE_RATE;
 constexpr double kPassBand = 0.45;  // of the lower rate: 4950 Hz when sampling down to 11000 Hz
 constexpr int kZeroCrossings = 32;
 constexpr u32 kMinRate = 4000, kMaxRate = 768000;
+
+// The level at which a WAV reaches the engine, in dB from the file's full scale. An answer
+// recorded at a normal level peaks near the file's full scale, but the engine takes a 10 ms
+// stretch more than 3 dB over its 0 dB level (after its pre-emphasis) as overload: handed
+// over as it stands, about a quarter of espeak-ng's words brought to -1 dBFS were too loud,
+// 6 dB down a few still were, 9 dB down none; 12 dB keeps 3 dB more for louder sibilants and
+// clicks, where the console's microphone would deliver a normally spoken answer.
+constexpr double kWavLevelDb = -12.0;
 
 double bandLimitedAt(const std::vector<float>& x, double at, u32 rate) {
   constexpr double kPi = 3.14159265358979323846;
@@ -130,9 +139,10 @@ bool readWav(const char* path, std::vector<s16>* out, char* err, int errLen) {
   }
   const size_t outLen = frames ? static_cast<size_t>(static_cast<u64>(frames) * kRate / rate) : 0;
   out->resize(outLen);
+  const double gain = 32768.0 * std::pow(10.0, kWavLevelDb / 20);
   for (size_t i = 0; i < outLen; ++i) {
     const double v = rate == kRate ? mono[i] : bandLimitedAt(mono, static_cast<double>(i) * rate / kRate, rate);
-    const long s = std::lround(v * 32768.0);
+    const long s = std::lround(v * gain);
     (*out)[i] = static_cast<s16>(s > 32767 ? 32767 : s < -32768 ? -32768 : s);
   }
   return true;

@@ -192,6 +192,10 @@ void writeWav(const std::string& path, u32 rate, u16 channels, const std::vector
   writeWavBytes(path, 1, 16, rate, channels, bytes);
 }
 
+// A WAV's full scale is the recording's: the microphone hands the file to the engine 12 dB
+// down, where a normally recorded answer (peaking near full scale) is not overload.
+constexpr double kWavHeardDb = -12.0;
+
 // The level at which a tone of `hz` in a WAV at `rate` reaches the microphone at 11000 Hz,
 // in dB relative to the tone, measured away from the file's ends.
 double heardLevelDb(u32 rate, double hz) {
@@ -214,7 +218,7 @@ double heardLevelDb(u32 rate, double hz) {
 TEST_F(MicTest, WavAtAnotherRateIsBandLimitedAsTheMicrophoneHearsIt) {
   // What lies above half of 11000 Hz in a recording would fold back into the speech band
   // (a 7 kHz whistle of a 16 kHz file at 4 kHz): the microphone's converter filters it out.
-  // The speech band passes at its level.
+  // The speech band passes, at the level every WAV is heard at.
   const struct {
     u32 rate;
     double hz;
@@ -227,9 +231,9 @@ TEST_F(MicTest, WavAtAnotherRateIsBandLimitedAsTheMicrophoneHearsIt) {
   for (const auto& c : cases) {
     const double db = heardLevelDb(c.rate, c.hz);
     if (c.passes)
-      EXPECT_NEAR(db, 0.0, 0.1) << c.hz << " Hz at " << c.rate << " Hz";
+      EXPECT_NEAR(db, kWavHeardDb, 0.1) << c.hz << " Hz at " << c.rate << " Hz";
     else
-      EXPECT_LT(db, -50.0) << c.hz << " Hz at " << c.rate << " Hz";
+      EXPECT_LT(db, kWavHeardDb - 50.0) << c.hz << " Hz at " << c.rate << " Hz";
   }
 }
 
@@ -256,9 +260,9 @@ TEST_F(MicTest, DamagedFloatSamplesAreHeardAsSilence) {
 TEST_F(MicTest, WavIsMixedToMonoAndResampledTo11000) {
   const std::string path = std::string(TEST_BINARY_DIR) + "/mic_test_stereo.wav";
   std::vector<s16> stereo;
-  for (int i = 0; i < 2200; ++i) {  // 100 ms at 22000 Hz: left 1000, right 3000
-    stereo.push_back(1000);
-    stereo.push_back(3000);
+  for (int i = 0; i < 2200; ++i) {  // 100 ms at 22000 Hz: left 4000, right 12000
+    stereo.push_back(4000);
+    stereo.push_back(12000);
   }
   writeWav(path, 22000, 2, stereo);
   char err[256] = "";
@@ -270,8 +274,9 @@ TEST_F(MicTest, WavIsMixedToMonoAndResampledTo11000) {
   wait(10);
   s16* p = nullptr;
   ASSERT_EQ(M2SGetSamples(&p, 110), 110);
-  EXPECT_EQ(p[0], 2000);
-  EXPECT_EQ(p[109], 2000);
+  const s16 heard = static_cast<s16>(std::lround(8000 * std::pow(10.0, kWavHeardDb / 20)));  // 2010
+  EXPECT_EQ(p[0], heard);
+  EXPECT_EQ(p[109], heard);
 
   for (u32 rate : {0u, 100u, 1000000u}) {  // no recording is sampled so
     writeWav(path, rate, 1, ramp(64));
