@@ -63,13 +63,15 @@ count 2880 20 240 300 420 45000 50400
 count 2880 300 0 340 448 0 200 255 230 120 60
 count 2880 0 100 640 240 0 200 255 210 60 40
 # Frame 2910: the window's frame slides in (its gold rim part way in at the right) and the
-# question waits for it; at frame 2960 the rim frames the question and seat 0's red answer
-# panel stands in the top left, absent from the four-player view.
+# question waits for it, and for the window to lower for the answers' cursor row: at frame
+# 2975 the question types out in the lowered window (its lower rim at lines 315-320), and
+# seat 0's red answer panel stands in the top left, absent from the four-player view.
 count 2910 540 100 620 240 50 450 255 210 60 40
 count 2910 20 116 620 235 0 20 $white
-count 2960 0 100 640 240 4000 8000 255 210 60 40
-count 2960 20 116 620 235 300 3000 $white
-count 2960 100 10 240 60 1200 2500 230 60 60 40
+count 2975 20 315 620 320 1000 3000 255 210 60 40
+count 2975 0 100 640 250 3000 8000 255 210 60 40
+count 2975 20 116 620 235 300 3000 $white
+count 2975 100 10 240 60 1200 2500 230 60 60 40
 # Frame 3500: the cover is open and the disc-error screen shows alone.
 count 3500 120 180 520 260 2000 32000
 count 3500 0 0 640 448 2000 9000

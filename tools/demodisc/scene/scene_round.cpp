@@ -102,6 +102,7 @@ struct Round {
   QuestWork* q;
   u32 answerStart;  // retrace count when the answers opened
   bool voice;
+  bool lowered;                      // bingo, pad mode: the window has lowered for the answers' cursor row
   s32 mouthOpen;                     // frames of the question with the host's mouth open
   MsgCb* greeting;                   // in the window from the fade-in on
   s32 heap1Free, heap2Free, ranges;  // at the round's start
@@ -341,6 +342,7 @@ void stepExpand() {
 // slide moves only its pictures, so its question and genre plate come once it stands.
 void stepPresent() {
   qsWinQuizSet(QS_WIN_IN, winSpeed());
+  r.lowered = false;
   if (!r.bingo) presentQuestion();
   qsQuizTimeReset();
   qsQuizTimeDisp();
@@ -353,8 +355,15 @@ void stepPresent() {
   go(r.bingo ? stepSlideIn : stepShow);
 }
 
+// In pad mode the bingo window then lowers to make room for the answers' cursor row; that
+// move too carries only the pictures, so the question waits for it as well.
 void stepSlideIn() {
   if (qsWinQuizCheck() != 0) return;
+  if (!r.voice && !r.lowered) {
+    qsWinQuizSet(QS_WIN_DOWN, QsWinQuizBingoSpeedUpDown);
+    r.lowered = true;
+    return;
+  }
   presentQuestion();
   go(stepShow);
 }
@@ -370,7 +379,6 @@ void stepShow() {
   qsQuizTimeDec();
   uPauseEnable(0);
   if (!r.voice) qsCommandStart(0);
-  if (r.bingo && !r.voice) qsWinQuizSet(QS_WIN_DOWN, QsWinQuizBingoSpeedUpDown);  // the answers' cursor row
   r.answerStart = VIGetRetraceCount();
   if (r.voice) {
     uVrsReq();
