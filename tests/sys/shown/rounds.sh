@@ -5,14 +5,8 @@
 # rounds.sh QUIZMAIN FRAME_PROBE PADS CARD_DIR OUT_DIR
 set -e
 quizmain=$1 probe=$2 pads=$3 card=$4 out=$5
-rm -rf "$out" && mkdir -p "$out"
-"$quizmain" --frames 3500 --pads "$pads" --card "$card" --frames-out "$out" --frames-every 5 >/dev/null
-frame() { printf '%s/frame%06d.png' "$out" "$1"; }
-# count FRAME X0 Y0 X1 Y1 MIN MAX [R G B TOL]
-count() {
-  f=$(frame "$1"); shift
-  "$probe" "$f" "$@"
-}
+. "$(dirname "$0")/play.sh"
+play 3500
 white="255 255 255 30"
 
 # The quiz round. The host's greeting stands in the question window, both its lines, from
