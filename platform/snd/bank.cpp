@@ -1,6 +1,8 @@
 // The sounds of the pushed groups (see bank.h).
 #include "platform/snd/bank.h"
 
+#include <cstring>
+
 #include "common/byteorder.h"
 #include "platform/host/internal.h"
 #include "platform/include/host.h"
@@ -38,12 +40,15 @@ bool bankRead(u16 gid, const void* project, const void* samples, const void* sam
   for (const sndbank::Effect& e : effects) {
     if (e.sample >= dir.size()) return true;
   }
-  if (place.copy) {
+  const u8* earlier = pcmBytes <= place.reuseBytes ? hostArBytes(place.reuseBase, pcmBytes) : nullptr;
+  const bool reuse = earlier && std::memcmp(earlier, pcm, pcmBytes) == 0;
+  if (!reuse) {
     if (pcmBytes > place.room || !hostArWrite(place.base, pcm, pcmBytes)) return false;
     *copied = pcmBytes;
   }
+  const u32 base = reuse ? place.reuseBase : place.base;
   group->effects = std::move(effects);
-  for (const sndbank::Sample& s : dir) group->samples.push_back({place.base + s.offset, s.length, s.rate});
+  for (const sndbank::Sample& s : dir) group->samples.push_back({base + s.offset, s.length, s.rate});
   return true;
 }
 

@@ -21,15 +21,16 @@ struct BankGroup {
   std::vector<BankSample> samples;
 };
 
-// Where a group's sample data go in auxiliary memory: `base` when `copy` is false (another
-// group copied the same data there), else copied to `base`, at most `room` bytes.
+// Where a group's sample data go in auxiliary memory: copied to `base`, at most `room` bytes,
+// unless an earlier push of the same address left a copy (`reuseBytes` at `reuseBase`) that
+// still holds the same bytes; the program may have freed and refilled that address since.
 struct BankPlace {
   u32 base = 0, room = 0;
-  bool copy = true;
+  u32 reuseBase = 0, reuseBytes = 0;
 };
 
 // Reads the group's sound data into `group`; `*copied` the bytes copied to auxiliary
-// memory. FALSE when the sample data do not fit there.
+// memory (0: the earlier copy serves). FALSE when the sample data do not fit there.
 bool bankRead(u16 gid, const void* project, const void* samples, const void* sampleDir, const void* pool,
               const BankPlace& place, BankGroup* group, u32* copied);
 

@@ -95,6 +95,12 @@ struct Mixer {
   u64 written = 0;  // mix frames written
 };
 
+// Sample data a push copied into auxiliary memory: from where, to where, how many bytes.
+struct SampleCopy {
+  const void* data;
+  u32 base, bytes;
+};
+
 struct Snd {
   bool installed = false;
   SND_HOOKS hooks{nullptr, nullptr};
@@ -102,10 +108,10 @@ struct Snd {
   u32 aramBase = 0, aramSize = 0, aramUsed = 0;
   u8 sfxVoices = 0;
   std::vector<u16> groups;
-  std::vector<BankGroup> banks;                           // the sounds of each group pushed, in push order
-  std::vector<std::pair<const void*, u32>> sampleCopies;  // sample data copied: where to
-  std::vector<Seq> seqs;                                  // index = id
-  std::vector<Fx> fx;                                     // index = id
+  std::vector<BankGroup> banks;          // the sounds of each group pushed, in push order
+  std::vector<SampleCopy> sampleCopies;  // sample data copied: where to
+  std::vector<Seq> seqs;                 // index = id
+  std::vector<Fx> fx;                    // index = id
   Stream streams[kStreamSlots];
   u32 outputMode = SND_OUTPUTMODE_STEREO;
   u16 masterVolume = 127;
@@ -440,15 +446,15 @@ BOOL sndPushGroup(void* project, u16 gid, void* samples, void* sampleDir, void* 
   record("sndPushGroup", {addr(project), gid, addr(samples), addr(sampleDir), addr(pool)});
   if (!snd.installed || !project || !samples || !sampleDir || !pool) return FALSE;
   if (std::find(snd.groups.begin(), snd.groups.end(), gid) != snd.groups.end()) return FALSE;
-  BankPlace place{snd.aramBase + snd.aramUsed, snd.aramSize - snd.aramUsed, true};
-  for (const auto& [data, base] : snd.sampleCopies) {
-    if (data == samples) place = {base, 0, false};
+  BankPlace place{snd.aramBase + snd.aramUsed, snd.aramSize - snd.aramUsed};
+  for (const SampleCopy& c : snd.sampleCopies) {
+    if (c.data == samples) place.reuseBase = c.base, place.reuseBytes = c.bytes;
   }
   BankGroup bank;
   u32 copied = 0;
   if (!bankRead(gid, project, samples, sampleDir, pool, place, &bank, &copied)) return FALSE;
   if (copied) {
-    snd.sampleCopies.push_back({samples, place.base});
+    snd.sampleCopies.push_back({samples, place.base, copied});
     snd.aramUsed += (copied + 31) & ~31u;
   }
   snd.groups.push_back(gid);
@@ -795,7 +801,6 @@ const s16* hostSndStreamCapture(u32 streamId, u32* count) {
 }
 
 BOOL hostSndWavOpen(const char* path, BOOL append, BOOL startNow) {
-  mixer.wav.close();
   mixer.running = false;
   if (!mixer.wav.open(path, append, kMixRate)) return FALSE;
   if (startNow) hostSndWavStart();
