@@ -34,16 +34,10 @@ char summaryNote[128];
 int (*stopHook)(s64) = nullptr;
 volatile std::sig_atomic_t stopSignal = 0;  // SIGINT or SIGTERM received, 0 none
 
-// Only notes the signal: the run stops at the end of the frame. A second one stops the
-// program at once, as it would have without this handler.
-extern "C" void onStopSignal(int sig) {
-  if (stopSignal != 0) {
-    std::signal(sig, SIG_DFL);
-    std::raise(sig);
-    return;
-  }
-  stopSignal = sig;
-}
+// Only notes the signal: the run stops at the end of the frame. The handler is installed
+// once (SA_RESETHAND), so a second signal stops the program at once, as it would have
+// without it.
+extern "C" void onStopSignal(int sig) { stopSignal = sig; }
 
 }  // namespace
 
@@ -101,6 +95,7 @@ void hostSetFrameLimit(s64 frames, int (*onStop)(s64)) {
 void hostStopOnSignals() {
   struct sigaction sa {};
   sa.sa_handler = onStopSignal;
+  sa.sa_flags = SA_RESETHAND;
   sigemptyset(&sa.sa_mask);
   sigaction(SIGINT, &sa, nullptr);
   sigaction(SIGTERM, &sa, nullptr);

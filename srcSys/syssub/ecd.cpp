@@ -121,10 +121,10 @@ void clearLoadSlot(EcdExLoad* lp) {
   lp->freePending = 0;
 }
 
-}  // namespace
-
 // Disc groups with a damaged item already named, bit per group.
 u32 damagedGroups = 0;
+
+}  // namespace
 
 void ecdExSysInit() {
   refusedAddressCount = 0;
@@ -347,10 +347,11 @@ s32 ecdDataSizeGet(intptr_t grpNum, s32 datNum) {
 
 s32 ecdDataItemChk(s32 grpNum, s32 datNum) {
   Table t;
-  u32 e0 = 0, e1 = 0;
-  if (grpNum < 1 || grpNum >= ECD_GROUP_NUM || datNum == 0x7FFFFFFF || !headTable(grpNum, &t)) return 0;
+  const u8* base = nullptr;
+  u32 fileBytes = 0, e0 = 0, e1 = 0;
+  if (grpNum < 1 || grpNum >= ECD_GROUP_NUM || datNum == 0x7FFFFFFF || !tableFor(grpNum, &t, &base, &fileBytes))
+    return 0;
   if (!t.entry(datNum, &e0) || !t.entry(datNum + 1, &e1)) return 0;
-  const u32 fileBytes = ecdExHeadSearch(grpNum)->infop->fileInfo.length;
   const char* why = e1 < e0 ? "its offsets decrease" : e1 > fileBytes ? "its offsets run past the file's end" : nullptr;
   if (!why) return e1 > e0 ? 1 : 0;
   if ((damagedGroups & (1u << grpNum)) == 0) {

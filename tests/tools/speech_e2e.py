@@ -192,12 +192,9 @@ def speechrec_reasons(a, ja, rows, others):
         for kind, samples in (("silence", [0] * 22000),
                               ("loud", [max(-32768, min(32767, s * 40)) for s in spoken]),
                               ("quiet", [int(s * 0.001) for s in spoken]),
-                              ("noise", 7.0), ("burst", 1.0)):
+                              ("noise", noise(7.0, 1)), ("burst", noise(1.0, 1))):
             files[kind] = os.path.join(d, kind + ".wav")
-            if isinstance(samples, float):
-                noise_wav(files[kind], samples, 1)
-            else:
-                write_wav(files[kind], samples)
+            write_wav(files[kind], samples)
         for mode in ([], ["--push-to-talk"]):
             what = " ".join(mode) or "button-free"
             _, lines, _ = speechrec(a, ja, answers, [wav], extra=mode)
@@ -249,16 +246,15 @@ def speechrec_lexicon(a, ja, rows, others):
               "a recording longer than the listening time is heard with a warning")
 
 
-def noise_wav(path, seconds, seed):
-    """Non-speech: loud white noise."""
+def noise(seconds, seed):
+    """Non-speech: loud white noise, 11000 samples a second."""
     import random
     r = random.Random(seed)
-    with wave.open(path, "wb") as w:
-        w.setnchannels(1)
-        w.setsampwidth(2)
-        w.setframerate(11000)
-        w.writeframes(b"".join(r.randint(-6000, 6000).to_bytes(2, "little", signed=True)
-                               for _ in range(int(11000 * seconds))))
+    return [r.randint(-6000, 6000) for _ in range(int(11000 * seconds))]
+
+
+def noise_wav(path, seconds, seed):
+    write_wav(path, noise(seconds, seed))
 
 
 def trainer(a):

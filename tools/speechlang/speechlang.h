@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/types.h"
+#include "speech/asrspi93/asrspi.h"
 
 namespace speechlang {
 
@@ -62,8 +63,8 @@ constexpr u32 kListenSeconds = 5;  // the voice front end's recognition time
 // listening starts at once, waits for speech and ends at the trailing silence.
 enum class Listening { ButtonFree, PushToTalk };
 
-// Abnormal conditions the speech engine reports, in the speech API's numbering.
-enum AbnormalCondition : int { kBadSnr, kOverload, kTooQuiet, kNoSignal, kGarbledSound, kPoorMic, kAbnormalConditions };
+// The abnormal conditions the speech engine reports (_ASRBASE_ABNORMCOND, from 0).
+constexpr int kAbnormalConditions = ASRBASE_POORMIC + 1;
 
 struct Recognition {
   int Answer = -1;  // index into the answers of the best result's word, -1 when none

@@ -102,7 +102,6 @@ struct Round {
   QuestWork* q;
   u32 answerStart;  // retrace count when the answers opened
   bool voice;
-  bool lowered;                      // bingo, pad mode: the window has lowered for the answers' cursor row
   s32 mouthOpen;                     // frames of the question with the host's mouth open
   MsgCb* greeting;                   // in the window from the fade-in on
   s32 heap1Free, heap2Free, ranges;  // at the round's start
@@ -208,6 +207,7 @@ void stepBuzz();
 void stepExpand();
 void stepPresent();
 void stepSlideIn();
+void stepLower();
 void stepShrink();
 void stepNext();
 void stepShow();
@@ -342,7 +342,6 @@ void stepExpand() {
 // slide moves only its pictures, so its question and genre plate come once it stands.
 void stepPresent() {
   qsWinQuizSet(QS_WIN_IN, winSpeed());
-  r.lowered = false;
   if (!r.bingo) presentQuestion();
   qsQuizTimeReset();
   qsQuizTimeDisp();
@@ -359,11 +358,17 @@ void stepPresent() {
 // move too carries only the pictures, so the question waits for it as well.
 void stepSlideIn() {
   if (qsWinQuizCheck() != 0) return;
-  if (!r.voice && !r.lowered) {
+  if (!r.voice) {
     qsWinQuizSet(QS_WIN_DOWN, QsWinQuizBingoSpeedUpDown);
-    r.lowered = true;
+    go(stepLower);
     return;
   }
+  presentQuestion();
+  go(stepShow);
+}
+
+void stepLower() {
+  if (qsWinQuizCheck() != 0) return;
   presentQuestion();
   go(stepShow);
 }
