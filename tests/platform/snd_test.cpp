@@ -474,6 +474,24 @@ TEST_F(SndDataTest, EffectsAndSongsSoundTheirSamplesAtTheirTimes) {
   std::remove(path.c_str());
 }
 
+// A group pushed again after the program freed its samples and loaded others at the same
+// address sounds the new samples, not the copy the first push left in auxiliary memory.
+TEST_F(SndDataTest, SamplesReloadedAtTheSameAddressAreCopiedAgain) {
+  ASSERT_TRUE(sndPushGroup(project, 0, samples, dir, pool));
+  ASSERT_TRUE(sndPopGroup());
+  OSFree(samples);
+  std::vector<s16> pcm(140, 3000);
+  void* reloaded = place(sndbank::writeSamples(pcm));
+  ASSERT_EQ(reloaded, samples);  // the heap hands the same block out again
+  ASSERT_TRUE(sndPushGroup(project, 0, reloaded, dir, pool));
+  ASSERT_TRUE(hostSndWavOpen(path.c_str()));
+  ASSERT_NE(sndFXStartEx(5, 127, 0, 0), SND_ID_ERROR);
+  retrace(1);
+  const std::vector<s16> l = left();
+  EXPECT_EQ(std::count(l.begin(), l.end(), 3000), 40);  // its 40 samples, at full volume on the left
+  std::remove(path.c_str());
+}
+
 // Sound data that do not hold together (a sample past the sample data, a table past its
 // block, data outside every heap block) leave the group without sounds: it is pushed, its
 // effects and songs are recorded and end as the model says, and nothing is read past them.
