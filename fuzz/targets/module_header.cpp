@@ -1,7 +1,11 @@
-// Scene-module images: the header checks made before the image is linked.
+// Scene-module images: the header and digest checks made before an image is linked. Only an
+// image whose digest matches reaches the dynamic loader (the seed's, whose code is no shared
+// object, so the loader refuses it).
 #include <cstdlib>
+#include <cstring>
 
 #include "common/byteorder.h"
+#include "common/module_digest.h"
 #include "fuzz/fuzz.h"
 #include "platform/include/os.h"
 
@@ -10,6 +14,7 @@ void run(const u8* data, size_t size) {
   const fuzz::Exact in(data, size);
   OSModuleBssSize(in.data(), in.size());
   OSModuleProlog(in.data());
+  if (OSLink(in.data(), in.size(), nullptr)) OSUnlink(in.data());
 }
 
 std::vector<fuzz::Bytes> seeds() {
@@ -18,6 +23,9 @@ std::vector<fuzz::Bytes> seeds() {
   putBe32(&b[4], OS_MODULE_VERSION);
   putBe32(&b[8], 128);
   putBe32(&b[12], 64);
+  u8 digest[OS_MODULE_DIGEST_SIZE];
+  moduleImageDigest(b.data(), 64, digest);
+  std::memcpy(&b[OS_MODULE_DIGEST_OFFSET], digest, sizeof digest);
   return {b};
 }
 }  // namespace

@@ -168,14 +168,17 @@ void OSSetProgressiveMode(u32 on);
 
 // Relocatable scene modules. On this host a module image is a small big-endian header
 // followed by a host shared object:
-//   0 magic 'QMOD'   4 version (1)   8 bssSize   12 size of the shared object
-//   16..31 reserved; the shared object starts at offset 32.
+//   0 magic 'QMOD'   4 version (2)   8 bssSize   12 size of the shared object
+//   16..31 digest of the image (common/module_digest.h); the shared object starts at 32.
 // OSLink maps the shared object from memory and resolves its `_prolog` and `_epilog`;
 // the module calls the program's exported functions directly. The image size is passed
-// so that a damaged image is refused instead of read past its buffer.
+// so that a damaged image is refused instead of read past its buffer, and an image whose
+// digest does not match is refused before its code is mapped.
 constexpr u32 OS_MODULE_MAGIC = 0x514D4F44u;  // 'QMOD'
-constexpr u32 OS_MODULE_VERSION = 1;
+constexpr u32 OS_MODULE_VERSION = 2;
 constexpr u32 OS_MODULE_HEADER_SIZE = 32;
+constexpr u32 OS_MODULE_DIGEST_OFFSET = 16;
+constexpr u32 OS_MODULE_DIGEST_SIZE = 16;
 typedef void (*OSModuleEntry)();
 u32 OSModuleBssSize(const void* image, u32 imageSize);  // 0 for a malformed image
 BOOL OSLink(void* image, u32 imageSize, void* bss);

@@ -12,6 +12,7 @@
 
 #include "platform/host/internal.h"
 #include "common/byteorder.h"
+#include "common/module_digest.h"
 #include "platform/include/host.h"
 #include "platform/include/os.h"
 
@@ -36,7 +37,7 @@ void refuse(const char* fmt, ...) {
   va_end(ap);
 }
 
-// Checks the header against the buffer; returns the shared object's size, or 0 with the
+// Checks the header against the buffer and the digest against the image; returns the shared object's size, or 0 with the
 // reason in `why` when given.
 u32 checkedObjectSize(const void* image, u32 imageSize, bool why = false) {
   if (!image || imageSize < OS_MODULE_HEADER_SIZE) {
@@ -58,6 +59,13 @@ u32 checkedObjectSize(const void* image, u32 imageSize, bool why = false) {
       refuse("its header gives a code object of %u bytes, the image holds %u after the header", objectSize,
              imageSize - OS_MODULE_HEADER_SIZE);
     }
+    return 0;
+  }
+  // Damaged code would be mapped and run by the dynamic loader: the digest keeps it out.
+  u8 digest[OS_MODULE_DIGEST_SIZE];
+  moduleImageDigest(h, objectSize, digest);
+  if (std::memcmp(digest, h + OS_MODULE_DIGEST_OFFSET, OS_MODULE_DIGEST_SIZE) != 0) {
+    if (why) refuse("its contents do not match the digest in its header (a damaged image)");
     return 0;
   }
   return objectSize;

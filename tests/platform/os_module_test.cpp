@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "common/byteorder.h"
+#include "common/module_digest.h"
 #include "platform/include/host.h"
 #include "modpack.h"
 #include "platform/include/os.h"
@@ -70,26 +71,36 @@ TEST_F(OsModule, DamagedImagesAreRefused) {
     u32 offset;
     u32 value;
     size_t size;
+    bool sealed;      // the digest is made anew after the change, as a packer would
     const char* why;  // the start of the reason OSLink gives
   };
+  const char* const damaged = "its contents do not match the digest in its header (a damaged image)";
   const Case cases[] = {
-      {"magic", 0, 0x12345678u, 0, "not a module image"},
-      {"version", 4, 2, 0, "module version 2, not 1"},
-      {"object larger than the image", 12, 0x7FFFFFFFu, 0, "its header gives a code object of 2147483647 bytes"},
-      {"empty object", 12, 0, 0, "its header gives a code object of 0 bytes"},
-      {"truncated header", 0, OS_MODULE_MAGIC, 16, "16 bytes, shorter than a module header"},
-      {"truncated object", 0, OS_MODULE_MAGIC, 200, "its header gives a code object of"},
-      {"not a shared object", 32, 0x12345678u, 0, "the dynamic loader refused its code: "},
+      {"magic", 0, 0x12345678u, 0, false, "not a module image"},
+      {"version of the format without a digest", 4, 1, 0, false, "module version 1, not 2"},
+      {"object larger than the image", 12, 0x7FFFFFFFu, 0, false, "its header gives a code object of 2147483647 bytes"},
+      {"empty object", 12, 0, 0, false, "its header gives a code object of 0 bytes"},
+      {"truncated header", 0, OS_MODULE_MAGIC, 16, false, "16 bytes, shorter than a module header"},
+      {"truncated object", 0, OS_MODULE_MAGIC, 200, false, "its header gives a code object of"},
+      {"a word of the code", 2000, 0xDEADBEEFu, 0, false, damaged},
+      {"uninitialised-data size", 8, 0x10000000u, 0, false, damaged},
+      {"digest", OS_MODULE_DIGEST_OFFSET, 0, 0, false, damaged},
+      {"not a shared object", 32, 0x12345678u, 0, true, "the dynamic loader refused its code: "},
   };
   for (const Case& c : cases) {
     std::vector<u8> bad = image;
     putBe32(bad.data() + c.offset, c.value);
+    if (c.sealed) {
+      u8 digest[OS_MODULE_DIGEST_SIZE];
+      moduleImageDigest(bad.data(), be32(bad.data() + 12), digest);
+      std::memcpy(bad.data() + OS_MODULE_DIGEST_OFFSET, digest, sizeof digest);
+    }
     const u32 size = static_cast<u32>(c.size ? c.size : bad.size());
     EXPECT_FALSE(OSLink(bad.data(), size, nullptr)) << c.what;
     const std::string why = hostOsModuleLinkError();
     EXPECT_EQ(why.rfind(c.why, 0), 0u) << c.what << ": " << why;
     EXPECT_EQ(why.find("/proc/self"), std::string::npos) << why;
-    if (c.offset != 32) {
+    if (!c.sealed) {
       EXPECT_EQ(OSModuleBssSize(bad.data(), size), 0u) << c.what;
     }
   }

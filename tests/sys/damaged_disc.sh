@@ -14,6 +14,9 @@ case $case in
   link-out) rm "$disc/add02dat.bin" && ln -s /etc/hostname "$disc/add02dat.bin" ;;
   no-scene-module) rm "$disc/menu.rel" ;;
   truncated-scene-module) head -c 2000 "$demo/menu.rel" > "$disc/menu.rel" ;;
+  damaged-scene-module)
+    python3 -c "import random,sys; random.seed(7); sys.stdout.buffer.write(random.randbytes(5000))" |
+      dd of="$disc/quiz.rel" bs=1 seek=2000 conv=notrunc status=none ;;
   random-question-archive)
     python3 -c "import random,sys; random.seed(7); sys.stdout.buffer.write(random.randbytes($(wc -c < "$demo/add04dat.bin")))" > "$disc/add04dat.bin" ;;
   huge-archive) truncate -s 3G "$disc/add03dat.bin" ;;

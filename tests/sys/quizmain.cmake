@@ -49,27 +49,27 @@ foreach(c IN LISTS damaged_cases)
   set_tests_properties(quizmain.DamagedDisc.${name} PROPERTIES
     PASS_REGULAR_EXPRESSION "${message}.*boot bootMainInit_[a-zA-Z]+, drive error 0\nstatus 4")
 endforeach()
+# damaged_disc_test(CASE FRAMES REGEX): quizmain on a copy of the demo disc damaged as CASE
+# (damaged_disc.sh) for FRAMES frames; its output and status match REGEX.
+function(damaged_disc_test name frames regex)
+  add_test(NAME quizmain.DamagedDisc.${name}
+    COMMAND sh ${damaged_disc} $<TARGET_FILE:quizmain> ${CMAKE_BINARY_DIR}/disc
+            ${CMAKE_BINARY_DIR}/test-discs/${name} ${quizmain_cards}/damaged-${name} ${name} ${frames})
+  set_tests_properties(quizmain.DamagedDisc.${name} PROPERTIES PASS_REGULAR_EXPRESSION "${regex}")
+endfunction()
 # A missing scene module: the boot ends, the mode controller keeps asking, the host says why.
-add_test(NAME quizmain.DamagedDisc.no-scene-module
-  COMMAND sh ${damaged_disc} $<TARGET_FILE:quizmain> ${CMAKE_BINARY_DIR}/disc
-          ${CMAKE_BINARY_DIR}/test-discs/no-scene-module ${quizmain_cards}/damaged-no-scene no-scene-module)
-set_tests_properties(quizmain.DamagedDisc.no-scene-module PROPERTIES
-  PASS_REGULAR_EXPRESSION "'menu.rel' refused: not on the disc.*modules none, task 0 comMainCtrl, boot done")
+damaged_disc_test(no-scene-module 300
+  "'menu.rel' refused: not on the disc.*modules none, task 0 comMainCtrl, boot done")
 # A damaged scene module stops the console with the check it failed, named by its source
-# file relative to the repository.
-add_test(NAME quizmain.DamagedDisc.truncated-scene-module
-  COMMAND sh ${damaged_disc} $<TARGET_FILE:quizmain> ${CMAKE_BINARY_DIR}/disc
-          ${CMAKE_BINARY_DIR}/test-discs/truncated-scene-module ${quizmain_cards}/damaged-truncated-scene
-          truncated-scene-module)
-set_tests_properties(quizmain.DamagedDisc.truncated-scene-module PROPERTIES
-  PASS_REGULAR_EXPRESSION "(^|\n)srcSys/syssub/ovly.cpp:[0-9]+ Cannot link module menu.rel: its header gives a code object of [0-9]+ bytes, the image holds 1968 after the header\nstatus 3\n$")
+# file relative to the repository; code damaged behind a sound header is refused by the
+# image's digest before the dynamic loader sees it.
+damaged_disc_test(truncated-scene-module 300
+  "(^|\n)srcSys/syssub/ovly.cpp:[0-9]+ Cannot link module menu.rel: its header gives a code object of [0-9]+ bytes, the image holds 1968 after the header\nstatus 3\n$")
+damaged_disc_test(damaged-scene-module 1000
+  "(^|\n)srcSys/syssub/ovly.cpp:[0-9]+ Cannot link module quiz.rel: its contents do not match the digest in its header \\(a damaged image\\)\nstatus 3\n$")
 # A question archive of random bytes: named once, and both rounds end without a question.
-add_test(NAME quizmain.DamagedDisc.random-question-archive
-  COMMAND sh ${damaged_disc} $<TARGET_FILE:quizmain> ${CMAKE_BINARY_DIR}/disc
-          ${CMAKE_BINARY_DIR}/test-discs/random-question-archive ${quizmain_cards}/damaged-random-questions
-          random-question-archive 900)
-set_tests_properties(quizmain.DamagedDisc.random-question-archive PROPERTIES
-  PASS_REGULAR_EXPRESSION "^ecd: add04dat.bin item 8011 refused: its offsets [a-z' ]+\n(CP: [^\n]*\n)*frames 900 [^\n]*mode 21, modules menu.rel\\*, [^\n]*questions shown 0, verdicts none. bingo: questions shown 0, verdicts none\nstatus 0\n$")
+damaged_disc_test(random-question-archive 900
+  "^ecd: add04dat.bin item 8011 refused: its offsets [a-z' ]+\n(CP: [^\n]*\n)*frames 900 [^\n]*mode 21, modules menu.rel\\*, [^\n]*questions shown 0, verdicts none. bingo: questions shown 0, verdicts none\nstatus 0\n$")
 # Without --frames: SIGINT (Ctrl-C) and SIGTERM end the run at a frame's end with the
 # summary line and status 128 + the signal.
 foreach(sig INT TERM)

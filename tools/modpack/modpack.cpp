@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "common/byteorder.h"
+#include "common/module_digest.h"
 #include "platform/include/os.h"
 
 namespace modpack {
@@ -69,6 +70,9 @@ bool pack(const std::vector<uint8_t>& so, int64_t bssSize, std::vector<uint8_t>*
   putBe32(out->data() + 8, static_cast<uint32_t>(bssSize));
   putBe32(out->data() + 12, static_cast<uint32_t>(so.size()));
   out->insert(out->end(), so.begin(), so.end());
+  u8 digest[OS_MODULE_DIGEST_SIZE];
+  moduleImageDigest(out->data(), static_cast<uint32_t>(so.size()), digest);
+  std::memcpy(out->data() + OS_MODULE_DIGEST_OFFSET, digest, sizeof digest);
   return true;
 }
 

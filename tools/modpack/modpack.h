@@ -1,5 +1,6 @@
 // Scene-module packing: a 32-byte big-endian header (magic, version, size of the module's
-// uninitialised data, size of the shared object) followed by the shared object itself.
+// uninitialised data, size of the shared object, the image's digest) followed by the shared
+// object itself.
 #pragma once
 
 #include <cstdint>
