@@ -1,127 +1,25 @@
 // SND sound system stand-in: every call recorded with the ids it hands out. Songs and
 // effects sound what the pushed groups' sound data hold (the host's own format,
 // common/sndbank.h) and end with it, or after a settable time (or when a test ends them);
-// fades follow virtual time; streams play their ring out of auxiliary memory, decoding
-// DSP-ADPCM (or 16-bit PCM) into a capture per stream. When asked, everything that sounds
-// is mixed into a WAV file.
+// fades follow virtual time. The streams are in stream.cpp; the mix of everything that
+// sounds, written to a WAV file when asked, in mixer.cpp.
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 #include <map>
-#include <string>
 #include <vector>
 
 #include "platform/include/ar.h"
-#include "common/byteorder.h"
-#include "common/dspadpcm.h"
 #include "platform/include/host.h"
 #include "platform/host/internal.h"
 #include "platform/include/os.h"
 #include "platform/include/snd.h"
 #include "platform/include/vi.h"
 #include "platform/snd/bank.h"
-#include "platform/snd/wavout.h"
+#include "platform/snd/state.h"
 
-namespace {
-
-constexpr u32 kStreamSlots = 16;
-constexpr u32 kWorkBytes = 1024;  // the system's own block, taken through the hooks
-
-struct Seq {
-  u16 group = 0, song = 0;
-  bool valid = false;
-  bool paused = false;
-  u32 endRetrace = 0;  // 0: plays until stopped (or until `endTime`)
-  u32 pausedAt = 0;
-  OSTime pausedTime = 0;
-  // The arrangement's notes over the group's samples, from virtual time `begin` on (moved
-  // on by the time paused); a song that does not loop ends at `endTime`.
-  sndbank::Song arrangement;
-  std::vector<BankSample> samples;
-  OSTime begin = 0, endTime = 0;
-  bool stopped = false;  // stopped before its end: silent from the next mix on
-  f32 volume = 127.0f;
-  // Fade in progress: from `fadeFrom` to `fadeTo` between the two times.
-  bool fading = false;
-  f32 fadeFrom = 0.0f, fadeTo = 0.0f;
-  OSTime fadeStart = 0, fadeEnd = 0;
-  u8 fadeMode = SND_SEQVOL_CONTINUE;
-};
-
-struct Fx {
-  bool sounding = false;
-  u32 endRetrace = 0;  // 0: sounds until stopped (or until `endTime`)
-  // The effect's sample from virtual time `start` on, when the groups hold it.
-  bool voiced = false;
-  bool stopped = false;  // keyed off: silent from the next mix on
-  BankSample sample;
-  OSTime start = 0, endTime = 0;
-  u8 volume = 127, pan = 64;
-  u8 gain = 127;  // the effect's own volume in the project
-};
-
-struct Stream {
-  bool allocated = false;
-  bool active = false;
-  u8* buffer = nullptr;  // the program's main-memory copy
-  u32 samples = 0;
-  u32 frq = 0;
-  u8 vol = 0, pan = 64;
-  bool adpcm = false;
-  SND_STREAM_UPDATE_CALLBACK callback = nullptr;
-  uintptr_t user = 0;
-  s16 coef[8][2] = {};
-  u32 ringAddr = 0;
-  u64 frac = 0;
-  u64 played = 0;
-  u64 supplied = 0;
-  // The stream's sample clock: sample `anchorSample` starts at audio time `anchor` (set at
-  // activation and at a change of rate); `played` follows it exactly.
-  OSTime anchor = 0;
-  u64 anchorSample = 0;
-  // The last samples played (`tail[1]` is sample played - 1), for the mix's interpolation.
-  s16 tail[2] = {};
-  u32 tailHeld = 0;
-  DspAdpcmHistory history;
-  std::vector<s16> capture;
-};
-
-// The mix of what sounds, written to the WAV file from its opening on at a fixed rate.
-constexpr u32 kMixRate = 32000;
-struct Mixer {
-  WavOut wav;
-  bool running = false;  // the file has started: mix frame 0 is at `origin`
-  OSTime origin = 0;
-  u64 written = 0;  // mix frames written
-};
-
-// Sample data a push copied into auxiliary memory: from where, to where, how many bytes.
-struct SampleCopy {
-  const void* data;
-  u32 base, bytes;
-};
-
-struct Snd {
-  bool installed = false;
-  SND_HOOKS hooks{nullptr, nullptr};
-  void* work = nullptr;
-  u32 aramBase = 0, aramSize = 0, aramUsed = 0;
-  u8 sfxVoices = 0;
-  std::vector<u16> groups;
-  std::vector<BankGroup> banks;          // the sounds of each group pushed, in push order
-  std::vector<SampleCopy> sampleCopies;  // sample data copied: where to
-  std::vector<Seq> seqs;                 // index = id
-  std::vector<Fx> fx;                    // index = id
-  Stream streams[kStreamSlots];
-  u32 outputMode = SND_OUTPUTMODE_STEREO;
-  u16 masterVolume = 127;
-  std::vector<HostSndCall> calls;
-  std::map<s32, u32> songLength, fxLength;  // key -1: the default
-  u32 refuseFx = 0;
-};
+namespace sndhost {
 
 Snd snd;
-Mixer mixer;
 
 void record(const char* name, std::initializer_list<s64> args) {
   HostSndCall c{name, {}, VIGetRetraceCount()};
@@ -130,20 +28,6 @@ void record(const char* name, std::initializer_list<s64> args) {
     if (i < 6) c.args[i++] = a;
   }
   snd.calls.push_back(c);
-}
-s64 addr(const void* p) { return static_cast<s64>(reinterpret_cast<uintptr_t>(p)); }
-
-// The time the sound is due to end: `start` plus `samples` at `rate`, rounded up.
-OSTime soundEnd(OSTime start, u64 samples, u32 rate) {
-  return start + static_cast<OSTime>((samples * OS_TIMER_CLOCK + rate - 1) / rate);
-}
-
-bool lengthSet(const std::map<s32, u32>& m, s32 id) { return m.count(id) != 0 || m.count(-1) != 0; }
-
-u32 lengthFor(const std::map<s32, u32>& m, s32 id) {
-  auto it = m.find(id);
-  if (it == m.end()) it = m.find(-1);
-  return it == m.end() ? 0 : it->second;
 }
 
 // Brings a sequence up to now: its own end (the model's time silences it; the end of its
@@ -175,6 +59,23 @@ void seqUpdate(Seq& s) {
   }
 }
 
+namespace {
+
+constexpr u32 kWorkBytes = 1024;  // the system's own block, taken through the hooks
+
+// The time the sound is due to end: `start` plus `samples` at `rate`, rounded up.
+OSTime soundEnd(OSTime start, u64 samples, u32 rate) {
+  return start + static_cast<OSTime>((samples * OS_TIMER_CLOCK + rate - 1) / rate);
+}
+
+bool lengthSet(const std::map<s32, u32>& m, s32 id) { return m.count(id) != 0 || m.count(-1) != 0; }
+
+u32 lengthFor(const std::map<s32, u32>& m, s32 id) {
+  auto it = m.find(id);
+  if (it == m.end()) it = m.find(-1);
+  return it == m.end() ? 0 : it->second;
+}
+
 Seq* seqFind(SND_SEQID id) {
   if (id >= snd.seqs.size()) return nullptr;
   seqUpdate(snd.seqs[id]);
@@ -198,208 +99,16 @@ u32 fxSounding() {
   return n;
 }
 
-Stream* streamFind(SND_STREAMID id) {
-  return id < kStreamSlots && snd.streams[id].allocated ? &snd.streams[id] : nullptr;
-}
-
-// Bytes of `samples` samples of the stream's data (ADPCM: 8-byte frames of 14 samples).
-u32 streamBytes(const Stream& s, u32 samples) { return s.adpcm ? samples / 14 * 8 : samples * 2; }
-
-s16 clamp16(s32 v) { return static_cast<s16>(std::clamp(v, -32768, 32767)); }
-
-// Decodes sample `pos` of the ring from auxiliary memory.
-s16 streamDecode(Stream& s, u32 pos) {
-  const u8* ring = hostArBytes(s.ringAddr, streamBytes(s, s.samples));
-  if (!ring) return 0;
-  if (!s.adpcm) return static_cast<s16>(be16(ring + pos * 2));
-  return dspAdpcmSample(ring + pos / kDspAdpcmFrameSamples * kDspAdpcmFrameBytes, pos % kDspAdpcmFrameSamples, s.coef,
-                        s.history);
-}
-
-// Mix frames that have played out by virtual time `t`.
-u64 mixFramesBy(OSTime t) {
-  return t > mixer.origin ? static_cast<u64>(t - mixer.origin) * kMixRate / OS_TIMER_CLOCK : 0;
-}
-
-// Adds `v` at volume `vol` and pan `pan` (0 left, 127 right) to stereo frame `frame`.
-void mixAdd(s32* frame, s32 v, u8 vol, u8 pan) {
-  const s32 scaled = v * vol / 127;
-  const s32 p = std::min<s32>(pan, 127);
-  frame[0] += scaled * (127 - p) / 127;
-  frame[1] += scaled * p / 127;
-}
-
-// The time from `start` to the end of mix frame `m`, in timer ticks x the mix rate (exact).
-s64 mixSpan(OSTime start, u64 m) {
-  return static_cast<s64>(m + 1) * OS_TIMER_CLOCK - (start - mixer.origin) * kMixRate;
-}
-
-// Positions in a sound: samples x kPosOne, so that one mix frame at any rate is a whole number.
-constexpr s64 kPosOne = static_cast<s64>(OS_TIMER_CLOCK) * kMixRate;
-
-s64 floorDiv(s64 a, s64 b) { return a / b - (a % b < 0 ? 1 : 0); }
-
-// Where a sound is heard: between its samples `k` and `k` + 1, `part` / kPosOne of the way.
-struct SoundPos {
-  s64 k = 0, part = 0;
-};
-
-// The position heard `span` (mixSpan units, > 0) into a sound at `rate`: the sound heard
-// runs two samples behind the samples played, so that each value heard lies between the
-// last two samples that have played out by then and the mix never needs a sample still to
-// play (samples before the first are silent). Exact in integers, so that at equal rates
-// every sample is passed at the same part whatever the phase of the two clocks.
-SoundPos soundPosAt(s64 span, u32 rate) {
-  __extension__ typedef __int128 s128;
-  const s128 p = static_cast<s128>(span) * rate;  // > 0
-  const s64 whole = static_cast<s64>(p / kPosOne);
-  return {whole - 2, static_cast<s64>(p % kPosOne)};
-}
-
-// The value `part` / kPosOne of the way from sample value `a` to `b`, rounded: linear
-// interpolation, which keeps a sound at a lower rate than the mix's from being imaged
-// up to the mix's Nyquist frequency as holding each sample would.
-s32 soundValue(s32 a, s32 b, s64 part) {
-  return static_cast<s32>(floorDiv(a * (kPosOne - part) + b * part + kPosOne / 2, kPosOne));
-}
-
-// Adds an effect's sample to the mix frames from `m0` on.
-void fxMix(const Fx& f, s32* mix, u64 m0, u64 frames) {
-  auto value = [&](s64 k) { return bankSampleValue(f.sample, k) * f.gain / 127; };
-  for (u64 i = 0; i < frames; ++i) {
-    const s64 span = mixSpan(f.start, m0 + i);
-    if (span <= 0) continue;
-    const SoundPos pos = soundPosAt(span, f.sample.rate);
-    if (pos.k >= static_cast<s64>(f.sample.length)) break;
-    mixAdd(&mix[i * 2], soundValue(value(pos.k), value(pos.k + 1), pos.part), f.volume, f.pan);
-  }
-}
-
-// Adds a song's notes to the mix frames from `m0` on: each note's sample from its start for
-// its duration (or the sample's length), the whole song again from its length on when it
-// loops.
-void seqMix(const Seq& q, s32* mix, u64 m0, u64 frames) {
-  const s64 length = OSMillisecondsToTicks(q.arrangement.lengthMs) * kMixRate;
-  const bool loops = (q.arrangement.flags & sndbank::kSongLoops) != 0;
-  const u8 volume = static_cast<u8>(q.volume);
-  for (u64 i = 0; i < frames; ++i) {
-    s64 t = mixSpan(q.begin, m0 + i);
-    if (t <= 0) continue;
-    if (loops) {
-      t %= length;
-    } else if (t > length) {
-      break;
-    }
-    for (const sndbank::Note& n : q.arrangement.notes) {
-      const s64 into = t - OSMillisecondsToTicks(n.startMs) * kMixRate;
-      if (into <= 0 || n.sample >= q.samples.size()) continue;
-      if (n.durationMs != 0 && into > OSMillisecondsToTicks(n.durationMs) * kMixRate) continue;
-      const BankSample& smp = q.samples[n.sample];
-      const SoundPos pos = soundPosAt(into, smp.rate);
-      if (pos.k >= static_cast<s64>(smp.length)) continue;
-      auto value = [&](s64 k) { return bankSampleValue(smp, k) * n.volume / 127; };
-      mixAdd(&mix[i * 2], soundValue(value(pos.k), value(pos.k + 1), pos.part), volume, n.pan);
-    }
-  }
-}
-
-// The stream's clock starts now; audio time before it plays nothing of the stream.
-void streamAnchor(Stream& s) {
-  s.anchor = std::max(hostAudioClock(), OSGetTime());
-  s.anchorSample = s.played;
-  s.frac = 0;
-}
-
-// Plays `n` samples of an active stream: decode and capture them, mix the stream into
-// `frames` mix frames from mix frame `m0` on (when `mix` is given), then report the played
-// regions to the program.
-void streamPlay(Stream& s, u64 n, s32* mix, u64 m0, u64 frames) {
-  if (s.samples == 0) return;
-  const u64 p0 = s.played;
-  std::vector<s16> chunk(n);
-  for (u64 i = 0; i < n; ++i) chunk[i] = streamDecode(s, static_cast<u32>((p0 + i) % s.samples));
-  s.capture.insert(s.capture.end(), chunk.begin(), chunk.end());
-  // Sample `k` of the stream: in the chunk, or one of the last two played before it (the
-  // frames of this span need no other); silence before the stream began.
-  auto value = [&](s64 k) -> s32 {
-    const s64 into = k - static_cast<s64>(p0);
-    if (into >= 0) return into < static_cast<s64>(n) ? chunk[static_cast<size_t>(into)] : 0;
-    return into >= -static_cast<s64>(s.tailHeld) ? s.tail[2 + into] : 0;
-  };
-  for (u64 f = 0; mix && f < frames; ++f) {
-    const s64 span = mixSpan(s.anchor, m0 + f);
-    if (span <= 0) continue;
-    SoundPos pos = soundPosAt(span, s.frq);
-    pos.k += static_cast<s64>(s.anchorSample);
-    mixAdd(&mix[f * 2], soundValue(value(pos.k), value(pos.k + 1), pos.part), s.vol, s.pan);
-  }
-  if (n == 0) return;
-  s.tail[0] = n >= 2 ? chunk[n - 2] : s.tail[1];
-  s.tail[1] = chunk.back();
-  s.tailHeld = std::min<u32>(s.tailHeld + static_cast<u32>(std::min<u64>(n, 2)), 2);
-  s.played += n;
-  if (!s.callback) {
-    s.supplied = s.played;
-    return;
-  }
-  const u64 pending = std::min<u64>(s.played - s.supplied, s.samples);
-  const u32 from = static_cast<u32>(s.supplied % s.samples);
-  const u32 len1 = static_cast<u32>(std::min<u64>(pending, s.samples - from));
-  const u32 len2 = static_cast<u32>(pending - len1);
-  const u32 b1 = streamBytes(s, from);
-  const u32 got = s.callback(s.buffer + b1, len1, len2 ? s.buffer : nullptr, len2, s.user);
-  s.supplied += std::min<u64>(got, pending);
-}
-
 }  // namespace
 
+}  // namespace sndhost
+
+using namespace sndhost;
+
 void hostSndResetState() {
-  mixer.wav.close();
-  mixer.running = false;
-  mixer.origin = 0;
-  mixer.written = 0;
+  mixerReset();
   snd.~Snd();
   new (&snd) Snd();
-}
-
-void hostSndAdvance(OSTime from, OSTime to) {
-  if (to <= from) return;
-  const u64 m0 = mixer.written;
-  const u64 m1 = mixer.wav.isOpen() && mixer.running ? std::max(m0, mixFramesBy(to)) : m0;
-  std::vector<s32> mix((m1 - m0) * 2, 0);
-  if (snd.installed) {
-    for (Stream& s : snd.streams) {
-      if (!s.allocated || !s.active || s.anchor >= to) continue;
-      s.frac += static_cast<u64>(to - std::max(from, s.anchor)) * s.frq;
-      const u64 n = s.frac / OS_TIMER_CLOCK;
-      s.frac %= OS_TIMER_CLOCK;
-      streamPlay(s, n, mix.empty() ? nullptr : mix.data(), m0, m1 - m0);
-    }
-    if (!mix.empty()) {
-      // Each sound plays to its own end within the span (the end checks of the program
-      // see it ended from its end time on).
-      for (const Fx& f : snd.fx) {
-        if (f.voiced && !f.stopped) fxMix(f, mix.data(), m0, m1 - m0);
-      }
-      for (Seq& q : snd.seqs) {
-        if (q.valid) seqUpdate(q);  // the fade's volume now
-        if (!q.stopped && !q.paused && !q.samples.empty()) seqMix(q, mix.data(), m0, m1 - m0);
-      }
-    }
-  }
-  if (mix.empty()) return;
-  // The master volume, and in mono both sides the same.
-  for (size_t i = 0; i < mix.size(); i += 2) {
-    s32& l = mix[i];
-    s32& r = mix[i + 1];
-    if (snd.outputMode == SND_OUTPUTMODE_MONO) l = r = (l + r) / 2;
-    l = l * snd.masterVolume / 127;
-    r = r * snd.masterVolume / 127;
-  }
-  std::vector<s16> out(mix.size());
-  for (size_t i = 0; i < mix.size(); ++i) out[i] = clamp16(mix[i]);
-  mixer.wav.write(out.data(), m1 - m0);
-  mixer.written = m1;
 }
 
 // ---- System ---------------------------------------------------------------------------
@@ -656,108 +365,6 @@ void sndSetAuxProcessingCallbacks(u8 studio, SND_AUX_CALLBACK auxA, void* userA,
   (void)seqB;
 }
 
-// ---- Streams --------------------------------------------------------------------------
-SND_STREAMID sndStreamAllocEx(u8 prio, void* buffer, u32 samples, u32 frq, u8 vol, u8 pan, u8 span, u8 auxA, u8 auxB,
-                              u8 studio, u32 flags, SND_STREAM_UPDATE_CALLBACK callback, uintptr_t user,
-                              const SND_ADPCMSTREAM_INFO* adpcmInfo) {
-  SND_STREAMID id = SND_ID_ERROR;
-  const bool adpcm = (flags & SND_STREAM_ADPCM) != 0;
-  if (snd.installed && buffer && samples > 0 && (!adpcm || samples % 14 == 0)) {
-    for (SND_STREAMID i = 0; i < kStreamSlots; ++i) {
-      if (snd.streams[i].allocated) continue;
-      Stream s;
-      s.adpcm = adpcm;
-      const u32 bytes = (streamBytes(s, samples) + 31) & ~31u;
-      if (bytes > snd.aramSize - snd.aramUsed) break;
-      s.allocated = true;
-      s.buffer = static_cast<u8*>(buffer);
-      s.samples = samples;
-      s.frq = frq;
-      s.vol = vol;
-      s.pan = pan;
-      s.callback = callback;
-      s.user = user;
-      s.ringAddr = snd.aramBase + snd.aramUsed;
-      snd.aramUsed += bytes;
-      if (adpcmInfo) std::memcpy(s.coef, adpcmInfo->coefTab, sizeof s.coef);
-      snd.streams[i] = std::move(s);
-      if ((flags & SND_STREAM_INACTIVE) == 0) {
-        snd.streams[i].active = true;
-        streamAnchor(snd.streams[i]);
-      }
-      id = i;
-      break;
-    }
-  }
-  record("sndStreamAllocEx", {prio, samples, frq, (static_cast<s64>(vol) << 24) | (pan << 16) | (span << 8) | studio,
-                              flags, static_cast<s64>(id)});
-  (void)auxA;
-  (void)auxB;
-  return id;
-}
-
-void sndStreamFree(SND_STREAMID id) {
-  record("sndStreamFree", {id});
-  if (Stream* s = streamFind(id)) {
-    s->allocated = false;
-    s->active = false;
-  }
-}
-
-BOOL sndStreamActivate(SND_STREAMID id) {
-  record("sndStreamActivate", {id});
-  Stream* s = streamFind(id);
-  if (!s || s->active) return FALSE;
-  s->active = true;
-  s->played = s->supplied = 0;
-  streamAnchor(*s);
-  s->tailHeld = 0;
-  s->history = {};
-  s->capture.clear();
-  return TRUE;
-}
-
-void sndStreamDeactivate(SND_STREAMID id) {
-  record("sndStreamDeactivate", {id});
-  if (Stream* s = streamFind(id)) s->active = false;
-}
-
-void sndStreamMixParameterEx(SND_STREAMID id, u8 vol, u8 pan, u8 span, u8 auxA, u8 auxB) {
-  record("sndStreamMixParameterEx", {id, vol, pan, span, auxA, auxB});
-  if (Stream* s = streamFind(id)) {
-    s->vol = vol;
-    s->pan = pan;
-  }
-}
-
-void sndStreamFrq(SND_STREAMID id, u32 frq) {
-  record("sndStreamFrq", {id, frq});
-  Stream* s = streamFind(id);
-  if (!s || s->frq == frq) return;
-  s->frq = frq;
-  if (s->active) streamAnchor(*s);  // the new rate counts from now
-}
-
-BOOL sndStreamADPCMParameter(SND_STREAMID id, const SND_ADPCMSTREAM_INFO* info) {
-  record("sndStreamADPCMParameter", {id, addr(info)});
-  Stream* s = streamFind(id);
-  if (!s || !info) return FALSE;
-  std::memcpy(s->coef, info->coefTab, sizeof s->coef);
-  return TRUE;
-}
-
-void sndStreamARAMUpdate(SND_STREAMID id, u32 off1, u32 len1, u32 off2, u32 len2) {
-  record("sndStreamARAMUpdate", {id, off1, len1, off2, len2});
-  Stream* s = streamFind(id);
-  if (!s) return;
-  for (auto [off, len] : {std::pair{off1, len1}, std::pair{off2, len2}}) {
-    if (len == 0 || off >= s->samples || len > s->samples - off) continue;
-    const u32 from = streamBytes(*s, off);
-    const u32 bytes = streamBytes(*s, len);
-    hostArWrite(s->ringAddr + from, s->buffer + from, bytes);
-  }
-}
-
 // ---- Host controls --------------------------------------------------------------------
 u32 hostSndCallCount() { return static_cast<u32>(snd.calls.size()); }
 HostSndCall hostSndCallGet(u32 index) { return index < snd.calls.size() ? snd.calls[index] : HostSndCall{}; }
@@ -782,40 +389,6 @@ BOOL hostSndSeq(u32 seqId, HostSndSeqState* state) {
   *state = HostSndSeqState{s->valid, s->paused, s->group, s->song, static_cast<u8>(s->volume)};
   return TRUE;
 }
-
-BOOL hostSndStream(u32 streamId, HostSndStreamState* state) {
-  if (streamId >= kStreamSlots) return FALSE;
-  const Stream& s = snd.streams[streamId];
-  *state = HostSndStreamState{s.allocated, s.active, s.frq, s.vol, s.pan, s.samples, s.played, s.supplied, s.ringAddr};
-  return TRUE;
-}
-
-const s16* hostSndStreamCapture(u32 streamId, u32* count) {
-  if (streamId >= kStreamSlots) {
-    *count = 0;
-    return nullptr;
-  }
-  const Stream& s = snd.streams[streamId];
-  *count = static_cast<u32>(s.capture.size());
-  return s.capture.data();
-}
-
-BOOL hostSndWavOpen(const char* path, BOOL append, BOOL startNow) {
-  mixer.running = false;
-  if (!mixer.wav.open(path, append, kMixRate)) return FALSE;
-  if (startNow) hostSndWavStart();
-  return TRUE;
-}
-
-void hostSndWavStart() {
-  if (!mixer.wav.isOpen() || mixer.running) return;
-  mixer.running = true;
-  mixer.origin = OSGetTime();
-  mixer.written = 0;
-  hostAudioStartClock();  // the file runs from now on, sound or not
-}
-
-void hostSndWavClose() { mixer.wav.close(); }
 
 u32 hostSndOutputMode() { return snd.outputMode; }
 u16 hostSndMasterVolume() { return snd.masterVolume; }
