@@ -4,6 +4,12 @@ add_test(NAME quizmain.RunsFramesAndPrintsSummary
   COMMAND quizmain --frames 300 --card ${quizmain_cards}/summary)
 set_tests_properties(quizmain.RunsFramesAndPrintsSummary PROPERTIES
   PASS_REGULAR_EXPRESSION "^frames 300 \\(full 300\\), tasks alive [0-9]+, heap 1 [0-9]+/[0-9]+ bytes, heap 2 [0-9]+/[0-9]+ bytes.*, boot done, drive error 0")
+# A question counts as shown from the frame its window comes on screen, before its verdict.
+add_test(NAME quizmain.SummaryCountsAQuestionOnScreen
+  COMMAND quizmain --frames 540 --card ${quizmain_cards}/shown-count
+    --pads ${CMAKE_SOURCE_DIR}/tools/demodisc/demo_round.pads)
+set_tests_properties(quizmain.SummaryCountsAQuestionOnScreen PROPERTIES
+  PASS_REGULAR_EXPRESSION "questions shown 1, verdicts none\n$")
 add_test(NAME quizmain.BadOptionExitsTwo
   COMMAND sh -c "$<TARGET_FILE:quizmain> --no-such-option; test $? -eq 2")
 add_test(NAME quizmain.HelpListsTheOptions COMMAND quizmain --help)

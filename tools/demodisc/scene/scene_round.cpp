@@ -351,6 +351,7 @@ void stepPresent() {
   r.mouthOpen = 0;
   qsSeStart(1);
   ++sceneRound.shown;
+  sceneReport();  // the summary counts a question from the moment it comes on screen
   go(r.bingo ? stepSlideIn : stepShow);
 }
 
