@@ -210,6 +210,9 @@ QuestWork* questBufAddr(s32 no) { return &msgWorkBuf[no / QUEST_SLOT_NUM][no % Q
 
 s32 questReadPoolChk() {
   if (questBuf.seq != 0) return 0;
+  // An ended special sequence loads nothing more: the pool is as full as it will get, and
+  // what waits for it to fill (the question reader, the host's lines) must not wait for good.
+  if (questGenre == QUEST_GENRE_SPECIAL && questSeqEnd) return 1;
   const s32 levels = questGenre == QUEST_GENRE_SPECIAL ? 1 : 3;
   for (s32 level = 0; level < levels; ++level) {
     for (s32 slot = 0; slot < QUEST_SLOT_NUM; ++slot) {

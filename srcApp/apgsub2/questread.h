@@ -69,6 +69,7 @@ void questReadStartNew(s32 genre, s32* genreRnd);
 void questReadStart();
 s32 questDataGet(s32 level);
 QuestWork* questBufAddr(s32 no);
+// 1 also once the special sequence has ended (nothing more is loaded), however few it holds.
 s32 questReadPoolChk();
 void questReadFree(s32 no);
 // 1 when no question of `level` can come any more: the special sequence has ended at an item

@@ -37,12 +37,26 @@ struct Table {
   }
 };
 
+// A head's entries are those both read and inside the file: the reader fills what lies past
+// a file's end with zeros, which are no entries of the table.
 bool headTable(s32 grpNum, Table* t) {
   const EcdExHead* h = ecdExHeadSearch(grpNum);
   if (!h || !h->infop || !h->infop->buffer) return false;
+  const u32 asked = static_cast<u32>(h->infop->length), fileBytes = h->infop->fileInfo.length;
   t->p = reinterpret_cast<const u8*>(h->infop->buffer);
-  t->count = static_cast<u32>(h->infop->length) / 4;
+  t->count = (asked < fileBytes ? asked : fileBytes) / 4;
   return true;
+}
+
+// Why entry `last` of a disc group's table is not at hand: the file ends before it though
+// the table (its size is entry 0) holds it, or the file is empty; nullptr when the table has
+// no such entry.
+const char* missingEntryReason(const Table& t, u32 fileBytes, s64 last) {
+  if (fileBytes == 0) return "the file is empty";
+  u32 tableBytes = 0;
+  if (!t.entry(0, &tableBytes)) return "the file ends inside its offset table";
+  if (4 * (last + 1) > static_cast<s64>(tableBytes)) return nullptr;
+  return 4 * (last + 1) > static_cast<s64>(fileBytes) ? "the file ends inside its offset table" : nullptr;
 }
 
 // Addresses of data groups already named as refused (callers ask again every frame); once
@@ -224,7 +238,11 @@ static EcdExLoad* refuseRange(s32 grpNum, s32 startDatNum, s32 endDatNum, const 
     last[0] = grpNum;
     last[1] = startDatNum;
     last[2] = endDatNum;
-    OSReport("ecd: %s items %d to %d refused: %s\n", ecdDataGroupNameData[grpNum], startDatNum, endDatNum, why);
+    if (startDatNum == endDatNum) {
+      OSReport("ecd: %s item %d refused: %s\n", ecdDataGroupNameData[grpNum], startDatNum, why);
+    } else {
+      OSReport("ecd: %s items %d to %d refused: %s\n", ecdDataGroupNameData[grpNum], startDatNum, endDatNum, why);
+    }
   }
   return nullptr;
 }
@@ -248,8 +266,10 @@ EcdExLoad* ecdExLoadSyncStart(s32 grpNum, s32 startDatNum, s32 endDatNum, s8* bu
   // The whole range must be described by loaded entries that never decrease and end inside
   // the file; an empty range would read as "the rest of the file", so it is refused too.
   u32 from = 0, prev = 0, to = 0;
+  const EcdExHead* h = ecdExHeadSearch(grpNum);
   if (!t.entry(startDatNum, &from) || !t.entry(endDatNum + 1, &to)) {
-    return refuseRange(grpNum, startDatNum, endDatNum, "past the end of its offset table");
+    const char* why = missingEntryReason(t, h->infop->fileInfo.length, endDatNum + 1);
+    return refuseRange(grpNum, startDatNum, endDatNum, why ? why : "past the end of its offset table");
   }
   prev = from;
   for (s32 i = startDatNum + 1; i <= endDatNum + 1; ++i) {
@@ -258,7 +278,6 @@ EcdExLoad* ecdExLoadSyncStart(s32 grpNum, s32 startDatNum, s32 endDatNum, s8* bu
     if (e < prev) return refuseRange(grpNum, startDatNum, endDatNum, "its offsets decrease");
     prev = e;
   }
-  const EcdExHead* h = ecdExHeadSearch(grpNum);
   if (to > h->infop->fileInfo.length)
     return refuseRange(grpNum, startDatNum, endDatNum, "its offsets run past the file's end");
   if (to == from) return refuseRange(grpNum, startDatNum, endDatNum, "it is empty");
@@ -351,9 +370,14 @@ s32 ecdDataItemChk(s32 grpNum, s32 datNum) {
   u32 fileBytes = 0, e0 = 0, e1 = 0;
   if (grpNum < 1 || grpNum >= ECD_GROUP_NUM || datNum == 0x7FFFFFFF || !tableFor(grpNum, &t, &base, &fileBytes))
     return 0;
-  if (!t.entry(datNum, &e0) || !t.entry(datNum + 1, &e1)) return 0;
-  const char* why = e1 < e0 ? "its offsets decrease" : e1 > fileBytes ? "its offsets run past the file's end" : nullptr;
-  if (!why) return e1 > e0 ? 1 : 0;
+  const char* why = nullptr;
+  if (!t.entry(datNum, &e0) || !t.entry(datNum + 1, &e1)) {
+    why = missingEntryReason(t, fileBytes, static_cast<s64>(datNum) + 1);
+    if (!why) return 0;
+  } else {
+    why = e1 < e0 ? "its offsets decrease" : e1 > fileBytes ? "its offsets run past the file's end" : nullptr;
+    if (!why) return e1 > e0 ? 1 : 0;
+  }
   if ((damagedGroups & (1u << grpNum)) == 0) {
     damagedGroups |= 1u << grpNum;
     OSReport("ecd: %s item %d refused: %s\n", ecdDataGroupNameData[grpNum], datNum, why);

@@ -1,8 +1,9 @@
 #!/bin/sh
 # Copies the demo disc, damages it one way, runs quizmain on it and prints its output and
-# exit status: damaged_disc.sh QUIZMAIN DEMO_DISC WORK_DISC CARD_DIR CASE [FRAMES]
+# exit status: damaged_disc.sh QUIZMAIN DEMO_DISC WORK_DISC CARD_DIR CASE [FRAMES [press-a]]
+# (press-a: pad 0 presses A every 40 frames, so that every round is answered and goes on).
 set -u
-quizmain=$1 demo=$2 disc=$3 card=$4 case=$5 frames=${6:-300}
+quizmain=$1 demo=$2 disc=$3 card=$4 case=$5 frames=${6:-300} pads=${7:-}
 rm -rf "$disc" && mkdir -p "$disc" || exit 1
 [ "$case" = empty ] || cp -r "$demo"/. "$disc"/ || exit 1
 case $case in
@@ -20,7 +21,13 @@ case $case in
   random-question-archive)
     python3 -c "import random,sys; random.seed(7); sys.stdout.buffer.write(random.randbytes($(wc -c < "$demo/add04dat.bin")))" > "$disc/add04dat.bin" ;;
   huge-archive) truncate -s 3G "$disc/add03dat.bin" ;;
+  cut-question-archive-*) truncate -s "${case#cut-question-archive-}" "$disc/add04dat.bin" ;;
   *) echo "no such case: $case"; exit 1 ;;
 esac
-"$quizmain" --disc "$disc" --frames "$frames" --card "$card" 2>&1
+set -- --disc "$disc" --frames "$frames" --card "$card"
+if [ "$pads" = press-a ]; then
+  awk -v n="$frames" 'BEGIN { for (f = 40; f < n; f += 40) print f, 0, "A\n" f + 2, 0, "-" }' > "$disc.pads"
+  set -- "$@" --pads "$disc.pads"
+fi
+"$quizmain" "$@" 2>&1
 echo "status $?"

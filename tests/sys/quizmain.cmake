@@ -74,8 +74,28 @@ damaged_disc_test(truncated-scene-module 300
 damaged_disc_test(damaged-scene-module 1000
   "(^|\n)srcSys/syssub/ovly.cpp:[0-9]+ Cannot link module quiz.rel: its contents do not match the digest in its header \\(a damaged image\\)\nstatus 3\n$")
 # A question archive of random bytes: named once, and both rounds end without a question.
-damaged_disc_test(random-question-archive 900
-  "^ecd: add04dat.bin item 8011 refused: its offsets [a-z' ]+\n(CP: [^\n]*\n)*frames 900 [^\n]*mode 21, modules menu.rel\\*, [^\n]*questions shown 0, verdicts none. bingo: questions shown 0, verdicts none\nstatus 0\n$")
+damaged_disc_test(random-question-archive 1200
+  "^ecd: add04dat.bin item 8011 refused: its offsets [a-z' ]+\n(CP: [^\n]*\n)*frames 1200 [^\n]*mode 21, modules menu.rel\\*, [^\n]*questions shown 0, verdicts none. bingo: questions shown 0, verdicts none\nstatus 0\n$")
+# A question archive cut short (inside its offset table, inside its records, or empty): the
+# first item it cannot give is named once, each round shows the questions before it (pad 0
+# answers them all) and ends, and the game goes back to the menu.
+set(cut_question_cases
+  "0|8011|the file is empty|0|0"
+  "20000|8011|the file ends inside its offset table|0|0"
+  "32000|8011|the file ends inside its offset table|0|0"
+  "33500|8012|its offsets run past the file's end|1|1"
+  "36000|8015|its offsets run past the file's end|3|2"
+  "40000|8020|its offsets run past the file's end|4|2")
+foreach(c IN LISTS cut_question_cases)
+  string(REPLACE "|" ";" parts "${c}")
+  list(GET parts 0 bytes)
+  list(GET parts 1 item)
+  list(GET parts 2 why)
+  list(GET parts 3 shown)
+  list(GET parts 4 bingoShown)
+  damaged_disc_test(cut-question-archive-${bytes} "3500;press-a"
+    "^ecd: add04dat.bin item ${item} refused: ${why}\n(CP: [^\n]*\n)*frames 3500 [^\n]*mode 21, modules menu.rel\\*, [^\n]*questions shown ${shown}, verdicts (none|[RWTP?]+). bingo: questions shown ${bingoShown}, verdicts (none|[RWTP?]+)\nstatus 0\n$")
+endforeach()
 # Without --frames: SIGINT (Ctrl-C) and SIGTERM end the run at a frame's end with the
 # summary line and status 128 + the signal.
 foreach(sig INT TERM)

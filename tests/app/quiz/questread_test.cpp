@@ -165,6 +165,8 @@ TEST_F(QuestReadTest, SpecialSequenceFillsLevelZeroInOrderSkippingWhatDoesNotFit
   EXPECT_EQ(questBuf.flag[0][3], 0u);
   EXPECT_EQ(questNoConst, kSpecialCount);
   EXPECT_EQ(quizDvdAccessBusyChk(), 0);
+  // The ended sequence loads nothing more: the pool, a slot short, is as full as it gets.
+  EXPECT_EQ(questReadPoolChk(), 1);
   // No question can come once the last one ready is taken.
   EXPECT_EQ(questReadDryChk(0), 0);
   EXPECT_EQ(questDataGet(0), 2);

@@ -329,6 +329,45 @@ TEST_F(CorruptTableTest, AnItemCheckTellsAbsentFromDamagedAndNamesTheDamage) {
   EXPECT_EQ(reports, (std::vector<std::string>{"ecd: add09dat.bin item 2 refused: its offsets decrease\n"}));
 }
 
+// A file that ends inside its offset table (or is empty): the reader's zeros past its end
+// are no entries, and an item the table holds but the file does not is named as damaged;
+// an item past the table is absent. Each case starts the data groups anew.
+TEST_F(CorruptTableTest, AFileCutInsideItsTableIsNamedWithTheItem) {
+  const char* const cut = "the file ends inside its offset table\n";
+  const struct {
+    u32 fileSize;
+    s32 item;
+    s32 rangeEnd;  // loaded as the range item..rangeEnd, or -1: looked at by the item check
+    s32 result;
+    std::string report;
+  } cases[] = {
+      {24, 7, -1, -1, std::string("ecd: add09dat.bin item 7 refused: ") + cut},
+      {24, 7, 7, 0, std::string("ecd: add09dat.bin item 7 refused: ") + cut},
+      {24, 5, 6, 0, std::string("ecd: add09dat.bin items 5 to 6 refused: ") + cut},
+      {24, 20, -1, 0, ""},  // past the table's 16 entries
+      {2, 0, -1, -1, std::string("ecd: add09dat.bin item 0 refused: ") + cut},
+      {0, 0, -1, -1, "ecd: add09dat.bin item 0 refused: the file is empty\n"},
+  };
+  for (const auto& c : cases) {
+    write({64, 64, 96, 128, 160, 192}, 224);
+    std::filesystem::resize_file(dir / "add09dat.bin", c.fileSize);
+    ecdExSysInit();
+    ecdExHeadBufAlloc(10);
+    ecdExHeadBufAllInit();
+    ecdExLoadBufAlloc(8);
+    ecdExLoadBufAllInit();
+    ecdExHeadLoad(9, 16);
+    hostOsSetReportSink(collect);
+    reports.clear();
+    const s32 result = c.rangeEnd >= 0 ? ecdExLoadSyncStart(9, c.item, c.rangeEnd, dvdromBufCode(2)) != nullptr
+                                       : ecdDataItemChk(9, c.item);
+    hostOsSetReportSink(nullptr);
+    EXPECT_EQ(result, c.result) << c.fileSize << " bytes, item " << c.item;
+    EXPECT_EQ(reports, c.report.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.report})
+        << c.fileSize << " bytes, item " << c.item;
+  }
+}
+
 TEST_F(CorruptTableTest, WithoutTheWholeTableEndMinusOneIsRefused) {
   write({64, 64, 96, 128}, 160);  // entry 0 says 16 entries, only 4 loaded
   ecdExHeadLoad(9, 4);

@@ -293,10 +293,7 @@ bool questionIn() {
 void stepGreeting() {
   questionIn();
   if (msgCtrlIsBlock(r.greeting) && msgCtrlCheck(r.greeting) != 0) r.frames = 0;
-  // (A greeting still waiting for the disc to settle is not waited for once no question can
-  // come: the stream requests hold it until the question pool is full.)
-  const bool toBeSpoken = qsStreamCheck() != 0 && questReadDryChk(0) == 0;
-  if (r.frames < kGreetingHold || qsStreamDef.runFg != 0 || toBeSpoken) return;
+  if (r.frames < kGreetingHold || qsStreamDef.runFg != 0 || qsStreamCheck() != 0) return;
   hostMotion(kHostStand);
   endGreeting();
   qsWinQuizSet(QS_WIN_OUT, winSpeed());
@@ -314,8 +311,9 @@ void stepGreetingOut() {
 void stepRead() {
   if (!questionIn()) {
     // The disc holds no further question (or a damaged archive, which the loader named):
-    // the round ends here as it ends after its last question.
-    if (questReadDryChk(0) != 0) {
+    // the round ends here as it ends after its last question. A question the reader has
+    // already taken from the pool is on its way, though no slot shows it as ready.
+    if (!qsContextGet() && questReadDryChk(0) != 0) {
       sceneTrace("no question %d on the disc: the round ends", r.question + 1);
       go(stepFadeOut);
     }
