@@ -130,21 +130,24 @@ inline Bytes writeSong(const Song& song) {
 // against them; FALSE for data of another shape.
 inline bool readPool(const u8* p, size_t avail) { return detail::magicIs(p, avail, "HSPL"); }
 
-inline bool readProject(const u8* p, size_t avail, std::vector<Group>* groups) {
+// The effects of the group `gid` (the last of that id; none when the project has no such
+// group). Every group's table must lie inside the item, but only this group's is read.
+inline bool readProject(const u8* p, size_t avail, u16 gid, std::vector<Effect>* effects) {
   if (!detail::magicIs(p, avail, "HSPJ")) return false;
   const u32 count = be16(p + 4);
   if (count > (avail - 8) / 8) return false;
-  groups->assign(count, Group{});
+  const u8* table = nullptr;
+  u32 tableEffects = 0;
   for (u32 i = 0; i < count; ++i) {
     const u8* g = p + 8 + 8 * i;
-    Group& out = (*groups)[i];
-    out.id = be16(g);
-    const u32 effects = be16(g + 2), at = be32(g + 4);
-    if (at > avail || effects > (avail - at) / 8) return false;
-    for (u32 e = 0; e < effects; ++e) {
-      const u8* f = p + at + 8 * e;
-      out.effects.push_back({be16(f), be16(f + 2), f[4], f[5]});
-    }
+    const u32 n = be16(g + 2), at = be32(g + 4);
+    if (at > avail || n > (avail - at) / 8) return false;
+    if (be16(g) == gid) table = p + at, tableEffects = n;
+  }
+  effects->clear();
+  for (u32 e = 0; e < tableEffects; ++e) {
+    const u8* f = table + 8 * e;
+    effects->push_back({be16(f), be16(f + 2), f[4], f[5]});
   }
   return true;
 }

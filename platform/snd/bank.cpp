@@ -20,19 +20,15 @@ bool bankRead(u16 gid, const void* project, const void* samples, const void* sam
   group->id = gid;
   *copied = 0;
   auto bytes = [](const void* p) { return static_cast<const u8*>(p); };
-  std::vector<sndbank::Group> groups;
+  std::vector<sndbank::Effect> effects;
   std::vector<sndbank::Sample> dir;
   const u8* pcm = nullptr;
   u32 pcmBytes = 0;
   if (!sndbank::readPool(bytes(pool), bankReadable(pool)) ||
-      !sndbank::readProject(bytes(project), bankReadable(project), &groups) ||
+      !sndbank::readProject(bytes(project), bankReadable(project), gid, &effects) ||
       !sndbank::readDirectory(bytes(sampleDir), bankReadable(sampleDir), &dir) ||
       !sndbank::readSamples(bytes(samples), bankReadable(samples), &pcm, &pcmBytes)) {
     return true;  // not the host's sound data: a group without sounds
-  }
-  std::vector<sndbank::Effect> effects;
-  for (const sndbank::Group& g : groups) {
-    if (g.id == gid) effects = g.effects;
   }
   for (const sndbank::Sample& s : dir) {
     if (s.offset > pcmBytes || s.length > (pcmBytes - s.offset) / 2) return true;  // past the sample data

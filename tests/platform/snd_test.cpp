@@ -19,6 +19,7 @@
 #include "platform/include/host.h"
 #include "platform/include/os.h"
 #include "platform/include/snd.h"
+#include "common/byteorder.h"
 #include "common/sndbank.h"
 #include "platform/include/vi.h"
 
@@ -489,6 +490,31 @@ TEST_F(SndDataTest, SamplesReloadedAtTheSameAddressAreCopiedAgain) {
   retrace(1);
   const std::vector<s16> l = left();
   EXPECT_EQ(std::count(l.begin(), l.end(), 3000), 40);  // its 40 samples, at full volume on the left
+  std::remove(path.c_str());
+}
+
+// A project whose 65,535 groups each point at a table of 65,535 effects (the tables overlap)
+// is read only for the group pushed: no list of every group's effects (some 26 GB).
+TEST_F(SndDataTest, AProjectIsReadOnlyForTheGroupPushed) {
+  constexpr u32 kGroups = 65535, kEnd = 8 + 8 * kGroups;
+  std::vector<u8> big(kEnd + 8, 0);
+  std::memcpy(big.data(), "HSPJ", 4);
+  putBe16(&big[4], static_cast<u16>(kGroups));
+  for (u32 i = 0; i < kGroups; ++i) {
+    u8* g = &big[8 + 8 * i];
+    putBe16(g, static_cast<u16>(i));
+    putBe16(g + 2, static_cast<u16>(i == 0 ? 1 : kGroups));
+    putBe32(g + 4, i == 0 ? kEnd : 8);
+  }
+  const std::vector<u8> own = sndbank::writeProject({{0, {{5, 0, 127, 64}}}});
+  std::copy(own.end() - 8, own.end(), big.begin() + kEnd);  // group 0's effect: effect 5, sample 0
+  void* bigProject = place(big);
+  ASSERT_TRUE(sndPushGroup(bigProject, 0, samples, dir, pool));
+  ASSERT_TRUE(hostSndWavOpen(path.c_str()));
+  ASSERT_NE(sndFXStartEx(5, 127, 0, 0), SND_ID_ERROR);
+  retrace(1);
+  const std::vector<s16> l = left();
+  EXPECT_EQ(*std::max_element(l.begin(), l.end()), 40);  // the ramp of sample 0
   std::remove(path.c_str());
 }
 

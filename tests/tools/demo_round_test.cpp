@@ -352,12 +352,12 @@ TEST(DemoRound, EffectsAndTheSongReachTheAudioFileAtTheirFrames) {
   const std::vector<u8> archive = readFile(std::string(TEST_BINARY_DIR) + "/disc/add02dat.bin");
   const std::vector<u8> project = archiveItem(archive, 647), dir = archiveItem(archive, 648),
                         samples = archiveItem(archive, 649), song = archiveItem(archive, 651);
-  std::vector<sndbank::Group> groups;
+  std::vector<sndbank::Effect> effects;
   std::vector<sndbank::Sample> directory;
   const u8* pcm = nullptr;
   u32 pcmBytes = 0;
   sndbank::Song arrangement;
-  ASSERT_TRUE(sndbank::readProject(project.data(), project.size(), &groups));
+  ASSERT_TRUE(sndbank::readProject(project.data(), project.size(), 0, &effects));
   ASSERT_TRUE(sndbank::readDirectory(dir.data(), dir.size(), &directory));
   ASSERT_TRUE(sndbank::readSamples(samples.data(), samples.size(), &pcm, &pcmBytes));
   ASSERT_TRUE(sndbank::readSong(song.data(), song.size(), &arrangement));
@@ -365,7 +365,7 @@ TEST(DemoRound, EffectsAndTheSongReachTheAudioFileAtTheirFrames) {
 
   // Effect 1 at volume 127, pan 63 (the audio front end's), its own volume from the project.
   const sndbank::Effect* decide = nullptr;
-  for (const sndbank::Effect& e : groups.at(0).effects) decide = e.fxId == 1 ? &e : decide;
+  for (const sndbank::Effect& e : effects) decide = e.fxId == 1 ? &e : decide;
   ASSERT_NE(decide, nullptr);
   ASSERT_EQ(directory[decide->sample].rate, 32000u);
   std::vector<s32> expected;
