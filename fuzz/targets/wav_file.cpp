@@ -1,5 +1,5 @@
-// WAV files for the microphone: the chunk walk, the formats and the conversion to 11000 Hz
-// mono 16-bit.
+// Sound files for the microphone: libsndfile's reading of them, the checks of rate, size and
+// samples, and the conversion to 11000 Hz mono 16-bit.
 #include <cstdlib>
 #include <cstring>
 
@@ -26,7 +26,10 @@ fuzz::Bytes wav(u16 format, u16 channels, u32 rate, u16 bits, u32 frames) {
 }
 
 std::vector<fuzz::Bytes> seeds() {
-  return {wav(1, 1, 11000, 16, 64), wav(1, 2, 44100, 16, 100), wav(1, 1, 8000, 8, 50), wav(3, 1, 22050, 32, 40)};
+  fuzz::Bytes unfinished = wav(1, 1, 48000, 16, 64);  // sizes as a recorder leaves them
+  for (size_t at : {4, 40}) std::memset(&unfinished[at], 0xFF, 4);
+  return {wav(1, 1, 11000, 16, 64), wav(1, 2, 44100, 16, 100), wav(1, 1, 8000, 8, 50),
+          wav(3, 1, 22050, 32, 40), wav(3, 2, 11000, 32, 40),  unfinished};
 }
 }  // namespace
 

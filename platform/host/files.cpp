@@ -9,14 +9,21 @@
 
 #include "platform/host/internal.h"
 
-bool hostReadWholeFile(const char* path, const char* what, std::string* out, char* err, int errLen) {
-  auto refuse = [&](const char* why) {
-    if (err && errLen > 0) std::snprintf(err, errLen, "%s: cannot read the %s: %s", path, what, why);
-    return false;
-  };
+bool hostRefuseFile(const char* path, const char* what, const char* why, char* err, int errLen) {
+  if (err && errLen > 0) std::snprintf(err, errLen, "%s: cannot read the %s: %s", path, what, why);
+  return false;
+}
+
+bool hostCheckReadable(const char* path, const char* what, char* err, int errLen) {
   struct stat st;
-  if (stat(path, &st) != 0) return refuse(std::strerror(errno));
-  if (S_ISDIR(st.st_mode)) return refuse("it is a folder");
+  if (stat(path, &st) != 0) return hostRefuseFile(path, what, std::strerror(errno), err, errLen);
+  if (S_ISDIR(st.st_mode)) return hostRefuseFile(path, what, "it is a folder", err, errLen);
+  return true;
+}
+
+bool hostReadWholeFile(const char* path, const char* what, std::string* out, char* err, int errLen) {
+  auto refuse = [&](const char* why) { return hostRefuseFile(path, what, why, err, errLen); };
+  if (!hostCheckReadable(path, what, err, errLen)) return false;
   std::FILE* f = std::fopen(path, "rb");
   if (!f) return refuse(std::strerror(errno));
   out->clear();

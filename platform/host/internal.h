@@ -21,6 +21,9 @@ void hostMicResetState();
 // Reads a file named by an option whole. False with "PATH: cannot read the WHAT: why" in err
 // for a missing, unreadable or folder path.
 bool hostReadWholeFile(const char* path, const char* what, std::string* out, char* err, int errLen);
+// The same refusal for a missing or folder path, without reading; and the refusal's line.
+bool hostCheckReadable(const char* path, const char* what, char* err, int errLen);
+bool hostRefuseFile(const char* path, const char* what, const char* why, char* err, int errLen);
 
 // A host-side invariant broke (not a game condition): message and abort.
 [[noreturn]] void hostFatal(const char* fmt, ...) __attribute__((format(printf, 1, 2)));

@@ -243,11 +243,18 @@ s32 hostMicGain(s32 chan);
 void hostMicFeed(const s16* samples, u32 count);
 u32 hostMicPendingSamples();
 void hostMicSetSilenceWhenDry(BOOL on);
-// Reads a WAV file, converted to 11000 Hz mono 16-bit, and queues it (only checks it with
-// checkOnly). FALSE with "PATH: message" in err for a file that cannot be used.
+// Reads a sound file (a WAV, FLAC, Ogg or another format libsndfile reads, at most
+// HOST_SOUND_MAX_SECONDS long), converted to 11000 Hz mono 16-bit, and queues it (only checks
+// it with checkOnly). FALSE with "PATH: message" in err for a file that cannot be used.
 BOOL hostMicLoadWav(const char* path, BOOL checkOnly, char* err, int errLen);
 // The same reader without queueing: the converted samples (host tools).
 BOOL hostWavRead(const char* path, std::vector<s16>* samples, char* err, int errLen);
+constexpr u32 HOST_SOUND_MAX_SECONDS = 600;
+// Everything the host mixes into what the microphone hears (a sound file, a tool's room
+// noise) reaches it HOST_SOUND_LEVEL_DB down from the file's full scale: full scale is
+// hostSoundGain() microphone steps (the microphone clips at 32768).
+constexpr double HOST_SOUND_LEVEL_DB = -12.0;
+double hostSoundGain();
 
 // ---- SI / LYX: a simulated hand-held ---------------------------------------------------
 // A hand-held on a port answers SIProbe as SI_TYPE_HANDHELD (a port without one answers

@@ -11,6 +11,12 @@
 #include <string>
 #include <vector>
 
+#include <sndfile.h>
+#include <sys/stat.h>
+
+#include <csignal>
+#include <thread>
+
 #include "platform/include/host.h"
 #include "platform/include/m2s.h"
 #include "platform/include/mic.h"
@@ -159,21 +165,20 @@ TEST_F(MicTest, RingReaderWrapsAtTheRingEnd) {
   EXPECT_EQ(MICUpdateIndex(1, 60, 90), 50);
 }
 
-// A WAV of the given sample format (1 PCM, 3 float) and size, the samples' bytes as given.
-void writeWavBytes(const std::string& path, u16 format, u16 bits, u32 rate, u16 channels, const std::string& samples) {
-  std::ofstream f(path, std::ios::binary);
+// A WAV of the given sample format (1 PCM, 3 float) and size, the samples' bytes as given;
+// unfinished, its sizes are 0xFFFFFFFF, as a recorder writes them while it records.
+std::string wavBytes(u16 format, u16 bits, u32 rate, u16 channels, const std::string& samples,
+                     bool unfinished = false) {
+  std::string f;
   auto u32le = [&](u32 v) {
-    for (int i = 0; i < 4; ++i) f.put(static_cast<char>(v >> (8 * i)));
+    for (int i = 0; i < 4; ++i) f += static_cast<char>(v >> (8 * i));
   };
-  auto u16le = [&](u16 v) {
-    f.put(static_cast<char>(v));
-    f.put(static_cast<char>(v >> 8));
-  };
+  auto u16le = [&](u16 v) { f += {static_cast<char>(v), static_cast<char>(v >> 8)}; };
   const u16 frameBytes = static_cast<u16>(channels * bits / 8);
   const u32 dataLen = static_cast<u32>(samples.size());
-  f.write("RIFF", 4);
-  u32le(36 + dataLen);
-  f.write("WAVEfmt ", 8);
+  f += "RIFF";
+  u32le(unfinished ? 0xFFFFFFFF : 36 + dataLen);
+  f += "WAVEfmt ";
   u32le(16);
   u16le(format);
   u16le(channels);
@@ -181,9 +186,14 @@ void writeWavBytes(const std::string& path, u16 format, u16 bits, u32 rate, u16 
   u32le(rate * frameBytes);
   u16le(frameBytes);
   u16le(bits);
-  f.write("data", 4);
-  u32le(dataLen);
-  f << samples;
+  f += "data";
+  u32le(unfinished ? 0xFFFFFFFF : dataLen);
+  return f + samples;
+}
+
+void writeWavBytes(const std::string& path, u16 format, u16 bits, u32 rate, u16 channels, const std::string& samples,
+                   bool unfinished = false) {
+  std::ofstream(path, std::ios::binary) << wavBytes(format, bits, rate, channels, samples, unfinished);
 }
 
 void writeWav(const std::string& path, u32 rate, u16 channels, const std::vector<s16>& interleaved) {
@@ -192,9 +202,13 @@ void writeWav(const std::string& path, u32 rate, u16 channels, const std::vector
   writeWavBytes(path, 1, 16, rate, channels, bytes);
 }
 
-// A WAV's full scale is the recording's: the microphone hands the file to the engine 12 dB
-// down, where a normally recorded answer (peaking near full scale) is not overload.
-constexpr double kWavHeardDb = -12.0;
+// The level in dB, relative to a tone of `amplitude`, of what is heard away from its ends.
+double levelDb(const std::vector<s16>& heard, double amplitude) {
+  double power = 0;
+  const size_t from = heard.size() / 4, to = heard.size() * 3 / 4;
+  for (size_t i = from; i < to; ++i) power += static_cast<double>(heard[i]) * heard[i];
+  return 10 * std::log10(power / static_cast<double>(to - from) / (amplitude * amplitude / 2) + 1e-30);
+}
 
 // The level at which a tone of `hz` in a WAV at `rate` reaches the microphone at 11000 Hz,
 // in dB relative to the tone, measured away from the file's ends.
@@ -209,10 +223,7 @@ double heardLevelDb(u32 rate, double hz) {
   char err[256] = "";
   EXPECT_TRUE(hostWavRead(path.c_str(), &heard, err, sizeof err)) << err;
   std::remove(path.c_str());
-  double power = 0;
-  const size_t from = heard.size() / 4, to = heard.size() * 3 / 4;
-  for (size_t i = from; i < to; ++i) power += static_cast<double>(heard[i]) * heard[i];
-  return 10 * std::log10(power / static_cast<double>(to - from) / (amplitude * amplitude / 2) + 1e-30);
+  return levelDb(heard, amplitude);
 }
 
 TEST_F(MicTest, WavAtAnotherRateIsBandLimitedAsTheMicrophoneHearsIt) {
@@ -231,28 +242,125 @@ TEST_F(MicTest, WavAtAnotherRateIsBandLimitedAsTheMicrophoneHearsIt) {
   for (const auto& c : cases) {
     const double db = heardLevelDb(c.rate, c.hz);
     if (c.passes)
-      EXPECT_NEAR(db, kWavHeardDb, 0.1) << c.hz << " Hz at " << c.rate << " Hz";
+      EXPECT_NEAR(db, HOST_SOUND_LEVEL_DB, 0.1) << c.hz << " Hz at " << c.rate << " Hz";
     else
-      EXPECT_LT(db, kWavHeardDb - 50.0) << c.hz << " Hz at " << c.rate << " Hz";
+      EXPECT_LT(db, HOST_SOUND_LEVEL_DB - 50.0) << c.hz << " Hz at " << c.rate << " Hz";
   }
 }
 
-TEST_F(MicTest, DamagedFloatSamplesAreHeardAsSilence) {
-  // A float WAV of quiet with one sample not a number and one infinite: what is heard is
-  // quiet, at the microphone's rate and resampled alike.
-  const std::string path = std::string(TEST_BINARY_DIR) + "/mic_test_float.wav";
-  for (u32 rate : {11000u, 22050u}) {
-    std::vector<float> samples(2205, 0.01f);
-    samples[700] = std::numeric_limits<float>::quiet_NaN();
-    samples[1400] = -std::numeric_limits<float>::infinity();
-    writeWavBytes(path, 3, 32, rate, 1, std::string(reinterpret_cast<const char*>(samples.data()), samples.size() * 4));
+TEST_F(MicTest, SoundFilesOfEveryFormatAreHeardAtTheOneLevel) {
+  // A 1 kHz tone at half of full scale, 48000 Hz, written by libsndfile in each format.
+  const struct {
+    int format;
+    const char* name;
+    double within;  // dB
+  } cases[] = {
+      {SF_FORMAT_WAV | SF_FORMAT_PCM_U8, "wav", 0.1},    {SF_FORMAT_WAV | SF_FORMAT_PCM_24, "wav", 0.1},
+      {SF_FORMAT_WAV | SF_FORMAT_PCM_32, "wav", 0.1},    {SF_FORMAT_WAV | SF_FORMAT_DOUBLE, "wav", 0.1},
+      {SF_FORMAT_WAV | SF_FORMAT_IMA_ADPCM, "wav", 0.2}, {SF_FORMAT_FLAC | SF_FORMAT_PCM_16, "flac", 0.1},
+      {SF_FORMAT_OGG | SF_FORMAT_VORBIS, "ogg", 0.3},    {SF_FORMAT_OGG | SF_FORMAT_OPUS, "opus", 0.3},
+  };
+  for (const auto& c : cases) {
+    const std::string path = std::string(TEST_BINARY_DIR) + "/mic_test_format." + c.name;
+    SF_INFO info{};
+    info.samplerate = 48000;
+    info.channels = 1;
+    info.format = c.format;
+    SNDFILE* f = sf_open(path.c_str(), SFM_WRITE, &info);
+    ASSERT_NE(f, nullptr) << c.format << ": " << sf_strerror(nullptr);
+    std::vector<float> tone(12000);
+    for (size_t i = 0; i < tone.size(); ++i)
+      tone[i] = static_cast<float>(0.5 * std::sin(2 * M_PI * 1000 * static_cast<double>(i) / 48000));
+    sf_writef_float(f, tone.data(), static_cast<sf_count_t>(tone.size()));
+    sf_close(f);
     std::vector<s16> heard;
     char err[256] = "";
     ASSERT_TRUE(hostWavRead(path.c_str(), &heard, err, sizeof err)) << err;
-    ASSERT_FALSE(heard.empty());
-    s32 loudest = 0;
-    for (s16 h : heard) loudest = std::max(loudest, std::abs(static_cast<s32>(h)));
-    EXPECT_LT(loudest, 600) << rate;  // the quiet is 328; a click would be 32768
+    EXPECT_GE(heard.size(), 2748u) << c.format;  // 0.25 s, and what a block's padding adds
+    EXPECT_NEAR(levelDb(heard, 0.5 * 32768), HOST_SOUND_LEVEL_DB, c.within) << c.format;
+    std::remove(path.c_str());
+  }
+}
+
+TEST_F(MicTest, AnUnfinishedRecordingIsReadToTheFileEnd) {
+  // A recorder writes sizes of 0xFFFFFFFF while it records: the sound is what the file holds.
+  const std::string path = std::string(TEST_BINARY_DIR) + "/mic_test_unfinished.wav";
+  std::string bytes;
+  for (s16 s : ramp(1100, 1000)) bytes += {static_cast<char>(s), static_cast<char>(static_cast<u16>(s) >> 8)};
+  writeWavBytes(path, 1, 16, 11000, 1, bytes, true);
+  std::vector<s16> heard;
+  char err[256] = "";
+  ASSERT_TRUE(hostWavRead(path.c_str(), &heard, err, sizeof err)) << err;
+  ASSERT_EQ(heard.size(), 1100u);
+  EXPECT_EQ(heard[1099], std::lround(2099 * hostSoundGain() / 32768));
+  std::remove(path.c_str());
+}
+
+TEST_F(MicTest, SoundLongerThanTheBoundIsRefused) {
+  // A file of more than the bound is refused before it is read; so is a stream of it from a
+  // pipe as soon as that much has come (its size says 0xFFFFFFFF).
+  const std::string path = std::string(TEST_BINARY_DIR) + "/mic_test_long.wav";
+  const std::string minute(11000 * 60, '\x80');  // 8-bit silence
+  std::string tooLong;
+  for (u32 m = 0; m <= HOST_SOUND_MAX_SECONDS / 60; ++m) tooLong += minute;
+  writeWavBytes(path, 1, 8, 11000, 1, tooLong);
+  std::vector<s16> heard;
+  char err[256] = "";
+  EXPECT_FALSE(hostWavRead(path.c_str(), &heard, err, sizeof err));
+  EXPECT_NE(std::string(err).find("minutes of sound"), std::string::npos) << err;
+  std::remove(path.c_str());
+
+  ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+  void (*oldPipe)(int) = std::signal(SIGPIPE, SIG_IGN);
+  std::thread recorder([&] {  // the header, then a minute after another, until refused
+    std::ofstream f(path, std::ios::binary);
+    f << wavBytes(1, 8, 11000, 1, "", true);
+    for (u32 m = 0; f && m <= HOST_SOUND_MAX_SECONDS / 60 + 1; ++m) f << minute << std::flush;
+  });
+  heard.clear();
+  EXPECT_FALSE(hostWavRead(path.c_str(), &heard, err, sizeof err));
+  EXPECT_NE(std::string(err).find("minutes of sound"), std::string::npos) << err;
+  recorder.join();
+  std::signal(SIGPIPE, oldPipe);
+  std::remove(path.c_str());
+}
+
+TEST_F(MicTest, DamagedFloatSamplesAreHeardAsSilenceOrFullScale) {
+  // A float WAV of quiet with one damaged sample, at the microphone's rate and resampled: a
+  // sample that is not a number or infinite is heard as quiet; a finite one far beyond full
+  // scale (a damaged exponent) as one sample at most at full scale, not as a burst of
+  // full-scale clicks.
+  const std::string path = std::string(TEST_BINARY_DIR) + "/mic_test_float.wav";
+  const double fullScale = std::round(hostSoundGain());  // 8231
+  const struct {
+    float damaged;
+    double loudest;    // at most
+    size_t overQuiet;  // samples louder than twice the quiet, at most
+  } cases[] = {
+      {std::numeric_limits<float>::quiet_NaN(), 600, 0},  // the quiet is 82
+      {-std::numeric_limits<float>::infinity(), 600, 0},
+      {1e30f, fullScale, 12},
+      {-1e30f, fullScale, 12},
+  };
+  for (const auto& c : cases) {
+    for (u32 rate : {11000u, 22050u}) {
+      std::vector<float> samples(2205, 0.01f);
+      samples[1100] = c.damaged;
+      writeWavBytes(path, 3, 32, rate, 1,
+                    std::string(reinterpret_cast<const char*>(samples.data()), samples.size() * 4));
+      std::vector<s16> heard;
+      char err[256] = "";
+      ASSERT_TRUE(hostWavRead(path.c_str(), &heard, err, sizeof err)) << err;
+      ASSERT_FALSE(heard.empty());
+      s32 loudest = 0;
+      size_t over = 0;
+      for (s16 h : heard) {
+        loudest = std::max(loudest, std::abs(static_cast<s32>(h)));
+        over += std::abs(static_cast<s32>(h)) > 2 * 0.01 * fullScale;
+      }
+      EXPECT_LE(loudest, c.loudest) << c.damaged << " at " << rate;
+      EXPECT_LE(over, c.overQuiet) << c.damaged << " at " << rate;
+    }
   }
   std::remove(path.c_str());
 }
@@ -274,19 +382,23 @@ TEST_F(MicTest, WavIsMixedToMonoAndResampledTo11000) {
   wait(10);
   s16* p = nullptr;
   ASSERT_EQ(M2SGetSamples(&p, 110), 110);
-  const s16 heard = static_cast<s16>(std::lround(8000 * std::pow(10.0, kWavHeardDb / 20)));  // 2010
+  const s16 heard = static_cast<s16>(std::lround(8000 * std::pow(10.0, HOST_SOUND_LEVEL_DB / 20)));  // 2010
   EXPECT_EQ(p[0], heard);
   EXPECT_EQ(p[109], heard);
 
   for (u32 rate : {0u, 100u, 1000000u}) {  // no recording is sampled so
     writeWav(path, rate, 1, ramp(64));
     EXPECT_FALSE(hostMicLoadWav(path.c_str(), TRUE, err, sizeof err)) << rate;
-    EXPECT_NE(std::string(err).find("sample rate"), std::string::npos) << err;
+    // libsndfile itself refuses a rate of 0, with a reason of its own.
+    if (rate) {
+      EXPECT_NE(std::string(err).find("sample rate"), std::string::npos) << err;
+    }
   }
   std::ofstream(path, std::ios::binary) << "RIFF....WAVEjunk";
   EXPECT_FALSE(hostMicLoadWav(path.c_str(), TRUE, err, sizeof err));
   EXPECT_NE(std::string(err).find(path), std::string::npos);
   EXPECT_FALSE(hostMicLoadWav("/nonexistent/x.wav", TRUE, err, sizeof err));
+  EXPECT_FALSE(hostMicLoadWav("/dev/zero", TRUE, err, sizeof err));  // no sound file, and without end
   std::remove(path.c_str());
 }
 

@@ -170,7 +170,7 @@ TEST_F(OsSystem, OptionsParseOrGiveOneLineErrors) {
       {{"--frames", "12x"}, false, "frame count"},
       {{"--disc"}, false, "--disc needs a value"},
       {{"--what"}, false, "unknown option '--what'"},
-      {{"--mic", "/"}, false, "/: cannot read the WAV file: it is a folder"},
+      {{"--mic", "/"}, false, "/: cannot read the sound file: it is a folder"},
       {{"--pads", "/"}, false, "/: cannot read the pad script: it is a folder"},
       {{"--audio-out"}, false, "--audio-out needs a value"},
       {{"--frames-every", "4"}, false, "option --frames-every needs --frames-out"},

@@ -138,6 +138,16 @@ def loud_recordings(a):
                     continue
                 check(rc == 0 and got[0] == "assumes", f"{what}{' push-to-talk' if mode else ''}: heard "
                       f"({' '.join(got)})")
+        # A whistle above half the engine's rate does not reach it: sampled down without the
+        # band limit, a 7 kHz tone of a 48 kHz file would fold to 4 kHz and be too loud.
+        whistle = os.path.join(d, "whistle.wav")
+        subprocess.run(sox + ["-n", "-r", "48000", "-b", "16", "-c", "1", whistle, "synth", "1.5", "sine", "7000",
+                              "fade", "q", "0.1", "1.5", "0.1", "norm", "-1"], check=True)
+        for mode in ([], ["--push-to-talk"]):
+            rc, lines, _ = speechrec(a, en, ["banana", "assumes", "window", "garden"], [whistle], extra=mode)
+            got = lines.get(whistle, ["?", "0", "?"])
+            check(rc == 0 and got == ["-", "0", "nothing-heard"],
+                  f"a 7 kHz whistle at 48 kHz{' push-to-talk' if mode else ''}: nothing heard ({' '.join(got)})")
 
 
 def normal_level_recordings(a, ja):
