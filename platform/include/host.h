@@ -251,10 +251,13 @@ BOOL hostMicLoadWav(const char* path, BOOL checkOnly, char* err, int errLen);
 BOOL hostWavRead(const char* path, std::vector<s16>* samples, char* err, int errLen);
 constexpr u32 HOST_SOUND_MAX_SECONDS = 600;
 // Everything the host mixes into what the microphone hears (a sound file, a tool's room
-// noise) reaches it HOST_SOUND_LEVEL_DB down from the file's full scale: full scale is
-// hostSoundGain() microphone steps (the microphone clips at 32768).
+// noise) reaches it at one level, HOST_SOUND_LEVEL_DB under the microphone's clipping point
+// for the sound's full scale (why that level: wav.cpp): full scale is hostSoundGain()
+// microphone steps, and hostSoundToMic turns a sample of the sound (full scale 1) into one
+// of the microphone's.
 constexpr double HOST_SOUND_LEVEL_DB = -12.0;
 double hostSoundGain();
+s16 hostSoundToMic(float sample);
 
 // ---- SI / LYX: a simulated hand-held ---------------------------------------------------
 // A hand-held on a port answers SIProbe as SI_TYPE_HANDHELD (a port without one answers

@@ -5,7 +5,7 @@
 // does: flat to 4.5 kHz, stopped from 5.5 kHz (half of 11000 Hz), so that what a recording
 // at a higher rate holds above that (a breath, a click, a sibilant) does not fold into the
 // speech band. The file's full scale is the recording's, not the microphone's clipping
-// point, so it reaches the engine at hostSoundGain.
+// point, so it reaches the engine at the one level of level.cpp.
 #include <sndfile.h>
 #include <soxr.h>
 
@@ -69,11 +69,6 @@ struct SoxrDelete {
   void operator()(soxr* s) const { soxr_delete(s); }
 };
 
-s16 toMic(float v, double gain) {
-  const long s = std::lround(v * gain);
-  return static_cast<s16>(s > 32767 ? 32767 : s < -32768 ? -32768 : s);
-}
-
 bool readSound(const char* path, std::vector<s16>* out, char* err, int errLen) {
   if (!hostCheckReadable(path, "sound file", err, errLen)) return false;
   SF_INFO info{};
@@ -97,13 +92,12 @@ bool readSound(const char* path, std::vector<s16>* out, char* err, int errLen) {
     return fail(err, errLen, path, tooLong);
   MonoReader reader(f.get(), info.channels);
   std::vector<float> mono(kChunkFrames);
-  const double gain = hostSoundGain();
   out->clear();
   u64 frames = 0;
   if (rate == kRate) {
     for (size_t n; (n = reader.read(&mono)) > 0;) {
       if ((frames += n) > limit) return fail(err, errLen, path, tooLong);
-      for (size_t i = 0; i < n; ++i) out->push_back(toMic(mono[i], gain));
+      for (size_t i = 0; i < n; ++i) out->push_back(hostSoundToMic(mono[i]));
     }
     return true;
   }
@@ -128,7 +122,7 @@ bool readSound(const char* path, std::vector<s16>* out, char* err, int errLen) {
       size_t used = 0, done = 0;
       soxr_process(resampler.get(), in, n, &used, resampled.data(), resampled.size(), &done);
       for (size_t i = 0; i < done; ++i, ++made)
-        if (made >= holdOut) out->push_back(toMic(resampled[i], gain));
+        if (made >= holdOut) out->push_back(hostSoundToMic(resampled[i]));
       if (in) {
         in += used;
         n -= used;
@@ -155,14 +149,6 @@ bool readSound(const char* path, std::vector<s16>* out, char* err, int errLen) {
 }
 
 }  // namespace
-
-// The level at which a file reaches the engine, in dB from the file's full scale. A spoken
-// answer recorded at a normal level peaks near the file's full scale, but the engine takes a
-// 10 ms stretch more than 3 dB over its 0 dB level (after its pre-emphasis) as overload:
-// handed over as it stands, about a quarter of espeak-ng's words brought to -1 dBFS were too
-// loud, 6 dB down a few still were, 9 dB down none; 12 dB keeps 3 dB more for louder
-// sibilants and clicks, where the console's microphone would deliver a normally spoken answer.
-double hostSoundGain() { return 32768.0 * std::pow(10.0, HOST_SOUND_LEVEL_DB / 20); }
 
 BOOL hostWavRead(const char* path, std::vector<s16>* samples, char* err, int errLen) {
   return readSound(path, samples, err, errLen) ? TRUE : FALSE;

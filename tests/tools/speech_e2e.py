@@ -101,6 +101,7 @@ def shipped(a):
     speechrec_lexicon(a, ja, rows, others)
     loud_recordings(a)
     normal_level_recordings(a, ja)
+    quiet_recordings(a, ja)
     speechrec_reasons(a, ja, rows, others)
 
 
@@ -179,6 +180,26 @@ def normal_level_recordings(a, ja):
                 rc, lines, _ = speechrec(a, ja, ["りんご", "さくら", spoken, "ねこ"], [wav], threshold=0, extra=mode)
                 got = lines.get(wav, ["?", "0"])
                 check(rc == 0 and got[0] == spoken, f"{what}{' push-to-talk' if mode else ''}: heard ({' '.join(got)})")
+
+
+def quiet_recordings(a, ja):
+    """Answers recorded quietly, peaking at -30 and -40 dBFS (README's lowest level), are
+    heard and accepted, push-to-talk and button-free: the room noise speechrec puts around
+    them follows the level every file is heard at, so they lie as far above it as recorded."""
+    en = os.path.join(a.data, "en.lng")
+    with tempfile.TemporaryDirectory() as d:
+        for lang, voice, word, others in ((ja, "ja", "にゅういんひ", ["りんご", "さくら", "ねこ"]),
+                                          (en, "en", "garden", ["apple", "banana", "window"])):
+            said = os.path.join(d, voice + ".wav")
+            subprocess.run(["espeak-ng", "-v", voice, "-w", said, word], check=True)
+            for level in (-30, -40):
+                quiet = os.path.join(d, f"{voice}{-level}.wav")
+                subprocess.run(["sox", "-V1", said, quiet, "norm", str(level)], check=True)
+                for mode in ([], ["--push-to-talk"]):
+                    rc, lines, _ = speechrec(a, lang, others[:2] + [word] + others[2:], [quiet], extra=mode)
+                    got = lines.get(quiet, ["?", "0"])
+                    check(rc == 0 and got[0] == word, f"espeak-ng's {word} at {level} dBFS"
+                          f"{' push-to-talk' if mode else ''}: heard and accepted ({' '.join(got)})")
 
 
 def write_wav(path, samples):

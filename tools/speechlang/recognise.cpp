@@ -30,12 +30,15 @@ void noteNotify(void* hEngine, _GSAPI_NOTIFY_TYPE type, uintptr_t wParam, u32 lP
   vrsCbNotify(hEngine, type, wParam, lParam);
 }
 
-// Quiet room noise (about -60 dB) so that the engine can measure the background.
+// Quiet room noise around the answer, so that the engine can measure the background: white
+// noise of up to 32 steps of a 16-bit recording's full scale (-65 dBFS RMS), heard at the
+// level every sound file is, so that a recording's speech lies as far above it as it would
+// above its own room's noise.
 void feedNoise(u32 samples, u32* seed) {
   std::vector<s16> n(samples);
   for (s16& s : n) {
     *seed = *seed * 1103515245u + 12345u;
-    s = static_cast<s16>(static_cast<s32>((*seed >> 16) & 0x3F) - 32);
+    s = hostSoundToMic(static_cast<float>(static_cast<s32>((*seed >> 16) & 0x3F) - 32) / 32768.0f);
   }
   hostMicFeed(n.data(), samples);
 }
