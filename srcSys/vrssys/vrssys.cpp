@@ -147,8 +147,14 @@ void engineStep() {
   if (v.engineReqFlag == 1) {
     if (v.micStaFlag != 1 || v.bridgeStaFlag != 1) return;
     if (MICProbeEx(v.micChan) != MIC_RESULT_READY) return;
-    if (engineSetUp() >= 0) v.engineReqFlag = 0;
+    if (engineSetUp() < 0) return;
+    v.engineReqFlag = 0;
+    if (v.startOnSetUp) {
+      v.startOnSetUp = 0;
+      if (gsapi_EngineStart(v.hEngine) >= 0) v.recognizing = 1;
+    }
   } else if (v.engineReqFlag == 2) {
+    v.startOnSetUp = 0;
     if (!v.hEngine || engineClose() >= 0) v.engineReqFlag = 0;
   }
 }
@@ -223,6 +229,7 @@ void vrsInit() {
   v.sysExec = 1;
   v.hEngine = nullptr;
   v.recognizing = 0;
+  v.startOnSetUp = 0;
   v.resultFunc = nullptr;
   v.pLngData = v.pCtxData = v.pGcdData = v.pWrdData = nullptr;
   v.ctxSize = v.gcdSize = v.wrdSize = 0;
@@ -246,6 +253,7 @@ void vrsExit() {
   if (v.sysExec == 0) return;
   v.sysExec = 0;
   v.resultFunc = nullptr;
+  v.startOnSetUp = 0;
   if (v.hEngine) engineClose();
   v.bridgeStaFlag = 0;
   gsapi_LanguageUnLoad();
@@ -277,8 +285,14 @@ s32 vrsContextSet(u32* ctxDatp, u32 ctxSize, u32* gcdDatp, u32 gcdSize, u32* wrd
 
 s32 vrsRecogStart() {
   VrsBuf& v = vrsBuf;
-  if (v.recognizing) return 0;
+  if (v.recognizing || v.startOnSetUp) return 0;
   v.timeoutFlag = 0;
+  // A new context waits for its engine (set up at the next frame's start): the engine open
+  // now would be closed under the listener, so listening starts on the new one.
+  if (v.engineReqFlag == 1) {
+    v.startOnSetUp = 1;
+    return 0;
+  }
   if (gsapi_EngineStart(v.hEngine) < 0) return -1;
   v.recognizing = 1;
   return 0;
@@ -286,13 +300,14 @@ s32 vrsRecogStart() {
 
 s32 vrsRecogStop() {
   VrsBuf& v = vrsBuf;
+  v.startOnSetUp = 0;
   if (!v.recognizing) return 0;
   if (gsapi_EngineStop(v.hEngine) < 0) return -1;
   v.recognizing = 0;
   return 0;
 }
 
-s32 vrsRecogChk() { return vrsBuf.recognizing ? 1 : 0; }
+s32 vrsRecogChk() { return vrsBuf.recognizing || vrsBuf.startOnSetUp ? 1 : 0; }
 
 s32 vrsRecogSetRecogMode(s32 mode) {
   if (mode < 0 || mode > 3) return -1;  // the mode indexes the mode table

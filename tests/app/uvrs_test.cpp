@@ -8,6 +8,7 @@
 #include "platform/include/host.h"
 #include "platform/include/mic.h"
 #include "platform/include/os.h"
+#include "speech/gsapi/gsapidefs.h"
 #include "srcApp/apgsub/uvrs.h"
 #include "srcSys/syssub/task.h"
 #include "srcSys/vrssys/vrssys.h"
@@ -157,6 +158,30 @@ TEST_F(UVrsTest, FailureOutcomes) {
   EXPECT_NE(uVrsResultCk(), 0u);
   EXPECT_EQ(uVrsResultFlgGet(), 0x00800000u);
   EXPECT_EQ(uVrsResultGet(0), nullptr);
+}
+
+// A scene asks again in the frame of an outcome, before the task's step, and the new
+// request's engine is set up only at the next frame's start: with the button still held,
+// listening starts on that engine.
+TEST_F(UVrsTest, AskedAgainWithTheButtonHeldListensOnTheNewEngine) {
+  button(true);
+  frame();
+  ASSERT_EQ(vrsRecogChk(), 1);
+  vrsCbNotify(vrsBuf.hEngine, GSAPI_NOTIFY_ABNORMCOND, 0, 1 /* overload */);
+  ASSERT_NE(uVrsResultCk(), 0u);
+  vrsSysContBefore();
+  uVrsReq();  // the scene's step, then the task's
+  taskcbCont();
+  vrsSysContAfter();
+  for (int n = 0; n < 3; ++n) {
+    frame();
+    EXPECT_EQ(uVrsBuf.phase, 1) << n;
+    EXPECT_EQ(vrsBuf.recognizing, 1) << n;
+    EXPECT_EQ(static_cast<_GSAPI_ENGINE*>(vrsBuf.hEngine)->State, GSAPI_STATE_RECOGNIZING) << n;
+  }
+  deliver({{4, 9000}});
+  ASSERT_NE(uVrsResultGet(0), nullptr);
+  EXPECT_EQ(uVrsResultGet(0)->wordID, 4);
 }
 
 TEST_F(UVrsTest, PauseCutsListeningAndTheButtonResumesIt) {
