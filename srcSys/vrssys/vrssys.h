@@ -26,7 +26,8 @@ struct VrsBuf {
   s16* micBuffer;  // the microphone's sample ring, heap 2
   s16* m2sBuffer;  // the speech stream's work buffer, heap 2
   s32 recognizing;
-  s32 startOnSetUp;  // listening asked for while the engine waits to be re-created: started on the new one
+  // Listening asked for while the engine waits to be re-created: started on the new one.
+  s32 startOnSetUp;
   s32 recogMode;  // 0..3, taken at the next engine set-up
   s32 recogNum;   // 1..8
   s32 recogTime;  // 0..30 seconds

@@ -263,18 +263,29 @@ TEST(DemoRound, VoiceAnswersThroughTheSpeechEngine) {
   EXPECT_NE(r.trace.find("bingo: microphone warning gone", shown), std::string::npos) << r.trace;
 }
 
-// Too loud, and the button still held: the round asks again at once and the rest of the
-// recording, the right answer, is heard (a whistle near full scale, then りんご).
-TEST(DemoRound, AnAnswerAfterATooLoudStartIsHeardWhileTheButtonStaysHeld) {
-  std::vector<int16_t> s;
-  for (int n = 0; n < 11000 * 3 / 10; ++n) s.push_back(static_cast<int16_t>(32000 * std::sin(n * 2 * M_PI * 4000 / 11000)));
-  ASSERT_NO_FATAL_FAILURE(spoken(s, "りんご"));
-  const std::string wav = std::string(TEST_BINARY_DIR) + "/TooLoudFirst.wav";
-  writeWav(wav, s);
-  const Round r = play("--frames 900 --mic " + wav + " --pads " + kPads);
-  EXPECT_NE(r.trace.find("judge 1: 0x20,"), std::string::npos) << r.trace;
-  ASSERT_FALSE(r.verdicts.empty()) << r.trace;
-  EXPECT_EQ(r.verdicts[0].verdict, 'R') << r.trace;
+// Too loud (a whistle near full scale), and the button still held: the round asks again at
+// once and the rest of the recording is heard: the right answer, or nothing, when the
+// question ends as too loud.
+TEST(DemoRound, AfterATooLoudStartTheRestIsHeardWhileTheButtonStaysHeld) {
+  const struct {
+    const char* word;
+    char verdict;
+  } cases[] = {{"りんご", 'R'}, {nullptr, 'L'}};
+  for (const auto& c : cases) {
+    std::vector<int16_t> s;
+    for (int n = 0; n < 11000 * 3 / 10; ++n)
+      s.push_back(static_cast<int16_t>(32000 * std::sin(n * 2 * M_PI * 4000 / 11000)));
+    if (c.word) {
+      ASSERT_NO_FATAL_FAILURE(spoken(s, c.word));
+    }
+    const std::string wav = std::string(TEST_BINARY_DIR) + "/TooLoudFirst.wav";
+    writeWav(wav, s);
+    const Round r = play("--frames 1000 --mic " + wav + " --pads " + kPads);
+    EXPECT_NE(r.trace.find("judge 1: 0x20,"), std::string::npos) << r.trace;
+    ASSERT_FALSE(r.verdicts.empty()) << r.trace;
+    EXPECT_EQ(r.verdicts[0].verdict, c.verdict) << c.verdict << r.trace;
+    EXPECT_NE(r.summary.find(std::string("verdicts ") + c.verdict), std::string::npos) << r.summary;
+  }
 }
 
 // speechrec's push-to-talk hears a recording as the round's first question does (the pad

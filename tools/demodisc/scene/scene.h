@@ -8,9 +8,11 @@
 
 // The round's record, reported when it ends (after the first round's, for the bingo game).
 struct SceneRound {
-  s32 shown;          // questions put on the screen
-  char verdicts[16];  // per question: R right, W wrong, T time-out, P pass, ? unclear
-  char before[64];    // the first round's report
+  s32 shown;  // questions put on the screen
+  // Per question: R right, W wrong, P pass, T time-out; a voice answer whose time ran out
+  // after an answer too loud or unclear, L or ?.
+  char verdicts[16];
+  char before[64];  // the first round's report
 };
 extern SceneRound sceneRound;
 

@@ -102,6 +102,7 @@ struct Round {
   QuestWork* q;
   u32 answerStart;  // retrace count when the answers opened
   bool voice;
+  char heard;  // the verdict should the time run out: T, or L or ? when the last answer heard was too loud or unclear
   s32 mouthOpen;                     // frames of the question with the host's mouth open
   MsgCb* greeting;                   // in the window from the fade-in on
   s32 heap1Free, heap2Free, ranges;  // at the round's start
@@ -388,6 +389,7 @@ void stepShow() {
     uVrsReq();
     qsMicVoiceSet(10);
   }
+  r.heard = 'T';
   go(stepAnswer);
 }
 
@@ -431,9 +433,14 @@ void stepAnswer() {
       decide(v == QS_VOICE_RIGHT ? 'R' : v == QS_VOICE_WRONG ? 'W' : 'P');
       return;
     }
-    uVrsReq();  // not clear enough: listen again while time is left
+    // Too loud, unclear or timed out: listen again while time is left; the last of them is
+    // the question's verdict when the time runs out.
+    if (v == QS_VOICE_LOUD || v == QS_VOICE_UNKNOWN || v == QS_VOICE_TIMEOUT) {
+      r.heard = v == QS_VOICE_LOUD ? 'L' : v == QS_VOICE_UNKNOWN ? '?' : 'T';
+    }
+    uVrsReq();
   }
-  if (qsQuizTimeGet() == 0) decide('T');
+  if (qsQuizTimeGet() == 0) decide(r.heard);
 }
 
 // The right answer has gone with the answers: so goes the answer cursor, and the window.
