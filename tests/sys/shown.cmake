@@ -13,3 +13,9 @@ add_test(NAME quizmain.FramesOutShowTheDemoRoundsScreens
   COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/shown/rounds.sh $<TARGET_FILE:quizmain> $<TARGET_FILE:frame_probe>
     ${CMAKE_SOURCE_DIR}/tools/demodisc/demo_round.pads ${quizmain_cards}/rounds-frames
     ${CMAKE_BINARY_DIR}/test-frames/rounds)
+
+# The demo rounds' screens answered by voice (tests/sys/shown/voice.sh): the microphone
+# indicator clear of the timer, the bingo game's genre plate on its question window.
+add_test(NAME quizmain.FramesOutShowTheVoiceRoundsScreens
+  COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/shown/voice.sh $<TARGET_FILE:quizmain> $<TARGET_FILE:frame_probe>
+    ${CMAKE_CURRENT_LIST_DIR}/shown/voice.pads ${quizmain_cards}/voice-frames ${CMAKE_BINARY_DIR}/test-frames/voice)

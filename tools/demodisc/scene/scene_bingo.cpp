@@ -12,6 +12,7 @@
 #include "srcApp/apqsub/qsopencover.h"
 #include "srcApp/apqsub/qsparam.h"
 #include "srcApp/apqsub/qsse.h"
+#include "srcApp/apqsub/qstime.h"
 #include "srcCom/worku0/worku0.h"
 #include "srcSys/syssub/boxf.h"
 #include "srcSys/syssub/dvdrom.h"
@@ -29,6 +30,9 @@ constexpr s32 kWarnWatchTask = 32;  // notes the microphone warning; runs on thr
 constexpr u16 kWarnWatchPrio = 0x300;
 constexpr s32 kOverlayScreens = 1 << 4;            // render screen 4: the 2D pictures over the quadrants
 constexpr s32 kRumbleRight = 2, kRumbleWrong = 4;  // short and strong sequences
+// The genre plate over the question window's pictures (groups 40 to 43): answered by voice
+// it stands on the window's top band, over the back plate.
+constexpr s32 kGenreGrp = 44;
 
 // Backdrop of each quadrant, drawn on its own render screen: bright for seats 0 and 3, dim
 // for seats 1 and 2, so that a frame shows where the split point is.
@@ -79,6 +83,7 @@ void sceneBingoSetUp(bool voice) {
   }
   qsBingoSplitInit();
   qsBingoSplitDirectDisp();
+  qsQuizGenreScreen(kGenreGrp, kOverlayScreens);
   if (voice) {
     uWarningReq(kOverlayScreens);
     taskcbExec(kWarnWatchTask, taskFuncPtr(warnWatch), kWarnWatchPrio);

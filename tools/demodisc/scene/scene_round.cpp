@@ -63,6 +63,9 @@ constexpr s32 kGreetingHold = 120;  // frames it stays once typed out
 constexpr s32 kSeRight = 17, kSeWrong = 18;
 constexpr u32 kMenuMode = 21;
 constexpr s32 kHost = 4, kHostTask = 30;  // the host figure and its avatar's task
+// The microphone indicator at the right, clear of the timer: below the bingo window, and
+// below the top show's, whose timer badge stands over its right end.
+constexpr f32 kMicX = 560.0f, kMicYBingo = 300.0f, kMicYTop = 440.0f;
 // Host motion codes: standing, talking, saluting a right answer, missing a wrong one.
 constexpr s32 kHostStand = 200, kHostTalk = 1200, kHostSalute = 700, kHostMiss = 900;
 
@@ -245,7 +248,7 @@ void stepBoot() {
   qsCommandReset(0);
   hostMotion(kHostStand);
   if (r.voice) {
-    qsMicVoiceInit(2, 32, 560, 300);
+    qsMicVoiceInit(2, 32, kMicX, r.bingo ? kMicYBingo : kMicYTop);
     qsMicInputReset();
   }
   if (r.bingo) sceneBingoSetUp(r.voice);
