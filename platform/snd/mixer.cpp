@@ -2,6 +2,8 @@
 // and the songs' samples) summed into stereo frames at a fixed rate, scaled by the master
 // volume, and written to the WAV file from its opening on.
 #include <algorithm>
+#include <cstdint>
+#include <queue>
 #include <vector>
 
 #include "platform/host/internal.h"
@@ -9,6 +11,7 @@
 #include "platform/include/os.h"
 #include "platform/include/snd.h"
 #include "platform/snd/bank.h"
+#include "platform/snd/mixer.h"
 #include "platform/snd/state.h"
 #include "platform/snd/wavout.h"
 
@@ -27,7 +30,7 @@ struct Mixer {
 
 Mixer mixer;
 
-s16 clamp16(s32 v) { return static_cast<s16>(std::clamp(v, -32768, 32767)); }
+s16 clamp16(s64 v) { return static_cast<s16>(std::clamp<s64>(v, -32768, 32767)); }
 
 // Mix frames that have played out by virtual time `t`.
 u64 mixFramesBy(OSTime t) {
@@ -35,7 +38,7 @@ u64 mixFramesBy(OSTime t) {
 }
 
 // Adds `v` at volume `vol` and pan `pan` (0 left, 127 right) to stereo frame `frame`.
-void mixAdd(s32* frame, s32 v, u8 vol, u8 pan) {
+void mixAdd(s64* frame, s32 v, u8 vol, u8 pan) {
   const s32 scaled = v * vol / 127;
   const s32 p = std::min<s32>(pan, 127);
   frame[0] += scaled * (127 - p) / 127;
@@ -77,7 +80,7 @@ s32 soundValue(s32 a, s32 b, s64 part) {
 }
 
 // Adds an effect's sample to the mix frames from `m0` on.
-void fxMix(const Fx& f, s32* mix, u64 m0, u64 frames) {
+void fxMix(const Fx& f, s64* mix, u64 m0, u64 frames) {
   auto value = [&](s64 k) { return bankSampleValue(f.sample, k) * f.gain / 127; };
   for (u64 i = 0; i < frames; ++i) {
     const s64 span = mixSpan(f.start, m0 + i);
@@ -88,37 +91,60 @@ void fxMix(const Fx& f, s32* mix, u64 m0, u64 frames) {
   }
 }
 
+// The notes of `q` that may be heard in the mix frames from `m0` on: those whose time in the
+// song overlaps the song times of the frames (the song from its start again when it loops).
+std::vector<const SeqNote*> seqNotesIn(const Seq& q, u64 m0, u64 frames) {
+  const s64 first = std::max<s64>(mixSpan(q.begin, m0), 1), last = mixSpan(q.begin, m0 + frames - 1);
+  std::vector<const SeqNote*> in;
+  if (last < first || q.length <= 0 || (!q.loops && first > q.length)) return in;
+  std::pair<s64, s64> ranges[2] = {{first, std::min(last, q.length)}, {0, -1}};
+  if (q.loops && last - first >= q.length) {
+    ranges[0] = {0, q.length};
+  } else if (q.loops) {
+    ranges[0] = {first % q.length, last % q.length};
+    if (ranges[0].second < ranges[0].first) ranges[1] = {0, ranges[0].second}, ranges[0].second = q.length;
+  }
+  for (const SeqNote& n : q.notes) {
+    for (const auto& [from, to] : ranges) {
+      if (n.start < to && n.stop > from) {
+        in.push_back(&n);
+        break;
+      }
+    }
+  }
+  return in;
+}
+
 // Adds a song's notes to the mix frames from `m0` on: each note's sample from its start for
 // its duration (or the sample's length), the whole song again from its length on when it
 // loops.
-void seqMix(const Seq& q, s32* mix, u64 m0, u64 frames) {
-  const s64 length = OSMillisecondsToTicks(q.arrangement.lengthMs) * kMixRate;
-  const bool loops = (q.arrangement.flags & sndbank::kSongLoops) != 0;
+void seqMix(const Seq& q, s64* mix, u64 m0, u64 frames) {
+  const std::vector<const SeqNote*> notes = seqNotesIn(q, m0, frames);
+  if (notes.empty()) return;
   const u8 volume = static_cast<u8>(q.volume);
   for (u64 i = 0; i < frames; ++i) {
     s64 t = mixSpan(q.begin, m0 + i);
     if (t <= 0) continue;
-    if (loops) {
-      t %= length;
-    } else if (t > length) {
+    if (q.loops) {
+      t %= q.length;
+    } else if (t > q.length) {
       break;
     }
-    for (const sndbank::Note& n : q.arrangement.notes) {
-      const s64 into = t - OSMillisecondsToTicks(n.startMs) * kMixRate;
-      if (into <= 0 || n.sample >= q.samples.size()) continue;
-      if (n.durationMs != 0 && into > OSMillisecondsToTicks(n.durationMs) * kMixRate) continue;
-      const BankSample& smp = q.samples[n.sample];
+    for (const SeqNote* n : notes) {
+      const s64 into = t - n->start;
+      if (into <= 0 || (n->duration != 0 && into > n->duration)) continue;
+      const BankSample& smp = q.samples[n->sample];
       const SoundPos pos = soundPosAt(into, smp.rate);
       if (pos.k >= static_cast<s64>(smp.length)) continue;
-      auto value = [&](s64 k) { return bankSampleValue(smp, k) * n.volume / 127; };
-      mixAdd(&mix[i * 2], soundValue(value(pos.k), value(pos.k + 1), pos.part), volume, n.pan);
+      auto value = [&](s64 k) { return bankSampleValue(smp, k) * n->volume / 127; };
+      mixAdd(&mix[i * 2], soundValue(value(pos.k), value(pos.k + 1), pos.part), volume, n->pan);
     }
   }
 }
 
 // Adds a stream's samples `chunk` (played from its sample `played` on) to the mix frames from
 // `m0` on.
-void streamMix(const Stream& s, const std::vector<s16>& chunk, s32* mix, u64 m0, u64 frames) {
+void streamMix(const Stream& s, const std::vector<s16>& chunk, s64* mix, u64 m0, u64 frames) {
   const u64 p0 = s.played, n = chunk.size();
   // Sample `k` of the stream: in the chunk, or one of the last two played before it (the
   // frames of this span need no other); silence before the stream began.
@@ -138,6 +164,34 @@ void streamMix(const Stream& s, const std::vector<s16>& chunk, s32* mix, u64 m0,
 
 }  // namespace
 
+void seqArrange(Seq& q, const sndbank::Song& song, const std::vector<BankSample>& samples, u32 voices) {
+  __extension__ typedef __int128 s128;
+  q.samples = samples;
+  q.length = OSMillisecondsToTicks(song.lengthMs) * kMixRate;
+  q.loops = (song.flags & sndbank::kSongLoops) != 0;
+  std::vector<SeqNote> notes;
+  for (const sndbank::Note& n : song.notes) {
+    const s64 start = OSMillisecondsToTicks(n.startMs) * kMixRate;
+    if (n.sample >= samples.size() || start >= q.length) continue;  // never heard
+    const BankSample& smp = samples[n.sample];
+    const s64 duration = OSMillisecondsToTicks(n.durationMs) * kMixRate;
+    // Heard until its position passes the sample's end (two samples late) or its duration.
+    s128 heard = (static_cast<s128>(smp.length + 2) * kPosOne + smp.rate - 1) / smp.rate;
+    if (duration != 0) heard = std::min<s128>(heard, duration + 1);
+    const s64 stop = static_cast<s64>(std::min<s128>(start + heard, INT64_MAX));
+    notes.push_back({start, duration, stop, n.sample, std::min<u8>(n.volume, 127), n.pan});
+  }
+  std::stable_sort(notes.begin(), notes.end(), [](const SeqNote& a, const SeqNote& b) { return a.start < b.start; });
+  std::priority_queue<s64, std::vector<s64>, std::greater<s64>> sounding;  // the stops of the notes taken
+  q.notes.clear();
+  for (const SeqNote& n : notes) {
+    while (!sounding.empty() && sounding.top() <= n.start) sounding.pop();
+    if (sounding.size() >= voices) continue;
+    sounding.push(n.stop);
+    q.notes.push_back(n);
+  }
+}
+
 void mixerReset() {
   mixer.wav.close();
   mixer.running = false;
@@ -153,7 +207,8 @@ void hostSndAdvance(OSTime from, OSTime to) {
   if (to <= from) return;
   const u64 m0 = mixer.written;
   const u64 m1 = mixer.wav.isOpen() && mixer.running ? std::max(m0, mixFramesBy(to)) : m0;
-  std::vector<s32> mix((m1 - m0) * 2, 0);
+  // Sums of every sound (wide enough for any number of them), clamped to 16 bits at the end.
+  std::vector<s64> mix((m1 - m0) * 2, 0);
   if (snd.installed) {
     for (Stream& s : snd.streams) {
       if (!s.allocated || !s.active || s.anchor >= to) continue;
@@ -179,8 +234,8 @@ void hostSndAdvance(OSTime from, OSTime to) {
   if (mix.empty()) return;
   // The master volume, and in mono both sides the same.
   for (size_t i = 0; i < mix.size(); i += 2) {
-    s32& l = mix[i];
-    s32& r = mix[i + 1];
+    s64& l = mix[i];
+    s64& r = mix[i + 1];
     if (snd.outputMode == SND_OUTPUTMODE_MONO) l = r = (l + r) / 2;
     l = l * snd.masterVolume / 127;
     r = r * snd.masterVolume / 127;

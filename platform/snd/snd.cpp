@@ -15,6 +15,7 @@
 #include "platform/include/snd.h"
 #include "platform/include/vi.h"
 #include "platform/snd/bank.h"
+#include "platform/snd/mixer.h"
 #include "platform/snd/state.h"
 
 namespace sndhost {
@@ -129,6 +130,7 @@ s32 sndInit(u8 voices, u8 musicVoices, u8 sfxVoices, u8 studios, u32 flags, u32 
   snd.aramBase = base;
   snd.aramSize = aramSize;
   snd.aramUsed = 0;
+  snd.musicVoices = musicVoices;
   snd.sfxVoices = sfxVoices;
   snd.masterVolume = 127;
   hostAudioStartClock();
@@ -206,11 +208,11 @@ SND_SEQID sndSeqPlayEx(u16 groupId, u16 songId, void* arrangement, SND_PLAYPARA*
     s.begin = std::max(hostAudioClock(), OSGetTime());
     const BankGroup& bank =
         snd.banks[static_cast<size_t>(std::find(snd.groups.begin(), snd.groups.end(), groupId) - snd.groups.begin())];
-    if (sndbank::readSong(static_cast<const u8*>(arrangement), bankReadable(arrangement), &s.arrangement)) {
-      s.samples = bank.samples;
-      const bool loops = (s.arrangement.flags & sndbank::kSongLoops) != 0;
-      if (!loops && !lengthSet(snd.songLength, songId)) {
-        s.endTime = s.begin + OSMillisecondsToTicks(s.arrangement.lengthMs);
+    sndbank::Song song;
+    if (sndbank::readSong(static_cast<const u8*>(arrangement), bankReadable(arrangement), &song)) {
+      seqArrange(s, song, bank.samples, snd.musicVoices);
+      if (!s.loops && !lengthSet(snd.songLength, songId)) {
+        s.endTime = s.begin + OSMillisecondsToTicks(song.lengthMs);
         if (s.endTime == s.begin) s.endTime = s.begin + 1;  // an empty song ends at once
       }
     }

@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "common/dspadpcm.h"
-#include "common/sndbank.h"
 #include "common/types.h"
 #include "platform/include/host.h"
 #include "platform/include/os.h"
@@ -19,6 +18,15 @@ namespace sndhost {
 
 constexpr u32 kStreamSlots = 16;
 
+// A note of a song as the mix plays it, in song time in mix units (timer ticks x the mix
+// rate): its sample from `start` on, for `duration` (0: the sample's length); it is heard
+// no later than `stop`.
+struct SeqNote {
+  s64 start = 0, duration = 0, stop = 0;
+  u16 sample = 0;
+  u8 volume = 127, pan = 64;
+};
+
 struct Seq {
   u16 group = 0, song = 0;
   bool valid = false;
@@ -27,9 +35,12 @@ struct Seq {
   u32 pausedAt = 0;
   OSTime pausedTime = 0;
   // The arrangement's notes over the group's samples, from virtual time `begin` on (moved
-  // on by the time paused); a song that does not loop ends at `endTime`.
-  sndbank::Song arrangement;
+  // on by the time paused), `length` long (mix units); a song that does not loop ends at
+  // `endTime`.
+  std::vector<SeqNote> notes;
   std::vector<BankSample> samples;
+  s64 length = 0;
+  bool loops = false;
   OSTime begin = 0, endTime = 0;
   bool stopped = false;  // stopped before its end: silent from the next mix on
   f32 volume = 127.0f;
@@ -89,7 +100,7 @@ struct Snd {
   SND_HOOKS hooks{nullptr, nullptr};
   void* work = nullptr;
   u32 aramBase = 0, aramSize = 0, aramUsed = 0;
-  u8 sfxVoices = 0;
+  u8 musicVoices = 0, sfxVoices = 0;
   std::vector<u16> groups;
   std::vector<BankGroup> banks;          // the sounds of each group pushed, in push order
   std::vector<SampleCopy> sampleCopies;  // sample data copied: where to
@@ -118,8 +129,5 @@ void seqUpdate(Seq& s);
 // for the mix and asks the program to refill what was played.
 std::vector<s16> streamNext(Stream& s, u64 n);
 void streamPlayed(Stream& s, const std::vector<s16>& chunk);
-
-// The mix's WAV file closed and its clock back to power-on (mixer.cpp).
-void mixerReset();
 
 }  // namespace sndhost

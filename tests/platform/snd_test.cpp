@@ -493,6 +493,42 @@ TEST_F(SndDataTest, SamplesReloadedAtTheSameAddressAreCopiedAgain) {
   std::remove(path.c_str());
 }
 
+// A chord of `notes` notes at `volume` (at 0 ms, pan 0) of one sample of 100 values `level`
+// at the mix's rate: the left channel holds `heard` while they sound. A note's volume is
+// at most 127, at most 48 notes (the music voices) sound at once, and the sum saturates.
+TEST_F(SndDataTest, ChordsAreHeardWithinTheVoicesAndTheSampleRange) {
+  const struct {
+    const char* name;
+    s16 level;
+    u32 notes;
+    u8 volume;
+    u16 master;
+    s16 heard;
+  } cases[] = {
+      {"a note's volume past 127 counts as 127", 1000, 1, 255, 127, 1000},
+      {"at most 48 notes at once", 1000, 100, 127, 1, 48 * 1000 / 127},
+      {"a loud chord saturates", 30000, 2000, 255, 127, 32767},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    hostReset();
+    SetUp();
+    sndbank::Song chord{40, 0, {}};
+    chord.notes.assign(c.notes, {0, 0, 0, c.volume, 0});
+    void* chordSong = place(sndbank::writeSong(chord));
+    ASSERT_TRUE(sndPushGroup(project, 1, place(sndbank::writeSamples(std::vector<s16>(100, c.level))),
+                             place(sndbank::writeDirectory({{0, 100, 32000}})), pool));
+    sndVolume(c.master, 0, 255);
+    ASSERT_TRUE(hostSndWavOpen(path.c_str()));
+    ASSERT_NE(sndSeqPlayEx(1, 0, chordSong, nullptr, 0), SND_ID_ERROR);
+    retrace(1);
+    const std::vector<s16> l = left();
+    EXPECT_EQ(std::count(l.begin(), l.end(), c.heard), 100);  // each value once, at the mix's own rate
+    EXPECT_EQ(*std::max_element(l.begin(), l.end()), c.heard);
+  }
+  std::remove(path.c_str());
+}
+
 // A project whose 65,535 groups each point at a table of 65,535 effects (the tables overlap)
 // is read only for the group pushed: no list of every group's effects (some 26 GB).
 TEST_F(SndDataTest, AProjectIsReadOnlyForTheGroupPushed) {
