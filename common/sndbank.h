@@ -58,9 +58,6 @@ inline void put32(Bytes& b, u32 v) {
   put16(b, v);
 }
 inline Bytes start(const char* magic) { return Bytes(magic, magic + 4); }
-inline bool magicIs(const u8* p, size_t avail, const char* magic) {
-  return avail >= 8 && std::memcmp(p, magic, 4) == 0;
-}
 }  // namespace detail
 
 inline Bytes writePool() {
@@ -126,22 +123,35 @@ inline Bytes writeSong(const Song& song) {
   return b;
 }
 
-// The readers take the `avail` bytes readable at `p` and check every size and offset
-// against them; FALSE for data of another shape.
-inline bool readPool(const u8* p, size_t avail) { return detail::magicIs(p, avail, "HSPL"); }
+// The readers take the `avail` bytes readable at `p` and check every size, count and offset
+// against them. Each returns nullptr when the item holds together, kOtherFormat when it
+// does not begin with its format's mark (data of another shape), else what is wrong.
+inline constexpr char kOtherFormat[] = "not the host's sound data";
+
+namespace detail {
+// kOtherFormat without the mark, a reason when the item is shorter than `header` bytes.
+inline const char* opening(const u8* p, size_t avail, const char* magic, size_t header, const char* shortWhy) {
+  if (avail < 4 || std::memcmp(p, magic, 4) != 0) return kOtherFormat;
+  return avail < header ? shortWhy : nullptr;
+}
+}  // namespace detail
+
+inline const char* readPool(const u8* p, size_t avail) {
+  return detail::opening(p, avail, "HSPL", 8, "the pool is shorter than its header");
+}
 
 // The effects of the group `gid` (the last of that id; none when the project has no such
 // group). Every group's table must lie inside the item, but only this group's is read.
-inline bool readProject(const u8* p, size_t avail, u16 gid, std::vector<Effect>* effects) {
-  if (!detail::magicIs(p, avail, "HSPJ")) return false;
+inline const char* readProject(const u8* p, size_t avail, u16 gid, std::vector<Effect>* effects) {
+  if (const char* why = detail::opening(p, avail, "HSPJ", 8, "the project is shorter than its header")) return why;
   const u32 count = be16(p + 4);
-  if (count > (avail - 8) / 8) return false;
+  if (count > (avail - 8) / 8) return "the project's groups run past its end";
   const u8* table = nullptr;
   u32 tableEffects = 0;
   for (u32 i = 0; i < count; ++i) {
     const u8* g = p + 8 + 8 * i;
     const u32 n = be16(g + 2), at = be32(g + 4);
-    if (at > avail || n > (avail - at) / 8) return false;
+    if (at > avail || n > (avail - at) / 8) return "a group's effect table runs past the project's end";
     if (be16(g) == gid) table = p + at, tableEffects = n;
   }
   effects->clear();
@@ -149,44 +159,50 @@ inline bool readProject(const u8* p, size_t avail, u16 gid, std::vector<Effect>*
     const u8* f = table + 8 * e;
     effects->push_back({be16(f), be16(f + 2), f[4], f[5]});
   }
-  return true;
+  return nullptr;
 }
 
-inline bool readDirectory(const u8* p, size_t avail, std::vector<Sample>* samples) {
-  if (!detail::magicIs(p, avail, "HSDR")) return false;
+inline const char* readDirectory(const u8* p, size_t avail, std::vector<Sample>* samples) {
+  if (const char* why = detail::opening(p, avail, "HSDR", 8, "the sample directory is shorter than its header")) {
+    return why;
+  }
   const u32 count = be32(p + 4);
-  if (count > (avail - 8) / 16) return false;
+  if (count > (avail - 8) / 16) return "the sample directory's samples run past its end";
   samples->clear();
   for (u32 i = 0; i < count; ++i) {
     const u8* s = p + 8 + 16 * i;
     const Sample out{be32(s), be32(s + 4), be32(s + 8)};
-    if (out.rate == 0 || out.rate > kMaxRate) return false;
+    if (out.rate == 0 || out.rate > kMaxRate) return "a sample's rate is 0 or above 192000 Hz";
     samples->push_back(out);
   }
-  return true;
+  return nullptr;
 }
 
 // The PCM bytes of a sample data item.
-inline bool readSamples(const u8* p, size_t avail, const u8** pcm, u32* bytes) {
-  if (!detail::magicIs(p, avail, "HSMP")) return false;
+inline const char* readSamples(const u8* p, size_t avail, const u8** pcm, u32* bytes) {
+  if (const char* why = detail::opening(p, avail, "HSMP", 8, "the sample data are shorter than their header")) {
+    return why;
+  }
   *bytes = be32(p + 4);
-  if (*bytes > avail - 8 || *bytes % 2 != 0) return false;
+  if (*bytes > avail - 8) return "the sample data run past their end";
+  if (*bytes % 2 != 0) return "the sample data hold an odd number of bytes";
   *pcm = p + 8;
-  return true;
+  return nullptr;
 }
 
-inline bool readSong(const u8* p, size_t avail, Song* song) {
-  if (!detail::magicIs(p, avail, "HSNG") || avail < 16) return false;
+inline const char* readSong(const u8* p, size_t avail, Song* song) {
+  if (const char* why = detail::opening(p, avail, "HSNG", 16, "shorter than its header")) return why;
   song->lengthMs = be32(p + 4);
   song->flags = be32(p + 8);
   const u32 count = be32(p + 12);
-  if (count > (avail - 16) / 12 || (song->flags & kSongLoops && song->lengthMs == 0)) return false;
+  if (count > (avail - 16) / 12) return "its notes run past its end";
+  if (song->flags & kSongLoops && song->lengthMs == 0) return "it loops with a length of 0";
   song->notes.clear();
   for (u32 i = 0; i < count; ++i) {
     const u8* n = p + 16 + 12 * i;
     song->notes.push_back({be32(n), be32(n + 4), be16(n + 8), n[10], n[11]});
   }
-  return true;
+  return nullptr;
 }
 
 }  // namespace sndbank

@@ -15,7 +15,7 @@ size_t bankReadable(const void* p) {
 }
 
 bool bankRead(u16 gid, const void* project, const void* samples, const void* sampleDir, const void* pool,
-              const BankPlace& place, BankGroup* group, u32* copied) {
+              const BankPlace& place, BankGroup* group, u32* copied, const char** why) {
   *group = BankGroup{};
   group->id = gid;
   *copied = 0;
@@ -24,18 +24,18 @@ bool bankRead(u16 gid, const void* project, const void* samples, const void* sam
   std::vector<sndbank::Sample> dir;
   const u8* pcm = nullptr;
   u32 pcmBytes = 0;
-  if (!sndbank::readPool(bytes(pool), bankReadable(pool)) ||
-      !sndbank::readProject(bytes(project), bankReadable(project), gid, &effects) ||
-      !sndbank::readDirectory(bytes(sampleDir), bankReadable(sampleDir), &dir) ||
-      !sndbank::readSamples(bytes(samples), bankReadable(samples), &pcm, &pcmBytes)) {
-    return true;  // not the host's sound data: a group without sounds
+  *why = sndbank::readPool(bytes(pool), bankReadable(pool));
+  if (!*why) *why = sndbank::readProject(bytes(project), bankReadable(project), gid, &effects);
+  if (!*why) *why = sndbank::readDirectory(bytes(sampleDir), bankReadable(sampleDir), &dir);
+  if (!*why) *why = sndbank::readSamples(bytes(samples), bankReadable(samples), &pcm, &pcmBytes);
+  for (size_t i = 0; !*why && i < dir.size(); ++i) {
+    const sndbank::Sample& s = dir[i];
+    if (s.offset > pcmBytes || s.length > (pcmBytes - s.offset) / 2) *why = "a sample runs past the sample data";
   }
-  for (const sndbank::Sample& s : dir) {
-    if (s.offset > pcmBytes || s.length > (pcmBytes - s.offset) / 2) return true;  // past the sample data
+  for (size_t i = 0; !*why && i < effects.size(); ++i) {
+    if (effects[i].sample >= dir.size()) *why = "an effect names a sample past the sample directory";
   }
-  for (const sndbank::Effect& e : effects) {
-    if (e.sample >= dir.size()) return true;
-  }
+  if (*why) return true;  // a group without sounds
   const u8* earlier = pcmBytes <= place.reuseBytes ? hostArBytes(place.reuseBase, pcmBytes) : nullptr;
   const bool reuse = earlier && std::memcmp(earlier, pcm, pcmBytes) == 0;
   if (!reuse) {

@@ -1,7 +1,7 @@
 // The sounds of the groups pushed into the sound system: each group's effects and the
 // samples of its sample directory, copied into auxiliary memory at the push (the program
 // may free the sample data afterwards). Data of another shape than the host's sound data
-// (common/sndbank.h) leave the group without sounds.
+// (common/sndbank.h), or damaged, leave the group without sounds.
 #pragma once
 
 #include <cstddef>
@@ -30,9 +30,11 @@ struct BankPlace {
 };
 
 // Reads the group's sound data into `group`; `*copied` the bytes copied to auxiliary
-// memory (0: the earlier copy serves). FALSE when the sample data do not fit there.
+// memory (0: the earlier copy serves). Data that do not hold together leave the group
+// without sounds, `*why` saying what is wrong (sndbank::kOtherFormat: data of another
+// shape). FALSE when the sample data do not fit in auxiliary memory.
 bool bankRead(u16 gid, const void* project, const void* samples, const void* sampleDir, const void* pool,
-              const BankPlace& place, BankGroup* group, u32* copied);
+              const BankPlace& place, BankGroup* group, u32* copied, const char** why);
 
 // Sample `k` of `s` (0 past its end).
 s16 bankSampleValue(const BankSample& s, s64 k);

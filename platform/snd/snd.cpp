@@ -4,8 +4,10 @@
 // fades follow virtual time. The streams are in stream.cpp; the mix of everything that
 // sounds, written to a WAV file when asked, in mixer.cpp.
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <map>
+#include <string>
 #include <vector>
 
 #include "platform/include/ar.h"
@@ -63,6 +65,13 @@ void seqUpdate(Seq& s) {
 namespace {
 
 constexpr u32 kWorkBytes = 1024;  // the system's own block, taken through the hooks
+
+// Sound data of the host's own format that do not hold together leave their sounds silent,
+// named once (per `once` and reason) so that a user hears why.
+void refuse(const char* why, const std::string& what, const std::string& once) {
+  if (!why || why == sndbank::kOtherFormat || !snd.reported.insert(once + '\n' + why).second) return;
+  std::fprintf(stderr, "host: snd: %s refused: %s\n", what.c_str(), why);
+}
 
 // The time the sound is due to end: `start` plus `samples` at `rate`, rounded up.
 OSTime soundEnd(OSTime start, u64 samples, u32 rate) {
@@ -163,7 +172,10 @@ BOOL sndPushGroup(void* project, u16 gid, void* samples, void* sampleDir, void* 
   }
   BankGroup bank;
   u32 copied = 0;
-  if (!bankRead(gid, project, samples, sampleDir, pool, place, &bank, &copied)) return FALSE;
+  const char* why = nullptr;
+  const bool fits = bankRead(gid, project, samples, sampleDir, pool, place, &bank, &copied, &why);
+  refuse(why, "sound data of group " + std::to_string(gid), "");  // the groups share their data
+  if (!fits) return FALSE;
   if (copied) {
     snd.sampleCopies.push_back({samples, place.base, copied});
     snd.aramUsed += (copied + 31) & ~31u;
@@ -209,7 +221,10 @@ SND_SEQID sndSeqPlayEx(u16 groupId, u16 songId, void* arrangement, SND_PLAYPARA*
     const BankGroup& bank =
         snd.banks[static_cast<size_t>(std::find(snd.groups.begin(), snd.groups.end(), groupId) - snd.groups.begin())];
     sndbank::Song song;
-    if (sndbank::readSong(static_cast<const u8*>(arrangement), bankReadable(arrangement), &song)) {
+    const std::string what = "song " + std::to_string(songId) + "'s arrangement";
+    const char* why = sndbank::readSong(static_cast<const u8*>(arrangement), bankReadable(arrangement), &song);
+    refuse(why, what, what);
+    if (!why) {
       seqArrange(s, song, bank.samples, snd.musicVoices);
       if (!s.loops && !lengthSet(snd.songLength, songId)) {
         s.endTime = s.begin + OSMillisecondsToTicks(song.lengthMs);

@@ -5,6 +5,8 @@
 
 #include <initializer_list>
 #include <map>
+#include <set>
+#include <string>
 #include <vector>
 
 #include "common/dspadpcm.h"
@@ -112,6 +114,7 @@ struct Snd {
   std::vector<HostSndCall> calls;
   std::map<s32, u32> songLength, fxLength;  // key -1: the default
   u32 refuseFx = 0;
+  std::set<std::string> reported;  // damaged sound data named so far
 };
 
 extern Snd snd;

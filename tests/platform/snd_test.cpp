@@ -555,22 +555,34 @@ TEST_F(SndDataTest, AProjectIsReadOnlyForTheGroupPushed) {
 }
 
 // Sound data that do not hold together (a sample past the sample data, a table past its
-// block, data outside every heap block) leave the group without sounds: it is pushed, its
-// effects and songs are recorded and end as the model says, and nothing is read past them.
+// block, a song's notes past its block, data outside every heap block) leave the group or
+// song without sounds: it is pushed or played, its effects and songs are recorded and end as
+// the model says, and nothing is read past them. Damaged data of the host's own format are
+// named once; data of another shape are not.
 TEST_F(SndDataTest, DataThatDoNotHoldTogetherLeaveTheGroupSilent) {
-  void* badDir = place(sndbank::writeDirectory({{0, 41, 32000}}));  // one sample more than there is
+  void* badDir = place(sndbank::writeDirectory({{0, 141, 32000}}));  // one sample more than there is
   std::vector<u8> longTable = sndbank::writeProject({{1, {{5, 0, 127, 64}}}});
   longTable[11] = 200;  // 200 effects: the table runs past the block
   void* badProject = place(longTable);
+  std::vector<u8> longSong = sndbank::writeSong({40, 0, {{0, 0, 1, 127, 0}}});
+  longSong[15] = 2;  // two notes: the second runs past the block
+  void* badSong = place(longSong);
   static u8 outside[64];
   ASSERT_TRUE(hostSndWavOpen(path.c_str()));
+  testing::internal::CaptureStderr();
   ASSERT_TRUE(sndPushGroup(project, 0, samples, badDir, pool));
   ASSERT_TRUE(sndPushGroup(badProject, 1, samples, dir, pool));
   ASSERT_TRUE(sndPushGroup(outside, 2, outside, outside, outside));
+  ASSERT_TRUE(sndPushGroup(project, 3, samples, badDir, pool));  // named already
   hostSndSetFxLength(-1, 2);
   const SND_VOICEID v = sndFXStartEx(5, 127, 0, 0);
   ASSERT_NE(v, SND_ID_ERROR);
   EXPECT_NE(sndSeqPlayEx(2, 0, outside, nullptr, 0), SND_ID_ERROR);
+  for (int i = 0; i < 2; ++i) EXPECT_NE(sndSeqPlayEx(1, 4, badSong, nullptr, 0), SND_ID_ERROR);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "host: snd: sound data of group 0 refused: a sample runs past the sample data\n"
+            "host: snd: sound data of group 1 refused: a group's effect table runs past the project's end\n"
+            "host: snd: song 4's arrangement refused: its notes run past its end\n");
   retrace(1);
   EXPECT_EQ(sndFXCheck(v), v);
   retrace(1);

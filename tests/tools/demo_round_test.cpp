@@ -383,10 +383,10 @@ TEST(DemoRound, EffectsAndTheSongReachTheAudioFileAtTheirFrames) {
   const u8* pcm = nullptr;
   u32 pcmBytes = 0;
   sndbank::Song arrangement;
-  ASSERT_TRUE(sndbank::readProject(project.data(), project.size(), 0, &effects));
-  ASSERT_TRUE(sndbank::readDirectory(dir.data(), dir.size(), &directory));
-  ASSERT_TRUE(sndbank::readSamples(samples.data(), samples.size(), &pcm, &pcmBytes));
-  ASSERT_TRUE(sndbank::readSong(song.data(), song.size(), &arrangement));
+  ASSERT_EQ(sndbank::readProject(project.data(), project.size(), 0, &effects), nullptr);
+  ASSERT_EQ(sndbank::readDirectory(dir.data(), dir.size(), &directory), nullptr);
+  ASSERT_EQ(sndbank::readSamples(samples.data(), samples.size(), &pcm, &pcmBytes), nullptr);
+  ASSERT_EQ(sndbank::readSong(song.data(), song.size(), &arrangement), nullptr);
   auto sample = [&](u16 index, u32 k) { return static_cast<s32>(bes16(pcm + directory[index].offset + 2 * k)); };
 
   // Effect 1 at volume 127, pan 63 (the audio front end's), its own volume from the project.
