@@ -439,8 +439,9 @@ BOOL hostWritePng(const char* path, const u8* rgb, u32 width, u32 height);
 // Auxiliary memory as bytes (FALSE when the range leaves it).
 BOOL hostArRead(u32 addr, void* dst, u32 length);
 BOOL hostArWrite(u32 addr, const void* src, u32 length);
-// Every SND call since power-on, oldest first: its name and integer arguments (pointers as
-// their addresses, ids as handed out), and the retrace count at the call.
+// The SND calls since power-on, oldest first: its name and integer arguments (pointers as
+// their addresses, ids as handed out), and the retrace count at the call. Every call is
+// counted; only the latest 4,096 are kept (an older one reads as name "").
 struct HostSndCall {
   const char* name;
   s64 args[6];
@@ -466,7 +467,10 @@ struct HostSndSeqState {
   u16 group, song;
   u8 volume;  // current volume 0..127 (following a fade)
 };
-BOOL hostSndSeq(u32 seqId, HostSndSeqState* state);  // FALSE for an id never handed out
+// FALSE for an id never handed out, or for a song that has ended and is out of the mix:
+// the stand-in holds only the songs and effects that may still sound (hostSndHeld).
+BOOL hostSndSeq(u32 seqId, HostSndSeqState* state);
+u32 hostSndHeld();
 struct HostSndStreamState {
   BOOL allocated;
   BOOL active;

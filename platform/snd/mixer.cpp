@@ -222,15 +222,16 @@ void hostSndAdvance(OSTime from, OSTime to) {
     if (!mix.empty()) {
       // Each sound plays to its own end within the span (the end checks of the program
       // see it ended from its end time on).
-      for (const Fx& f : snd.fx) {
+      for (const auto& [id, f] : snd.fx) {
         if (f.voiced && !f.stopped) fxMix(f, mix.data(), m0, m1 - m0);
       }
-      for (Seq& q : snd.seqs) {
+      for (auto& [id, q] : snd.seqs) {
         if (q.valid) seqUpdate(q);  // the fade's volume now
         if (!q.stopped && !q.paused && !q.samples.empty()) seqMix(q, mix.data(), m0, m1 - m0);
       }
     }
   }
+  forgetEnded(to);
   if (mix.empty()) return;
   // The master volume, and in mono both sides the same.
   for (size_t i = 0; i < mix.size(); i += 2) {

@@ -31,38 +31,41 @@ void record(const char* name, std::initializer_list<s64> args) {
     if (i < 6) c.args[i++] = a;
   }
   snd.calls.push_back(c);
-}
-
-// Brings a sequence up to now: its own end (the model's time silences it; the end of its
-// arrangement plays out in the mix), then its fade.
-void seqUpdate(Seq& s) {
-  if (!s.valid) return;
-  const u32 now = VIGetRetraceCount();
-  const bool modelEnd = s.endRetrace != 0 && static_cast<s32>(now - s.endRetrace) >= 0;
-  if (!s.paused && (modelEnd || (s.endTime != 0 && OSGetTime() >= s.endTime))) {
-    s.valid = false;
-    s.stopped = modelEnd;
-    return;
-  }
-  if (s.fading) {
-    const OSTime t = OSGetTime();
-    if (t >= s.fadeEnd) {
-      s.volume = s.fadeTo;
-      s.fading = false;
-      if (s.fadeMode == SND_SEQVOL_STOP) s.valid = false, s.stopped = true;
-      if (s.fadeMode == SND_SEQVOL_PAUSE) {
-        s.paused = true;
-        s.pausedAt = now;
-        s.pausedTime = t;
-      }
-    } else {
-      const f32 part = static_cast<f32>(t - s.fadeStart) / static_cast<f32>(s.fadeEnd - s.fadeStart);
-      s.volume = s.fadeFrom + (s.fadeTo - s.fadeFrom) * part;
-    }
-  }
+  if (snd.calls.size() > kCallsKept) snd.calls.pop_front();
+  ++snd.callCount;
+  ++snd.callsOf[name];
 }
 
 namespace {
+
+// A sequence's own end, as far as now: the model's time silences it, the end of its
+// arrangement plays out in the mix.
+void seqEnd(Seq& s) {
+  if (!s.valid) return;
+  const bool modelEnd = s.endRetrace != 0 && static_cast<s32>(VIGetRetraceCount() - s.endRetrace) >= 0;
+  if (!s.paused && (modelEnd || (s.endTime != 0 && OSGetTime() >= s.endTime))) {
+    s.valid = false;
+    s.stopped = modelEnd;
+  }
+}
+
+// An effect's own end, as far as now.
+void fxEnd(Fx& f) {
+  const bool modelEnd = f.endRetrace != 0 && static_cast<s32>(VIGetRetraceCount() - f.endRetrace) >= 0;
+  if (f.sounding && (modelEnd || (f.endTime != 0 && OSGetTime() >= f.endTime))) {
+    f.sounding = false;
+    f.stopped = modelEnd;
+  }
+}
+
+// The next id of `m` to hand out: counted up, past SND_ID_ERROR and the ids in use.
+template <class Map>
+u32 nextId(u32* next, const Map& m) {
+  u32 id = 0;
+  do id = (*next)++;
+  while (id == SND_ID_ERROR || m.count(id) != 0);
+  return id;
+}
 
 constexpr u32 kWorkBytes = 1024;  // the system's own block, taken through the hooks
 
@@ -87,29 +90,66 @@ u32 lengthFor(const std::map<s32, u32>& m, s32 id) {
 }
 
 Seq* seqFind(SND_SEQID id) {
-  if (id >= snd.seqs.size()) return nullptr;
-  seqUpdate(snd.seqs[id]);
-  return &snd.seqs[id];
+  auto it = snd.seqs.find(id);
+  if (it == snd.seqs.end()) return nullptr;
+  seqUpdate(it->second);
+  return &it->second;
 }
 
 Fx* fxFind(SND_VOICEID id) {
-  if (id >= snd.fx.size()) return nullptr;
-  Fx& f = snd.fx[id];
-  const bool modelEnd = f.endRetrace != 0 && static_cast<s32>(VIGetRetraceCount() - f.endRetrace) >= 0;
-  if (f.sounding && (modelEnd || (f.endTime != 0 && OSGetTime() >= f.endTime))) {
-    f.sounding = false;
-    f.stopped = modelEnd;
-  }
-  return &f;
+  auto it = snd.fx.find(id);
+  if (it == snd.fx.end()) return nullptr;
+  fxEnd(it->second);
+  return &it->second;
 }
 
 u32 fxSounding() {
   u32 n = 0;
-  for (SND_VOICEID i = 0; i < snd.fx.size(); ++i) n += fxFind(i)->sounding ? 1 : 0;
+  for (auto& [id, f] : snd.fx) {
+    fxEnd(f);
+    n += f.sounding ? 1 : 0;
+  }
   return n;
 }
 
 }  // namespace
+
+void seqUpdate(Seq& s) {
+  seqEnd(s);
+  if (!s.valid) return;
+  const u32 now = VIGetRetraceCount();
+  if (s.fading) {
+    const OSTime t = OSGetTime();
+    if (t >= s.fadeEnd) {
+      s.volume = s.fadeTo;
+      s.fading = false;
+      if (s.fadeMode == SND_SEQVOL_STOP) s.valid = false, s.stopped = true;
+      if (s.fadeMode == SND_SEQVOL_PAUSE) {
+        s.paused = true;
+        s.pausedAt = now;
+        s.pausedTime = t;
+      }
+    } else {
+      const f32 part = static_cast<f32>(t - s.fadeStart) / static_cast<f32>(s.fadeEnd - s.fadeStart);
+      s.volume = s.fadeFrom + (s.fadeTo - s.fadeFrom) * part;
+    }
+  }
+}
+
+void forgetEnded(OSTime to) {
+  for (auto it = snd.fx.begin(); it != snd.fx.end();) {
+    Fx& f = it->second;
+    fxEnd(f);
+    // A sample is heard two of its samples late (see the mixer).
+    const bool heard = f.voiced && !f.stopped && to < soundEnd(f.start, u64{f.sample.length} + 2, f.sample.rate);
+    it = f.sounding || heard ? std::next(it) : snd.fx.erase(it);
+  }
+  for (auto it = snd.seqs.begin(); it != snd.seqs.end();) {
+    Seq& q = it->second;
+    seqEnd(q);
+    it = q.valid || (!q.stopped && to < q.endTime) ? std::next(it) : snd.seqs.erase(it);
+  }
+}
 
 }  // namespace sndhost
 
@@ -155,8 +195,8 @@ void sndQuit() {
   snd.groups.clear();
   snd.banks.clear();
   snd.sampleCopies.clear();
-  for (Seq& s : snd.seqs) s.valid = false, s.stopped = true;
-  for (Fx& f : snd.fx) f.sounding = false, f.stopped = true;
+  for (auto& [id, s] : snd.seqs) s.valid = false, s.stopped = true;
+  for (auto& [id, f] : snd.fx) f.sounding = false, f.stopped = true;
   for (Stream& s : snd.streams) s = Stream{};
 }
 
@@ -209,7 +249,7 @@ SND_SEQID sndSeqPlayEx(u16 groupId, u16 songId, void* arrangement, SND_PLAYPARA*
       snd.installed && arrangement && std::find(snd.groups.begin(), snd.groups.end(), groupId) != snd.groups.end();
   SND_SEQID id = SND_ID_ERROR;
   if (ok) {
-    id = static_cast<SND_SEQID>(snd.seqs.size());
+    id = nextId(&snd.nextSeq, snd.seqs);
     Seq s;
     s.group = groupId;
     s.song = songId;
@@ -231,7 +271,7 @@ SND_SEQID sndSeqPlayEx(u16 groupId, u16 songId, void* arrangement, SND_PLAYPARA*
         if (s.endTime == s.begin) s.endTime = s.begin + 1;  // an empty song ends at once
       }
     }
-    snd.seqs.push_back(s);
+    snd.seqs[id] = std::move(s);
   }
   record("sndSeqPlayEx", {groupId, songId, addr(arrangement), addr(para), studio, static_cast<s64>(id)});
   return id;
@@ -287,7 +327,7 @@ SND_VOICEID sndFXStartEx(u16 fxId, u8 volume, u8 pan, u8 studio) {
   if (snd.refuseFx > 0) {
     --snd.refuseFx;
   } else if (snd.installed && fxSounding() < snd.sfxVoices) {
-    id = static_cast<SND_VOICEID>(snd.fx.size());
+    id = nextId(&snd.nextFx, snd.fx);
     const u32 len = lengthFor(snd.fxLength, fxId);
     Fx f;
     f.sounding = true;
@@ -306,7 +346,7 @@ SND_VOICEID sndFXStartEx(u16 fxId, u8 volume, u8 pan, u8 studio) {
         break;
       }
     }
-    snd.fx.push_back(f);
+    snd.fx[id] = f;
   }
   record("sndFXStartEx", {fxId, volume, pan, studio, static_cast<s64>(id)});
   return id;
@@ -383,20 +423,25 @@ void sndSetAuxProcessingCallbacks(u8 studio, SND_AUX_CALLBACK auxA, void* userA,
 }
 
 // ---- Host controls --------------------------------------------------------------------
-u32 hostSndCallCount() { return static_cast<u32>(snd.calls.size()); }
-HostSndCall hostSndCallGet(u32 index) { return index < snd.calls.size() ? snd.calls[index] : HostSndCall{}; }
+u32 hostSndCallCount() { return snd.callCount; }
+HostSndCall hostSndCallGet(u32 index) {
+  const u32 first = snd.callCount - static_cast<u32>(snd.calls.size());
+  return index >= first && index < snd.callCount ? snd.calls[index - first] : HostSndCall{"", {}, 0};
+}
 u32 hostSndCallCountOf(const char* name) {
-  return static_cast<u32>(std::count_if(snd.calls.begin(), snd.calls.end(),
-                                        [&](const HostSndCall& c) { return std::strcmp(c.name, name) == 0; }));
+  auto it = snd.callsOf.find(name);
+  return it == snd.callsOf.end() ? 0 : it->second;
 }
 
 void hostSndSetSongLength(s32 songId, u32 retraces) { snd.songLength[songId] = retraces; }
 void hostSndSetFxLength(s32 fxId, u32 retraces) { snd.fxLength[fxId] = retraces; }
 void hostSndEndSeq(u32 seqId) {
-  if (seqId < snd.seqs.size()) snd.seqs[seqId].valid = false, snd.seqs[seqId].stopped = true;
+  auto it = snd.seqs.find(seqId);
+  if (it != snd.seqs.end()) it->second.valid = false, it->second.stopped = true;
 }
 void hostSndEndFx(u32 voiceId) {
-  if (voiceId < snd.fx.size()) snd.fx[voiceId].sounding = false, snd.fx[voiceId].stopped = true;
+  auto it = snd.fx.find(voiceId);
+  if (it != snd.fx.end()) it->second.sounding = false, it->second.stopped = true;
 }
 void hostSndRefuseFx(u32 count) { snd.refuseFx = count; }
 
@@ -406,6 +451,8 @@ BOOL hostSndSeq(u32 seqId, HostSndSeqState* state) {
   *state = HostSndSeqState{s->valid, s->paused, s->group, s->song, static_cast<u8>(s->volume)};
   return TRUE;
 }
+
+u32 hostSndHeld() { return static_cast<u32>(snd.seqs.size() + snd.fx.size()); }
 
 u32 hostSndOutputMode() { return snd.outputMode; }
 u16 hostSndMasterVolume() { return snd.masterVolume; }

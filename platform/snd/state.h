@@ -3,6 +3,7 @@
 // effects; stream.cpp: the streams; mixer.cpp: the mix of what sounds and its WAV file).
 #pragma once
 
+#include <deque>
 #include <initializer_list>
 #include <map>
 #include <set>
@@ -19,6 +20,7 @@
 namespace sndhost {
 
 constexpr u32 kStreamSlots = 16;
+constexpr u32 kCallsKept = 4096;
 
 // A note of a song as the mix plays it, in song time in mix units (timer ticks x the mix
 // rate): its sample from `start` on, for `duration` (0: the sample's length); it is heard
@@ -106,12 +108,19 @@ struct Snd {
   std::vector<u16> groups;
   std::vector<BankGroup> banks;          // the sounds of each group pushed, in push order
   std::vector<SampleCopy> sampleCopies;  // sample data copied: where to
-  std::vector<Seq> seqs;                 // index = id
-  std::vector<Fx> fx;                    // index = id
+  // The songs and effects that may still sound, by id (ids counted up from 0); one that
+  // has ended is forgotten once the mix is past it.
+  std::map<SND_SEQID, Seq> seqs;
+  std::map<SND_VOICEID, Fx> fx;
+  SND_SEQID nextSeq = 0;
+  SND_VOICEID nextFx = 0;
   Stream streams[kStreamSlots];
   u32 outputMode = SND_OUTPUTMODE_STEREO;
   u16 masterVolume = 127;
-  std::vector<HostSndCall> calls;
+  // The call log: every call counted by name, the latest kCallsKept of them kept.
+  std::deque<HostSndCall> calls;
+  u32 callCount = 0;
+  std::map<std::string, u32> callsOf;
   std::map<s32, u32> songLength, fxLength;  // key -1: the default
   u32 refuseFx = 0;
   std::set<std::string> reported;  // damaged sound data named so far
@@ -126,6 +135,10 @@ inline s64 addr(const void* p) { return static_cast<s64>(reinterpret_cast<uintpt
 // Brings a sequence up to now: its own end (the model's time silences it; the end of its
 // arrangement plays out in the mix), then its fade.
 void seqUpdate(Seq& s);
+
+// Forgets the songs and effects that have ended and that the mix, now at virtual time `to`,
+// no longer hears.
+void forgetEnded(OSTime to);
 
 // The next `n` samples of an active stream, decoded (and kept in its capture); then, once
 // the mix has taken them, streamPlayed counts them as played: the stream keeps its last two

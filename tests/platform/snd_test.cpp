@@ -174,6 +174,29 @@ TEST_F(SndTest, SongsAndEffectsEndAsTheModelSays) {
   EXPECT_EQ(hostSndCallCountOf("sndFXStartEx"), 19u);
 }
 
+// A program that keeps calling: the call log keeps the latest 4,096 calls (every one still
+// counted), and the songs and effects that have ended are forgotten.
+TEST_F(SndTest, CallsSongsAndEffectsAreHeldWithinBounds) {
+  hostSndSetSongLength(-1, 1);
+  hostSndSetFxLength(-1, 1);
+  static int arr;
+  for (int i = 0; i < 3000; ++i) {
+    ASSERT_EQ(sndFXStartEx(1, 127, 63, 0), static_cast<SND_VOICEID>(i));
+    ASSERT_EQ(sndSeqPlayEx(1, 2, &arr, nullptr, 0), static_cast<SND_SEQID>(i));
+    retrace(1);
+  }
+  EXPECT_LE(hostSndHeld(), 2u);
+  HostSndSeqState st{};
+  EXPECT_FALSE(hostSndSeq(0, &st));
+  EXPECT_EQ(hostSndCallCount(), 6003u);  // sndInit, two pushes, two starts a retrace
+  EXPECT_EQ(hostSndCallCountOf("sndFXStartEx"), 3000u);
+  EXPECT_STREQ(hostSndCallGet(0).name, "");
+  EXPECT_STREQ(hostSndCallGet(6002).name, "sndSeqPlayEx");
+  EXPECT_EQ(hostSndCallGet(6002).args[5], 2999);
+  EXPECT_STREQ(hostSndCallGet(6003 - 4096).name, "sndFXStartEx");
+  EXPECT_STREQ(hostSndCallGet(6002 - 4096).name, "");
+}
+
 TEST_F(SndTest, AuxiliaryMemoryStackAndCopies) {
   // sndInit took the first block; ARInit hands out from above the system area.
   const u32 a = ARAlloc(100);
