@@ -26,6 +26,7 @@ struct Command {
 
 std::string rootDir;            // as given
 std::string rootReal;           // resolved, no trailing '/'
+const char* rootRefusal = "";   // why the last hostDiscSetRoot refused its folder
 std::vector<std::FILE*> files;  // slot -> open host file (nullptr: free)
 std::vector<Command*> inFlight;
 u32 readDelay = 1;
@@ -185,13 +186,30 @@ void hostDvdResetState() {
 BOOL hostDiscSetRoot(const char* dir) {
   char real[PATH_MAX];
   struct stat st;
-  if (!dir || !realpath(dir, real) || stat(real, &st) != 0 || !S_ISDIR(st.st_mode)) return FALSE;
+  rootRefusal = "";
+  if (!dir) {
+    rootRefusal = "no folder named";
+    return FALSE;
+  }
+  if (!realpath(dir, real) || stat(real, &st) != 0) {
+    rootRefusal = std::strerror(errno);
+    return FALSE;
+  }
+  if (!S_ISDIR(st.st_mode)) {
+    rootRefusal = "not a folder";
+    return FALSE;
+  }
+  // The host's own root is never a disc: every file of the host would be on it.
+  if (std::strcmp(real, "/") == 0) {
+    rootRefusal = "the host's root folder is never taken as a disc";
+    return FALSE;
+  }
   rootDir = dir;
   rootReal = real;
-  while (rootReal.size() > 1 && rootReal.back() == '/') rootReal.pop_back();
-  if (rootReal == "/") rootReal.clear();  // the host's own root is never a disc
-  return rootReal.empty() ? FALSE : TRUE;
+  return TRUE;
 }
+
+const char* hostDiscRootRefusal() { return rootRefusal; }
 
 const char* hostDiscRoot() { return rootDir.c_str(); }
 void hostDiscSetReadDelay(u32 retraces) { readDelay = retraces; }

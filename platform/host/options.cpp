@@ -49,7 +49,9 @@ constexpr const char* kUsage =
     "\n"
     "Exit status: 0 done; 2 bad option, unreadable file or bad line in one; 3 the console\n"
     "stopped (its message on stderr); 4 --frames ran out before the boot sequence ended;\n"
-    "130 stopped by SIGINT, 143 by SIGTERM (after the summary line).\n";
+    "5 --frames ran out after it while the game waited on a disc file or item it was refused\n"
+    "(one refused in the last frame its tasks ran); 130 stopped by SIGINT, 143 by SIGTERM\n"
+    "(after the summary line).\n";
 }  // namespace
 
 const char* hostUsage() { return kUsage; }

@@ -28,6 +28,7 @@ constexpr int HOST_EXIT_OK = 0;
 constexpr int HOST_EXIT_BAD_OPTION = 2;     // an option, or a file it names, cannot be used
 constexpr int HOST_EXIT_PANIC = 3;          // the console stopped (OSPanic)
 constexpr int HOST_EXIT_BOOT_STUCK = 4;     // --frames ran out before the boot sequence ended
+constexpr int HOST_EXIT_DISC_WAIT = 5;      // it ran out later, the game waiting on a refused disc read
 constexpr int HOST_EXIT_SIGNAL_BASE = 128;  // + the signal: stopped by SIGINT (130) or SIGTERM (143)
 // Returns 0 and fills opts, or writes a one-line message to err (size errLen) and returns -1.
 // The files that options name are read and checked here, so that a bad one stops the
@@ -211,8 +212,10 @@ void hostCardInject(s32 chan, HostCardOp op, s32 result, BOOL atStart);
 s32 hostCardCompletedWrites(s32 chan);
 
 // ---- DVD ------------------------------------------------------------------------------
-// The disc is a host directory. FALSE (root unchanged) when `dir` is not a directory.
+// The disc is a host directory. FALSE (root unchanged) when `dir` is not a directory, or is
+// the host's root; hostDiscRootRefusal() then says why.
 BOOL hostDiscSetRoot(const char* dir);
+const char* hostDiscRootRefusal();
 const char* hostDiscRoot();  // "" when none is set
 // Retraces from a read's start to its completion (default 1); the completion runs at the
 // first pump point after that.

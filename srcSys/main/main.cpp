@@ -1,6 +1,7 @@
 // Program entry: host options first (never seen by the game), then start-up and the frame
 // loop, which never returns. With --frames the host stops after that many frames and the
-// summary line below is printed; the exit status tells whether the boot sequence ended.
+// summary line below is printed; the exit status tells whether the boot sequence ended and
+// whether the game was left waiting on a disc read that was refused.
 // SIGINT or SIGTERM stops any run at the end of its frame with the same line.
 #include <dlfcn.h>
 
@@ -83,7 +84,8 @@ int printSummary(s64 framesRun) {
       memMallocLength2, comMainModeRead(), modules, taskZeroOwner(), boot ? boot : "done", dvdromLoadErrorStatus,
       rumble, hostSummaryNote()[0] ? ", " : "", hostSummaryNote());
   std::fflush(stdout);
-  return boot ? HOST_EXIT_BOOT_STUCK : HOST_EXIT_OK;
+  if (boot) return HOST_EXIT_BOOT_STUCK;
+  return dvdromReadRefusedLastFrame() ? HOST_EXIT_DISC_WAIT : HOST_EXIT_OK;
 }
 
 }  // namespace
@@ -112,7 +114,7 @@ int main(int argc, char** argv) {
   }
   const char* disc = opts.disc ? opts.disc : QUIZ_DEMO_DISC;
   if (!hostDiscSetRoot(disc)) {
-    std::fprintf(stderr, "quizmain: disc root '%s' is not a directory\n", disc);
+    std::fprintf(stderr, "quizmain: disc root '%s' refused: %s\n", disc, hostDiscRootRefusal());
     return HOST_EXIT_BAD_OPTION;
   }
   hostSetFrameLimit(opts.frames, printSummary);

@@ -11,6 +11,7 @@
 #include "srcSys/syssub/gpview.h"
 #include "srcSys/syssub/mem.h"
 #include "srcSys/syssub/pad.h"
+#include "srcSys/works0/works0.h"
 
 volatile s32 dvdromReadDone = 1;
 DVDFileInfo* volatile dvdromReadFileInfo = nullptr;
@@ -99,6 +100,9 @@ constexpr ErrorMsg kErrorMsgs[] = {
     msg(5, kMsgCoverOpen), msg(4, kMsgNoDisc), msg(6, kMsgWrongDisc), msg(11, kMsgRetry), msg(-1, kMsgFatal),
 };
 
+// The value of taskframecount + 1 in the frame of the last refused read, 0 for none.
+u32 refusedReadFrame = 0;
+
 // Undo a start that could not be issued: nothing allocated stays, the reader is idle again.
 DvdromLoadInfo* startRefused(DvdromLoadInfo* infop, bool opened) {
   if (infop) {
@@ -135,6 +139,7 @@ void dvdromSysInit() {
   DVDInit();
   for (OwnBufferRead& r : ownBufferReads) r = {};
   ownBufferNext = 0;
+  refusedReadFrame = 0;
   dvdromReadDone = 1;
   dvdromReadFileInfo = nullptr;
   dvdromLoadErrorStatus = 0;
@@ -155,12 +160,18 @@ DvdromLoadInfo* dvdromLoadSyncStartStream(const char* fileName, s8* buffer, s32 
   return dvdromLoadSyncStart_sub(fileName, buffer, length, offset);
 }
 
+void dvdromReadRefusedNote() { refusedReadFrame = taskframecount + 1; }
+bool dvdromReadRefusedLastFrame() { return refusedReadFrame != 0 && refusedReadFrame == taskframecount; }
+
 DvdromLoadInfo* dvdromLoadSyncStart_sub(const char* fileName, s8* buffer, s32 length, s32 offset) {
   if (dvdromReadDone != 1) return nullptr;
   dvdromReadDone = 0;
   DvdromLoadInfo* infop = static_cast<DvdromLoadInfo*>(memMalloc(2, 32, sizeof(DvdromLoadInfo)));
   if (!infop) return startRefused(nullptr, false);
-  if (!DVDOpen(fileName, &infop->fileInfo)) return startRefused(infop, false);
+  if (!DVDOpen(fileName, &infop->fileInfo)) {
+    dvdromReadRefusedNote();
+    return startRefused(infop, false);
+  }
   if (length == 0) {
     // The rest of the file; an offset past its end leaves nothing to read.
     if (offset < 0 || static_cast<u32>(offset) > infop->fileInfo.length) return startRefused(infop, true);

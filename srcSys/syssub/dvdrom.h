@@ -36,6 +36,12 @@ extern DvdromLoadErrorFunc dvdromLoadErrorNotifyFuncp;
 extern DvdromLoadInfo* dvdromLoadErrLdIinfp;
 
 void dvdromSysInit();
+// A read the game asked for and that was refused (a file the disc cannot give, a range that
+// its archive's offset table cannot describe): noted by the frame of the game's tasks it was
+// asked in. The game asks again in every frame in which it waits for the read, so a read
+// refused in the last frame whose tasks ran is one the game is still waiting on.
+void dvdromReadRefusedNote();
+bool dvdromReadRefusedLastFrame();
 // NULL while an audio stream plays or is requested; otherwise as dvdromLoadSyncStart_sub.
 DvdromLoadInfo* dvdromLoadSyncStart(const char* fileName, s8* buffer, s32 length, s32 offset);
 // Without the stream test (stream headers, the cover probe).

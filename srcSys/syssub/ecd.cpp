@@ -233,6 +233,7 @@ EcdExLoad* ecdExLoadSearch(s32 grpNum, s32 datNum) {
 // Names a range that the group's offset table cannot describe, once in a row (the load
 // queue asks again every frame), so that a damaged archive on the disc is seen.
 static EcdExLoad* refuseRange(s32 grpNum, s32 startDatNum, s32 endDatNum, const char* why) {
+  dvdromReadRefusedNote();
   static s32 last[3] = {-1, -1, -1};
   if (last[0] != grpNum || last[1] != startDatNum || last[2] != endDatNum) {
     last[0] = grpNum;

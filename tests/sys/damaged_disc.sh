@@ -21,6 +21,7 @@ case $case in
   random-question-archive)
     python3 -c "import random,sys; random.seed(7); sys.stdout.buffer.write(random.randbytes($(wc -c < "$demo/add04dat.bin")))" > "$disc/add04dat.bin" ;;
   huge-archive) truncate -s 3G "$disc/add03dat.bin" ;;
+  cut-sound-archive) truncate -s 400000 "$disc/add02dat.bin" ;;
   cut-question-archive-*) truncate -s "${case#cut-question-archive-}" "$disc/add04dat.bin" ;;
   *) echo "no such case: $case"; exit 1 ;;
 esac

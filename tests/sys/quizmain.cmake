@@ -14,11 +14,27 @@ add_test(NAME quizmain.BadOptionExitsTwo
   COMMAND sh -c "$<TARGET_FILE:quizmain> --no-such-option; test $? -eq 2")
 add_test(NAME quizmain.HelpListsTheOptions COMMAND quizmain --help)
 set_tests_properties(quizmain.HelpListsTheOptions PROPERTIES
-  PASS_REGULAR_EXPRESSION "--audio-out FILE.wav.*Exit status")
+  PASS_REGULAR_EXPRESSION "--audio-out FILE.wav.*Exit status.*5 --frames ran out after it while the game waited")
 add_test(NAME quizmain.FramesZeroRunsNoFrame
   COMMAND sh -c "$<TARGET_FILE:quizmain> --frames 0 --card ${quizmain_cards}/zero; test $? -eq 4")
 set_tests_properties(quizmain.FramesZeroRunsNoFrame PROPERTIES
   PASS_REGULAR_EXPRESSION "^frames 0 \\(full 0\\).*boot starting")
+
+# A disc root that cannot be the disc: why, in one line, and status 2.
+set(disc_root_cases
+  "root|/|the host's root folder is never taken as a disc"
+  "missing|${CMAKE_BINARY_DIR}/no-such-disc|No such file or directory"
+  "file|${CMAKE_CURRENT_LIST_FILE}|not a folder")
+foreach(c IN LISTS disc_root_cases)
+  string(REPLACE "|" ";" parts "${c}")
+  list(GET parts 0 name)
+  list(GET parts 1 root)
+  list(GET parts 2 why)
+  add_test(NAME quizmain.DiscRootRefused.${name}
+    COMMAND sh -c "$<TARGET_FILE:quizmain> --frames 10 --card ${quizmain_cards}/root-${name} --disc ${root} 2>&1; echo status $?")
+  set_tests_properties(quizmain.DiscRootRefused.${name} PROPERTIES
+    PASS_REGULAR_EXPRESSION "^quizmain: disc root '[^\n]*' refused: ${why}\nstatus 2\n$")
+endforeach()
 
 # Files named by options that cannot be read: one line, status 2, no crash.
 foreach(opt mic pads settings)
@@ -63,9 +79,13 @@ function(damaged_disc_test name frames regex)
             ${CMAKE_BINARY_DIR}/test-discs/${name} ${quizmain_cards}/damaged-${name} ${name} ${frames})
   set_tests_properties(quizmain.DamagedDisc.${name} PROPERTIES PASS_REGULAR_EXPRESSION "${regex}")
 endfunction()
-# A missing scene module: the boot ends, the mode controller keeps asking, the host says why.
+# A missing scene module: the boot ends, the mode controller keeps asking, the host says why,
+# and the status tells a run left waiting on a refused read from one that went on.
 damaged_disc_test(no-scene-module 300
-  "'menu.rel' refused: not on the disc.*modules none, task 0 comMainCtrl, boot done")
+  "'menu.rel' refused: not on the disc.*modules none, task 0 comMainCtrl, boot done, drive error 0\nstatus 5\n$")
+# Sound data cut short: the menu waits for good on the samples the loader refuses.
+damaged_disc_test(cut-sound-archive 1500
+  "^ecd: add02dat.bin item 649 refused: its offsets run past the file's end\n(CP: [^\n]*\n)*frames 1500 [^\n]*mode 21, modules menu.rel\\*, [^\n]*boot done, drive error 0\nstatus 5\n$")
 # A damaged scene module stops the console with the check it failed, named by its source
 # file relative to the repository; code damaged behind a sound header is refused by the
 # image's digest before the dynamic loader sees it.
