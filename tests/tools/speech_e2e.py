@@ -6,9 +6,11 @@
       win among four answers at or above the game's threshold and non-speech gets no answer;
       an out-of-list word is rejected; a bad file, a word without pronunciation, a duplicate
       answer and a unit the language lacks fail with a one-line error; words added with
-      --lexicon are heard; a recording longer than the game listens gets a warning; a
-      rejected answer's line says why (nothing heard, too loud, garbled sound, timed out,
-      under the threshold), button-free and push-to-talk.
+      --lexicon are heard; a recording longer than the game listens gets a warning that says
+      what the game does with it; a rejected answer's line says why (nothing heard, too loud,
+      garbled sound, timed out, under the threshold), button-free and push-to-talk; --help,
+      a file that is not a language and a missing one get lines that say so. Answers are
+      heard at the game's threshold.
   speech_e2e.py trainer --speechrec BIN --speechtrain BIN --mkspeech PY --work DIR
       A tiny training run (espeak-ng and sox data): the blob passes the language check and
       recognises its own training words.
@@ -22,23 +24,61 @@ import sys
 import tempfile
 import wave
 
-THRESHOLD = 3600
+THRESHOLD = 3600  # the least confidence the quiz judge accepts an answer with
 failures = []
 
 
 def check(ok, what):
+    """Reports one check and goes on. `ok` may be a function: an exception it raises fails
+    this check alone."""
+    if callable(ok):
+        try:
+            ok = ok()
+        except Exception as e:  # noqa: BLE001 - any fault of one check is that check's failure
+            what += f" [{type(e).__name__}: {e}]"
+            ok = False
     print(("ok   " if ok else "FAIL ") + what)
     if not ok:
         failures.append(what)
 
 
+def section(run, *args):
+    """Runs a group of checks; one that stops on an exception is a failure, and the next
+    group still runs."""
+    try:
+        run(*args)
+    except Exception as e:  # noqa: BLE001
+        check(False, f"{run.__name__} stopped: {type(e).__name__}: {e}")
+
+
+class Line:
+    """speechrec's line for one file: the answer ("-" for none, "?" when the file has no
+    line), the confidence (-1 when there is none) and the reason's words."""
+
+    def __init__(self, fields):
+        self.fields = fields
+        self.answer = fields[0] if fields else "?"
+        self.conf = int(fields[1]) if len(fields) > 1 and fields[1].isdigit() else -1
+        self.reason = fields[2:]
+
+    def __str__(self):
+        return " ".join(self.fields) or "no line"
+
+
+class Lines(dict):
+    """The lines by file; a file without one reads as Line([])."""
+
+    def __missing__(self, key):
+        return Line([])
+
+
 def speechrec(a, lang, answers, files, threshold=THRESHOLD, extra=()):
     p = subprocess.run([a.speechrec, "--language", lang, "--threshold", str(threshold), "--answers", ",".join(answers)]
                        + list(extra) + files, capture_output=True, text=True)
-    lines = {}
+    lines = Lines()
     for line in p.stdout.splitlines():
         parts = line.split(" ")
-        lines[parts[0]] = parts[1:]
+        lines[parts[0]] = Line(parts[1:])
     return p.returncode, lines, p.stderr
 
 
@@ -51,9 +91,24 @@ def shipped(a):
         path = os.path.join(a.data, lang + ".lng")
         p = subprocess.run([a.speechtrain, "check", path], capture_output=True, text=True)
         check(p.returncode == 0 and "accepted" in p.stdout, f"{lang}.lng passes the language check")
-    # Held-out voices saying trained words: three quarters win among four, at least half are
-    # accepted, some rejected against four other words (the shipped languages'
-    # floor, README); non-speech never gets an answer.
+    section(heldout_files, a)
+    ja = os.path.join(a.data, "ja.lng")
+    rows = table(os.path.join(a.fixtures, "utterances.tsv"))
+    others = ["やま", "かわ", "うみ", "ほん", "くるま"]
+    section(utterances, a, ja, rows, others)
+    section(speechrec_errors, a, ja, rows, others)
+    section(speechrec_lexicon, a, ja, rows, others)
+    section(speechrec_files, a, ja, rows)
+    section(loud_recordings, a)
+    section(normal_level_recordings, a, ja)
+    section(quiet_recordings, a, ja)
+    section(speechrec_reasons, a, ja, rows, others)
+
+
+def heldout_files(a):
+    """Held-out voices saying trained words: three quarters win among four, at least half are
+    accepted, some rejected against four other words (the shipped languages' floor, README);
+    non-speech never gets an answer."""
     heldout = table(os.path.join(a.fixtures, "heldout.tsv"))
     for lang in ("ja", "en"):
         path = os.path.join(a.data, lang + ".lng")
@@ -65,44 +120,64 @@ def shipped(a):
             others = [w for w in words if w != word]
             if word == "-":
                 rc, lines, _ = speechrec(a, path, others[i % 4:i % 4 + 4], [wav])
-                got = lines.get(wav, ["?", "0"])
-                check(rc == 0 and got[0] == "-", f"{name}: no answer ({' '.join(got)})")
+                got = lines[wav]
+                check(rc == 0 and got.answer == "-", f"{name}: no answer ({got})")
                 continue
             answers = others[i % 4:i % 4 + 3]
             answers.insert(i % 4, word)
-            _, lines, _ = speechrec(a, path, answers, [wav], threshold=0)
-            got = lines.get(wav, ["?", "0"])
-            best += got[0] == word
-            accepted += got[0] == word and int(got[1]) >= THRESHOLD
+            _, lines, _ = speechrec(a, path, answers, [wav], threshold=0)  # the best of four, accepted or not
+            got = lines[wav]
+            best += got.answer == word
+            accepted += got.answer == word and got.conf >= THRESHOLD
             _, lines, _ = speechrec(a, path, others[i % 4:i % 4 + 4], [wav])
-            rejected += lines.get(wav, ["?"])[0] == "-"
+            rejected += lines[wav].answer == "-"
         n = len(words)
         check(4 * best >= 3 * n and 2 * accepted >= n and rejected >= 1,
               f"{lang}: {n} held-out files: {best} right of 4, {accepted} accepted, {rejected} out-of-list rejected")
-    ja = os.path.join(a.data, "ja.lng")
-    rows = table(os.path.join(a.fixtures, "utterances.tsv"))
-    others = ["やま", "かわ", "うみ", "ほん", "くるま"]
+
+
+def utterances(a, ja, rows, others):
+    """Recorded utterances of the answer tests win among four at the game's threshold."""
     for i, (name, word) in enumerate(rows):
         wav = os.path.join(a.fixtures, name)
         answers = [w for w in others if w != word][:3]
         answers.insert(i % 4, word)
         rc, lines, _ = speechrec(a, ja, answers, [wav])
-        got = lines.get(wav, ["?", "0"])
-        check(rc == 0 and got[0] == word and int(got[1]) >= THRESHOLD, f"{name}: {word} wins ({' '.join(got)})")
+        got = lines[wav]
+        check(rc == 0 and got.answer == word and got.conf >= THRESHOLD, f"{name}: {word} wins ({got})")
+
+
+def speechrec_errors(a, ja, rows, others):
+    """A missing file, a word without pronunciation, a duplicate answer."""
     wav = os.path.join(a.fixtures, rows[0][0])
     rc, lines, err = speechrec(a, ja, others[:4], ["/nonexistent.wav", wav])
-    check(rc != 0 and lines.get("/nonexistent.wav") == ["error"] and wav in lines and len(err.splitlines()) == 1,
-          "a missing file is an error line and the next file is still reported")
+    check(rc != 0 and lines["/nonexistent.wav"].fields == ["error"] and wav in lines and len(err.splitlines()) == 1
+          and "No such file or directory" in err,
+          f"a missing file is an error line that says why, and the next file is still reported ({err.strip()})")
     rc, lines, err = speechrec(a, ja, ["やま", "ぱそこん"], [wav])
     check(rc != 0 and "no pronunciation for ぱそこん" in err and "no word spelt ぱそこん" in err
           and len(err.splitlines()) == 1, "a word without pronunciation is a one-line error that says so")
     rc, lines, err = speechrec(a, ja, ["やま", "かわ", "やま"], [wav])
     check(rc == 2 and "やま is given twice" in err and not lines, "a duplicate answer is refused")
-    speechrec_lexicon(a, ja, rows, others)
-    loud_recordings(a)
-    normal_level_recordings(a, ja)
-    quiet_recordings(a, ja)
-    speechrec_reasons(a, ja, rows, others)
+
+
+def speechrec_files(a, ja, rows):
+    """--help gives the usage; a language file that is not a language, or is missing, is
+    named with what is wrong (never a lexicon the user did not name); the language check
+    prints its code as the game does."""
+    wav = os.path.join(a.fixtures, rows[0][0])
+    p = subprocess.run([a.speechrec, "--help"], capture_output=True, text=True)
+    check(p.returncode == 0 and p.stdout.startswith("usage: speechrec --language") and "--push-to-talk" in p.stdout
+          and not p.stderr, f"--help prints the usage ({p.returncode} {p.stderr.strip()})")
+    rc, lines, err = speechrec(a, wav, ["やま"], [wav])
+    check(rc == 1 and not lines and f"{wav} is not a speech language" in err and "0x80100002" in err
+          and "lexicon" not in err and len(err.splitlines()) == 1, f"a WAV as the language is named so ({err.strip()})")
+    rc, lines, err = speechrec(a, "/nonexistent.lng", ["やま"], [wav])
+    check(rc == 1 and not lines and err.strip() == "speechrec: /nonexistent.lng: cannot read: No such file or directory",
+          f"a missing language is named with the reason ({err.strip()})")
+    p = subprocess.run([a.speechtrain, "check", wav], capture_output=True, text=True)
+    check(p.returncode == 1 and "refuses the blob (code 0x80100002, DataType at byte 0)" in p.stderr,
+          f"the language check's code is printed in hex ({p.stderr.strip()})")
 
 
 def loud_recordings(a):
@@ -128,17 +203,16 @@ def loud_recordings(a):
                  (breathed, "a breath, then ked at 48 kHz, -1 dBFS"))
         for mode in ([], ["--push-to-talk"]):
             for wav, what in files:
-                rc, lines, _ = speechrec(a, en, ["banana", "assumes", "window", "garden"], [wav], threshold=0,
-                                         extra=mode)
-                got = lines.get(wav, ["?", "0"])
+                rc, lines, _ = speechrec(a, en, ["banana", "assumes", "window", "garden"], [wav], extra=mode)
+                got = lines[wav]
                 if mode and wav == breathed:
                     # Push-to-talk hears the breath as the start of the answer: which word wins
                     # then is near chance for any trained language (after a loud breath about a
                     # quarter of the held-out trials come out right), so only the level is checked.
-                    check(rc == 0 and got[0] != "-", f"{what} push-to-talk: not too loud ({' '.join(got)})")
+                    check(rc == 0 and got.conf >= 0 and got.reason[:1] != ["too-loud"],
+                          f"{what} push-to-talk: not too loud ({got})")
                     continue
-                check(rc == 0 and got[0] == "assumes", f"{what}{' push-to-talk' if mode else ''}: heard "
-                      f"({' '.join(got)})")
+                check(rc == 0 and got.answer == "assumes", f"{what}{' push-to-talk' if mode else ''}: heard ({got})")
         # A whistle above half the engine's rate does not reach it: sampled down without the
         # band limit, a 7 kHz tone of a 48 kHz file would fold to 4 kHz and be too loud.
         whistle = os.path.join(d, "whistle.wav")
@@ -146,9 +220,9 @@ def loud_recordings(a):
                               "fade", "q", "0.1", "1.5", "0.1", "norm", "-1"], check=True)
         for mode in ([], ["--push-to-talk"]):
             rc, lines, _ = speechrec(a, en, ["banana", "assumes", "window", "garden"], [whistle], extra=mode)
-            got = lines.get(whistle, ["?", "0", "?"])
-            check(rc == 0 and got == ["-", "0", "nothing-heard"],
-                  f"a 7 kHz whistle at 48 kHz{' push-to-talk' if mode else ''}: nothing heard ({' '.join(got)})")
+            got = lines[whistle]
+            check(rc == 0 and got.fields == ["-", "0", "nothing-heard"],
+                  f"a 7 kHz whistle at 48 kHz{' push-to-talk' if mode else ''}: nothing heard ({got})")
 
 
 def normal_level_recordings(a, ja):
@@ -177,9 +251,15 @@ def normal_level_recordings(a, ja):
                  (clicked, f"a click, then {spoken} at 11000 Hz, -1 dBFS"))
         for mode in ([], ["--push-to-talk"]):
             for wav, what in files:
-                rc, lines, _ = speechrec(a, ja, ["りんご", "さくら", spoken, "ねこ"], [wav], threshold=0, extra=mode)
-                got = lines.get(wav, ["?", "0"])
-                check(rc == 0 and got[0] == spoken, f"{what}{' push-to-talk' if mode else ''}: heard ({' '.join(got)})")
+                rc, lines, _ = speechrec(a, ja, ["りんご", "さくら", spoken, "ねこ"], [wav], extra=mode)
+                got = lines[wav]
+                if mode and wav == breathed:
+                    # Push-to-talk hears the breath as the start of the answer (as above): the
+                    # word still comes out best, under the game's threshold.
+                    check(rc == 0 and (got.answer == spoken or got.reason == ["below-threshold", spoken]),
+                          f"{what} push-to-talk: not too loud, the best answer ({got})")
+                    continue
+                check(rc == 0 and got.answer == spoken, f"{what}{' push-to-talk' if mode else ''}: heard ({got})")
 
 
 def quiet_recordings(a, ja):
@@ -197,9 +277,9 @@ def quiet_recordings(a, ja):
                 subprocess.run(["sox", "-V1", said, quiet, "norm", str(level)], check=True)
                 for mode in ([], ["--push-to-talk"]):
                     rc, lines, _ = speechrec(a, lang, others[:2] + [word] + others[2:], [quiet], extra=mode)
-                    got = lines.get(quiet, ["?", "0"])
-                    check(rc == 0 and got[0] == word, f"espeak-ng's {word} at {level} dBFS"
-                          f"{' push-to-talk' if mode else ''}: heard and accepted ({' '.join(got)})")
+                    got = lines[quiet]
+                    check(rc == 0 and got.answer == word, f"espeak-ng's {word} at {level} dBFS"
+                          f"{' push-to-talk' if mode else ''}: heard and accepted ({got})")
 
 
 def write_wav(path, samples):
@@ -212,7 +292,9 @@ def write_wav(path, samples):
 
 def speechrec_reasons(a, ja, rows, others):
     """A rejected answer's line says why, in both listening modes; an answer's line has three fields.
-    Button-free, a burst of noise is sound that never became speech."""
+    Button-free, a burst of noise is sound that never became speech; push-to-talk, the game's
+    listening looks for no start or end of speech, so the engine reports nothing about it and
+    the line names the best answer under the threshold."""
     name, word = rows[0]
     wav = os.path.join(a.fixtures, name)
     answers = others[:3] + [word]
@@ -229,22 +311,27 @@ def speechrec_reasons(a, ja, rows, others):
         for mode in ([], ["--push-to-talk"]):
             what = " ".join(mode) or "button-free"
             _, lines, _ = speechrec(a, ja, answers, [wav], extra=mode)
-            check(lines.get(wav, [""])[0] == word and len(lines[wav]) == 2,
-                  f"{what}: an answer's line is the file, the answer and its confidence ({lines.get(wav)})")
+            got = lines[wav]
+            check(got.answer == word and len(got.fields) == 2,
+                  f"{what}: an answer's line is the file, the answer and its confidence ({got})")
             _, lines, _ = speechrec(a, ja, answers, [wav], threshold=10000, extra=mode)
-            got = lines.get(wav, ["?", "0"])
-            check(got[0] == "-" and int(got[1]) < 10000 and got[2:] == ["below-threshold", word],
-                  f"{what}: under the threshold the line names the best answer ({' '.join(got)})")
+            got = lines[wav]
+            check(got.answer == "-" and 0 <= got.conf < 10000 and got.reason == ["below-threshold", word],
+                  f"{what}: under the threshold the line names the best answer ({got})")
             rc, lines, _ = speechrec(a, ja, answers, list(files.values()), extra=mode)
-            # Push-to-talk, silence may give an answer of no confidence; a quiet answer is heard.
-            expected = {"silence": ["nothing-heard"] + (["below-threshold"] if mode else []), "loud": ["too-loud"],
-                        "noise": ["timed-out"], "burst": None if mode else ["garbled-sound"], "quiet": None if mode else ["garbled-sound", "nothing-heard"]}
+            # Push-to-talk, silence and a burst give the best answer at a low confidence; a
+            # quiet answer is heard.
+            expected = {"silence": ["below-threshold", "nothing-heard"] if mode else ["nothing-heard"], "loud": ["too-loud"],
+                        "noise": ["timed-out"], "burst": ["below-threshold"] if mode else ["garbled-sound"],
+                        "quiet": None if mode else ["garbled-sound", "nothing-heard"]}
             for kind, path in files.items():
-                got = lines.get(path, ["?", "?", "?"])
-                if expected[kind] is not None:
-                    check(rc == 0 and got[:2] == ["-", "0"] and got[2] in expected[kind]
-                          and len(got) == (4 if got[2] == "below-threshold" else 3),
-                          f"{what}: {kind} is rejected as {' or '.join(expected[kind])} ({' '.join(got)})")
+                got = lines[path]
+                if expected[kind] is None:
+                    continue
+                named = got.reason[:1] == ["below-threshold"]
+                check(rc == 0 and got.answer == "-" and got.reason[:1] in [[r] for r in expected[kind]]
+                      and len(got.reason) == (2 if named else 1) and (0 <= got.conf < THRESHOLD if named else got.conf == 0),
+                      f"{what}: {kind} is rejected as {' or '.join(expected[kind])} ({got})")
 
 
 def speechrec_lexicon(a, ja, rows, others):
@@ -258,8 +345,8 @@ def speechrec_lexicon(a, ja, rows, others):
         with open(added, "w", encoding="utf-8") as f:
             f.write(f"# a word of my own\nしゅと\t{pron}\n")
         rc, lines, err = speechrec(a, ja, others[:3] + ["しゅと"], [wav], extra=["--lexicon", added])
-        got = lines.get(wav, ["?"])
-        check(rc == 0 and got[0] == "しゅと", f"a word added with --lexicon is heard ({' '.join(got)} {err.strip()})")
+        got = lines[wav]
+        check(rc == 0 and got.answer == "しゅと", f"a word added with --lexicon is heard ({got} {err.strip()})")
         bad = os.path.join(d, "bad.lex")
         with open(bad, "w", encoding="utf-8") as f:
             f.write(f"しゅと\t{pron} zz\n")
@@ -273,8 +360,16 @@ def speechrec_lexicon(a, ja, rows, others):
             w.setparams(params)
             w.writeframes(frames + b"\0\0" * 11000 * 6)
         rc, lines, err = speechrec(a, ja, others[:3] + [word], [long])
-        check(rc == 0 and "longer than the game listens" in err and long in lines,
-              "a recording longer than the listening time is heard with a warning")
+        check(rc == 0 and "longer than the game listens (5 s); only its start is heard" in err
+              and lines[long].answer == word, f"button-free, a recording longer than the listening time is heard "
+              f"with a warning ({lines[long]}; {err.strip()})")
+        # Held down for all of it, the button outlasts the listening: the engine times out and
+        # the game takes no answer, which the warning says.
+        rc, lines, err = speechrec(a, ja, others[:3] + [word], [long], extra=["--push-to-talk"])
+        check(rc == 0 and "the engine times out there and the game takes no answer" in err
+              and lines[long].fields == ["-", "0", "timed-out"],
+              f"push-to-talk, a recording longer than the listening time times out, as the warning says "
+              f"({lines[long]}; {err.strip()})")
 
 
 def noise(seconds, seed):
@@ -313,7 +408,7 @@ def trainer(a):
     right = 0
     for wav, word in train:
         _, lines, _ = speechrec(a, lang, vocab, [wav], threshold=0)
-        right += lines.get(wav, ["-"])[0] == word
+        right += lines[wav].answer == word
     check(right >= 0.9 * len(train), f"its own training words recognised: {right} of {len(train)}")
     added = os.path.join(a.work, "added.lex")
     with open(added, "w", encoding="utf-8") as f:

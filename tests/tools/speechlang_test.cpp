@@ -3,6 +3,8 @@
 
 #include <cstdio>
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "tools/speechlang/speechlang.h"
 
@@ -43,6 +45,28 @@ TEST(SpeechLexicon, WordListNamesOnlyTheLanguagesUnits) {
   std::ofstream(path) << "units k a t\n";
   EXPECT_FALSE(speechlang::addWords(path, &l, &err));
   std::remove(path.c_str());
+}
+
+// A file is read whole up to the bound (a device of endless zeros is refused there) and a
+// failure says why, as the system does.
+TEST(SpeechFiles, ReadsAreBoundedAndSayWhy) {
+  std::vector<u8> bytes;
+  std::string err;
+  EXPECT_FALSE(speechlang::readFile("/dev/zero", &bytes, &err));
+  EXPECT_EQ(err, "/dev/zero: larger than the 64 MiB read at most");
+  EXPECT_FALSE(speechlang::readFile("/nonexistent.lng", &bytes, &err));
+  EXPECT_EQ(err, "/nonexistent.lng: cannot read: No such file or directory");
+  EXPECT_FALSE(speechlang::readFile(testing::TempDir(), &bytes, &err));
+  EXPECT_NE(err.find(": cannot read: Is a directory"), std::string::npos) << err;
+}
+
+// What the engine's language check finds in a blob that is not a language: its code in hex
+// and where.
+TEST(SpeechFiles, LanguageRefusalNamesTheCheck) {
+  const std::vector<u8> wav = {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'E'};
+  EXPECT_EQ(speechlang::languageRefusal(wav), "0x80100001, shorter than the header at byte 0");
+  std::vector<u8> longer(4096, 0);
+  EXPECT_EQ(speechlang::languageRefusal(longer), "0x80100002, DataType at byte 0");
 }
 
 }  // namespace

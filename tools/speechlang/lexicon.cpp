@@ -1,8 +1,10 @@
 // Lexicon files of trained languages, and answer contexts compiled from them.
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <sstream>
 
+#include "speech/langdata/langdata.h"
 #include "tools/speechdata/speechdata.h"
 #include "tools/speechlang/speechlang.h"
 
@@ -35,16 +37,8 @@ std::vector<u16> Lexicon::inContext(const std::vector<u16>& pron) const {
   return out;
 }
 
-namespace {
-
-// Reads the lexicon lines of a file into *lex: a units line (allowed only when `units` is
-// set) and WORD<TAB>UNITS lines over the units known by then.
-bool parseLexicon(const std::string& path, bool units, Lexicon* lex, std::string* err) {
-  std::ifstream in(path);
-  if (!in) {
-    *err = path + ": cannot read the lexicon";
-    return false;
-  }
+bool parseLexicon(const std::string& text, const std::string& path, bool units, Lexicon* lex, std::string* err) {
+  std::istringstream in(text);
   std::string line;
   for (int n = 1; std::getline(in, line); ++n) {
     if (line.empty() || line[0] == '#') continue;
@@ -76,11 +70,18 @@ bool parseLexicon(const std::string& path, bool units, Lexicon* lex, std::string
   return true;
 }
 
+namespace {
+
+bool readLexiconFile(const std::string& path, bool units, Lexicon* lex, std::string* err) {
+  std::string text;
+  return readText(path, &text, err) && parseLexicon(text, path, units, lex, err);
+}
+
 }  // namespace
 
 bool readLexicon(const std::string& path, Lexicon* lex, std::string* err) {
   *lex = Lexicon{};
-  if (!parseLexicon(path, true, lex, err)) return false;
+  if (!readLexiconFile(path, true, lex, err)) return false;
   if (lex->Units.empty()) {
     *err = path + ": no units line";
     return false;
@@ -88,7 +89,9 @@ bool readLexicon(const std::string& path, Lexicon* lex, std::string* err) {
   return true;
 }
 
-bool addWords(const std::string& path, Lexicon* lex, std::string* err) { return parseLexicon(path, false, lex, err); }
+bool addWords(const std::string& path, Lexicon* lex, std::string* err) {
+  return readLexiconFile(path, false, lex, err);
+}
 
 bool writeLexicon(const std::string& path, const Lexicon& lex, std::string* err) {
   std::ofstream out(path);
@@ -121,6 +124,17 @@ std::string languageVersion(const std::vector<u8>& blob) {
   return std::string(p, strnlen(p, kLen));
 }
 
+std::string languageRefusal(const std::vector<u8>& blob) {
+  const std::vector<u32> words = aligned(blob);
+  u32 size = 0;
+  const void* lang = langUnwrapBuffer(words.data(), static_cast<u32>(blob.size()), &size);
+  _DATACHECK check{};
+  if (langCheckData(lang, size, &check) == DATACHECK_OK) return {};
+  char code[16];
+  std::snprintf(code, sizeof code, "0x%08X", static_cast<u32>(check.Result));
+  return std::string(code) + ", " + check.pWhat + " at byte " + std::to_string(check.Offset);
+}
+
 bool buildAnswerContext(const Lexicon& lex, const std::string& version, const std::vector<std::string>& answers,
                         std::vector<u8>* blob, std::string* err, u32 contextType) {
   speechdata::Context c;
@@ -142,26 +156,6 @@ bool buildAnswerContext(const Lexicon& lex, const std::string& version, const st
   }
   c.Words.push_back({0x02, {{1, {0}}}, {}});
   *blob = speechdata::writeContext(c);
-  return true;
-}
-
-bool readFile(const std::string& path, std::vector<u8>* bytes, std::string* err) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    *err = path + ": cannot read";
-    return false;
-  }
-  bytes->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return true;
-}
-
-bool writeFile(const std::string& path, const std::vector<u8>& bytes, std::string* err) {
-  std::ofstream out(path, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  if (!out) {
-    *err = path + ": cannot write";
-    return false;
-  }
   return true;
 }
 

@@ -35,6 +35,10 @@ struct Lexicon {
   std::vector<u16> inContext(const std::vector<u16>& pron) const;
 };
 
+// Reads lexicon lines from the text of a file (named `path` in messages) into *lex: a units
+// line (allowed only when `units` is set) and WORD<TAB>UNITS lines over the units known by
+// then; false with "PATH:LINE: message" in *err.
+bool parseLexicon(const std::string& text, const std::string& path, bool units, Lexicon* lex, std::string* err);
 // Reads a lexicon; false with a one-line message in *err (a pronunciation that names a unit
 // the units line lacks is refused).
 bool readLexicon(const std::string& path, Lexicon* lex, std::string* err);
@@ -48,6 +52,9 @@ std::string lexiconPathFor(const std::string& languagePath);
 // ---- Contexts ----
 // Version text of a language blob (empty when the blob is too short to hold one).
 std::string languageVersion(const std::vector<u8>& blob);
+// Why the engine's language check refuses a blob, as "0x80100002, DataType at byte 0" (its
+// result code and what it found where); empty when the blob passes.
+std::string languageRefusal(const std::vector<u8>& blob);
 
 // An isolated-word context: word 0 the leading silence, words 1..n the answers in the given
 // order (every pronunciation the lexicon has), word n + 1 the trailing silence. False with
@@ -91,7 +98,11 @@ bool recognise(const std::vector<u8>& language, const std::vector<u8>& context, 
 // "PATH: message" in *err.
 bool readWav(const std::string& path, std::vector<s16>* samples, std::string* err);
 
+// Whole files of at most kMaxFileBytes; false with "PATH: cannot read: REASON" (the system's
+// reason) or the bound passed in *err.
+constexpr size_t kMaxFileBytes = size_t{64} << 20;
 bool readFile(const std::string& path, std::vector<u8>* bytes, std::string* err);
+bool readText(const std::string& path, std::string* text, std::string* err);
 bool writeFile(const std::string& path, const std::vector<u8>& bytes, std::string* err);
 
 }  // namespace speechlang

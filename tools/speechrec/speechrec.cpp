@@ -11,12 +11,12 @@
 // --lexicon adds the words of a word list (WORD<TAB>UNITS lines over the language's units),
 // or replaces the lexicon when the file has a units line of its own. An answer is found
 // as the lexicon spells it. The game listens for at most five seconds: a longer recording
-// is heard up to there, with a warning.
+// gets a warning (button-free its start is heard; push-to-talk it times out). A language
+// file is checked as the engine checks it before the lexicon beside it is looked for.
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -27,12 +27,29 @@
 
 namespace {
 
+constexpr const char* kUsage =
+    "usage: speechrec --language LANG.lng --answers W1,W2,... [--lexicon WORDS.lex] [--threshold N] "
+    "[--push-to-talk] FILE.wav ...\n";
+
 int usage(const char* what) {
-  std::fprintf(stderr,
-               "speechrec: %s\nusage: speechrec --language LANG.lng --answers W1,W2,... "
-               "[--lexicon WORDS.lex] [--threshold N] [--push-to-talk] FILE.wav ...\n",
-               what);
+  std::fprintf(stderr, "speechrec: %s\n%s", what, kUsage);
   return 2;
+}
+
+int help() {
+  std::printf(
+      "%s"
+      "Runs each WAV file through the game's voice front end and speech API and prints one line\n"
+      "per file: the file, the answer (or - when there is none) and its confidence (0 to 10000);\n"
+      "a rejected answer's line goes on with why.\n"
+      "  --language LANG.lng  the trained language (its lexicon LANG.lex beside it)\n"
+      "  --answers W1,W2,...  the answers listened for, as the lexicon spells them\n"
+      "  --lexicon WORDS.lex  adds words (WORD<TAB>UNITS lines); with a units line, replaces the lexicon\n"
+      "  --threshold N        the least confidence accepted (default 3600, the quiz judge's)\n"
+      "  --push-to-talk       hears each file as the game does, the button held over the whole file\n"
+      "                       (default: button-free, the engine finding the start and end of speech)\n",
+      kUsage);
+  return 0;
 }
 
 std::vector<std::string> splitCommas(const std::string& s) {
@@ -44,10 +61,9 @@ std::vector<std::string> splitCommas(const std::string& s) {
 }
 
 bool hasUnitsLine(const std::string& path) {
-  std::ifstream in(path);
-  for (std::string line; std::getline(in, line);)
-    if (line.rfind("units ", 0) == 0) return true;
-  return false;
+  std::string text, err;
+  if (!speechlang::readText(path, &text, &err)) return false;  // reported when it is read as a word list
+  return text.rfind("units ", 0) == 0 || text.find("\nunits ") != std::string::npos;
 }
 
 std::string lower(std::string s) {
@@ -66,7 +82,10 @@ std::string missingWord(const speechlang::Lexicon& lex, const std::string& lexPa
 
 // Why a file got no answer: the front end's failed outcome (too loud, time-out), the best
 // answer under the threshold, else what the engine reported while listening (its last
-// abnormal condition), or that it heard nothing it could recognise.
+// abnormal condition), or that it heard nothing it could recognise. Push-to-talk the game
+// switches the speech trigger off (no start or end of speech is looked for), so the engine
+// reports nothing about sound that is not speech: a noise gets the best answer at the
+// confidence shown, which the judge takes as a wrong answer.
 std::string rejection(const speechlang::Recognition& r, const std::vector<std::string>& answers) {
   static const char* const kConditions[speechlang::kAbnormalConditions] = {"bad-snr",   "too-loud",      "too-quiet",
                                                                            "no-signal", "garbled-sound", "poor-mic"};
@@ -75,6 +94,18 @@ std::string rejection(const speechlang::Recognition& r, const std::vector<std::s
   if (r.Answer >= 0) return "below-threshold " + answers[r.Answer];
   if (r.Condition >= 0) return kConditions[r.Condition];
   return "nothing-heard";
+}
+
+// A recording longer than the game listens: button-free the engine hears its start (and
+// times out if the speech goes on); held down for the whole file, the button outlasts the
+// listening, and the engine's time-out gives the game no answer.
+void warnTooLong(const std::string& file, size_t samples, speechlang::Listening how) {
+  if (samples <= size_t(speechlang::kListenSeconds) * 11000) return;
+  std::fprintf(stderr, "speechrec: %s: %.1f s is longer than the game listens (%u s); %s\n", file.c_str(),
+               double(samples) / 11000.0, speechlang::kListenSeconds,
+               how == speechlang::Listening::PushToTalk
+                   ? "the button held for all of it, the engine times out there and the game takes no answer"
+                   : "only its start is heard");
 }
 
 }  // namespace
@@ -87,7 +118,9 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     const bool hasValue = i + 1 < argc;
-    if (a == "--language" && hasValue)
+    if (a == "--help" || a == "-h")
+      return help();
+    else if (a == "--language" && hasValue)
       language = argv[++i];
     else if (a == "--lexicon" && hasValue)
       lexicon = argv[++i];
@@ -118,7 +151,16 @@ int main(int argc, char** argv) {
   speechlang::Lexicon lex;
   const bool whole = !lexicon.empty() && hasUnitsLine(lexicon);
   const std::string lexPath = whole ? lexicon : speechlang::lexiconPathFor(language);
-  if (!speechlang::readFile(language, &blob, &err) || !speechlang::readLexicon(lexPath, &lex, &err) ||
+  if (!speechlang::readFile(language, &blob, &err)) {
+    std::fprintf(stderr, "speechrec: %s\n", err.c_str());
+    return 1;
+  }
+  if (const std::string why = speechlang::languageRefusal(blob); !why.empty()) {
+    std::fprintf(stderr, "speechrec: %s is not a speech language the engine takes (its language check: %s)\n",
+                 language.c_str(), why.c_str());
+    return 1;
+  }
+  if (!speechlang::readLexicon(lexPath, &lex, &err) ||
       (!lexicon.empty() && !whole && !speechlang::addWords(lexicon, &lex, &err))) {
     std::fprintf(stderr, "speechrec: %s\n", err.c_str());
     return 1;
@@ -153,9 +195,7 @@ int main(int argc, char** argv) {
       status = 1;
       continue;
     }
-    if (samples.size() > size_t(speechlang::kListenSeconds) * 11000)
-      std::fprintf(stderr, "speechrec: %s: %.1f s is longer than the game listens (%u s); only its start is heard\n",
-                   f.c_str(), double(samples.size()) / 11000.0, speechlang::kListenSeconds);
+    warnTooLong(f, samples.size(), listening);
     if (r.Answer >= 0 && r.Conf >= threshold)
       std::fprintf(results, "%s %s %d\n", f.c_str(), answers[r.Answer].c_str(), r.Conf);
     else

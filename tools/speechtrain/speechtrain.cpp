@@ -27,7 +27,6 @@
 
 #include "speech/asrspi93/rec9300/engine.h"
 #include "speech/blocks/flblocks/vq.h"
-#include "speech/langdata/langdata.h"
 #include "tools/speechlang/speechlang.h"
 #include "tools/speechtrain/model.h"
 
@@ -437,12 +436,6 @@ int fail(const std::string& err) {
   return 1;
 }
 
-// The engine's own check of a language blob; 0 when it passes.
-s32 checkLanguage(const std::vector<u8>& blob) {
-  const std::vector<u32> words = speechlang::aligned(blob);
-  return langCheckData(words.data(), static_cast<u32>(blob.size()), nullptr);
-}
-
 int train(std::map<std::string, std::string>& o) {
   if (!o.count("--manifest") || !o.count("--lexicon") || !o.count("--version") || !o.count("--out")) return usage();
   std::string err;
@@ -491,8 +484,8 @@ int train(std::map<std::string, std::string>& o) {
   if (!t.run(&err)) return fail(err);
   const std::string out = o["--out"];
   const std::vector<u8> blob = speechdata::writeLanguage(describe(t.M));
-  if (const s32 r = checkLanguage(blob))
-    return fail("the language check refuses the trained blob (code " + std::to_string(r) + ")");
+  if (const std::string why = speechlang::languageRefusal(blob); !why.empty())
+    return fail("the language check refuses the trained blob (code " + why + ")");
   if (!speechlang::writeFile(out, blob, &err) ||
       !speechlang::writeLexicon(speechlang::lexiconPathFor(out), t.Lex, &err))
     return fail(err);
@@ -505,8 +498,8 @@ int check(const std::string& path) {
   std::string err;
   std::vector<u8> blob;
   if (!speechlang::readFile(path, &blob, &err)) return fail(err);
-  if (const s32 r = checkLanguage(blob))
-    return fail(path + ": the language check refuses the blob (code " + std::to_string(r) + ")");
+  if (const std::string why = speechlang::languageRefusal(blob); !why.empty())
+    return fail(path + ": the language check refuses the blob (code " + why + ")");
   std::printf("%s: language \"%s\", %zu bytes, accepted\n", path.c_str(), speechlang::languageVersion(blob).c_str(),
               blob.size());
   return 0;
