@@ -45,25 +45,30 @@ u8 ReleaseCompiledContexts(_ENGINE* e) {
   return 0;
 }
 
-u8 DeactivateContext(_ENGINE* e) {
-  if (e->ActivatedContext == nullptr) return 0;
-  if (ReleaseCompiledContexts(e) != 0) return 1;
-  e->ActivatedContext = nullptr;
-  return 0;
+namespace {
+
+bool holdsCompiled(const _CTXINFO& c) {
+  return c.pDynProgCtxInfo != nullptr || c.pSpellingDynProgCtxInfo != nullptr || c.pSecondPassInfo != nullptr ||
+         c.pChineseSecondPassInfo != nullptr || c.pSecondPassDynProgCtxInfo != nullptr ||
+         c.pNewWordID2OldWordID != nullptr || c.pCtxTree != nullptr || c.pExEvCtxInfo != nullptr;
 }
 
-void ContextLost(_ENGINE* e) {
-  if (e->ActivatedContext == nullptr) return;
-  ReleaseCompiledContexts(e);
+}  // namespace
+
+u8 DropContext(_ENGINE* e, ContextDrop how) {
+  if (e->ActivatedContext == nullptr && !holdsCompiled(e->CtxInfo)) return 0;
+  const u8 refused = ReleaseCompiledContexts(e);
+  if (refused && how == ContextDrop::Deactivate) return 1;
   e->ActivatedContext = nullptr;
-  if (e->Tos.ActiveState == CASR_IDLE) casrEngineSetState(e, CASR_DATAREADY);
+  if (how == ContextDrop::Lost && e->Tos.ActiveState == CASR_IDLE) casrEngineSetState(e, CASR_DATAREADY);
+  return refused;
 }
 
 namespace {
 
 // A failed activation: nothing compiled stays behind, and the context is not remembered.
 s32 activationFailed(_ENGINE* e) {
-  ContextLost(e);
+  DropContext(e, ContextDrop::Lost);
   return 1;
 }
 
@@ -75,7 +80,7 @@ s32 activateLanguage(_ENGINE* e, _DATAIMPORT* h) {
   FillLanguageVirtualTable(e->pLang);
   e->pLang->pLang = h->pData;
   const _LANGUAGE* L = e->pLang;
-  if (DeactivateContext(e) != 0) return 1;
+  if (DropContext(e, ContextDrop::Deactivate) != 0) return 1;
   if (casrRaise(e, ARCHI_LOADLANGUAGE, "ARCHI_LOADLANGUAGE", reinterpret_cast<TOSPARAM>(L)) != 0) return 1;
   const u32 nCdb = L->langGetNbrCodeBook(L);
   const bool labels = e->CSampleFormat == UTTFORMAT_LABELS;
@@ -250,7 +255,7 @@ s32 casrActivateData(_ENGINE* pEngine, _DATAIMPORT* hData) {
     e->ActivatedLanguage = nullptr;
     heap_Free(e->hHeap, e->pLang);
     e->pLang = nullptr;
-    if (DeactivateContext(e) != 0) return 1;
+    if (DropContext(e, ContextDrop::Deactivate) != 0) return 1;
     return casrRaise(e, ARCHI_UNLOADLANGUAGE, "ARCHI_UNLOADLANGUAGE") != 0 ? 1 : 0;
   }
   const u32 type = hostWord(hData->pData, 0);
@@ -311,13 +316,18 @@ s32 UpdateExevStatus(_ENGINE* pEngine) {
   if (casrRaise(e, ARCHI_SET_DISTCALCFUNCS, "ARCHI_SET_DISTCALCFUNCS", reinterpret_cast<TOSPARAM>(&e->DistCalcFuncs)) !=
       0)
     return 1;
-  if (CreateExEvCtxInfo(e) == 0 &&
-      casrRaise(e, ARCHI_SETEXEVCTX, "ARCHI_SETEXEVCTX", reinterpret_cast<TOSPARAM>(e->CtxInfo.pExEvCtxInfo)) == 0)
+  // The compile replaces the record the extra-event search may still point at: whenever the
+  // new one does not reach the search, the search goes.
+  if (CreateExEvCtxInfo(e) != 0) {
+    // The context's other compiled forms stay, heard without the extra-event search.
+    casrRaise(e, ARCHI_DISABLE_EXTRAEVENTDETECTION, "ARCHI_DISABLE_EXTRAEVENTDETECTION");
+    return 1;
+  }
+  if (casrRaise(e, ARCHI_SETEXEVCTX, "ARCHI_SETEXEVCTX", reinterpret_cast<TOSPARAM>(e->CtxInfo.pExEvCtxInfo)) == 0)
     return 0;
-  // The extra-event search goes with its record (it may still point at the one replaced),
-  // and the compiled contexts with it: the context is lost.
+  // A refused record frees the compiled contexts: the context is lost.
   casrRaise(e, ARCHI_DISABLE_EXTRAEVENTDETECTION, "ARCHI_DISABLE_EXTRAEVENTDETECTION");
-  ContextLost(e);
+  DropContext(e, ContextDrop::Lost);
   return 1;
 }
 
@@ -339,7 +349,7 @@ s32 casrActivateContext(_ENGINE* pEngine, _CTXIMPORT* hCtx, s32 bSetOptimalParam
     // Its units and phonemes must exist in this language before anything compiles them.
     if (contextCheckForLanguage(&ctx, L, nullptr) != DATACHECK_OK) return logErr(e, ERR_WRONG_DATA, "ERR_WRONG_DATA");
   }
-  if (DeactivateContext(e) != 0) return casrLastError(e, 1);
+  if (DropContext(e, ContextDrop::Deactivate) != 0) return casrLastError(e, 1);
   if (hCtx == nullptr) {
     casrEngineSetState(e, CASR_DATAREADY);
     return 0;

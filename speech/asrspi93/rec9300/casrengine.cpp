@@ -116,7 +116,7 @@ s32 casrClose(_ENGINE* pEngine) {
   const u16 s = e->Tos.ActiveState;
   if (s != CASR_BOOT && s != CASR_DATAREADY && s != CASR_IDLE && s != CASR_UWTRAINED)
     return _tosErrorLog(&e->Object, ERR_WRONG_STATE, "ERR_WRONG_STATE");
-  if (DeactivateContext(e) != 0) return casrLastError(e, 1);
+  if (DropContext(e, ContextDrop::Deactivate) != 0) return casrLastError(e, 1);
   if (e->pLang != nullptr) {
     heap_Free(e->hHeap, e->pLang);
     e->pLang = nullptr;

@@ -133,7 +133,8 @@ s32 casrStart(_ENGINE* pEngine) {
   if (const s32 bad = casrCheckHandle(pEngine)) return bad;
   _ENGINE* e = pEngine;
   e->Tos.ErrorLog = 0;
-  // Idle with no context is left by a context lost during an utterance: nothing to listen for.
+  // Idle with no context: a context lost where the searches did not let go of it is forgotten
+  // all the same, and the engine may come back to idle without one. Nothing to listen for.
   if (e->Tos.ActiveState != CASR_IDLE || e->ActivatedContext == nullptr)
     return logErr(e, ERR_WRONG_STATE, "ERR_WRONG_STATE");
   QueueReport(&e->Tos, CHECK_EMPTINESS);

@@ -521,7 +521,7 @@ s32 SetIsolatedWordDpActiveWords(_ENGINE* pEngine, const u32* pidWords, u32 NbrW
   ISOWORD_USERWORD_LNG uw{pEngine->pUserWordLngSpeechUnitLex, pEngine->pFirstPhenomOfUserWordSpeechUnit};
   if (_tosControl(&pEngine->Object, ARCHI_CHANGECTX, "ARCHI_CHANGECTX",
                   reinterpret_cast<TOSPARAM>(pEngine->CtxInfo.pCtxTree), reinterpret_cast<TOSPARAM>(&uw))) {
-    ContextLost(pEngine);
+    DropContext(pEngine, ContextDrop::Lost);
     return static_cast<s32>(pEngine->Tos.ErrorLog);
   }
   return 0;

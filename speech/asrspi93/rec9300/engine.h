@@ -426,10 +426,13 @@ void FreeCtxInfo(_ENGINE* pEngine);
 // extra-event search, which holds the rejection-word record, is removed); 1 when they refuse,
 // and everything is kept.
 u8 ReleaseCompiledContexts(_ENGINE* pEngine);
-// Drops the active context, if any: the searches forget it, its compiled forms are freed.
-// 1 when the searches refuse the notice; the context then stays active.
-u8 DeactivateContext(_ENGINE* pEngine);
-// After a refused step that freed (or may have freed) the active context's compiled forms:
-// they are released, the context is forgotten and an idle engine goes back to
-// CASR_DATAREADY, so that no start runs a search over freed memory.
-void ContextLost(_ENGINE* pEngine);
+// How a context goes: dropped by the caller (deactivation, a new context or language, the
+// close), or lost after a refused step that freed or may have freed its compiled forms.
+enum class ContextDrop : u8 { Deactivate, Lost };
+// Drops the active context, if any, with the compiled forms the engine holds (a lost
+// context's left over included): the searches are told and forget them, then they are freed
+// and the context is forgotten; 1 when the searches refuse the notice, and nothing is freed
+// (they may still hold it). A deactivated context then stays active; a lost one is
+// forgotten all the same, so that no start listens for it, its compiled forms kept until
+// the next drop or the close frees them, and an idle engine goes back to CASR_DATAREADY.
+u8 DropContext(_ENGINE* pEngine, ContextDrop how);

@@ -1,7 +1,9 @@
 // The extra-event (rejection-word) search through the recognizer: brought up by context
 // activation and by its parameter, its record replaced rather than piled up, a failed
-// activation leaving nothing compiled, no search left on a freed record, and an utterance the
-// rejection word wins rejected.
+// activation leaving nothing compiled, no search left on a freed record, a refused compile of
+// its record costing the search and not the context, a context lost where the searches refuse
+// the notice freed later rather than forgotten, and an utterance the rejection word wins
+// rejected.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -27,6 +29,19 @@ s32 hostResult(_CASRRESULT* r, _USERDATA*) {
 }
 s32 hostTrain(u32, _USERDATA*) { return 0; }
 const _CRECOGCALLBACKS kCallbacks = {hostTS, hostStart, hostResult, nullptr, hostTrain, nullptr, nullptr, nullptr};
+
+// A host that moves the engine's state when it becomes idle (casrEngineSetState, once) to the
+// recover state, where the searches take no notice of a dropped context.
+_ENGINE* g_moveOnIdle = nullptr;
+s32 hostState(u32 state, u32, _USERDATA*) {
+  if (_ENGINE* e = g_moveOnIdle; e != nullptr && state == CASR_IDLE) {
+    g_moveOnIdle = nullptr;
+    casrEngineSetState(e, CASR_RECOVER);
+  }
+  return 0;
+}
+const _CRECOGCALLBACKS kMovingCallbacks = {hostTS,    hostStart, hostResult, hostState,
+                                           hostTrain, nullptr,   nullptr,    nullptr};
 
 // The tree language with a rejection word of one speech unit, `rejection` the penalty of
 // entering it.
@@ -167,10 +182,10 @@ TEST_F(ExEvEngineTest, FailedActivationLeavesNothingCompiled) {
 }
 
 // The parameter's update of the extra-event search refused at any allocation, with an n-best
-// and a tree context: a context whose compiled forms went with it is forgotten and the engine
-// says so (no context, not idle: no start), so that no search runs over freed memory; one
-// that kept them listens as before (or refuses the start, the extra-event search lacking its
-// network).
+// and a tree context: the context keeps its compiled forms and listens as before (or refuses
+// the start, the extra-event search lacking its network). Had they gone, the context would be
+// forgotten and the engine would say so (no context, not idle: no start), so that no search
+// runs over freed memory.
 TEST_F(ExEvEngineTest, RefusedParameterUpdateLeavesNoContextOnFreedMemory) {
   useLanguage(exevLanguage(-30000));
   std::vector<u8> pcm(220 * 40);
@@ -200,10 +215,67 @@ TEST_F(ExEvEngineTest, RefusedParameterUpdateLeavesNoContextOnFreedMemory) {
         if (e->Tos.ActiveState != CASR_IDLE) casrStop(e);
       }
     }
-    EXPECT_GT(lost, 0u);
+    // The update's allocations are the search's and its record's: a refused one costs the
+    // extra-event search, never the context.
+    EXPECT_EQ(lost, 0u);
     ASSERT_EQ(casrActivateContext(e, nullptr, 0), 0);
     casrCloseContext(h);
   }
+}
+
+// The parameter's update refused at the compile of the rejection word's record (its first
+// allocation, the search being built already) keeps the context with its other compiled
+// forms: the extra-event search goes with the record it held, the utterance is heard
+// without it, and the next update brings it back. For an n-best and a tree context.
+TEST_F(ExEvEngineTest, RefusedRecordCompileKeepsTheContext) {
+  useLanguage(exevLanguage(-30000));
+  for (const u32 type : {0u, 2u}) {
+    SCOPED_TRACE(type);
+    _CTXIMPORT* h = importContext(type);
+    ASSERT_EQ(casrActivateContext(e, h, 0), 0);
+    ASSERT_NE(tosGetBlockPtr(&e->Tos, kExEvBlock), nullptr);
+    const _CASRRESULTTYPE heard = utterance();  // rejected by the rejection word, or final
+    hostOsHeapFailAfter(0);
+    EXPECT_NE(casrSetParam(e, 18, 1), 0);
+    EXPECT_LT(hostOsHeapFailAfter(-1), 0);
+    EXPECT_EQ(e->ActivatedContext, h);
+    EXPECT_EQ(e->Tos.ActiveState, u16(CASR_IDLE));
+    EXPECT_TRUE(e->CtxInfo.pDynProgCtxInfo != nullptr || e->CtxInfo.pCtxTree != nullptr);
+    EXPECT_EQ(e->CtxInfo.pExEvCtxInfo, nullptr);
+    EXPECT_EQ(tosGetBlockPtr(&e->Tos, kExEvBlock), nullptr);
+    EXPECT_EQ(utterance(), CASRRESULTTYPE_FINAL);
+    ASSERT_EQ(casrSetParam(e, 18, 1), 0);
+    EXPECT_EQ(utterance(), heard);
+    ASSERT_EQ(casrActivateContext(e, nullptr, 0), 0);
+    casrCloseContext(h);
+  }
+}
+
+// A context lost where the searches refuse the notice (an activation whose state the host
+// moved to the recover state on the way, so that its last step and the drop after it are
+// refused) is forgotten: once the engine is idle again no start listens for it. What it
+// compiled is kept for the searches and freed at the next drop, not left allocated and
+// forgotten.
+TEST_F(ExEvEngineTest, ContextLostWhereTheSearchesRefuseIsFreedAtTheNextDrop) {
+  ASSERT_EQ(casrClose(e), 0);
+  e = casrOpen(hHeap, &kMovingCallbacks, 0);
+  ASSERT_NE(e, nullptr);
+  useLanguage(exevLanguage(-30000));
+  _CTXIMPORT* h = importContext(0);
+  g_moveOnIdle = e;
+  EXPECT_NE(casrActivateContext(e, h, 0), 0);
+  g_moveOnIdle = nullptr;
+  EXPECT_EQ(e->Tos.ActiveState, u16(CASR_RECOVER));
+  EXPECT_EQ(e->ActivatedContext, nullptr);
+  EXPECT_NE(e->CtxInfo.pDynProgCtxInfo, nullptr);
+  casrEngineSetState(e, CASR_IDLE);
+  EXPECT_EQ(casrStart(e), ERR_WRONG_STATE);
+  ASSERT_EQ(casrActivateContext(e, nullptr, 0), 0);
+  EXPECT_EQ(e->CtxInfo.pDynProgCtxInfo, nullptr);
+  ASSERT_EQ(casrActivateContext(e, h, 0), 0);
+  EXPECT_NE(utterance(), CASRRESULTTYPE_DTMF);
+  ASSERT_EQ(casrActivateContext(e, nullptr, 0), 0);
+  casrCloseContext(h);
 }
 
 // A change of a tree context's active words, or an activation, refused at any allocation

@@ -489,6 +489,8 @@ TEST_F(DistCalcTest, QueueModePassesOverIdsOfNoNormalPhenom) {
   req[5] = 9;
   u8* flags = reinterpret_cast<u8*>(req.data() + 6);
   std::fill(flags, flags + 6, 1);
+  const u16 normal = 2;  // the first two flags, read as a list entry, would name normal phenom 2
+  std::memcpy(flags, &normal, sizeof normal);
   ASSERT_TRUE(h->feed(0, &silence));
   ASSERT_TRUE(h->feed(1, labels));
   ASSERT_TRUE(h->feed(2, req.data()));
@@ -497,7 +499,8 @@ TEST_F(DistCalcTest, QueueModePassesOverIdsOfNoNormalPhenom) {
   ASSERT_EQ(out.size(), 1u);
   EXPECT_EQ(out[0][3], ref.state(1, labels));
   const u8* seen = d()->ActiveBoolDist;
-  EXPECT_EQ(std::vector<u8>(seen, seen + 6), (std::vector<u8>{1, 1, 1, 0, 1, 1}));
+  EXPECT_EQ(std::memcmp(seen, &normal, sizeof normal), 0);
+  EXPECT_EQ(std::vector<u8>(seen + 2, seen + 6), (std::vector<u8>{1, 0, 1, 1}));
 }
 
 TEST_F(DistCalcTest, ProcessParameterAndQueueControls) {
