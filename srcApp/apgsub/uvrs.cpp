@@ -29,15 +29,48 @@ u32 itemSize(intptr_t grpNum, s32 datNum) { return static_cast<u32>(ecdDataSizeG
 
 // Items datNum .. datNum + 2 of a group: context, action and parameter table, word list.
 UVrsContext groupContext(intptr_t grpNum, s32 datNum) {
-  return UVrsContext{itemWords(grpNum, datNum), itemWords(grpNum, datNum + 1), itemWords(grpNum, datNum + 2),
-                     itemSize(grpNum, datNum),  itemSize(grpNum, datNum + 1),  itemSize(grpNum, datNum + 2)};
+  return UVrsContext{itemWords(grpNum, datNum),     itemWords(grpNum, datNum + 1),
+                     itemWords(grpNum, datNum + 2), itemSize(grpNum, datNum),
+                     itemSize(grpNum, datNum + 1),  itemSize(grpNum, datNum + 2),
+                     static_cast<s32>(grpNum),      datNum};
 }
 
 void defaultContext() { uVrsBuf.contBuf = groupContext(5, 1); }
 
+// Where the context handed to the glue came from, and the refused ones named so far: each
+// once a run (the same context is handed over again at every request).
+struct ContextItem {
+  s32 grpNum, datNum;
+};
+ContextItem handed{-1, -1};
+constexpr s32 kNamedMax = 16;
+ContextItem named[kNamedMax];
+s32 namedNum = 0;
+
 void contextToGlue() {
   const UVrsContext& c = uVrsBuf.contBuf;
+  handed = {c.grpNum, c.datNum};
   vrsContextSet(c.ctxDatp, c.ctxSize, c.gcdDatp, c.gcdSize, c.wrdDatp, c.wrdSize);
+}
+
+// A context that the engine refuses leaves the request unheard: named once, with its item.
+void nameRefusedContext() {
+  const s32 error = vrsContextRefusalGet();
+  if (error == 0) return;
+  for (s32 i = 0; i < namedNum; ++i) {
+    if (named[i].grpNum == handed.grpNum && named[i].datNum == handed.datNum) return;
+  }
+  if (namedNum == kNamedMax) return;
+  named[namedNum++] = handed;
+  const char* const archive =
+      handed.grpNum >= 0 && handed.grpNum < ECD_GROUP_NUM ? ecdDataGroupNameData[handed.grpNum] : nullptr;
+  if (archive) {
+    OSReport("uvrs: %s item %d refused: not a recognition context the engine can use (engine error 0x%08X)\n", archive,
+             handed.datNum, static_cast<u32>(error));
+  } else {
+    OSReport("uvrs: recognition context refused: not one the engine can use (engine error 0x%08X)\n",
+             static_cast<u32>(error));
+  }
 }
 
 // Copies the samples that arrived since the last call into the level ring.
@@ -109,6 +142,7 @@ void uVrsEnd() {
 
 void uVrsCont() {
   UVrsBuf& u = uVrsBuf;
+  nameRefusedContext();
   if (!(u.flg & UVRS_FLG_MIC)) return;
   if (u.flg & UVRS_FLG_PAUSE) {
     if (vrsRecogChk()) {
@@ -188,9 +222,10 @@ bool uVrsContextFits(const u8* ctx, s32 ctxSize, const u8* gcd, s32 gcdSize, con
   return sizedBlockFits(ctx, ctxSize) && sizedBlockFits(gcd, gcdSize) && wordListFits(wrd, wrdSize);
 }
 
-void uVrsContextSet(u32* ctxDatp, u32 ctxSize, u32* gcdDatp, u32 gcdSize, u32* wrdDatp, u32 wrdSize) {
+void uVrsContextSet(u32* ctxDatp, u32 ctxSize, u32* gcdDatp, u32 gcdSize, u32* wrdDatp, u32 wrdSize, s32 grpNum,
+                    s32 datNum) {
   vrsRecogStop();
-  uVrsBuf.contBuf = UVrsContext{ctxDatp, gcdDatp, wrdDatp, ctxSize, gcdSize, wrdSize};
+  uVrsBuf.contBuf = UVrsContext{ctxDatp, gcdDatp, wrdDatp, ctxSize, gcdSize, wrdSize, grpNum, datNum};
 }
 
 void uVrsContextEcdSet(s32 grpNum, s32 datNum) {

@@ -33,6 +33,7 @@ struct UVrsContext {
   u32* gcdDatp;
   u32* wrdDatp;
   u32 ctxSize, gcdSize, wrdSize;  // bytes of the three items
+  s32 grpNum, datNum;             // the data item the context block came from; -1 when none
 };
 
 struct UVrsBuf {
@@ -76,7 +77,10 @@ void uVrsEnd();
 // NUL-terminated words from offset 8. A missing block or a field under 8 bytes does not fit.
 bool uVrsContextFits(const u8* ctx, s32 ctxSize, const u8* gcd, s32 gcdSize, const u8* wrd, s32 wrdSize);
 
-void uVrsContextSet(u32* ctxDatp, u32 ctxSize, u32* gcdDatp, u32 gcdSize, u32* wrdDatp, u32 wrdSize);
+// grpNum and datNum name the data item the context block came from (-1: none), for the
+// message that names a context the engine refuses.
+void uVrsContextSet(u32* ctxDatp, u32 ctxSize, u32* gcdDatp, u32 gcdSize, u32* wrdDatp, u32 wrdSize, s32 grpNum = -1,
+                    s32 datNum = -1);
 void uVrsContextEcdSet(s32 grpNum, s32 datNum);
 void uVrsReq();
 void uVrsStop();

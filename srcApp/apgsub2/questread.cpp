@@ -321,6 +321,7 @@ void QuestReadProcSeq02() {
   } else {
     QuestWork& w = slotWork();
     w.no = q.reqNo;
+    w.ctxItem = q.datNumCtx;
     questRecordGet(&w, rec);
   }
   quizDvdAccessFreeAddData(q.grpNum, q.datNum, 0);

@@ -30,6 +30,7 @@ struct QuestWork {
   u8 ctxBuf[1280];
   u8 gcdBuf[1024];
   u8 wrdBuf[1024];
+  s32 ctxItem;  // the item of data group 5 that ctxBuf was read from
 };
 
 // Slot flags: 0 free, 1 claimed, 3 loaded, 7 handed out.

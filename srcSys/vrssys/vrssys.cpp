@@ -8,7 +8,6 @@
 
 #include "platform/include/m2s.h"
 #include "platform/include/mic.h"
-#include "platform/include/os.h"
 #include "srcSys/syssub/font.h"
 #include "srcSys/syssub/mem.h"
 
@@ -19,8 +18,6 @@ const _VrsGender vrsGenders[1] = {{7}};
 u32 micButton, mic_old, mic_nml, mic_pls, micnml, micpls;
 
 namespace {
-
-bool contextRefusalNamed = false;
 
 constexpr s32 kMicRingBytes = 12288;
 constexpr s32 kM2sBufferBytes = 256;
@@ -121,13 +118,10 @@ s32 engineSetUp() {
   if ((ret = gsapi_EngineSetMode(v.hEngine, mode.EngineMode)) < 0) return ret;
   if ((ret = gsapi_EngineSetImmediateContext(v.hEngine, v.pCtxData, v.ctxSize, v.pGcdData, v.gcdSize, v.pWrdData,
                                              v.wrdSize)) < 0) {
-    // The set-up is tried again every frame: a refused context is named once per hand-over.
-    if (!contextRefusalNamed)
-      OSReport("vrs: recognition context refused (engine error 0x%08X): nothing is heard with it\n",
-               static_cast<u32>(ret));
-    contextRefusalNamed = true;
+    v.contextRefusal = ret;  // the set-up is tried again every frame; the front end names it
     return ret;
   }
+  v.contextRefusal = 0;
   const struct {
     _GSAPI_PARAMID id;
     u32 value;
@@ -233,6 +227,7 @@ void vrsInit() {
   v.resultFunc = nullptr;
   v.pLngData = v.pCtxData = v.pGcdData = v.pWrdData = nullptr;
   v.ctxSize = v.gcdSize = v.wrdSize = 0;
+  v.contextRefusal = 0;
   v.recogMode = 0;
   v.recogTime = 0;
   v.timeoutFlag = 0;
@@ -271,7 +266,7 @@ s32 vrsLanguageSet(u32* lngDatp, u32 lngSize) {
 s32 vrsContextSet(u32* ctxDatp, u32 ctxSize, u32* gcdDatp, u32 gcdSize, u32* wrdDatp, u32 wrdSize) {
   VrsBuf& v = vrsBuf;
   v.pCtxData = ctxDatp;
-  contextRefusalNamed = false;
+  v.contextRefusal = 0;
   v.pGcdData = gcdDatp;
   v.pWrdData = wrdDatp;
   v.ctxSize = ctxSize;
@@ -306,6 +301,8 @@ s32 vrsRecogStop() {
   v.recognizing = 0;
   return 0;
 }
+
+s32 vrsContextRefusalGet() { return vrsBuf.contextRefusal; }
 
 s32 vrsRecogChk() { return vrsBuf.recognizing || vrsBuf.startOnSetUp ? 1 : 0; }
 

@@ -37,6 +37,7 @@ struct VrsBuf {
   u32* pGcdData;
   u32* pWrdData;
   u32 ctxSize, gcdSize, wrdSize;         // bytes of the three items above
+  s32 contextRefusal;                    // the engine's error when it refused the context, else 0
   _GSAPI_SESSIONDATA* sessionDataReset;  // adaptation state right after the engine set-up
   s32 micStaFlag;                        // 0 none, 1 mounted, 2 wrong device or mount refused
   s32 micReqFlag;
@@ -86,6 +87,9 @@ void vrsExit();
 // Each item comes with its size in bytes; the speech engine reads nothing past it.
 s32 vrsLanguageSet(u32* lngDatp, u32 lngSize);
 s32 vrsContextSet(u32* ctxDatp, u32 ctxSize, u32* gcdDatp, u32 gcdSize, u32* wrdDatp, u32 wrdSize);
+// The engine's error code when the last set-up refused the context handed over, 0 when it
+// took it or none was tried since.
+s32 vrsContextRefusalGet();
 s32 vrsRecogStart();
 s32 vrsRecogStop();
 s32 vrsRecogChk();

@@ -4,7 +4,7 @@
 # ecdarc at run time.
 file(GLOB quiz_test_srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/quiz/*.cpp)
 add_executable(test_app_quiz ${quiz_test_srcs})
-target_link_libraries(test_app_quiz PRIVATE test_support GTest::gtest_main)
+target_link_libraries(test_app_quiz PRIVATE test_support speechdata GTest::gtest_main)
 target_compile_definitions(test_app_quiz PRIVATE ECDARC_PATH="$<TARGET_FILE:ecdarc>")
 set(quiz_wrapped _Z16apAudStreamCheckv _Z15apAudStreamStopv _Z13qsStreamCheckv _Z16qsModelReadCheckv
   _Z18dtscgImgBankSetAddili _Z18dtscgColBankSetAddili)

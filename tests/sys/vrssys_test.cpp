@@ -110,23 +110,31 @@ TEST_F(VrsTest, SettersClampAndRefuse) {
 std::string reported;
 void keepReport(const char* text) { reported += text; }
 
-TEST_F(VrsTest, ARefusedContextIsNamedOncePerHandOver) {
+// A refused context is retried every frame and reported to the front end (which names it)
+// until another is handed over; the glue prints nothing itself.
+TEST_F(VrsTest, ARefusedContextIsReportedUntilTheNextHandOver) {
   std::vector<u32> bad(64, 0x5A5A5A5A);
   vrsInit();
   ASSERT_EQ(vrsLanguageSet(lang.data(), bytes(lang)), 0);
   hostMicSetDevice(1, HOST_MIC_PRESENT);
   reported.clear();
   hostOsSetReportSink(keepReport);
-  const std::string line = "vrs: recognition context refused";
   for (int handOver = 1; handOver <= 2; ++handOver) {
     vrsContextSet(bad.data(), bytes(bad), gcd.data(), bytes(gcd), wrd.data(), bytes(wrd));
-    for (int frame = 0; frame < 4; ++frame) vrsSysContBefore();
-    EXPECT_EQ(vrsBuf.engineReqFlag, 1);  // still asked for, tried every frame
-    size_t n = 0;
-    for (size_t at = reported.find(line); at != std::string::npos; at = reported.find(line, at + 1)) ++n;
-    EXPECT_EQ(n, static_cast<size_t>(handOver)) << reported;
+    EXPECT_EQ(vrsContextRefusalGet(), 0);
+    for (int frame = 0; frame < 4; ++frame) {
+      vrsSysContBefore();
+      EXPECT_EQ(vrsBuf.engineReqFlag, 1);  // still asked for, tried every frame
+      EXPECT_LT(vrsContextRefusalGet(), 0);
+    }
   }
+  vrsContextSet(ctx.data(), bytes(ctx), gcd.data(), bytes(gcd), wrd.data(), bytes(wrd));
+  EXPECT_EQ(vrsContextRefusalGet(), 0);
+  vrsSysContBefore();
+  EXPECT_EQ(vrsBuf.engineReqFlag, 0);
+  EXPECT_EQ(vrsContextRefusalGet(), 0);
   hostOsSetReportSink(nullptr);
+  EXPECT_EQ(reported, "");
 }
 
 TEST_F(VrsTest, EngineSetUpFollowsTheModeAndSettings) {

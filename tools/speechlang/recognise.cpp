@@ -85,7 +85,7 @@ bool recognise(const std::vector<u8>& language, const std::vector<u8>& context, 
   std::vector<u32> lang = aligned(language), ctx = aligned(context);
   err->clear();
   bool ok = uVrsStart(lang.data(), static_cast<u32>(language.size()),
-                      UVrsContext{ctx.data(), nullptr, nullptr, static_cast<u32>(context.size()), 0, 0});
+                      UVrsContext{ctx.data(), nullptr, nullptr, static_cast<u32>(context.size()), 0, 0, -1, -1});
   if (!ok) *err = "the speech API refused the language";
   gsapi_NotifySetCallback(noteNotify);
   if (!pushToTalk) {
