@@ -1,4 +1,5 @@
-// Reads a WAV file of 16-bit mono PCM (what espeak-ng writes) for the encoder.
+// Reads a mono sound file (what espeak-ng writes: 16-bit PCM WAV) for the encoder, through
+// libsndfile.
 #pragma once
 
 #include <string>
@@ -13,8 +14,8 @@ struct Sound {
   u32 rate = 0;
 };
 
-// False with `error` set when the file cannot be read, is not RIFF WAVE, or is not 16-bit
-// mono PCM.
+// False with `error` set when the file cannot be read as a sound file, is not mono, has a
+// rate outside 1 to 65535 Hz or holds more than ten minutes of sound.
 bool readWav(const std::string& path, Sound* out, std::string* error);
 
 }  // namespace dspadpcm
