@@ -207,7 +207,9 @@ TEST(DemoRound, PadAnswersRightWrongTimeOutAndPause) {
 // it to the microphone's rate).
 void silence(std::vector<int16_t>& s, double seconds) { s.insert(s.end(), static_cast<size_t>(11000 * seconds), 0); }
 void spoken(std::vector<int16_t>& s, const std::string& word) {
-  const std::string base = std::string(TEST_BINARY_DIR) + "/VoiceAnswer";
+  // A file of each test's own: the tests run at the same time.
+  const std::string base =
+      std::string(TEST_BINARY_DIR) + "/VoiceAnswer-" + ::testing::UnitTest::GetInstance()->current_test_info()->name();
   const std::string cmd = "espeak-ng -v ja -w " + base + ".wav '" + word + "' && sox " + base +
                           ".wav -t raw -r 11000 -c 1 -b 16 -e signed-integer " + base + ".raw";
   ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
