@@ -3,7 +3,7 @@
 
   speech_accuracy.py --speechrec BIN --data DIR --language LANG.lng [--nofestival LANG.lng]
                      [--threshold 3600] [--pocketsphinx] [--limit N] [--jobs 8] [--tests A,B]
-                     [--by-voice]
+                     [--by-voice] [--push-to-talk]
 
 DIR is an mkspeech.py output (eval.tsv). The folds and what their language must not have
 been trained on:
@@ -22,7 +22,8 @@ model, a JSGF grammar of the same 4 words, its own defaults) beside it on Englis
 at its model's 16000 Hz: mkspeech.py's copy in DIR/wav16000/, made from the same synthesis,
 recipe and noise as the engine's 11000 Hz file; it has no threshold, so for it "rejected"
 means no answer at all. --by-voice adds, under each speech
-test, its right of 4 for each voice variant (or festival voice).
+test, its right of 4 for each voice variant (or festival voice). --push-to-talk hears every
+trial as the game does (speechrec --push-to-talk); by default they are heard button-free.
 """
 import argparse
 import os
@@ -42,9 +43,12 @@ def pocketsphinx_copy(wav):
     return os.path.join(os.path.dirname(os.path.dirname(wav)), f"wav{POCKETSPHINX_RATE}", os.path.basename(wav))
 
 
-def run_speechrec(binary, lang, answers, wav):
-    out = subprocess.run([binary, "--language", lang, "--threshold", "0", "--answers", ",".join(answers), wav],
-                         capture_output=True, text=True)
+def run_speechrec(binary, lang, answers, wav, push_to_talk=False, lexicon=None):
+    """The answer speechrec gives (None: none) and its confidence, at threshold 0."""
+    cmd = [binary, "--language", lang, "--threshold", "0", "--answers", ",".join(answers)]
+    cmd += ["--push-to-talk"] if push_to_talk else []
+    cmd += ["--lexicon", lexicon] if lexicon else []
+    out = subprocess.run(cmd + [wav], capture_output=True, text=True)
     for line in out.stdout.splitlines():
         parts = line.split(" ")
         if out.returncode == 0 and len(parts) >= 3 and parts[0] == wav:
@@ -53,6 +57,7 @@ def run_speechrec(binary, lang, answers, wav):
 
 
 def run_pocketsphinx(answers, wav, dictionary):
+    """pocketsphinx's answer among the words (None: none) on the trial's 16000 Hz copy."""
     with tempfile.TemporaryDirectory() as d:
         gram = os.path.join(d, "g.jsgf")
         with open(gram, "w") as f:
@@ -96,6 +101,7 @@ def main():
     ap.add_argument("--jobs", type=int, default=8)
     ap.add_argument("--tests", help="only these tests (comma-separated names or prefixes)")
     ap.add_argument("--by-voice", action="store_true", help="right of 4 for each voice of a speech test")
+    ap.add_argument("--push-to-talk", action="store_true", help="hear the trials as the game does")
     a = ap.parse_args()
     tests = {}
     with open(os.path.join(a.data, "eval.tsv"), encoding="utf-8") as f:
@@ -136,11 +142,11 @@ def main():
             inlist = others[:3]
             inlist.insert(i % 4, word)
             trials.append((wav, word, inlist if speech else others[:4], others[3:7]))
-        got = list(pool.map(lambda t: run_speechrec(a.speechrec, lang, t[2], t[0]), trials))
+        got = list(pool.map(lambda t: run_speechrec(a.speechrec, lang, t[2], t[0], a.push_to_talk), trials))
         n = len(trials)
         row = [name, langname, str(n)]
         if speech:
-            out = list(pool.map(lambda t: run_speechrec(a.speechrec, lang, t[3], t[0]), trials))
+            out = list(pool.map(lambda t: run_speechrec(a.speechrec, lang, t[3], t[0], a.push_to_talk), trials))
             right = sum(w == t[1] for t, (w, c) in zip(trials, got))
             acc = sum(w == t[1] and c >= a.threshold for t, (w, c) in zip(trials, got))
             wrong = sum(w is not None and w != t[1] and c >= a.threshold for t, (w, c) in zip(trials, got))
