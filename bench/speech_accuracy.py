@@ -3,7 +3,7 @@
 
   speech_accuracy.py --speechrec BIN --data DIR --language LANG.lng [--nofestival LANG.lng]
                      [--threshold 3600] [--pocketsphinx] [--limit N] [--jobs 8] [--tests A,B]
-                     [--by-voice] [--push-to-talk]
+                     [--by-voice] [--modes push-to-talk,button-free]
 
 DIR is an mkspeech.py output (eval.tsv). The folds and what their language must not have
 been trained on:
@@ -22,8 +22,9 @@ model, a JSGF grammar of the same 4 words, its own defaults) beside it on Englis
 at its model's 16000 Hz: mkspeech.py's copy in DIR/wav16000/, made from the same synthesis,
 recipe and noise as the engine's 11000 Hz file; it has no threshold, so for it "rejected"
 means no answer at all. --by-voice adds, under each speech
-test, its right of 4 for each voice variant (or festival voice). --push-to-talk hears every
-trial as the game does (speechrec --push-to-talk); by default they are heard button-free.
+test, its right of 4 for each voice variant (or festival voice), in the first mode. Trials are
+heard button-free; --modes push-to-talk,button-free hears them as the game does too
+(speechrec --push-to-talk) and gives each figure of the engine per mode, "/" between.
 """
 import argparse
 import os
@@ -101,8 +102,12 @@ def main():
     ap.add_argument("--jobs", type=int, default=8)
     ap.add_argument("--tests", help="only these tests (comma-separated names or prefixes)")
     ap.add_argument("--by-voice", action="store_true", help="right of 4 for each voice of a speech test")
-    ap.add_argument("--push-to-talk", action="store_true", help="hear the trials as the game does")
+    ap.add_argument("--modes", default="button-free",
+                    help="listening modes, comma-separated (push-to-talk, button-free): each figure per mode, / between")
     a = ap.parse_args()
+    modes = a.modes.split(",")
+    if any(m not in ("push-to-talk", "button-free") for m in modes):
+        ap.error("--modes takes push-to-talk and button-free")
     tests = {}
     with open(os.path.join(a.data, "eval.tsv"), encoding="utf-8") as f:
         for line in f:
@@ -142,19 +147,25 @@ def main():
             inlist = others[:3]
             inlist.insert(i % 4, word)
             trials.append((wav, word, inlist if speech else others[:4], others[3:7]))
-        got = list(pool.map(lambda t: run_speechrec(a.speechrec, lang, t[2], t[0], a.push_to_talk), trials))
         n = len(trials)
-        row = [name, langname, str(n)]
-        if speech:
-            out = list(pool.map(lambda t: run_speechrec(a.speechrec, lang, t[3], t[0], a.push_to_talk), trials))
-            right = sum(w == t[1] for t, (w, c) in zip(trials, got))
-            acc = sum(w == t[1] and c >= a.threshold for t, (w, c) in zip(trials, got))
-            wrong = sum(w is not None and w != t[1] and c >= a.threshold for t, (w, c) in zip(trials, got))
-            rej = sum(w is None or c < a.threshold for w, c in out)
-            row += [pct(right, n), pct(acc, n), pct(wrong, n), pct(rej, n), ""]
-        else:
-            rej = sum(w is None or c < a.threshold for w, c in got)
-            row += ["", "", "", "", pct(rej, n)]
+        row, heard = [name, langname, str(n)], []
+        figures = []  # per mode: right of 4, right accepted, wrong accepted, out-of-list and non-speech rejected
+        for mode in modes:
+            ptt = mode == "push-to-talk"
+            got = list(pool.map(lambda t: run_speechrec(a.speechrec, lang, t[2], t[0], ptt), trials))
+            heard.append(got)
+            if speech:
+                out = list(pool.map(lambda t: run_speechrec(a.speechrec, lang, t[3], t[0], ptt), trials))
+                right = sum(w == t[1] for t, (w, c) in zip(trials, got))
+                acc = sum(w == t[1] and c >= a.threshold for t, (w, c) in zip(trials, got))
+                wrong = sum(w is not None and w != t[1] and c >= a.threshold for t, (w, c) in zip(trials, got))
+                rej = sum(w is None or c < a.threshold for w, c in out)
+                figures.append([pct(right, n), pct(acc, n), pct(wrong, n), pct(rej, n), ""])
+            else:
+                rej = sum(w is None or c < a.threshold for w, c in got)
+                figures.append(["", "", "", "", pct(rej, n)])
+        row += [" / ".join(f) if f[0] else "" for f in zip(*figures)]
+        got = heard[0]
         if ps_ok:
             ps = list(pool.map(lambda t: run_pocketsphinx(t[2], t[0], dictionary), trials))
             row += [pct(sum(w == t[1] for t, w in zip(trials, ps)), n) if speech else "",
