@@ -63,6 +63,7 @@ struct Slot {
   std::deque<Injection> injections;
   std::deque<Notice> notices;  // callbacks waiting for the next pump point
   s32 completedWrites = 0;
+  int reportedError = 0;  // the last reason a write failed that was reported
 };
 
 std::string root;
@@ -99,6 +100,17 @@ bool takeInjection(Slot* s, HostCardOp op, Injection* out) {
     }
   }
   return false;
+}
+
+// A card write the host disk refused (full, read-only): the game sees an I/O error, the
+// user is told why, once per slot and reason.
+s32 writeFailed(Slot* s, const char* what, const std::string& path, int error) {
+  if (s->reportedError != error) {
+    s->reportedError = error;
+    OSReport("card: slot %d: cannot %s %s: %s (the card is left as it was)\n", s->chan, what, path.c_str(),
+             std::strerror(error));
+  }
+  return CARD_RESULT_IO_ERROR;
 }
 
 bool damaged(const Slot* s) { return s->card.broken || s->card.geo.encoding != systemEncoding; }
@@ -194,7 +206,9 @@ s32 completeFormat(Slot* s) {
   Geometry geo = s->card.geo;
   if (!cardstore::geometryValid(geo)) geo = cardstore::defaultGeometry();
   geo.encoding = systemEncoding;
-  if (!cardstore::format(slotDir(s->chan), geo)) return CARD_RESULT_IO_ERROR;
+  if (int error = cardstore::format(slotDir(s->chan), geo)) {
+    return writeFailed(s, "format the card in", slotDir(s->chan), error);
+  }
   cardstore::load(slotDir(s->chan), &s->card);
   return damaged(s) ? damageResult(s) : CARD_RESULT_READY;
 }
@@ -202,13 +216,11 @@ s32 completeFormat(Slot* s) {
 s32 completeCreate(Slot* s) {
   Job& j = s->job;
   const std::string dir = slotDir(s->chan);
-  std::vector<u8> zeros(static_cast<size_t>(j.length), 0);
-  if (!cardstore::replaceFile(cardstore::dataPath(dir, j.data.data()), zeros.data(), zeros.size())) {
-    return CARD_RESULT_IO_ERROR;
-  }
   Card next = s->card;
   std::memcpy(next.entry(j.fileNo), j.data.data(), cardstore::kEntrySize);
-  if (!cardstore::writeDirectory(dir, next)) return CARD_RESULT_IO_ERROR;
+  if (int error = cardstore::createFile(dir, next, j.fileNo, static_cast<size_t>(j.length))) {
+    return writeFailed(s, "create", cardstore::dataPath(dir, j.data.data()), error);
+  }
   s->card = std::move(next);
   *j.fileInfo = {s->chan, j.fileNo, j.length};
   return CARD_RESULT_READY;
@@ -227,7 +239,7 @@ s32 completeWrite(Slot* s) {
   std::vector<u8> bytes(static_cast<size_t>(length));
   if (!cardstore::readRange(path, bytes.data(), 0, length)) return CARD_RESULT_IO_ERROR;
   std::memcpy(bytes.data() + j.offset, j.data.data(), j.data.size());
-  if (!cardstore::replaceFile(path, bytes.data(), bytes.size())) return CARD_RESULT_IO_ERROR;
+  if (int error = cardstore::replaceFile(path, bytes.data(), bytes.size())) return writeFailed(s, "write", path, error);
   ++s->completedWrites;
   return CARD_RESULT_READY;
 }
@@ -276,16 +288,17 @@ void putEntryName(u8* entry, const char* fileName) {
 
 // Puts the card of the slot directory in (an empty one is formatted first), or a fresh card
 // of `fresh` in place of whatever was there. A directory with missing or damaged files is
-// left as it is and reads as a broken card. False when the directory cannot be written.
-bool insertCard(Slot* s, const Geometry* fresh) {
+// left as it is and reads as a broken card. 0, or the errno value of a directory that
+// cannot be written (left as it was).
+int insertCard(Slot* s, const Geometry* fresh) {
   std::string dir = slotDir(s->chan);
   if (fresh || cardstore::blank(dir)) {
-    if (!cardstore::format(dir, fresh ? *fresh : cardstore::defaultGeometry())) return false;
+    if (int error = cardstore::format(dir, fresh ? *fresh : cardstore::defaultGeometry())) return error;
   }
   s->device = Device::Card;
   s->mounted = false;
   s->completedWrites = 0;
-  return true;
+  return 0;
 }
 
 }  // namespace
@@ -301,6 +314,7 @@ void hostCardResetState() {
   }
   systemEncoding = CARD_ENCODING_SJIS;
   pollCount = 1;
+  cardstore::failWritesAfter(-1, 0);
 }
 
 void hostCardSetRoot(const char* dir) {
@@ -328,8 +342,8 @@ void hostCardSetRoot(const char* dir) {
     abandonJob(&slots[i], CARD_RESULT_NO_CARD);
     slots[i].device = Device::None;
     if (cardstore::exists(slotDir(i))) {
-      if (!insertCard(&slots[i], nullptr))
-        OSReport("card: slot %d left empty, %s cannot hold a card\n", i, slotDir(i).c_str());
+      if (int error = insertCard(&slots[i], nullptr))
+        OSReport("card: slot %d left empty, %s cannot hold a card: %s\n", i, slotDir(i).c_str(), std::strerror(error));
     } else if (present(slotDir(i))) {
       OSReport("card: slot %d left empty, %s is not a folder\n", i, slotDir(i).c_str());
     }
@@ -344,8 +358,8 @@ void hostCardInsert(s32 chan, const HostCardSpec* fresh) {
     geo = {fresh->sizeBytes, fresh->sectorSize, fresh->maxFiles, fresh->encoding};
     if (!cardstore::geometryValid(geo)) hostFatal("hostCardInsert: no such card geometry");
   }
-  if (!insertCard(s, fresh ? &geo : nullptr)) {
-    hostFatal("hostCardInsert: cannot write a card in %s", slotDir(chan).c_str());
+  if (int error = insertCard(s, fresh ? &geo : nullptr)) {
+    hostFatal("hostCardInsert: cannot write a card in %s: %s", slotDir(chan).c_str(), std::strerror(error));
   }
 }
 
@@ -371,7 +385,7 @@ void hostCardSetBroken(s32 chan, BOOL broken) {
   if (!s || !haveRoot) hostFatal("hostCardSetBroken: slot %d without a card root", chan);
   Card c;
   cardstore::load(slotDir(chan), &c);
-  if (!cardstore::writeInfo(slotDir(chan), c.geo, broken != FALSE)) {
+  if (cardstore::writeInfo(slotDir(chan), c.geo, broken != FALSE) != 0) {
     hostFatal("hostCardSetBroken: cannot write %s", slotDir(chan).c_str());
   }
   if (s->mounted) s->card.broken = broken != FALSE;
@@ -385,6 +399,8 @@ void hostCardInject(s32 chan, HostCardOp op, s32 result, BOOL atStart) {
   if (!s) hostFatal("hostCardInject: no slot %d", chan);
   s->injections.push_back({op, result, atStart != FALSE});
 }
+
+void hostCardFailWritesAfter(s64 bytes, int error) { cardstore::failWritesAfter(bytes, error); }
 
 s32 hostCardCompletedWrites(s32 chan) {
   Slot* s = slotOf(chan);
@@ -593,7 +609,9 @@ s32 CARDSetStatus(s32 chan, s32 fileNo, CARDStat* stat) {
   putBe16(e + cardstore::kEntIconFormat, stat->iconFormat);
   putBe16(e + cardstore::kEntIconSpeed, stat->iconSpeed);
   putBe32(e + cardstore::kEntCommentAddr, stat->commentAddr);
-  if (!cardstore::writeDirectory(slotDir(chan), next)) return finishDirect(s, CARD_RESULT_IO_ERROR);
+  if (int error = cardstore::writeDirectory(slotDir(chan), next)) {
+    return finishDirect(s, writeFailed(s, "write", slotDir(chan) + "/dir.bin", error));
+  }
   s->card = std::move(next);
   stat->time = be32(e + cardstore::kEntTime);
   return finishDirect(s, CARD_RESULT_READY);

@@ -1,6 +1,7 @@
 // Slot directories: card.txt, dir.bin and one .dat file per card file.
 #include "platform/card/store.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -20,11 +21,69 @@ constexpr const char* kDirFile = "dir.bin";
 
 std::string join(const std::string& dir, const std::string& name) { return dir + "/" + name; }
 
-bool readAll(const std::string& path, std::vector<u8>* out) {
+// card.txt is a few short lines; dir.bin holds at most 1024 entries.
+constexpr size_t kInfoMax = 4096;
+constexpr size_t kDirMax = 1024 * kEntrySize;
+
+// The whole file, or false when it cannot be read or holds more than `limit` bytes (a slot
+// folder's file may be anything, /dev/zero included).
+bool readAll(const std::string& path, size_t limit, std::vector<u8>* out) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return false;
-  out->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return !in.bad();
+  out->resize(limit + 1);
+  in.read(reinterpret_cast<char*>(out->data()), static_cast<std::streamsize>(out->size()));
+  out->resize(static_cast<size_t>(in.gcount()));
+  return !in.bad() && out->size() <= limit;
+}
+
+s64 writeBudget = -1;  // bytes card files may still take (tests), -1 no limit
+int budgetError = 0;
+
+// The first half of a replace: `bytes` go to PATH.tmp. 0, or errno with nothing left.
+int stage(const std::string& path, const void* bytes, size_t size) {
+  const std::string tmp = path + ".tmp";
+  std::FILE* f = std::fopen(tmp.c_str(), "wb");
+  if (!f) return errno;
+  size_t allowed = size;
+  int error = 0;
+  if (writeBudget >= 0) {
+    if (static_cast<u64>(writeBudget) < size) {
+      allowed = static_cast<size_t>(writeBudget);
+      error = budgetError;
+    }
+    writeBudget -= static_cast<s64>(allowed);
+  }
+  errno = 0;
+  if (std::fwrite(bytes, 1, allowed, f) != allowed && !error) error = errno ? errno : EIO;
+  errno = 0;
+  if (std::fclose(f) != 0 && !error) error = errno ? errno : EIO;
+  if (error) std::remove(tmp.c_str());
+  return error;
+}
+
+// The second half: PATH.tmp takes the place of PATH.
+int commit(const std::string& path) {
+  const std::string tmp = path + ".tmp";
+  if (std::rename(tmp.c_str(), path.c_str()) == 0) return 0;
+  const int error = errno;
+  std::remove(tmp.c_str());
+  return error;
+}
+
+void discard(const std::string& path) { std::remove((path + ".tmp").c_str()); }
+
+void removeFiles(const std::string& dir, const char* extension) {
+  std::error_code ec;
+  for (const auto& f : fs::directory_iterator(dir, ec)) {
+    if (f.path().extension() == extension) fs::remove(f.path(), ec);
+  }
+}
+
+std::string infoText(const Geometry& geo, bool broken) {
+  char text[160];
+  std::snprintf(text, sizeof text, "size %d\nsector %d\nfiles %d\nencoding %d\nbroken %d\n", geo.sizeBytes,
+                geo.sectorSize, geo.maxFiles, geo.encoding, broken ? 1 : 0);
+  return text;
 }
 
 // Card names may hold any byte; the host name keeps letters, digits and "_-." and writes
@@ -152,7 +211,7 @@ bool blank(const std::string& dir) {
 bool loadGeometry(const std::string& dir, Geometry* geo) {
   std::vector<u8> text;
   bool broken = false;
-  return readAll(join(dir, kInfoFile), &text) && parseInfo(text, geo, &broken);
+  return readAll(join(dir, kInfoFile), kInfoMax, &text) && parseInfo(text, geo, &broken);
 }
 
 void load(const std::string& dir, Card* card) {
@@ -161,9 +220,9 @@ void load(const std::string& dir, Card* card) {
   card->broken = true;
   card->directory.assign(static_cast<size_t>(card->geo.maxFiles) * kEntrySize, 0xFF);
   bool broken = false;
-  if (!readAll(join(dir, kInfoFile), &text) || !parseInfo(text, &card->geo, &broken)) return;
+  if (!readAll(join(dir, kInfoFile), kInfoMax, &text) || !parseInfo(text, &card->geo, &broken)) return;
   std::vector<u8> entries;
-  if (!readAll(join(dir, kDirFile), &entries)) {
+  if (!readAll(join(dir, kDirFile), kDirMax, &entries)) {
     card->directory.assign(static_cast<size_t>(card->geo.maxFiles) * kEntrySize, 0xFF);
     return;
   }
@@ -174,29 +233,51 @@ void load(const std::string& dir, Card* card) {
   }
 }
 
-bool writeInfo(const std::string& dir, const Geometry& geo, bool broken) {
-  char text[160];
-  int n = std::snprintf(text, sizeof text, "size %d\nsector %d\nfiles %d\nencoding %d\nbroken %d\n", geo.sizeBytes,
-                        geo.sectorSize, geo.maxFiles, geo.encoding, broken ? 1 : 0);
-  return replaceFile(join(dir, kInfoFile), text, static_cast<size_t>(n));
+int writeInfo(const std::string& dir, const Geometry& geo, bool broken) {
+  const std::string text = infoText(geo, broken);
+  return replaceFile(join(dir, kInfoFile), text.data(), text.size());
 }
 
-bool writeDirectory(const std::string& dir, const Card& card) {
+int writeDirectory(const std::string& dir, const Card& card) {
   return replaceFile(join(dir, kDirFile), card.directory.data(), card.directory.size());
 }
 
-bool format(const std::string& dir, const Geometry& geo) {
+// Both new files are written before anything of the old card goes, so that a disk that
+// fills up or refuses writes part-way leaves the card as it was.
+int format(const std::string& dir, const Geometry& geo) {
   std::error_code ec;
   fs::create_directories(dir, ec);
-  for (const auto& f : fs::directory_iterator(dir, ec)) {
-    auto ext = f.path().extension();
-    if (ext == ".dat" || ext == ".tmp") fs::remove(f.path(), ec);
+  if (ec) return ec.value();
+  removeFiles(dir, ".tmp");  // interrupted replaces, not part of the card
+  const std::vector<u8> entries(static_cast<size_t>(geo.maxFiles) * kEntrySize, 0xFF);
+  const std::string text = infoText(geo, false);
+  const std::string dirFile = join(dir, kDirFile), infoFile = join(dir, kInfoFile);
+  int error = stage(dirFile, entries.data(), entries.size());
+  if (!error) error = stage(infoFile, text.data(), text.size());
+  if (error) {
+    discard(dirFile);
+    discard(infoFile);
+    return error;
   }
-  Card blank;
-  blank.geo = geo;
-  blank.directory.assign(static_cast<size_t>(geo.maxFiles) * kEntrySize, 0xFF);
+  removeFiles(dir, ".dat");
   // The directory first: a card.txt without dir.bin reads as broken, never as stale files.
-  return writeDirectory(dir, blank) && writeInfo(dir, geo, false);
+  error = commit(dirFile);
+  if (error) discard(infoFile);
+  return error ? error : commit(infoFile);
+}
+
+int createFile(const std::string& dir, const Card& next, s32 fileNo, size_t size) {
+  const std::string data = dataPath(dir, next.entry(fileNo)), dirFile = join(dir, kDirFile);
+  const std::vector<u8> zeros(size, 0);
+  int error = stage(data, zeros.data(), zeros.size());
+  if (!error) error = stage(dirFile, next.directory.data(), next.directory.size());
+  if (!error) error = commit(data);
+  if (!error && (error = commit(dirFile)) != 0) std::remove(data.c_str());
+  if (error) {
+    discard(data);
+    discard(dirFile);
+  }
+  return error;
 }
 
 std::string dataPath(const std::string& dir, const u8* entry) {
@@ -217,15 +298,14 @@ bool readRange(const std::string& path, void* buf, s32 offset, s32 length) {
   return in.gcount() == length;
 }
 
-bool replaceFile(const std::string& path, const void* bytes, size_t size) {
-  std::string tmp = path + ".tmp";
-  std::FILE* f = std::fopen(tmp.c_str(), "wb");
-  if (!f) return false;
-  bool ok = std::fwrite(bytes, 1, size, f) == size;
-  ok = std::fclose(f) == 0 && ok;
-  if (ok) ok = std::rename(tmp.c_str(), path.c_str()) == 0;
-  if (!ok) std::remove(tmp.c_str());
-  return ok;
+int replaceFile(const std::string& path, const void* bytes, size_t size) {
+  const int error = stage(path, bytes, size);
+  return error ? error : commit(path);
+}
+
+void failWritesAfter(s64 bytes, int error) {
+  writeBudget = bytes < 0 ? -1 : bytes;
+  budgetError = error;
 }
 
 }  // namespace cardstore

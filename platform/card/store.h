@@ -60,15 +60,26 @@ bool blank(const std::string& dir);
 void load(const std::string& dir, Card* card);
 // Reads only the geometry (probe); false when card.txt is missing or bad.
 bool loadGeometry(const std::string& dir, Geometry* geo);
-// A blank formatted card: removes the card's files, writes card.txt and an empty dir.bin.
-bool format(const std::string& dir, const Geometry& geo);
-bool writeInfo(const std::string& dir, const Geometry& geo, bool broken);
-bool writeDirectory(const std::string& dir, const Card& card);
+// The writes below return 0, or the errno value of the failure (ENOSPC for a full disk,
+// EROFS for a read-only one). A write that fails leaves the folder as it was.
+
+// A blank formatted card: writes card.txt and an empty dir.bin, then removes the card's
+// files.
+int format(const std::string& dir, const Geometry& geo);
+int writeInfo(const std::string& dir, const Geometry& geo, bool broken);
+int writeDirectory(const std::string& dir, const Card& card);
+// A new card file of `size` zero bytes for entry `fileNo` of `next`, and `next` as the
+// directory that lists it: both written, then committed, the file first.
+int createFile(const std::string& dir, const Card& next, s32 fileNo, size_t size);
 
 // The host file of a directory entry.
 std::string dataPath(const std::string& dir, const u8* entry);
 bool readRange(const std::string& path, void* buf, s32 offset, s32 length);
 // Replaces the file whole with `bytes` (temporary file, then rename).
-bool replaceFile(const std::string& path, const void* bytes, size_t size);
+int replaceFile(const std::string& path, const void* bytes, size_t size);
+
+// Tests: after `bytes` more bytes have gone into card files, every write fails with
+// `error` (an errno value); a negative count switches this off.
+void failWritesAfter(s64 bytes, int error);
 
 }  // namespace cardstore

@@ -161,7 +161,9 @@ BOOL hostPadScriptLoad(const char* path, int part, char* err, int errLen);
 // a card: card.txt (size, sector size, directory entries, encoding, damage), dir.bin (the
 // directory: one 64-byte big-endian status record per entry, 0xFF when free) and one .dat
 // file per card file with its bytes as the console keeps them. Every completed write or
-// create replaces its host file whole (temporary file, then rename).
+// create replaces its host file whole (temporary file, then rename); a create or format
+// writes all its files before it commits any, so one the host disk refuses leaves the card
+// as it was, and the reason is reported once per slot.
 struct HostCardSpec {
   s32 sizeBytes = 512 * 1024;
   s32 sectorSize = 8192;
@@ -210,6 +212,10 @@ enum HostCardOp : s32 {
 void hostCardInject(s32 chan, HostCardOp op, s32 result, BOOL atStart);
 // Write calls that completed on the slot since the card went in.
 s32 hostCardCompletedWrites(s32 chan);
+// A host disk that fills up or refuses writes part-way: once `bytes` more bytes have gone
+// into card files, every card file write fails with `error` (an errno value: ENOSPC, EROFS).
+// A negative count switches this off.
+void hostCardFailWritesAfter(s64 bytes, int error);
 
 // ---- DVD ------------------------------------------------------------------------------
 // The disc is a host directory. FALSE (root unchanged) when `dir` is not a directory, or is

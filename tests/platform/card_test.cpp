@@ -1,6 +1,7 @@
 // Host memory card: slot directories, polled jobs, injected results, pulled cards.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -331,6 +332,21 @@ TEST_F(CardTest, ADamagedSlotFolderFoundAtStartIsKeptAndMountsAsBroken) {
   EXPECT_FALSE(fs::exists(slot0() + "/GQZJ01-SAVE.dat"));
 }
 
+// A slot file with no end (here /dev/zero) is read only as far as such a file can reach.
+TEST_F(CardTest, ASlotFileWithoutAnEndMountsAsBroken) {
+  for (const char* name : {"card.txt", "dir.bin"}) {
+    hostReset();
+    fs::remove(slot0() + "/" + name);
+    fs::create_symlink("/dev/zero", slot0() + "/" + name);
+    hostCardSetRoot(root.c_str());
+    CARDInit();
+    EXPECT_EQ(mount(0), CARD_RESULT_BROKEN) << name;
+    fs::remove_all(slot0());
+    fs::create_directories(slot0());
+    hostCardSetRoot(root.c_str());  // a fresh card for the next case
+  }
+}
+
 TEST_F(CardTest, AnEmptyOrAbsentSlotFolderIsAFreshCard) {
   for (bool absent : {true, false}) {
     hostReset();
@@ -367,6 +383,85 @@ TEST_F(CardTest, ASlotThatCannotBeAFolderIsNamedOnceAndLeftEmpty) {
     CARDInit();
     EXPECT_EQ(reported, "card: slot 0 left empty, " + slot0() + c.want) << c.what;
     EXPECT_EQ(mount(0), CARD_RESULT_NO_CARD) << c.what;
+  }
+}
+
+// A host disk that fills up or refuses writes part-way through a create: the game sees an
+// I/O error, the folder is as it was, the reason is said once, and once the disk takes
+// writes again the same create succeeds.
+TEST_F(CardTest, ACreateTheHostDiskRefusesLeavesTheCardAsItWas) {
+  const struct {
+    s64 bytes;  // written before the disk refuses
+    int error;
+    const char* why;
+  } cases[] = {
+      {0, ENOSPC, "No space left on device"},
+      {4000, ENOSPC, "No space left on device"},                 // inside the new file
+      {8192 + 100, ENOSPC, "No space left on device"},           // inside the directory
+      {8192 + 127 * 64 - 1, ENOSPC, "No space left on device"},  // the directory but its last byte
+      {0, EROFS, "Read-only file system"},
+  };
+  for (const auto& c : cases) {
+    hostReset();
+    hostCardSetRoot(root.c_str());
+    CARDInit();
+    ASSERT_EQ(mount(0), CARD_RESULT_READY);
+    const auto before = snapshot(slot0());
+    reported.clear();
+    hostOsSetReportSink(keepReport);
+    hostCardFailWritesAfter(c.bytes, c.error);
+    CARDFileInfo fi;
+    EXPECT_EQ(create("SAVE", 8192, &fi), CARD_RESULT_IO_ERROR) << c.bytes;
+    EXPECT_EQ(create("SAVE", 8192, &fi), CARD_RESULT_IO_ERROR) << c.bytes;
+    hostOsSetReportSink(nullptr);
+    EXPECT_EQ(reported, "card: slot 0: cannot create " + slot0() + "/GQZJ01-SAVE.dat: " + c.why +
+                            " (the card is left as it was)\n")
+        << c.bytes;
+    EXPECT_EQ(snapshot(slot0()), before) << c.bytes;
+    hostCardFailWritesAfter(-1, 0);
+    EXPECT_EQ(mount(0), CARD_RESULT_READY) << c.bytes;
+    EXPECT_EQ(create("SAVE", 8192, &fi), CARD_RESULT_READY) << c.bytes;
+    hostReset();
+    hostCardSetRoot(root.c_str());  // a later run finds a sound card with the save
+    ASSERT_EQ(mount(0), CARD_RESULT_READY) << c.bytes;
+    EXPECT_EQ(CARDOpen(0, "SAVE", &fi), CARD_RESULT_READY) << c.bytes;
+    fs::remove_all(slot0());
+  }
+}
+
+// The same for a format: the first one, of an empty slot folder at start, and the game's.
+TEST_F(CardTest, AFormatTheHostDiskRefusesLeavesTheCardAsItWas) {
+  for (const s64 bytes : {s64{0}, s64{100}, s64{127 * 64 + 10}}) {
+    hostReset();
+    fs::remove_all(root);
+    fs::create_directories(slot0());
+    reported.clear();
+    hostOsSetReportSink(keepReport);
+    hostCardFailWritesAfter(bytes, ENOSPC);
+    hostCardSetRoot(root.c_str());
+    hostOsSetReportSink(nullptr);
+    EXPECT_EQ(reported, "card: slot 0 left empty, " + slot0() + " cannot hold a card: No space left on device\n")
+        << bytes;
+    EXPECT_TRUE(fs::is_empty(slot0())) << bytes;
+    hostReset();
+    hostCardSetRoot(root.c_str());  // with room on the disk: a fresh card
+    EXPECT_EQ(mount(0), CARD_RESULT_READY) << bytes;
+
+    CARDFileInfo fi;
+    ASSERT_EQ(create("SAVE", 8192, &fi), CARD_RESULT_READY);
+    const auto before = snapshot(slot0());
+    reported.clear();
+    hostOsSetReportSink(keepReport);
+    hostCardFailWritesAfter(bytes, ENOSPC);
+    EXPECT_EQ(run(CARDFormatAsync(0, nullptr), 0), CARD_RESULT_IO_ERROR) << bytes;
+    hostOsSetReportSink(nullptr);
+    EXPECT_EQ(reported, "card: slot 0: cannot format the card in " + slot0() +
+                            ": No space left on device (the card is left as it was)\n")
+        << bytes;
+    EXPECT_EQ(snapshot(slot0()), before) << bytes;
+    hostCardFailWritesAfter(-1, 0);
+    EXPECT_EQ(mount(0), CARD_RESULT_READY) << bytes;
+    EXPECT_EQ(CARDOpen(0, "SAVE", &fi), CARD_RESULT_READY) << bytes;
   }
 }
 
