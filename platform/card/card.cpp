@@ -317,17 +317,22 @@ void hostCardResetState() {
   cardstore::failWritesAfter(-1, 0);
 }
 
+const char* hostCardDefaultRoot() {
+  static std::string path;
+  const char* xdg = std::getenv("XDG_DATA_HOME");
+  const char* home = std::getenv("HOME");
+  if (xdg && *xdg)
+    path = std::string(xdg) + "/quizmain/card";
+  else if (home && *home)
+    path = std::string(home) + "/.local/share/quizmain/card";
+  else
+    return nullptr;
+  return path.c_str();
+}
+
 void hostCardSetRoot(const char* dir) {
-  if (dir) {
-    root = dir;
-  } else {
-    const char* xdg = std::getenv("XDG_DATA_HOME");
-    const char* home = std::getenv("HOME");
-    if (xdg && *xdg)
-      root = std::string(xdg) + "/quizmain/card";
-    else
-      root = std::string(home && *home ? home : ".") + "/.local/share/quizmain/card";
-  }
+  if (!dir && !(dir = hostCardDefaultRoot())) hostFatal("hostCardSetRoot: neither XDG_DATA_HOME nor HOME is set");
+  root = dir;
   haveRoot = true;
   std::error_code ec;
   const auto present = [&ec](const std::string& path) {

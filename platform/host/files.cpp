@@ -1,5 +1,6 @@
-// Reading the files named on quizmain's command line: a folder, a missing file or one that
-// cannot be read is refused with a one-line reason, never an exception.
+// Reading the files named on quizmain's command line: a folder, a missing file, one that
+// cannot be read or one larger than its kind may be (a file can be /dev/zero) is refused
+// with a one-line reason, never an exception.
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -21,7 +22,7 @@ bool hostCheckReadable(const char* path, const char* what, char* err, int errLen
   return true;
 }
 
-bool hostReadWholeFile(const char* path, const char* what, std::string* out, char* err, int errLen) {
+bool hostReadWholeFile(const char* path, const char* what, size_t maxBytes, std::string* out, char* err, int errLen) {
   auto refuse = [&](const char* why) { return hostRefuseFile(path, what, why, err, errLen); };
   if (!hostCheckReadable(path, what, err, errLen)) return false;
   std::FILE* f = std::fopen(path, "rb");
@@ -29,10 +30,25 @@ bool hostReadWholeFile(const char* path, const char* what, std::string* out, cha
   out->clear();
   char chunk[65536];
   size_t n;
-  while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) out->append(chunk, n);
+  while (out->size() <= maxBytes && (n = std::fread(chunk, 1, sizeof chunk, f)) > 0) out->append(chunk, n);
   const bool failed = std::ferror(f) != 0;
   const int code = errno;
   std::fclose(f);
   if (failed) return refuse(std::strerror(code));
+  if (out->size() > maxBytes) {
+    out->clear();
+    return refuse(("it holds more than " + hostSizeText(maxBytes)).c_str());
+  }
   return true;
+}
+
+std::string hostSizeText(size_t bytes) {
+  char text[32];
+  if (bytes % (1u << 20) == 0)
+    std::snprintf(text, sizeof text, "%zu MB", bytes >> 20);
+  else if (bytes % 1024 == 0)
+    std::snprintf(text, sizeof text, "%zu KB", bytes >> 10);
+  else
+    std::snprintf(text, sizeof text, "%zu bytes", bytes);
+  return text;
 }

@@ -19,11 +19,19 @@ bool hostPadConnected(int port);
 void hostMicResetState();
 
 // Reads a file named by an option whole. False with "PATH: cannot read the WHAT: why" in err
-// for a missing, unreadable or folder path.
-bool hostReadWholeFile(const char* path, const char* what, std::string* out, char* err, int errLen);
+// for a missing, unreadable or folder path, or one that holds more than maxBytes (read no
+// further than that).
+bool hostReadWholeFile(const char* path, const char* what, size_t maxBytes, std::string* out, char* err, int errLen);
 // The same refusal for a missing or folder path, without reading; and the refusal's line.
 bool hostCheckReadable(const char* path, const char* what, char* err, int errLen);
 bool hostRefuseFile(const char* path, const char* what, const char* why, char* err, int errLen);
+// "8 MB", "64 KB" or "1000 bytes".
+std::string hostSizeText(size_t bytes);
+// What a user's text file read by the host may hold: a pad script, a settings file, and the
+// longest line either may have.
+constexpr size_t kHostPadScriptMax = 8u << 20;
+constexpr size_t kHostSettingsMax = 64u << 10;
+constexpr size_t kHostTextLineMax = 1024;
 
 // A host-side invariant broke (not a game condition): message and abort.
 [[noreturn]] void hostFatal(const char* fmt, ...) __attribute__((format(printf, 1, 2)));

@@ -19,24 +19,29 @@ constexpr const char* kUsage =
     "\n"
     "  --disc DIR          disc root (default: the demo disc the build made)\n"
     "  --frames N          run N frames, then print a summary line and stop (0: stop\n"
-    "                      before the first frame); Ctrl-C or SIGTERM end any run at a\n"
-    "                      frame's end, with the line\n"
+    "                      before the first frame); Ctrl-C, SIGTERM or SIGHUP end any run\n"
+    "                      at a frame's end, with the line (a second one at once; one\n"
+    "                      ignored when quizmain started stays ignored)\n"
     "  --card DIR          memory-card folder holding slot0/ and slot1/ (default, shared by\n"
     "                      every run of the same user: $XDG_DATA_HOME/quizmain/card, else\n"
-    "                      ~/.local/share/quizmain/card)\n"
+    "                      $HOME/.local/share/quizmain/card; with neither set, --card is\n"
+    "                      needed)\n"
     "  --pads FILE         scripted pad input\n"
     "  --mic FILE.wav      microphone input in slot 1: a WAV (any sample format), FLAC, Ogg\n"
     "                      or other sound file libsndfile reads, 4000 to 768000 Hz, any\n"
     "                      channels, at most 10 minutes; it plays on only while the game\n"
     "                      listens (with the push button held, in the demo), from where it\n"
     "                      stopped, and silence follows its end\n"
-    "  --settings FILE     console settings: lines 'sound N' and 'progressive N'\n"
+    "  --settings FILE     console settings: lines 'sound N' and 'progressive N' (at most\n"
+    "                      64 KB, a line at most 1024 bytes)\n"
     "  --audio-out FILE.wav  write the sound as WAV: 16-bit stereo, 32000 Hz, from the\n"
     "                      start of frame 1 on; it mixes the stream voices, effects and\n"
     "                      song notes at their volume and pan, times the master volume\n"
     "  --frames-out DIR    write each frame shown as DIR/frameNNNNNN.png\n"
     "  --frames-every N    with --frames-out (needs it): only every N-th frame\n"
     "  --help              this text\n"
+    "Every option but --help takes a value; one that starts with -- is taken for the next\n"
+    "option (the value is missing).\n"
     "\n"
     "Pad script: one change per line, held until that port's next change:\n"
     "  FRAME PORT BUTTONS [STICKX STICKY [SUBSTICKX SUBSTICKY [TRIGGERL TRIGGERR]]]\n"
@@ -45,13 +50,14 @@ constexpr const char* kUsage =
     "  microphone's button); 'FRAME mic unplug' or 'FRAME mic plug' (the microphone in\n"
     "  slot 1 is pulled out, plugged back in); 'FRAME cover' or '-cover' (the disc cover\n"
     "  opens, closes); 'restart' starts the part played after the program restarts\n"
-    "  itself; '#' starts a comment.\n"
+    "  itself; '#' starts a comment. A script holds at most 8 MB, a line at most 1024\n"
+    "  bytes; a UTF-8 byte-order mark at its start is skipped.\n"
     "\n"
-    "Exit status: 0 done; 2 bad option, unreadable file or bad line in one; 3 the console\n"
-    "stopped (its message on stderr); 4 --frames ran out before the boot sequence ended;\n"
-    "5 --frames ran out after it while the game waited on a disc file or item it was refused\n"
-    "(one refused in the last frame its tasks ran); 130 stopped by SIGINT, 143 by SIGTERM\n"
-    "(after the summary line).\n";
+    "Exit status: 0 done; 2 bad option, unreadable or too large file or bad line in one;\n"
+    "3 the console stopped (its message on stderr); 4 --frames ran out before the boot\n"
+    "sequence ended; 5 --frames ran out after it while the game waited on a disc file or\n"
+    "item it was refused (one refused in the last frame its tasks ran);\n"
+    "129 stopped by SIGHUP, 130 by SIGINT, 143 by SIGTERM (after the summary line).\n";
 }  // namespace
 
 const char* hostUsage() { return kUsage; }
@@ -113,7 +119,8 @@ int hostParseOptions(int argc, char** argv, HostOptions* opts, char* err, int er
   bool everyGiven = false;
   for (int i = 1; i < argc; ++i) {
     const char* arg = argv[i];
-    const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
+    // Every option takes a value; an option name in its place means the value was left out.
+    const char* value = i + 1 < argc && std::strncmp(argv[i + 1], "--", 2) != 0 ? argv[i + 1] : nullptr;
     if (std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0) {
       o.help = true;
       *opts = o;
@@ -159,6 +166,11 @@ int hostParseOptions(int argc, char** argv, HostOptions* opts, char* err, int er
   }
   if (everyGiven && !o.framesOut) {
     std::snprintf(err, errLen, "option --frames-every needs --frames-out");
+    return -1;
+  }
+  if (!o.card && !hostCardDefaultRoot()) {
+    std::snprintf(err, errLen,
+                  "no folder for the memory cards: neither XDG_DATA_HOME nor HOME is set (use --card DIR)");
     return -1;
   }
   if (o.pads && !hostPadScriptLoad(o.pads, -1, err, errLen)) return -1;

@@ -32,12 +32,24 @@ s64 frameLimit = -1;
 s64 framesRun = 0;
 char summaryNote[128];
 int (*stopHook)(s64) = nullptr;
-volatile std::sig_atomic_t stopSignal = 0;  // SIGINT or SIGTERM received, 0 none
+volatile std::sig_atomic_t stopSignal = 0;  // the stop signal received, 0 none
 
-// Only notes the signal: the run stops at the end of the frame. The handler is installed
-// once (SA_RESETHAND), so a second signal stops the program at once, as it would have
-// without it.
-extern "C" void onStopSignal(int sig) { stopSignal = sig; }
+// The signals that ask a run to stop: Ctrl-C, kill, and the terminal hanging up.
+constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP};
+
+// Only notes the signal: the run stops at the end of the frame. Every stop signal handled
+// goes back to its default, so a second one of any kind stops the program at once, as it
+// would have without the handler; the others are blocked while this runs.
+extern "C" void onStopSignal(int sig) {
+  stopSignal = sig;
+  struct sigaction dfl {};
+  dfl.sa_handler = SIG_DFL;
+  sigemptyset(&dfl.sa_mask);
+  struct sigaction now {};
+  for (const int s : kStopSignals) {
+    if (sigaction(s, nullptr, &now) == 0 && now.sa_handler == onStopSignal) sigaction(s, &dfl, nullptr);
+  }
+}
 
 }  // namespace
 
@@ -95,10 +107,15 @@ void hostSetFrameLimit(s64 frames, int (*onStop)(s64)) {
 void hostStopOnSignals() {
   struct sigaction sa {};
   sa.sa_handler = onStopSignal;
-  sa.sa_flags = SA_RESETHAND;
   sigemptyset(&sa.sa_mask);
-  sigaction(SIGINT, &sa, nullptr);
-  sigaction(SIGTERM, &sa, nullptr);
+  for (const int s : kStopSignals) sigaddset(&sa.sa_mask, s);
+  for (const int s : kStopSignals) {
+    // A signal the program was started ignoring stays ignored (a shell starts background
+    // jobs ignoring SIGINT, so that Ctrl-C stops only the job in the foreground).
+    struct sigaction old {};
+    if (sigaction(s, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) continue;
+    sigaction(s, &sa, nullptr);
+  }
 }
 
 void hostFrameLimitCheck() {

@@ -29,7 +29,7 @@ constexpr int HOST_EXIT_BAD_OPTION = 2;     // an option, or a file it names, ca
 constexpr int HOST_EXIT_PANIC = 3;          // the console stopped (OSPanic)
 constexpr int HOST_EXIT_BOOT_STUCK = 4;     // --frames ran out before the boot sequence ended
 constexpr int HOST_EXIT_DISC_WAIT = 5;      // it ran out later, the game waiting on a refused disc read
-constexpr int HOST_EXIT_SIGNAL_BASE = 128;  // + the signal: stopped by SIGINT (130) or SIGTERM (143)
+constexpr int HOST_EXIT_SIGNAL_BASE = 128;  // + the signal: stopped by SIGHUP (129), SIGINT (130), SIGTERM (143)
 // Returns 0 and fills opts, or writes a one-line message to err (size errLen) and returns -1.
 // The files that options name are read and checked here, so that a bad one stops the
 // program at once.
@@ -60,8 +60,10 @@ void hostPump();
 // After `frames` frames (0: before the first) onStop prints what the run did and gives the
 // exit status; -1 runs on. hostFrameEnd counts a frame and stops when the limit is reached.
 void hostSetFrameLimit(s64 frames, int (*onStop)(s64 framesRun));
-// SIGINT and SIGTERM stop the run at the end of the frame: onStop runs (its status is not
-// used) and the program exits with HOST_EXIT_SIGNAL_BASE + the signal.
+// SIGINT, SIGTERM and SIGHUP stop the run at the end of the frame: onStop runs (its status
+// is not used) and the program exits with HOST_EXIT_SIGNAL_BASE + the signal. A second
+// stop signal of any kind stops the program at once; one that the program was started
+// ignoring stays ignored.
 void hostStopOnSignals();
 void hostFrameLimitCheck();
 void hostFrameEnd();
@@ -170,9 +172,11 @@ struct HostCardSpec {
   s32 maxFiles = 127;
   u16 encoding = 1;  // the card's character encoding (CARD_ENCODING_*)
 };
-// Root of the two slots; nullptr picks the default, $XDG_DATA_HOME/quizmain/card (or
-// ~/.local/share/quizmain/card). A root with no slot directory yet gets a card in slot 0.
-// Until this is called both slots are empty.
+// The default root of the two slots: $XDG_DATA_HOME/quizmain/card, else
+// $HOME/.local/share/quizmain/card; nullptr when neither variable is set.
+const char* hostCardDefaultRoot();
+// Root of the two slots; nullptr picks the default (which must exist). A root with no slot
+// directory yet gets a card in slot 0. Until this is called both slots are empty.
 void hostCardSetRoot(const char* dir);
 // Puts a card into the slot: the one in its directory (a blank directory gets a fresh
 // formatted card of the default spec), or, with `fresh`, a new formatted card of that spec

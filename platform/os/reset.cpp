@@ -92,11 +92,15 @@ BOOL hostSettingsOpen(const char* path, char* err, int errLen) {
   struct stat st;
   if (stat(path, &st) != 0 && errno == ENOENT) return TRUE;  // defaults, written on change
   std::string text;
-  if (!hostReadWholeFile(path, "settings file", &text, err, errLen)) return FALSE;
+  if (!hostReadWholeFile(path, "settings file", kHostSettingsMax, &text, err, errLen)) return FALSE;
   std::istringstream in(text);
   int line = 0;
   for (std::string row; std::getline(in, row);) {
     ++line;
+    if (row.size() > kHostTextLineMax) {
+      std::snprintf(err, errLen, "%s:%d: a line may hold at most %zu bytes", path, line, kHostTextLineMax);
+      return FALSE;
+    }
     std::istringstream words(row.substr(0, row.find('#')));
     std::string key, value, extra;
     if (!(words >> key)) continue;

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <strings.h>
 #include <vector>
 
@@ -37,8 +38,25 @@ class Parser {
     va_start(ap, fmt);
     std::vsnprintf(msg, sizeof msg, fmt, ap);
     va_end(ap);
-    if (err_ && errLen_ > 0) std::snprintf(err_, errLen_, "%s:%d: %s", name_, line_, msg);
+    if (err_ && errLen_ > 0) std::snprintf(err_, errLen_, "%s:%d: %s", name_, line_, printable(msg).c_str());
     return false;
+  }
+
+  // The words of a line quoted in a message may be any bytes: control bytes and bytes
+  // outside ASCII are written \xNN, so that a binary file cannot reach the terminal raw.
+  static std::string printable(const char* text) {
+    std::string out;
+    for (const char* p = text; *p; ++p) {
+      const u8 c = static_cast<u8>(*p);
+      if (c >= 0x20 && c < 0x7F) {
+        out.push_back(*p);
+      } else {
+        char hex[5];
+        std::snprintf(hex, sizeof hex, "\\x%02X", c);
+        out += hex;
+      }
+    }
+    return out;
   }
 
   // A whole number within [lo, hi]: decimal, or also 0x hex when `hex` (a leading zero
@@ -87,6 +105,7 @@ class Parser {
 
   bool line(const std::string& text, int part, std::vector<PadScriptEntry>* entries) {
     ++line_;
+    if (text.size() > kHostTextLineMax) return fail("a line may hold at most %zu bytes", kHostTextLineMax);
     // A NUL byte would end the words early and hide the rest of the line.
     if (text.find('\0') != std::string::npos) return fail("a NUL byte is not text");
     std::string body = text.substr(0, text.find('#'));
@@ -192,11 +211,13 @@ class Parser {
   long lastFrame_ = 0;
 };
 
-// The whole text, NUL bytes included, so that none of a file can go unread.
+// The whole text, NUL bytes included, so that none of a file can go unread. A UTF-8
+// byte-order mark at its start (some editors write one) is not part of the first line.
 BOOL parseText(const std::string& text, const char* name, int part, char* err, int errLen) {
   Parser parser(name, err, errLen);
   std::vector<PadScriptEntry> entries;
-  std::istringstream in(text);
+  constexpr std::string_view kBom = "\xEF\xBB\xBF";
+  std::istringstream in(text.starts_with(kBom) ? text.substr(kBom.size()) : text);
   for (std::string line; std::getline(in, line);) {
     if (!parser.line(line, part, &entries)) return FALSE;
   }
@@ -212,6 +233,6 @@ BOOL hostPadScriptParse(const char* text, const char* name, int part, char* err,
 
 BOOL hostPadScriptLoad(const char* path, int part, char* err, int errLen) {
   std::string text;
-  if (!hostReadWholeFile(path, "pad script", &text, err, errLen)) return FALSE;
+  if (!hostReadWholeFile(path, "pad script", kHostPadScriptMax, &text, err, errLen)) return FALSE;
   return parseText(text, path, part, err, errLen);
 }

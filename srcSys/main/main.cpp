@@ -2,7 +2,7 @@
 // loop, which never returns. With --frames the host stops after that many frames and the
 // summary line below is printed; the exit status tells whether the boot sequence ended and
 // whether the game was left waiting on a disc read that was refused.
-// SIGINT or SIGTERM stops any run at the end of its frame with the same line.
+// SIGINT, SIGTERM or SIGHUP stops any run at the end of its frame with the same line.
 #include <dlfcn.h>
 
 #include <cstdio>

@@ -4,6 +4,7 @@
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -97,17 +98,21 @@ TEST_F(OsSystem, SettingsErrorsNameTheirLine) {
   EXPECT_NE(std::string(err).find("settings_lines.txt:4:"), std::string::npos) << err;
   EXPECT_FALSE(hostSettingsOpen("/", err, sizeof err));
   EXPECT_NE(std::string(err).find("it is a folder"), std::string::npos) << err;
-  // A setting holds 0 or 1 only.
+  // A file without an end is read no further than a settings file may reach.
+  EXPECT_FALSE(hostSettingsOpen("/dev/zero", err, sizeof err));
+  EXPECT_STREQ(err, "/dev/zero: cannot read the settings file: it holds more than 64 KB");
+  // A setting holds 0 or 1 only; a line at most 1024 bytes.
   const struct {
-    const char* text;
+    std::string text;
     const char* error;
   } values[] = {
       {"sound 7\n", "settings_lines.txt:1: sound must be 0 (mono) or 1 (stereo), not 7"},
       {"progressive 1\nprogressive 00\n", "settings_lines.txt:2: progressive must be 0 (off) or 1 (on), not 00"},
+      {"sound 1\nsound 0" + std::string(1018, ' ') + "\n", "settings_lines.txt:2: a line may hold at most 1024 bytes"},
   };
   for (const auto& v : values) {
     f = std::fopen(path.c_str(), "w");
-    std::fputs(v.text, f);
+    std::fputs(v.text.c_str(), f);
     std::fclose(f);
     EXPECT_FALSE(hostSettingsOpen(path.c_str(), err, sizeof err)) << v.text;
     EXPECT_NE(std::string(err).find(v.error), std::string::npos) << err;
@@ -121,8 +126,9 @@ TEST_F(OsSystem, HelpNamesEveryOption) {
   char err[64] = "";
   ASSERT_EQ(hostParseOptions(2, argv.data(), &o, err, sizeof err), 0);
   EXPECT_TRUE(o.help);
-  for (const char* word : {"--disc", "--frames", "--card", "--pads", "--mic", "--settings", "--audio-out", "restart",
-                           "plug", "mic unplug", "Exit status", "quizmain/card", "--frames-every", "143 by SIGTERM"}) {
+  for (const char* word :
+       {"--disc", "--frames", "--card", "--pads", "--mic", "--settings", "--audio-out", "restart", "plug", "mic unplug",
+        "Exit status", "quizmain/card", "--frames-every", "129 stopped by SIGHUP", "143 by SIGTERM"}) {
     EXPECT_NE(std::string(hostUsage()).find(word), std::string::npos) << word;
   }
 }
@@ -131,17 +137,24 @@ TEST_F(OsSystem, PanicPrintsFileLineAndMessage) {
   EXPECT_EXIT(OSPanic("main.c", 12, "bad %d", 7), ::testing::ExitedWithCode(3), "main.c:12 bad 7");
 }
 
-// SIGINT and SIGTERM end the run where the frame ends, with the summary and status 128 + the
-// signal; without --frames too.
+// SIGINT, SIGTERM and SIGHUP end the run where the frame ends, with the summary and status
+// 128 + the signal; without --frames too.
 int stopSummary(s64 frames) {
   std::fprintf(stderr, "summary after %lld frames\n", static_cast<long long>(frames));
   return 0;
 }
 
+// The stop signals as a program started from a terminal's foreground has them, whatever
+// the test program was started with.
+void defaultStopSignals() {
+  for (const int sig : {SIGINT, SIGTERM, SIGHUP}) std::signal(sig, SIG_DFL);
+}
+
 TEST_F(OsSystem, AStopSignalEndsTheRunAtTheFrameEnd) {
-  for (const int sig : {SIGINT, SIGTERM}) {
+  for (const int sig : {SIGINT, SIGTERM, SIGHUP}) {
     EXPECT_EXIT(
         {
+          defaultStopSignals();
           hostSetFrameLimit(-1, stopSummary);
           hostStopOnSignals();
           hostFrameEnd();
@@ -154,6 +167,45 @@ TEST_F(OsSystem, AStopSignalEndsTheRunAtTheFrameEnd) {
         ::testing::ExitedWithCode(128 + sig), "the frame goes on\nsummary after 2 frames\n$")
         << sig;
   }
+}
+
+// A second stop signal, of the same kind or another, stops the program at once.
+TEST_F(OsSystem, ASecondStopSignalStopsAtOnce) {
+  const int pairs[][2] = {{SIGINT, SIGINT}, {SIGINT, SIGTERM}, {SIGTERM, SIGHUP}, {SIGHUP, SIGINT}};
+  for (const auto& p : pairs) {
+    EXPECT_EXIT(
+        {
+          defaultStopSignals();
+          hostSetFrameLimit(-1, stopSummary);
+          hostStopOnSignals();
+          std::raise(p[0]);
+          std::raise(p[1]);
+          std::fprintf(stderr, "the frame goes on\n");
+          hostFrameEnd();
+          std::exit(0);
+        },
+        ::testing::KilledBySignal(p[1]), "^$")
+        << p[0] << " then " << p[1];
+  }
+}
+
+// A stop signal the program was started ignoring (a shell's background job ignores SIGINT)
+// stays ignored; the others still stop the run.
+TEST_F(OsSystem, AnInheritedIgnoreIsKept) {
+  EXPECT_EXIT(
+      {
+        defaultStopSignals();
+        std::signal(SIGINT, SIG_IGN);
+        hostSetFrameLimit(-1, stopSummary);
+        hostStopOnSignals();
+        std::raise(SIGINT);
+        hostFrameEnd();
+        std::fprintf(stderr, "SIGINT ignored\n");
+        std::raise(SIGTERM);
+        hostFrameEnd();
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(128 + SIGTERM), "^SIGINT ignored\nsummary after 2 frames\n$");
 }
 
 struct OptionCase {
@@ -169,6 +221,8 @@ TEST_F(OsSystem, OptionsParseOrGiveOneLineErrors) {
       {{"--frames", "-1"}, false, "frame count"},
       {{"--frames", "12x"}, false, "frame count"},
       {{"--disc"}, false, "--disc needs a value"},
+      {{"--disc", "--card", "c"}, false, "--disc needs a value"},
+      {{"--frames", "--card", "c"}, false, "--frames needs a value"},
       {{"--what"}, false, "unknown option '--what'"},
       {{"--mic", "/"}, false, "/: cannot read the sound file: it is a folder"},
       {{"--pads", "/"}, false, "/: cannot read the pad script: it is a folder"},
@@ -188,6 +242,28 @@ TEST_F(OsSystem, OptionsParseOrGiveOneLineErrors) {
       EXPECT_STREQ(o.disc, "d");
     }
   }
+}
+
+// With neither XDG_DATA_HOME nor HOME there is no default card folder: --card is needed.
+TEST_F(OsSystem, NoHomeNeedsACardFolder) {
+  const char* xdg = std::getenv("XDG_DATA_HOME");
+  const char* home = std::getenv("HOME");
+  const std::string savedXdg = xdg ? xdg : "", savedHome = home ? home : "";
+  unsetenv("XDG_DATA_HOME");
+  setenv("HOME", "", 1);
+  char argv0[] = "quizmain", frames[] = "--frames", one[] = "1", card[] = "--card", dir[] = "cards";
+  char* bare[] = {argv0, frames, one};
+  char* withCard[] = {argv0, frames, one, card, dir};
+  HostOptions o;
+  char err[160] = "";
+  EXPECT_EQ(hostParseOptions(3, bare, &o, err, sizeof err), -1);
+  EXPECT_STREQ(err, "no folder for the memory cards: neither XDG_DATA_HOME nor HOME is set (use --card DIR)");
+  EXPECT_EQ(hostParseOptions(5, withCard, &o, err, sizeof err), 0) << err;
+  if (xdg) setenv("XDG_DATA_HOME", savedXdg.c_str(), 1);
+  if (home)
+    setenv("HOME", savedHome.c_str(), 1);
+  else
+    unsetenv("HOME");
 }
 
 }  // namespace

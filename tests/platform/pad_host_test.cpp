@@ -108,7 +108,7 @@ TEST_F(PadHostTest, ScriptPartsFollowRestarts) {
 
 TEST_F(PadHostTest, BadLinesNameTheirLine) {
   struct Case {
-    const char* text;
+    std::string text;
     const char* want;
   };
   const Case cases[] = {
@@ -126,14 +126,39 @@ TEST_F(PadHostTest, BadLinesNameTheirLine) {
       {"1 mic pull\n", "t:1: expected FRAME mic unplug or FRAME mic plug"},
       {"1 mic plug 2\n", "t:1: expected FRAME mic unplug or FRAME mic plug"},
       {"4 0 A\n2 mic unplug\n", "t:2: frame 2 comes after frame 4"},
+      // Bytes of a binary file are quoted escaped, never raw to the terminal.
+      {"1 0 \x1B[2J\x07\xFF\n", "t:1: unknown button '\\x1B[2J\\x07\\xFF' "},
+      {"1 0 A\n2 0 B" + std::string(1020, ' ') + "\n", "t:2: a line may hold at most 1024 bytes"},
   };
   ASSERT_TRUE(hostPadScriptParse("1 0 START\n", "t", 0, nullptr, 0));
   for (const Case& c : cases) {
     char err[160] = "";
-    EXPECT_FALSE(hostPadScriptParse(c.text, "t", 0, err, sizeof err)) << c.text;
+    EXPECT_FALSE(hostPadScriptParse(c.text.c_str(), "t", 0, err, sizeof err)) << c.text;
     EXPECT_EQ(std::string(err).substr(0, std::strlen(c.want)), c.want) << err;
   }
   EXPECT_EQ(readAt(1)[0].button, PAD_BUTTON_START);  // a bad script leaves the last one
+}
+
+// Some editors start a UTF-8 text with a byte-order mark: it is not part of the first line.
+TEST_F(PadHostTest, AByteOrderMarkAtTheStartIsSkipped) {
+  char err[160] = "";
+  ASSERT_TRUE(
+      hostPadScriptParse("\xEF\xBB\xBF"
+                         "1 0 A\n",
+                         "t", 0, err, sizeof err))
+      << err;
+  EXPECT_EQ(readAt(1)[0].button, PAD_BUTTON_A);
+  EXPECT_FALSE(
+      hostPadScriptParse("1 0 A\n\xEF\xBB\xBF"
+                         "2 0 B\n",
+                         "t", 0, err, sizeof err));  // only at the start
+}
+
+// A file without an end is read no further than a pad script may reach.
+TEST_F(PadHostTest, AScriptLargerThanAScriptMayBeIsRefused) {
+  char err[160] = "";
+  EXPECT_FALSE(hostPadScriptLoad("/dev/zero", 0, err, sizeof err));
+  EXPECT_STREQ(err, "/dev/zero: cannot read the pad script: it holds more than 8 MB");
 }
 
 TEST_F(PadHostTest, ANulByteInAFileIsABadLineNotTheEndOfTheScript) {

@@ -44,6 +44,14 @@ foreach(opt mic pads settings)
     PASS_REGULAR_EXPRESSION "^quizmain: /tmp: cannot read the .*: it is a folder\n$")
 endforeach()
 
+# Files without an end: read no further than their kind may reach, one line, status 2.
+foreach(opt pads settings)
+  add_test(NAME quizmain.${opt}WithoutAnEndExitsTwo
+    COMMAND sh -c "$<TARGET_FILE:quizmain> --frames 10 --card ${quizmain_cards}/${opt}zero --${opt} /dev/zero 2>&1; test $? -eq 2")
+  set_tests_properties(quizmain.${opt}WithoutAnEndExitsTwo PROPERTIES
+    TIMEOUT 60 PASS_REGULAR_EXPRESSION "^quizmain: /dev/zero: cannot read the [a-z ]+: it holds more than [0-9]+ [KM]B\n$")
+endforeach()
+
 # A frames folder that is a file: one line, status 2, not a failed write every frame.
 add_test(NAME quizmain.FramesOutOnAFileExitsTwo
   COMMAND sh -c "$<TARGET_FILE:quizmain> --frames 10 --card ${quizmain_cards}/framesfile --frames-out ${CMAKE_CURRENT_LIST_FILE} 2>&1; test $? -eq 2")
@@ -116,17 +124,28 @@ foreach(c IN LISTS cut_question_cases)
   damaged_disc_test(cut-question-archive-${bytes} "3500;press-a"
     "^ecd: add04dat.bin item ${item} refused: ${why}\n(CP: [^\n]*\n)*frames 3500 [^\n]*mode 21, modules menu.rel\\*, [^\n]*questions shown ${shown}, verdicts (none|[RWTP?]+). bingo: questions shown ${bingoShown}, verdicts (none|[RWTP?]+)\nstatus 0\n$")
 endforeach()
-# Without --frames: SIGINT (Ctrl-C) and SIGTERM end the run at a frame's end with the
-# summary line and status 128 + the signal.
-foreach(sig INT TERM)
-  if(sig STREQUAL INT)
-    set(status 130)
-  else()
-    set(status 143)
-  endif()
+# Without --frames: SIGINT (Ctrl-C), SIGTERM and SIGHUP end the run at a frame's end with the
+# summary line and status 128 + the signal. The script bounds its own waits; the time-out
+# stops a run that hangs all the same.
+set(stop_signal sh ${CMAKE_CURRENT_LIST_DIR}/stop_signal.sh $<TARGET_FILE:quizmain>)
+foreach(case "INT|130" "TERM|143" "HUP|129")
+  string(REPLACE "|" ";" parts "${case}")
+  list(GET parts 0 sig)
+  list(GET parts 1 status)
   add_test(NAME quizmain.Stops${sig}WithTheSummary
-    COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/stop_signal.sh $<TARGET_FILE:quizmain> ${quizmain_cards}/stop-${sig}
-            ${CMAKE_BINARY_DIR}/test-stop-${sig} ${sig})
-  set_tests_properties(quizmain.Stops${sig}WithTheSummary PROPERTIES
+    COMMAND ${stop_signal} ${quizmain_cards}/stop-${sig} ${CMAKE_BINARY_DIR}/test-stop-${sig} ${sig})
+  set_tests_properties(quizmain.Stops${sig}WithTheSummary PROPERTIES TIMEOUT 120
     PASS_REGULAR_EXPRESSION "(^|\n)frames [0-9]+ \\(full [0-9]+\\), tasks alive [^\n]*\nstatus ${status}\n$")
 endforeach()
+# Started as a shell's background job (SIGINT ignored): SIGINT leaves the run going, past
+# frame 200, and SIGTERM then ends it.
+add_test(NAME quizmain.KeepsAnInheritedIgnoreOfSIGINT
+  COMMAND ${stop_signal} ${quizmain_cards}/stop-ignored ${CMAKE_BINARY_DIR}/test-stop-ignored --background INT TERM)
+set_tests_properties(quizmain.KeepsAnInheritedIgnoreOfSIGINT PROPERTIES TIMEOUT 180
+  PASS_REGULAR_EXPRESSION "(^|\n)frames ([2-9][0-9][0-9]|[0-9][0-9][0-9][0-9]+) \\(full [0-9]+\\), tasks alive [^\n]*\nstatus 143\n$")
+
+# No HOME (nor XDG_DATA_HOME): no default card folder, so --card is needed.
+add_test(NAME quizmain.NoHomeNeedsACardFolder
+  COMMAND sh -c "env -u HOME -u XDG_DATA_HOME $<TARGET_FILE:quizmain> --frames 1 2>&1; test $? -eq 2")
+set_tests_properties(quizmain.NoHomeNeedsACardFolder PROPERTIES
+  PASS_REGULAR_EXPRESSION "^quizmain: no folder for the memory cards: neither XDG_DATA_HOME nor HOME is set \\(use --card DIR\\)\n$")
