@@ -31,14 +31,32 @@ struct Settings {
 Settings settings;
 std::string settingsPath;
 
+bool settingsUnsavedNamed = false;
+
+// A change that cannot be written is kept for the run and named once.
+void settingsNotSaved(const char* why) {
+  if (settingsUnsavedNamed) return;
+  settingsUnsavedNamed = true;
+  std::fprintf(stderr, "host: settings: %s: %s; changed settings are kept for this run only\n", settingsPath.c_str(),
+               why);
+}
+
+// Written whole to a temporary file beside it, then renamed over it. A path that is not a
+// regular file (/dev/null, a pipe) is read but never replaced.
 void saveSettings() {
   if (settingsPath.empty()) return;
+  struct stat st;
+  if (stat(settingsPath.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
+    return settingsNotSaved("not a regular file, so it is not replaced");
   const std::string tmp = settingsPath + ".tmp";
   FILE* f = std::fopen(tmp.c_str(), "w");
-  if (!f) return;
+  if (!f) return settingsNotSaved(std::strerror(errno));
   std::fprintf(f, "sound %u\nprogressive %u\n", settings.soundMode, settings.progressive);
-  const bool ok = std::fclose(f) == 0;
-  if (ok) std::rename(tmp.c_str(), settingsPath.c_str());
+  if (std::fclose(f) != 0 || std::rename(tmp.c_str(), settingsPath.c_str()) != 0) {
+    const int code = errno;
+    std::remove(tmp.c_str());
+    settingsNotSaved(std::strerror(code));
+  }
 }
 
 }  // namespace
@@ -48,6 +66,7 @@ void hostOsResetControlsReset() {
   restartHandler = nullptr;
   settings = Settings{};
   settingsPath.clear();
+  settingsUnsavedNamed = false;
 }
 
 void hostOsSetResetButton(BOOL down) { resetButton = down; }

@@ -1,5 +1,7 @@
 // Interrupt nesting, pump points, virtual time, settings and host options.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <cstdint>
@@ -86,6 +88,34 @@ TEST_F(OsSystem, SettingsFileKeepsSoundAndProgressiveMode) {
   EXPECT_FALSE(hostSettingsOpen(path.c_str(), err, sizeof err));
   EXPECT_NE(std::string(err).find(":2:"), std::string::npos) << err;
   std::remove(path.c_str());
+}
+
+// A settings path that is not a regular file is read but never replaced (as root, renaming
+// over /dev/null would replace the device); a change that cannot be written is named once.
+TEST_F(OsSystem, SettingsThatCannotBeWrittenAreNamedOnceAndReplaceNoDevice) {
+  char err[128];
+  ASSERT_TRUE(hostSettingsOpen("/dev/null", err, sizeof err)) << err;
+  testing::internal::CaptureStderr();
+  OSSetSoundMode(OS_SOUND_MODE_MONO);
+  OSSetProgressiveMode(1);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "host: settings: /dev/null: not a regular file, so it is not replaced; changed settings are kept for "
+            "this run only\n");
+  struct stat st;
+  ASSERT_EQ(stat("/dev/null", &st), 0);
+  EXPECT_TRUE(S_ISCHR(st.st_mode));
+  EXPECT_EQ(OSGetSoundMode(), OS_SOUND_MODE_MONO);
+  EXPECT_NE(access("/dev/null.tmp", F_OK), 0);
+
+  hostReset();
+  const std::string missing = ::testing::TempDir() + "no-such-folder/settings.txt";
+  ASSERT_TRUE(hostSettingsOpen(missing.c_str(), err, sizeof err)) << err;
+  testing::internal::CaptureStderr();
+  OSSetSoundMode(OS_SOUND_MODE_MONO);
+  OSSetSoundMode(OS_SOUND_MODE_STEREO);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "host: settings: " + missing +
+                                                        ": No such file or directory; changed settings are kept for "
+                                                        "this run only\n");
 }
 
 TEST_F(OsSystem, SettingsErrorsNameTheirLine) {
