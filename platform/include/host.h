@@ -495,7 +495,10 @@ struct HostSndStreamState {
   u32 ringAddr;  // the ring in auxiliary memory
 };
 BOOL hostSndStream(u32 streamId, HostSndStreamState* state);
-// Samples the stream has played since its last activation, decoded to 16-bit PCM.
+// Samples the stream has played since its last activation, decoded to 16-bit PCM: the
+// first HOST_SND_CAPTURE_MAX of them, so that a stream that plays on for hours holds its
+// memory (a test's lines are seconds long).
+constexpr u32 HOST_SND_CAPTURE_MAX = 1u << 21;  // 95 s at 22050 Hz, 4 MB a stream
 const s16* hostSndStreamCapture(u32 streamId, u32* count);
 // Writes the mix to a WAV file until hostSndWavClose: 16-bit stereo at 32000 Hz, from the
 // start on (hostSndWavStart; at once unless `startNow` is FALSE), quiet included, so that

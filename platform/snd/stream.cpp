@@ -2,6 +2,7 @@
 // decoding DSP-ADPCM (or 16-bit PCM) into a capture, and asks the program to refill the
 // regions played.
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <vector>
 
@@ -45,7 +46,8 @@ std::vector<s16> streamNext(Stream& s, u64 n) {
   if (s.samples == 0) return {};
   std::vector<s16> chunk(n);
   for (u64 i = 0; i < n; ++i) chunk[i] = streamDecode(s, static_cast<u32>((s.played + i) % s.samples));
-  s.capture.insert(s.capture.end(), chunk.begin(), chunk.end());
+  const u64 room = HOST_SND_CAPTURE_MAX - std::min<u64>(HOST_SND_CAPTURE_MAX, s.capture.size());
+  s.capture.insert(s.capture.end(), chunk.begin(), chunk.begin() + static_cast<std::ptrdiff_t>(std::min(room, n)));
   return chunk;
 }
 

@@ -55,6 +55,17 @@ u32 onUpdate(void*, u32 len1, void*, u32 len2, uintptr_t) {
   return len1 + len2 >= supplyAt ? len1 + len2 : 0;
 }
 
+// An active DSP-ADPCM stream of `ring` samples from `buf` at `rate`, its ring handed over at
+// once; refills go to onUpdate.
+SND_STREAMID activeAdpcmStream(u8* buf, u32 ring, u32 rate, SND_ADPCMSTREAM_INFO* info) {
+  const SND_STREAMID id =
+      sndStreamAllocEx(255, buf, ring, rate, 127, 0, 0, 0, 0, 0,
+                       SND_STREAM_ADPCM | SND_STREAM_INACTIVE | SND_STREAM_MANUALARAMUPD, onUpdate, 7, info);
+  if (id == SND_ID_ERROR) return id;
+  sndStreamARAMUpdate(id, 0, ring, 0, 0);
+  return sndStreamActivate(id) ? id : SND_ID_ERROR;
+}
+
 }  // namespace
 
 TEST_F(SndTest, AdpcmStreamDecodesFromAuxiliaryMemoryAndReportsPlayedRegions) {
@@ -68,12 +79,8 @@ TEST_F(SndTest, AdpcmStreamDecodesFromAuxiliaryMemoryAndReportsPlayedRegions) {
   buf[9] = 0x1F;
   refills.clear();
   supplyAt = 20;
-  const SND_STREAMID id =
-      sndStreamAllocEx(255, buf, 28, 6000, 127, 0, 0, 0, 0, 0,
-                       SND_STREAM_ADPCM | SND_STREAM_INACTIVE | SND_STREAM_MANUALARAMUPD, onUpdate, 7, &info);
+  const SND_STREAMID id = activeAdpcmStream(buf, 28, 6000, &info);
   ASSERT_NE(id, SND_ID_ERROR);
-  sndStreamARAMUpdate(id, 0, 28, 0, 0);
-  ASSERT_TRUE(sndStreamActivate(id));
   retrace(1);  // 6000 Hz: 100 samples a retrace, the 28-sample ring wraps
   u32 n = 0;
   const s16* pcm = hostSndStreamCapture(id, &n);
@@ -95,6 +102,24 @@ TEST_F(SndTest, AdpcmStreamDecodesFromAuxiliaryMemoryAndReportsPlayedRegions) {
   EXPECT_EQ(n, 100u);  // inactive: nothing more plays
 }
 
+// A stream that plays on keeps only the start of its capture: its memory stays bounded.
+TEST_F(SndTest, AStreamPlayingOnHoldsABoundedCapture) {
+  alignas(32) u8 buf[32] = {0x00, 0x12, 0x34, 0x56, 0x70, 0x00, 0x00, 0xF0};
+  SND_ADPCMSTREAM_INFO info{};
+  info.coefTab[0][0] = 2048;
+  supplyAt = 0;
+  const SND_STREAMID id = activeAdpcmStream(buf, 14, 48000, &info);
+  ASSERT_NE(id, SND_ID_ERROR);
+  retrace(static_cast<int>(HOST_SND_CAPTURE_MAX / 800 + 60));  // 800 samples a retrace, a second past the bound
+  u32 n = 0;
+  const s16* pcm = hostSndStreamCapture(id, &n);
+  EXPECT_EQ(n, HOST_SND_CAPTURE_MAX);
+  EXPECT_EQ(pcm[0], 1);
+  HostSndStreamState st{};
+  ASSERT_TRUE(hostSndStream(id, &st));
+  EXPECT_GT(st.played, HOST_SND_CAPTURE_MAX);  // it played on all the same
+}
+
 // The largest coefficients of a damaged header and full-scale nibbles clamp at the
 // sample range instead of overflowing the predictor's sum.
 TEST_F(SndTest, LargestCoefficientsClampAtTheSampleRange) {
@@ -103,13 +128,9 @@ TEST_F(SndTest, LargestCoefficientsClampAtTheSampleRange) {
   SND_ADPCMSTREAM_INFO info{};
   info.coefTab[0][0] = info.coefTab[0][1] = 32767;
   info.coefTab[1][0] = info.coefTab[1][1] = -32768;
-  const SND_STREAMID id =
-      sndStreamAllocEx(255, buf, 28, 6000, 127, 0, 0, 0, 0, 0,
-                       SND_STREAM_ADPCM | SND_STREAM_INACTIVE | SND_STREAM_MANUALARAMUPD, onUpdate, 7, &info);
-  ASSERT_NE(id, SND_ID_ERROR);
   supplyAt = 0;
-  sndStreamARAMUpdate(id, 0, 28, 0, 0);
-  ASSERT_TRUE(sndStreamActivate(id));
+  const SND_STREAMID id = activeAdpcmStream(buf, 28, 6000, &info);
+  ASSERT_NE(id, SND_ID_ERROR);
   retrace(1);
   u32 n = 0;
   const s16* pcm = hostSndStreamCapture(id, &n);
