@@ -1,7 +1,9 @@
 // Frames out: each frame VI shows written as a PNG file (libpng), every N-th one when asked.
 #include <png.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -13,6 +15,10 @@ namespace {
 std::string outDir;
 u32 every = 1;
 
+// libpng's errors end the write quietly: the caller names the file, with errno's reason.
+extern "C" void pngError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+extern "C" void pngWarning(png_structp, png_const_charp) {}
+
 }  // namespace
 
 void hostFramesOutSet(const char* dir, u32 keepEvery) {
@@ -23,11 +29,13 @@ void hostFramesOutSet(const char* dir, u32 keepEvery) {
 BOOL hostWritePng(const char* path, const u8* rgb, u32 width, u32 height) {
   FILE* f = std::fopen(path, "wb");
   if (!f) return FALSE;
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, pngError, pngWarning);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
   if (!png || !info || setjmp(png_jmpbuf(png))) {
+    const int why = errno;
     png_destroy_write_struct(&png, &info);
     std::fclose(f);
+    errno = why;
     return FALSE;
   }
   png_init_io(png, f);
@@ -64,5 +72,10 @@ void hostFramesOutFrame(s64 frame) {
   char name[32];
   std::snprintf(name, sizeof name, "/frame%06lld.png", static_cast<long long>(frame));
   const std::string path = outDir + name;
-  if (!hostWritePng(path.c_str(), rgb.data(), w, h)) std::fprintf(stderr, "host: cannot write %s\n", path.c_str());
+  if (hostWritePng(path.c_str(), rgb.data(), w, h)) return;
+  // Named once: the run stops at this frame's end rather than lose every frame after it.
+  std::fprintf(stderr, "host: %s: cannot write the frame: %s\n", path.c_str(), std::strerror(errno));
+  std::remove(path.c_str());
+  outDir.clear();
+  hostStopAtFrameEnd(HOST_EXIT_BAD_OPTION);
 }

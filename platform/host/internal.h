@@ -13,6 +13,12 @@ void hostViResetState();
 void hostPadResetState();
 void hostPadScriptFrame();  // at each frame end: the script lines that do not wait for a pad read
 void hostPumpResetState();
+// A restarted program: frames the runs before it showed, counted on from there.
+void hostFramesRunContinue(s64 frames);
+OSTime hostFrameEndTime();  // virtual time at the end of the last frame (0 before the first)
+// Before the program runs itself again: what the next run goes on from (frames shown, the
+// pad script's part, the audio file), left in the environment.
+void hostRestartHandOver();
 void hostCardResetState();
 void hostLinkResetState();
 bool hostPadConnected(int port);

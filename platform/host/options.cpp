@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <string>
 
 #include <sys/stat.h>
 
@@ -11,7 +13,10 @@
 
 namespace {
 HostOptions current;
-constexpr const char* kPadsRunEnv = "QUIZ_HOST_PADS_RUN";
+// Restarts run this program again; what the next run goes on from travels in the environment.
+constexpr const char* kPadsRunEnv = "QUIZ_HOST_PADS_RUN";      // the runs before it
+constexpr const char* kFramesRunEnv = "QUIZ_HOST_FRAMES_RUN";  // frames they showed
+constexpr const char* kAudioOutEnv = "QUIZ_HOST_AUDIO_OUT";    // "PLAYED PATH" of the audio file
 
 constexpr const char* kUsage =
     "usage: quizmain [options]\n"
@@ -19,9 +24,10 @@ constexpr const char* kUsage =
     "\n"
     "  --disc DIR          disc root (default: the demo disc the build made)\n"
     "  --frames N          run N frames, then print a summary line and stop (0: stop\n"
-    "                      before the first frame); Ctrl-C, SIGTERM or SIGHUP end any run\n"
-    "                      at a frame's end, with the line (a second one at once; one\n"
-    "                      ignored when quizmain started stays ignored)\n"
+    "                      before the first frame; frames before a restart count);\n"
+    "                      Ctrl-C, SIGTERM or SIGHUP end any run at a frame's end, with\n"
+    "                      the line (a second one at once; one ignored when quizmain\n"
+    "                      started stays ignored)\n"
     "  --card DIR          memory-card folder holding slot0/ and slot1/ (default, shared by\n"
     "                      every run of the same user: $XDG_DATA_HOME/quizmain/card, else\n"
     "                      $HOME/.local/share/quizmain/card; with neither set, --card is\n"
@@ -35,9 +41,13 @@ constexpr const char* kUsage =
     "  --settings FILE     console settings: lines 'sound N' and 'progressive N' (at most\n"
     "                      64 KB, a line at most 1024 bytes)\n"
     "  --audio-out FILE.wav  write the sound as WAV: 16-bit stereo, 32000 Hz, from the\n"
-    "                      start of frame 1 on; it mixes the stream voices, effects and\n"
-    "                      song notes at their volume and pan, times the master volume\n"
-    "  --frames-out DIR    write each frame shown as DIR/frameNNNNNN.png\n"
+    "                      start of frame 1 on, across a restart too; it mixes the stream\n"
+    "                      voices, effects and song notes at their volume and pan, times\n"
+    "                      the master volume; written as FILE.wav.XXXXXX.part beside it,\n"
+    "                      it takes FILE.wav's place when the run ends; never the file\n"
+    "                      --mic, --pads or --settings names; it ends at 4 GB (9 h 19 min)\n"
+    "  --frames-out DIR    write each frame shown as DIR/frameNNNNNN.png, numbered on\n"
+    "                      across a restart (DIR is made, with every level above it)\n"
     "  --frames-every N    with --frames-out (needs it): only every N-th frame\n"
     "  --help              this text\n"
     "Every option but --help takes a value; one that starts with -- is taken for the next\n"
@@ -53,7 +63,8 @@ constexpr const char* kUsage =
     "  itself; '#' starts a comment. A script holds at most 8 MB, a line at most 1024\n"
     "  bytes; a UTF-8 byte-order mark at its start is skipped.\n"
     "\n"
-    "Exit status: 0 done; 2 bad option, unreadable or too large file or bad line in one;\n"
+    "Exit status: 0 done; 2 bad option, unreadable, unwritable (a failed write stops the\n"
+    "run after the summary line) or too large file or bad line in one;\n"
     "3 the console stopped (its message on stderr); 4 --frames ran out before the boot\n"
     "sequence ended; 5 --frames ran out after it while the game waited on a disc file or\n"
     "item it was refused (one refused in the last frame its tasks ran);\n"
@@ -64,40 +75,78 @@ const char* hostUsage() { return kUsage; }
 
 const HostOptions& hostOptions() { return current; }
 
+namespace {
+
+// What the program before a restart handed over (nothing for a first run), taken out of the
+// environment so that it reaches no other program.
+struct HandOver {
+  int part = 0;  // the runs before this one
+  s64 frames = 0;
+  s64 played = -1;  // the audio file's sound time, -1: none
+  std::string writing;
+};
+
+HandOver takeHandOver() {
+  HandOver h;
+  if (const char* run = std::getenv(kPadsRunEnv)) h.part = std::atoi(run);
+  if (const char* frames = std::getenv(kFramesRunEnv)) h.frames = std::atoll(frames);
+  if (const char* audio = std::getenv(kAudioOutEnv)) {
+    char* rest = nullptr;
+    h.played = std::strtoll(audio, &rest, 10);
+    if (*rest == ' ' && rest[1]) h.writing = rest + 1;
+  }
+  unsetenv(kPadsRunEnv);
+  unsetenv(kFramesRunEnv);
+  unsetenv(kAudioOutEnv);
+  if (h.part <= 0) h = HandOver{};
+  return h;
+}
+
+int runPart = 0;
+
+}  // namespace
+
+void hostRestartHandOver() {
+  setenv(kPadsRunEnv, std::to_string(runPart + 1).c_str(), 1);
+  setenv(kFramesRunEnv, std::to_string(hostFramesRun()).c_str(), 1);
+  // The sound up to the end of the last whole frame: the next run's frame 1 follows it.
+  if (const char* writing = hostSndWavWriting()) {
+    setenv(kAudioOutEnv, (std::to_string(hostSndWavPlayed(hostFrameEndTime())) + " " + writing).c_str(), 1);
+  }
+}
+
 BOOL hostSetOptions(const HostOptions& opts, char* err, int errLen) {
   current = opts;
+  const HandOver h = takeHandOver();
+  runPart = h.part;
+  hostFramesRunContinue(h.frames);
   if (opts.mic) {
     // The runner's microphone: plugged into slot 1, hearing the file and then a quiet room.
     if (!hostMicLoadWav(opts.mic, FALSE, err, errLen)) return FALSE;
     hostMicSetDevice(1, HOST_MIC_PRESENT);
     hostMicSetSilenceWhenDry(TRUE);
   }
-  // Restarts run this program again: the count of runs travels in the environment.
-  const char* run = std::getenv(kPadsRunEnv);
-  const int part = run ? std::atoi(run) : 0;
   if (opts.framesOut) {
-    struct stat st;
-    if (mkdir(opts.framesOut, 0777) != 0 &&
-        (errno != EEXIST || stat(opts.framesOut, &st) != 0 || !S_ISDIR(st.st_mode))) {
-      if (errno == EEXIST) errno = ENOTDIR;
-      std::snprintf(err, errLen, "%s: cannot make the frames folder: %s", opts.framesOut, std::strerror(errno));
+    std::error_code ec;
+    std::filesystem::create_directories(opts.framesOut, ec);
+    if (ec) {
+      std::snprintf(err, errLen, "%s: cannot make the frames folder: %s", opts.framesOut, ec.message().c_str());
       return FALSE;
     }
     hostFramesOutSet(opts.framesOut, static_cast<u32>(opts.framesEvery));
     hostGxSetDrawing(TRUE);
   }
-  // The file starts with frame 1 (hostSndWavStart before the frame loop).
-  if (opts.audioOut && !hostSndWavOpen(opts.audioOut, part > 0, FALSE)) {
+  if (opts.pads) {
+    if (!hostPadScriptLoad(opts.pads, h.part, err, errLen)) return FALSE;
+    if (h.part > 0) std::fprintf(stderr, "host: restart %d, pad script part %d\n", h.part, h.part);
+  }
+  // Last, so that no other refusal leaves a file behind. The file starts with frame 1
+  // (hostSndWavStart before the frame loop), or goes on with the one the run before wrote.
+  if (opts.audioOut && !(h.writing.empty() ? hostSndWavOpen(opts.audioOut, FALSE)
+                                           : hostSndWavResume(opts.audioOut, h.writing.c_str(), h.played))) {
     std::snprintf(err, errLen, "%s: cannot write the audio file: %s", opts.audioOut, std::strerror(errno));
     return FALSE;
   }
-  if (!opts.pads && !opts.audioOut) return TRUE;
-  char next[16];
-  std::snprintf(next, sizeof next, "%d", part + 1);
-  setenv(kPadsRunEnv, next, 1);
-  if (!opts.pads) return TRUE;
-  if (!hostPadScriptLoad(opts.pads, part, err, errLen)) return FALSE;
-  if (part > 0) std::fprintf(stderr, "host: restart %d, pad script part %d\n", part, part);
   return TRUE;
 }
 
@@ -172,6 +221,17 @@ int hostParseOptions(int argc, char** argv, HostOptions* opts, char* err, int er
     std::snprintf(err, errLen,
                   "no folder for the memory cards: neither XDG_DATA_HOME nor HOME is set (use --card DIR)");
     return -1;
+  }
+  // The audio file takes the place of the file it names: never one that an option reads.
+  struct stat out, in;
+  if (o.audioOut && stat(o.audioOut, &out) == 0) {
+    for (const PathOption& p : paths) {
+      const bool read = p.field == &o.mic || p.field == &o.pads || p.field == &o.settings;
+      if (read && *p.field && stat(*p.field, &in) == 0 && in.st_dev == out.st_dev && in.st_ino == out.st_ino) {
+        std::snprintf(err, errLen, "%s: --audio-out would overwrite the file %s names", o.audioOut, p.name);
+        return -1;
+      }
+    }
   }
   if (o.pads && !hostPadScriptLoad(o.pads, -1, err, errLen)) return -1;
   if (o.mic && !hostMicLoadWav(o.mic, TRUE, err, errLen)) return -1;

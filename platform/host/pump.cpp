@@ -30,6 +30,8 @@ bool pumping = false;
 
 s64 frameLimit = -1;
 s64 framesRun = 0;
+OSTime lastFrameEnd = 0;  // virtual time at the end of the last frame
+int failedOutputStatus = -1;  // an output file failed: the run stops with this status
 char summaryNote[128];
 int (*stopHook)(s64) = nullptr;
 volatile std::sig_atomic_t stopSignal = 0;  // the stop signal received, 0 none
@@ -60,6 +62,8 @@ void hostPumpResetState() {
   pumping = false;
   frameLimit = -1;
   framesRun = 0;
+  lastFrameEnd = 0;
+  failedOutputStatus = -1;
   summaryNote[0] = 0;
   stopHook = nullptr;
   stopSignal = 0;
@@ -123,17 +127,28 @@ void hostFrameLimitCheck() {
     if (stopHook) stopHook(framesRun);
     std::exit(HOST_EXIT_SIGNAL_BASE + stopSignal);
   }
+  if (failedOutputStatus >= 0) {
+    if (stopHook) stopHook(framesRun);
+    std::exit(failedOutputStatus);
+  }
   if (frameLimit >= 0 && framesRun >= frameLimit) std::exit(stopHook ? stopHook(framesRun) : 0);
+}
+
+void hostStopAtFrameEnd(int status) {
+  if (failedOutputStatus < 0) failedOutputStatus = status;
 }
 
 void hostFrameEnd() {
   ++framesRun;
+  lastFrameEnd = OSGetTime();
   hostPadScriptFrame();
   hostFramesOutFrame(framesRun);
   hostFrameLimitCheck();
 }
 
 s64 hostFramesRun() { return framesRun; }
+void hostFramesRunContinue(s64 frames) { framesRun = frames; }
+OSTime hostFrameEndTime() { return lastFrameEnd; }
 
 void hostSummaryNoteSet(const char* note) { std::snprintf(summaryNote, sizeof summaryNote, "%s", note ? note : ""); }
 const char* hostSummaryNote() { return summaryNote; }

@@ -68,6 +68,9 @@ void hostStopOnSignals();
 void hostFrameLimitCheck();
 void hostFrameEnd();
 s64 hostFramesRun();
+// An output file cannot be written (named on stderr): the run stops at the end of this frame
+// with the summary line and exits with `status`.
+void hostStopAtFrameEnd(int status);
 // A short note that a scene module leaves for the runner's summary line ("" for none).
 void hostSummaryNoteSet(const char* note);
 const char* hostSummaryNote();
@@ -504,11 +507,23 @@ const s16* hostSndStreamCapture(u32 streamId, u32* count);
 // start on (hostSndWavStart; at once unless `startNow` is FALSE), quiet included, so that
 // the file keeps the run's timing. What is mixed: every active stream at its volume and pan,
 // the effects and songs that sound the pushed groups' data, times the master volume.
-// The file is whole after every write. With `append`, a file this writer made is continued
-// (a restarted program). FALSE when the file cannot be created.
-BOOL hostSndWavOpen(const char* path, BOOL append = FALSE, BOOL startNow = TRUE);
-// Mix frame 0 of the file opened is now (quizmain: the start of frame 1).
+// The sound goes to a temporary file beside `path` (hostSndWavWriting), whole after every
+// write, renamed to `path` at hostSndWavClose (a device is written in place). FALSE, with
+// errno, when the file cannot be written. A write that fails later is named on stderr once
+// and stops the run (hostStopAtFrameEnd, status 2); past the most a WAV file holds the sound
+// is left out, with a line on stderr.
+BOOL hostSndWavOpen(const char* path, BOOL startNow = TRUE);
+// A restarted program: goes on with `writing`, the file the program before it wrote for
+// `path`, whose sound ran for `played` timer ticks (cut or padded with quiet to that).
+BOOL hostSndWavResume(const char* path, const char* writing, s64 played);
+// Mix frame 0 of the file opened is now (quizmain: the start of frame 1), or `played` ago
+// for a resumed file.
 void hostSndWavStart();
+// The sound time the file has reached by virtual time t (what a restarted program resumes).
+s64 hostSndWavPlayed(s64 t);
+const char* hostSndWavWriting();  // the file written now, nullptr when none is open
+// Tests: the most mix frames a file takes (default: the WAV format's 4 GB of data).
+void hostSndWavSetFrameLimit(u64 frames);
 void hostSndWavClose();
 u32 hostSndOutputMode();
 u16 hostSndMasterVolume();

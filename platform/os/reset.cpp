@@ -90,6 +90,7 @@ void OSResetSystem(int /*reset*/, u32 resetCode, BOOL /*forceMenu*/) {
   char code[16];
   std::snprintf(code, sizeof code, "%u", resetCode & ~OS_RESETCODE_RESTART);
   setenv(kRestartEnv, code, 1);
+  hostRestartHandOver();
   std::fflush(nullptr);
   std::vector<char*> argv;
   if (restartArgs.empty()) {

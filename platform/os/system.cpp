@@ -98,5 +98,6 @@ void OSPanic(const char* file, int line, const char* fmt, ...) {
   }
   std::fprintf(stderr, "%s\n", msg);
   std::fflush(stdout);
+  hostSndWavClose();  // the audio file whole, under its own name
   std::_Exit(3);
 }

@@ -25,7 +25,8 @@ struct Mixer {
   WavOut wav;
   bool running = false;  // the file has started: mix frame 0 is at `origin`
   OSTime origin = 0;
-  u64 written = 0;  // mix frames written
+  u64 written = 0;     // mix frames written
+  OSTime resumed = 0;  // the sound time a resumed file holds when it starts
 };
 
 Mixer mixer;
@@ -197,6 +198,8 @@ void mixerReset() {
   mixer.running = false;
   mixer.origin = 0;
   mixer.written = 0;
+  mixer.resumed = 0;
+  WavOut::setFrameLimit(~0ull);
 }
 
 }  // namespace sndhost
@@ -247,19 +250,34 @@ void hostSndAdvance(OSTime from, OSTime to) {
   mixer.written = m1;
 }
 
-BOOL hostSndWavOpen(const char* path, BOOL append, BOOL startNow) {
+BOOL hostSndWavOpen(const char* path, BOOL startNow) {
   mixer.running = false;
-  if (!mixer.wav.open(path, append, kMixRate)) return FALSE;
+  mixer.resumed = 0;
+  if (!mixer.wav.open(path, kMixRate)) return FALSE;
   if (startNow) hostSndWavStart();
   return TRUE;
+}
+
+BOOL hostSndWavResume(const char* path, const char* writing, s64 played) {
+  mixer.running = false;
+  mixer.resumed = std::max<OSTime>(played, 0);
+  const u64 frames = static_cast<u64>(mixer.resumed) * kMixRate / OS_TIMER_CLOCK;
+  return mixer.wav.resume(path, writing, frames, kMixRate);
 }
 
 void hostSndWavStart() {
   if (!mixer.wav.isOpen() || mixer.running) return;
   mixer.running = true;
-  mixer.origin = OSGetTime();
-  mixer.written = 0;
+  // Mix frame 0 was `resumed` ago: the file's frames keep their times.
+  mixer.origin = OSGetTime() - mixer.resumed;
+  mixer.written = mixFramesBy(OSGetTime());
   hostAudioStartClock();  // the file runs from now on, sound or not
 }
 
+s64 hostSndWavPlayed(s64 t) {
+  return mixer.running ? std::max<OSTime>(t - mixer.origin, mixer.resumed) : mixer.resumed;
+}
+const char* hostSndWavWriting() { return mixer.wav.isOpen() ? mixer.wav.writingPath() : nullptr; }
+
 void hostSndWavClose() { mixer.wav.close(); }
+void hostSndWavSetFrameLimit(u64 frames) { WavOut::setFrameLimit(frames); }

@@ -1,8 +1,19 @@
 // The mix's WAV file (see wavout.h).
 #include "platform/snd/wavout.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <algorithm>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
+
+#include "platform/include/host.h"
 
 namespace {
 
@@ -18,53 +29,165 @@ u32 le32At(const u8* p) { return p[0] | p[1] << 8 | p[2] << 16 | static_cast<u32
 
 constexpr u32 kHeaderBytes = 44;
 constexpr u32 kFrameBytes = 4;  // two 16-bit channels
+// The RIFF chunk's 32-bit size counts the data and 36 header bytes.
+constexpr u64 kFormatFrameLimit = (0xFFFFFFFFull - 36) / kFrameBytes;
+u64 frameLimit = kFormatFrameLimit;
 
-}  // namespace
-
-bool WavOut::open(const char* path, bool append, u32 rate) {
-  close();
-  rate_ = rate;
-  if (append && (file_ = std::fopen(path, "rb+")) != nullptr) {
-    // Continue only a header of this writer's own shape and rate whose data runs to the end.
-    u8 h[kHeaderBytes];
-    const bool ours = std::fread(h, 1, sizeof h, file_) == sizeof h && std::memcmp(h, "RIFF", 4) == 0 &&
-                      std::memcmp(h + 8, "WAVEfmt ", 8) == 0 && std::memcmp(h + 36, "data", 4) == 0 && h[22] == 2 &&
-                      h[34] == 16 && le32At(h + 24) == rate;
-    const u32 bytes = le32At(h + 40);
-    if (ours && std::fseek(file_, 0, SEEK_END) == 0 &&
-        std::ftell(file_) == static_cast<long>(kHeaderBytes) + static_cast<long>(bytes)) {
-      frames_ = bytes / kFrameBytes;
-      return true;
+bool writeAll(int fd, const u8* p, size_t n, off_t at) {
+  while (n > 0) {
+    const ssize_t done = pwrite(fd, p, n, at);
+    if (done < 0 && errno == EINTR) continue;
+    if (done <= 0) {
+      if (done == 0) errno = EIO;
+      return false;
     }
-    std::fclose(file_);
+    p += done, n -= static_cast<size_t>(done), at += done;
   }
-  frames_ = 0;
-  file_ = std::fopen(path, "wb+");
-  if (!file_) return false;
-  writeHeader();
   return true;
 }
 
+off_t dataOffset(u64 frames) { return static_cast<off_t>(kHeaderBytes + frames * kFrameBytes); }
+
+// The file a path names: a link's target, so that a link to a file is written through.
+std::string targetOf(const char* path) {
+  struct stat st;
+  char real[PATH_MAX];
+  if (lstat(path, &st) == 0 && S_ISLNK(st.st_mode) && realpath(path, real)) return real;
+  return path;
+}
+
+}  // namespace
+
+void WavOut::setFrameLimit(u64 frames) { frameLimit = std::min(frames, kFormatFrameLimit); }
+
+bool WavOut::open(const char* path, u32 rate) {
+  close();
+  rate_ = rate;
+  return start(path, rate);
+}
+
+// A fresh file for `path`: a temporary one beside it with the mode the file has (a new file's
+// as the umask gives), or the device itself.
+bool WavOut::start(const char* path, u32 rate) {
+  rate_ = rate;
+  frames_ = 0;
+  stopped_ = false;
+  path_ = targetOf(path);
+  struct stat st;
+  const bool exists = stat(path_.c_str(), &st) == 0;
+  if (exists && S_ISDIR(st.st_mode)) {
+    errno = EISDIR;
+    return false;
+  }
+  if (exists && !S_ISREG(st.st_mode)) {
+    fd_ = ::open(path_.c_str(), O_WRONLY | O_CLOEXEC);
+    writing_ = path_;
+  } else {
+    if (exists && access(path_.c_str(), W_OK) != 0) return false;
+    std::vector<char> name(path_.begin(), path_.end());
+    const char kSuffix[] = ".XXXXXX.part";
+    name.insert(name.end(), kSuffix, kSuffix + sizeof kSuffix);
+    fd_ = mkostemps(name.data(), 5, O_CLOEXEC);
+    if (fd_ >= 0) {
+      writing_ = name.data();
+      mode_t mode = st.st_mode & 07777;
+      if (!exists) {
+        mode = umask(0);
+        umask(mode);
+        mode = 0666 & ~mode;
+      }
+      fchmod(fd_, mode);
+    }
+  }
+  if (fd_ < 0) return false;
+  if (writeHeader()) return true;
+  const int why = errno;
+  ::close(fd_);
+  if (writing_ != path_) unlink(writing_.c_str());
+  fd_ = -1;
+  errno = why;
+  return false;
+}
+
+bool WavOut::resume(const char* path, const char* writing, u64 frames, u32 rate) {
+  close();
+  rate_ = rate;
+  path_ = targetOf(path);
+  writing_ = writing;
+  const bool inPlace = writing_ == path_;
+  fd_ = ::open(writing, (inPlace ? O_WRONLY : O_RDWR) | O_CLOEXEC);
+  u8 h[kHeaderBytes];
+  struct stat st;
+  // Only a file of this writer's own shape and rate is continued.
+  const bool ours = fd_ >= 0 && fstat(fd_, &st) == 0 &&
+                    (inPlace || (S_ISREG(st.st_mode) && pread(fd_, h, sizeof h, 0) == sizeof h &&
+                                 std::memcmp(h, "RIFF", 4) == 0 && std::memcmp(h + 8, "WAVEfmt ", 8) == 0 &&
+                                 std::memcmp(h + 36, "data", 4) == 0 && h[22] == 2 && h[34] == 16 &&
+                                 le32At(h + 24) == rate));
+  if (!ours) {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+    if (!start(path, rate)) return false;
+  }
+  stopped_ = frames >= frameLimit;  // said by the program before
+  if (setLength(std::min(frames, frameLimit))) return true;
+  const int why = errno;
+  ::close(fd_);
+  fd_ = -1;
+  errno = why;
+  return false;
+}
+
+// The sound cut or padded with quiet to `frames` frames (a device takes the count as it is).
+bool WavOut::setLength(u64 frames) {
+  frames_ = frames;
+  if (writing_ != path_ && ftruncate(fd_, dataOffset(frames)) != 0) return false;
+  return writeHeader();
+}
+
 void WavOut::close() {
-  if (!file_) return;
-  writeHeader();
-  std::fclose(file_);
-  file_ = nullptr;
+  if (fd_ < 0) return;
+  if (!setLength(frames_) && !stopped_) fail();
+  ::close(fd_);
+  fd_ = -1;
+  if (writing_ != path_ && std::rename(writing_.c_str(), path_.c_str()) != 0) {
+    std::fprintf(stderr, "host: %s: cannot write the audio file: %s (the sound is in %s)\n", path_.c_str(),
+                 std::strerror(errno), writing_.c_str());
+  }
   frames_ = 0;
 }
 
 void WavOut::write(const s16* samples, u64 frames) {
-  if (!file_ || frames == 0) return;
-  std::vector<u8> out(frames * kFrameBytes);
-  for (u64 i = 0; i < frames * 2; ++i) le16(&out[i * 2], static_cast<u16>(samples[i]));
-  std::fwrite(out.data(), 1, out.size(), file_);
-  frames_ += static_cast<u32>(frames);
-  writeHeader();
+  if (fd_ < 0 || stopped_ || frames == 0) return;
+  const u64 room = frameLimit - frames_;
+  const u64 n = std::min(frames, room);
+  std::vector<u8> out(n * kFrameBytes);
+  for (u64 i = 0; i < n * 2; ++i) le16(&out[i * 2], static_cast<u16>(samples[i]));
+  if (!writeAll(fd_, out.data(), out.size(), dataOffset(frames_))) return fail();
+  frames_ += n;
+  if (!writeHeader()) return fail();
+  if (n < frames) {
+    stopped_ = true;
+    const u64 seconds = frames_ / rate_;
+    std::fprintf(stderr,
+                 "host: %s: the audio file ends after %llu:%02llu:%02llu (%llu frames), the most a WAV file holds; "
+                 "the rest of the run is not in it\n",
+                 path_.c_str(), static_cast<unsigned long long>(seconds / 3600),
+                 static_cast<unsigned long long>(seconds / 60 % 60), static_cast<unsigned long long>(seconds % 60),
+                 static_cast<unsigned long long>(frames_));
+  }
 }
 
-void WavOut::writeHeader() {
+// Named once; the file keeps the sound written before, and the run stops at the frame's end.
+void WavOut::fail() {
+  std::fprintf(stderr, "host: %s: cannot write the audio file: %s\n", path_.c_str(), std::strerror(errno));
+  stopped_ = true;
+  hostStopAtFrameEnd(HOST_EXIT_BAD_OPTION);
+}
+
+bool WavOut::writeHeader() {
   u8 h[kHeaderBytes];
-  const u32 dataBytes = frames_ * kFrameBytes;
+  const u32 dataBytes = static_cast<u32>(frames_ * kFrameBytes);
   std::memcpy(h, "RIFF", 4);
   le32(h + 4, 36 + dataBytes);
   std::memcpy(h + 8, "WAVEfmt ", 8);
@@ -77,7 +200,5 @@ void WavOut::writeHeader() {
   le16(h + 34, 16);
   std::memcpy(h + 36, "data", 4);
   le32(h + 40, dataBytes);
-  std::fseek(file_, 0, SEEK_SET);
-  std::fwrite(h, 1, sizeof h, file_);
-  std::fseek(file_, 0, SEEK_END);
+  return writeAll(fd_, h, sizeof h, 0);
 }

@@ -102,10 +102,6 @@ int main(int argc, char** argv) {
     return HOST_EXIT_OK;
   }
   hostReset();
-  if (!hostSetOptions(opts, err, sizeof err)) {
-    std::fprintf(stderr, "quizmain: %s\n", err);
-    return HOST_EXIT_BAD_OPTION;
-  }
   hostOsSetRestartArgs(argc, argv);
   hostCardSetRoot(opts.card);
   if (opts.settings && !hostSettingsOpen(opts.settings, err, sizeof err)) {
@@ -115,6 +111,11 @@ int main(int argc, char** argv) {
   const char* disc = opts.disc ? opts.disc : QUIZ_DEMO_DISC;
   if (!hostDiscSetRoot(disc)) {
     std::fprintf(stderr, "quizmain: disc root '%s' refused: %s\n", disc, hostDiscRootRefusal());
+    return HOST_EXIT_BAD_OPTION;
+  }
+  // Last of the checks: it starts the output files.
+  if (!hostSetOptions(opts, err, sizeof err)) {
+    std::fprintf(stderr, "quizmain: %s\n", err);
     return HOST_EXIT_BAD_OPTION;
   }
   hostSetFrameLimit(opts.frames, printSummary);

@@ -7,8 +7,12 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "platform/include/host.h"
 #include "platform/include/os.h"
@@ -294,6 +298,53 @@ TEST_F(OsSystem, NoHomeNeedsACardFolder) {
     setenv("HOME", savedHome.c_str(), 1);
   else
     unsetenv("HOME");
+}
+
+// --audio-out takes the place of the file it names: never a file another option reads,
+// however it is spelled (a link to it, another hard link, the path with a detour).
+TEST_F(OsSystem, AudioOutOverAFileAnOptionReadsIsRefused) {
+  const std::string dir = testing::TempDir() + "/audio_out_identity_" + std::to_string(getpid());
+  ASSERT_EQ(mkdir(dir.c_str(), 0777), 0);
+  const std::string mic = dir + "/mic.wav", pads = dir + "/pads.txt";
+  // A WAV of 16-bit mono at 8000 Hz holding four samples.
+  const u8 wav[52] = {'R', 'I', 'F', 'F', 44, 0, 0, 0, 'W', 'A', 'V', 'E', 'f', 'm', 't', ' ',
+                      16,  0,   0,   0,   1,  0, 1, 0, 0x40, 0x1F, 0, 0, 0x80, 0x3E, 0, 0,
+                      2,   0,   16,  0,   'd', 'a', 't', 'a', 8, 0, 0, 0};
+  std::FILE* f = std::fopen(mic.c_str(), "wb");
+  ASSERT_NE(f, nullptr);
+  std::fwrite(wav, 1, sizeof wav, f);
+  std::fclose(f);
+  f = std::fopen(pads.c_str(), "w");
+  std::fputs("10 0 A\n", f);
+  std::fclose(f);
+  ASSERT_EQ(link(mic.c_str(), (dir + "/hard.wav").c_str()), 0);
+  ASSERT_EQ(symlink(mic.c_str(), (dir + "/soft.wav").c_str()), 0);
+  const struct {
+    std::string out;
+    const char* refused;  // the option whose file it is, nullptr: accepted
+  } cases[] = {
+      {mic, "--mic"},
+      {dir + "/hard.wav", "--mic"},
+      {dir + "/soft.wav", "--mic"},
+      {dir + "/../" + dir.substr(dir.rfind('/') + 1) + "/./mic.wav", "--mic"},
+      {pads, "--pads"},
+      {dir + "/new.wav", nullptr},  // not there yet
+  };
+  for (const auto& c : cases) {
+    std::vector<char*> argv{const_cast<char*>("quizmain"), const_cast<char*>("--mic"), const_cast<char*>(mic.c_str()),
+                            const_cast<char*>("--pads"), const_cast<char*>(pads.c_str()),
+                            const_cast<char*>("--audio-out"), const_cast<char*>(c.out.c_str())};
+    HostOptions o;
+    char err[512] = "";
+    const int rc = hostParseOptions(static_cast<int>(argv.size()), argv.data(), &o, err, sizeof err);
+    if (c.refused) {
+      EXPECT_EQ(rc, -1) << c.out;
+      EXPECT_EQ(std::string(err), c.out + ": --audio-out would overwrite the file " + c.refused + " names") << err;
+    } else {
+      EXPECT_EQ(rc, 0) << c.out << ": " << err;
+    }
+  }
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

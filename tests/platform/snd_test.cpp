@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <numeric>
 #include <string>
 #include <vector>
@@ -312,7 +313,7 @@ TEST_F(SndTest, AudioFileHoldsEveryStreamSampleOnceWhateverThePhase) {
     retrace(2);
   }
   u32 rate = 0;
-  const std::vector<s16> left = wavLeft(readFile(path), &rate);
+  const std::vector<s16> left = wavLeft(readFile(hostSndWavWriting()), &rate);
   ASSERT_EQ(rate, 2 * kRate);
   std::vector<std::vector<s16>> lines;  // each stretch of sound
   for (size_t i = 0; i < left.size(); ++i) {
@@ -328,6 +329,7 @@ TEST_F(SndTest, AudioFileHoldsEveryStreamSampleOnceWhateverThePhase) {
     EXPECT_NEAR(l.back(), kPerLine - 1, 1);  // the stream heard two samples behind
     EXPECT_NEAR(static_cast<double>(l.size()), 2.0 * l.back(), 2);
   }
+  hostSndWavClose();
   std::remove(path.c_str());
 }
 
@@ -350,7 +352,7 @@ TEST_F(SndTest, AStreamAtALowerRateIsNotImagedAboveItsNyquistFrequency) {
   ASSERT_TRUE(sndStreamActivate(id));
   retrace(12);
   u32 rate = 0;
-  const std::vector<s16> left = wavLeft(readFile(path), &rate);
+  const std::vector<s16> left = wavLeft(readFile(hostSndWavWriting()), &rate);
   constexpr size_t kN = 3200, kFrom = 1000;  // 10 Hz per bin
   ASSERT_GE(left.size(), kFrom + kN);
   auto power = [&](size_t bin) {  // of the Hann-windowed stretch
@@ -368,16 +370,23 @@ TEST_F(SndTest, AStreamAtALowerRateIsNotImagedAboveItsNyquistFrequency) {
   for (size_t b = toneBin - 2; b <= toneBin + 2; ++b) tone += power(b);
   for (size_t b = nyquistBin; b <= kN / 2; ++b) images += power(b);
   EXPECT_LT(10 * std::log10(images / tone), -40.0);
+  hostSndWavClose();
   std::remove(path.c_str());
 }
 
+// The file is written beside its path and takes its name when closed; a restarted program
+// goes on with it from the end of the last whole frame, so that retrace N still starts at
+// mix frame (N - 1) x 32000 / 60.
 TEST_F(SndTest, AudioFileRunsFromItsOpeningAndContinuesAfterARestart) {
   const std::string path = tempWav();
   ASSERT_TRUE(hostSndWavOpen(path.c_str()));
-  retrace(3);                            // nothing has played yet: quiet at the mix's rate, 32000 Hz
-  std::vector<u8> wav = readFile(path);  // whole after every write, without a close
+  const std::string writing = hostSndWavWriting();
+  EXPECT_EQ(writing.rfind(path + ".", 0), 0u) << writing;  // beside it
+  retrace(3);                                 // nothing has played yet: quiet at the mix's rate, 32000 Hz
+  std::vector<u8> wav = readFile(writing);  // whole after every write, without a close
   EXPECT_EQ(le32At(wav, 24), 32000u);
   EXPECT_EQ(le32At(wav, 40), 1600u * 4);
+  EXPECT_NE(access(path.c_str(), F_OK), 0);  // not there before the file is whole
   alignas(32) u8 buf[64] = {0x10, 0x00};  // PCM sample 0: 4096
   const SND_STREAMID id =
       sndStreamAllocEx(255, buf, 20, 6000, 127, 64, 0, 0, 0, 0, SND_STREAM_INACTIVE, nullptr, 0, nullptr);
@@ -386,7 +395,7 @@ TEST_F(SndTest, AudioFileRunsFromItsOpeningAndContinuesAfterARestart) {
   retrace(2);
   sndStreamDeactivate(id);
   retrace(3);  // quiet again
-  wav = readFile(path);
+  wav = readFile(writing);
   ASSERT_EQ(wav.size(), 44u + 4266 * 4);  // 8 retraces of 533.33 frames
   EXPECT_EQ(le32At(wav, 40), 4266u * 4);
   u32 rate = 0;
@@ -397,12 +406,73 @@ TEST_F(SndTest, AudioFileRunsFromItsOpeningAndContinuesAfterARestart) {
   const double sum = std::accumulate(left.begin() + 1600, left.end(), 0.0);
   EXPECT_NEAR(sum, 10 * 4096 * 63 / 127 * 32000.0 / 6000, 1000);
   EXPECT_EQ(std::count(left.begin() + 3200, left.end(), 0), 4266 - 3200);
-  ASSERT_TRUE(hostSndWavOpen(path.c_str(), TRUE));  // the program started again
+
+  // The program restarts a third of a frame later: the file it leaves, and the sound time at
+  // its last frame's end.
+  const s64 played = hostSndWavPlayed(OSGetTime());
+  hostOsAdvanceTime(OS_TIMER_CLOCK / 180);
+  hostPump();
+  const std::vector<u8> before = readFile(writing);
+  ASSERT_GT(before.size(), wav.size());
+  const std::string leftBehind = path + ".before";
+  std::FILE* f = std::fopen(leftBehind.c_str(), "wb");
+  ASSERT_NE(f, nullptr);
+  std::fwrite(before.data(), 1, before.size(), f);
+  std::fclose(f);
+  hostSndWavClose();
+  ASSERT_TRUE(hostSndWavResume(path.c_str(), leftBehind.c_str(), played));
+  hostSndWavStart();
   retrace(1);
   hostSndWavClose();
   wav = readFile(path);
-  EXPECT_EQ(le32At(wav, 40), (4266u + 533) * 4);
-  EXPECT_EQ(wav.size(), 44u + (4266 + 533) * 4);
+  EXPECT_EQ(le32At(wav, 40), 4800u * 4);  // 9 retraces
+  ASSERT_EQ(wav.size(), 44u + 4800 * 4);
+  const std::vector<s16> resumed = wavLeft(wav, &rate);
+  EXPECT_EQ(std::accumulate(resumed.begin() + 1600, resumed.begin() + 4266, 0.0), sum);
+  EXPECT_EQ(std::count(resumed.begin() + 3200, resumed.end(), 0), 4800 - 3200);
+  EXPECT_NE(access(leftBehind.c_str(), F_OK), 0);  // renamed
+  std::remove(path.c_str());
+}
+
+// The WAV header's sizes are 32-bit: at the most the format holds (made small here) the file
+// stops, whole, and says so once; the run goes on.
+TEST_F(SndTest, AudioFileStopsWholeAtTheMostAWavFileHolds) {
+  const std::string path = tempWav();
+  hostSndWavSetFrameLimit(1000);
+  ASSERT_TRUE(hostSndWavOpen(path.c_str()));
+  testing::internal::CaptureStderr();
+  retrace(3);  // 1600 frames
+  retrace(3);
+  const std::string said = testing::internal::GetCapturedStderr();
+  hostSndWavClose();
+  const std::vector<u8> wav = readFile(path);
+  EXPECT_EQ(wav.size(), 44u + 1000 * 4);
+  EXPECT_EQ(le32At(wav, 4), 36u + 1000 * 4);
+  EXPECT_EQ(le32At(wav, 40), 1000u * 4);
+  EXPECT_EQ(said, "host: " + path +
+                      ": the audio file ends after 0:00:00 (1000 frames), the most a WAV file holds; the rest of the "
+                      "run is not in it\n");
+  std::remove(path.c_str());
+}
+
+// However the run ends short of an outright kill (here the console stopping itself), the
+// file is whole under its own name and nothing else is left beside it.
+TEST_F(SndTest, AudioFileIsWholeUnderItsNameWhenTheConsoleStops) {
+  const std::string path = tempWav();
+  EXPECT_EXIT(
+      {
+        hostSndWavOpen(path.c_str());
+        retrace(3);
+        OSPanic("stop.c", 1, "stopped");
+      },
+      ::testing::ExitedWithCode(3), "stop.c:1 stopped");
+  const std::vector<u8> wav = readFile(path);
+  ASSERT_EQ(wav.size(), 44u + 1600 * 4);
+  EXPECT_EQ(le32At(wav, 40), 1600u * 4);
+  const std::string name = path.substr(path.rfind('/') + 1);
+  for (const auto& e : std::filesystem::directory_iterator(path.substr(0, path.rfind('/')))) {
+    EXPECT_NE(e.path().filename().string().rfind(name + ".", 0), 0u) << e.path();
+  }
   std::remove(path.c_str());
 }
 
@@ -446,7 +516,7 @@ class SndDataTest : public ::testing::Test {
   // The left channel of the audio file, from its opening.
   std::vector<s16> left() {
     u32 rate = 0;
-    return wavLeft(readFile(path), &rate);
+    return wavLeft(readFile(hostSndWavWriting()), &rate);
   }
   static void retrace(int n) {
     for (int i = 0; i < n; ++i) VIWaitForRetrace();
@@ -516,6 +586,7 @@ TEST_F(SndDataTest, EffectsAndSongsSoundTheirSamplesAtTheirTimes) {
   EXPECT_EQ(heard(3232, 3339), 0);
   EXPECT_EQ(heard(3339, 3339 + 64), 60);  // cut at 2 ms; heard two samples behind its start
   EXPECT_EQ(heard(3339 + 64, 4298), 0);
+  hostSndWavClose();
   std::remove(path.c_str());
 }
 
@@ -534,6 +605,7 @@ TEST_F(SndDataTest, SamplesReloadedAtTheSameAddressAreCopiedAgain) {
   retrace(1);
   const std::vector<s16> l = left();
   EXPECT_EQ(std::count(l.begin(), l.end(), 3000), 40);  // its 40 samples, at full volume on the left
+  hostSndWavClose();
   std::remove(path.c_str());
 }
 
@@ -633,5 +705,6 @@ TEST_F(SndDataTest, DataThatDoNotHoldTogetherLeaveTheGroupSilent) {
   EXPECT_EQ(sndFXCheck(v), SND_ID_ERROR);
   const std::vector<s16> l = left();
   EXPECT_EQ(std::count(l.begin(), l.end(), 0), static_cast<long>(l.size()));
+  hostSndWavClose();
   std::remove(path.c_str());
 }

@@ -1,0 +1,26 @@
+# quizmain's output files: an audio file that cannot be written is named once and the run
+# stops with status 2; the file named is whole, whoever else writes it, however the run
+# ends (a stop signal too); a restart goes on with the frame numbers, the frame count and the sound.
+set(audio_out ${CMAKE_CURRENT_LIST_DIR}/audio_out.sh)
+set(audio_out_cases
+  "full|^quizmain: /dev/full: cannot write the audio file: No space left on device\nstatus 2\nfolder: \n$"
+  "fills|^host: [^\n]*/out.wav: cannot write the audio file: File too large\nframes [0-9]+ [^\n]*\nstatus 2\nwhole file of [0-9]+ frames\nfolder: out.wav \n$"
+  "together|^frames 200 [^\n]*\nsecond run's status 0\nstatus 0\nwhole file of (106666|213333) frames\nfolder: first frames out.wav \n$"
+  "INT|^status 130\nwhole file of [0-9]+ frames\nframes written: frame000100.png [^\n]*\nfolder: frames out.wav \n$"
+  "TERM|^status 143\nwhole file of [0-9]+ frames\nframes written: frame000100.png [^\n]*\nfolder: frames out.wav \n$"
+  "restart|^host: restart 1, pad script part 1\nframes 300 [^\n]*\nstatus 0\nwhole file of 160000 frames\nframe 200 in the second boot\nframe 150 before the restart\nframes written: frame000050.png frame000100.png frame000150.png frame000200.png frame000250.png frame000300.png \nfolder: frames out.wav \n$")
+foreach(c IN LISTS audio_out_cases)
+  string(FIND "${c}" "|" bar)
+  string(SUBSTRING "${c}" 0 ${bar} name)
+  math(EXPR bar "${bar} + 1")
+  string(SUBSTRING "${c}" ${bar} -1 expected)
+  add_test(NAME quizmain.AudioOut.${name}
+    COMMAND sh ${audio_out} $<TARGET_FILE:quizmain> ${quizmain_cards}/audio-out-${name}
+            ${CMAKE_BINARY_DIR}/test-audio-out/${name} ${name} ${CMAKE_SOURCE_DIR}/tests/fixtures/sys/softreset.pads)
+  set_tests_properties(quizmain.AudioOut.${name} PROPERTIES PASS_REGULAR_EXPRESSION "${expected}" TIMEOUT 120)
+endforeach()
+
+# --frames-out makes every level of its folder (two frames: the boot still runs, status 4).
+add_test(NAME quizmain.FramesOutMakesEveryLevel
+  COMMAND sh -c "rm -rf ${CMAKE_BINARY_DIR}/test-frames-levels && $<TARGET_FILE:quizmain> --frames 2 --card ${quizmain_cards}/frames-levels --frames-out ${CMAKE_BINARY_DIR}/test-frames-levels/a/b/c >/dev/null; ls ${CMAKE_BINARY_DIR}/test-frames-levels/a/b/c")
+set_tests_properties(quizmain.FramesOutMakesEveryLevel PROPERTIES PASS_REGULAR_EXPRESSION "^frame000001.png\nframe000002.png\n$")

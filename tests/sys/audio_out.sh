@@ -1,0 +1,42 @@
+#!/bin/sh
+# Runs quizmain with --audio-out one way and prints its output, its exit status and what the
+# folder holds then: audio_out.sh QUIZMAIN CARD_DIR WORK_DIR CASE [PADS]
+#   full      the file is /dev/full
+#   fills     the file can grow to 100 KB only (a disk that fills up)
+#   together  a second run writes the same file while the first still runs
+#   INT, TERM the run, without --frames, gets the stop signal once it has shown 100 frames
+#   restart   the pad script restarts the program; frames written every 50
+set -u
+. "$(dirname "$0")/run_helpers.sh"
+quizmain=$1 card=$2 work=$3 case=$4 pads=${5:-}
+rm -rf "$work" && mkdir -p "$work" || exit 1
+wav=$work/out.wav
+run() { "$quizmain" --card "$card" --audio-out "$wav" "$@"; }
+case $case in
+  full) "$quizmain" --card "$card" --frames 10 --audio-out /dev/full 2>&1 ;;
+  fills) (ulimit -f 200; trap '' XFSZ; run --frames 300 2>&1) ;;
+  together)
+    run --frames 400 --frames-out "$work/frames" --frames-every 100 >"$work/first" 2>&1 &
+    first=$!
+    wait_for "$work/frames/frame000300.png"
+    run --frames 200 2>&1
+    echo "second run's status $?"
+    wait $first ;;
+  INT | TERM)
+    run --frames-out "$work/frames" --frames-every 100 >/dev/null 2>&1 &
+    pid=$!
+    wait_for "$work/frames/frame000100.png"
+    kill -s "$case" $pid
+    wait $pid ;;
+  restart) run --frames 300 --pads "$pads" --frames-out "$work/frames" --frames-every 50 2>&1 ;;
+  *) echo "no such case: $case"; exit 1 ;;
+esac
+echo "status $?"
+[ -e "$wav" ] && whole_wav "$wav"
+if [ "$case" = restart ]; then
+  # Frame 200 falls in the second boot, as black as frame 50 in the first; 150 shows the menu.
+  cmp -s "$work/frames/frame000050.png" "$work/frames/frame000200.png" && echo "frame 200 in the second boot"
+  cmp -s "$work/frames/frame000050.png" "$work/frames/frame000150.png" || echo "frame 150 before the restart"
+  echo "frames written: $(ls "$work/frames" | tr '\n' ' ')"
+fi
+echo "folder: $(ls "$work" | tr '\n' ' ')"
