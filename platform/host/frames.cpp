@@ -1,5 +1,6 @@
 // Frames out: each frame VI shows written as a PNG file (libpng), every N-th one when asked.
 #include <png.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -35,6 +36,7 @@ BOOL hostWritePng(const char* path, const u8* rgb, u32 width, u32 height) {
     const int why = errno;
     png_destroy_write_struct(&png, &info);
     std::fclose(f);
+    unlink(path);  // no part of a picture left behind
     errno = why;
     return FALSE;
   }
@@ -46,7 +48,11 @@ BOOL hostWritePng(const char* path, const u8* rgb, u32 width, u32 height) {
   for (u32 y = 0; y < height; ++y) png_write_row(png, const_cast<u8*>(rgb + static_cast<size_t>(y) * width * 3));
   png_write_end(png, info);
   png_destroy_write_struct(&png, &info);
-  return std::fclose(f) == 0;
+  if (std::fclose(f) == 0) return TRUE;
+  const int why = errno;
+  unlink(path);
+  errno = why;
+  return FALSE;
 }
 
 // The picture VI shows now: the frame buffer it scans out, black while blanked.
@@ -75,7 +81,6 @@ void hostFramesOutFrame(s64 frame) {
   if (hostWritePng(path.c_str(), rgb.data(), w, h)) return;
   // Named once: the run stops at this frame's end rather than lose every frame after it.
   std::fprintf(stderr, "host: %s: cannot write the frame: %s\n", path.c_str(), std::strerror(errno));
-  std::remove(path.c_str());
   outDir.clear();
   hostStopAtFrameEnd(HOST_EXIT_BAD_OPTION);
 }

@@ -30,7 +30,7 @@ bool pumping = false;
 
 s64 frameLimit = -1;
 s64 framesRun = 0;
-OSTime lastFrameEnd = 0;  // virtual time at the end of the last frame
+OSTime lastFrameEnd = 0;      // virtual time at the end of the last frame
 int failedOutputStatus = -1;  // an output file failed: the run stops with this status
 char summaryNote[128];
 int (*stopHook)(s64) = nullptr;

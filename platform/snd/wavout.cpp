@@ -119,11 +119,11 @@ bool WavOut::resume(const char* path, const char* writing, u64 frames, u32 rate)
   u8 h[kHeaderBytes];
   struct stat st;
   // Only a file of this writer's own shape and rate is continued.
-  const bool ours = fd_ >= 0 && fstat(fd_, &st) == 0 &&
-                    (inPlace || (S_ISREG(st.st_mode) && pread(fd_, h, sizeof h, 0) == sizeof h &&
-                                 std::memcmp(h, "RIFF", 4) == 0 && std::memcmp(h + 8, "WAVEfmt ", 8) == 0 &&
-                                 std::memcmp(h + 36, "data", 4) == 0 && h[22] == 2 && h[34] == 16 &&
-                                 le32At(h + 24) == rate));
+  const bool ours =
+      fd_ >= 0 && fstat(fd_, &st) == 0 &&
+      (inPlace || (S_ISREG(st.st_mode) && pread(fd_, h, sizeof h, 0) == sizeof h && std::memcmp(h, "RIFF", 4) == 0 &&
+                   std::memcmp(h + 8, "WAVEfmt ", 8) == 0 && std::memcmp(h + 36, "data", 4) == 0 && h[22] == 2 &&
+                   h[34] == 16 && le32At(h + 24) == rate));
   if (!ours) {
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;

@@ -307,9 +307,9 @@ TEST_F(OsSystem, AudioOutOverAFileAnOptionReadsIsRefused) {
   ASSERT_EQ(mkdir(dir.c_str(), 0777), 0);
   const std::string mic = dir + "/mic.wav", pads = dir + "/pads.txt";
   // A WAV of 16-bit mono at 8000 Hz holding four samples.
-  const u8 wav[52] = {'R', 'I', 'F', 'F', 44, 0, 0, 0, 'W', 'A', 'V', 'E', 'f', 'm', 't', ' ',
-                      16,  0,   0,   0,   1,  0, 1, 0, 0x40, 0x1F, 0, 0, 0x80, 0x3E, 0, 0,
-                      2,   0,   16,  0,   'd', 'a', 't', 'a', 8, 0, 0, 0};
+  const u8 wav[52] = {'R', 'I', 'F', 'F', 44, 0, 0,   0,   'W', 'A',  'V',  'E', 'f', 'm',  't',
+                      ' ', 16,  0,   0,   0,  1, 0,   1,   0,   0x40, 0x1F, 0,   0,   0x80, 0x3E,
+                      0,   0,   2,   0,   16, 0, 'd', 'a', 't', 'a',  8,    0,   0,   0};
   std::FILE* f = std::fopen(mic.c_str(), "wb");
   ASSERT_NE(f, nullptr);
   std::fwrite(wav, 1, sizeof wav, f);
@@ -331,9 +331,10 @@ TEST_F(OsSystem, AudioOutOverAFileAnOptionReadsIsRefused) {
       {dir + "/new.wav", nullptr},  // not there yet
   };
   for (const auto& c : cases) {
-    std::vector<char*> argv{const_cast<char*>("quizmain"), const_cast<char*>("--mic"), const_cast<char*>(mic.c_str()),
-                            const_cast<char*>("--pads"), const_cast<char*>(pads.c_str()),
-                            const_cast<char*>("--audio-out"), const_cast<char*>(c.out.c_str())};
+    std::vector<char*> argv{const_cast<char*>("quizmain"),   const_cast<char*>("--mic"),
+                            const_cast<char*>(mic.c_str()),  const_cast<char*>("--pads"),
+                            const_cast<char*>(pads.c_str()), const_cast<char*>("--audio-out"),
+                            const_cast<char*>(c.out.c_str())};
     HostOptions o;
     char err[512] = "";
     const int rc = hostParseOptions(static_cast<int>(argv.size()), argv.data(), &o, err, sizeof err);

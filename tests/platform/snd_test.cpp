@@ -382,12 +382,12 @@ TEST_F(SndTest, AudioFileRunsFromItsOpeningAndContinuesAfterARestart) {
   ASSERT_TRUE(hostSndWavOpen(path.c_str()));
   const std::string writing = hostSndWavWriting();
   EXPECT_EQ(writing.rfind(path + ".", 0), 0u) << writing;  // beside it
-  retrace(3);                                 // nothing has played yet: quiet at the mix's rate, 32000 Hz
-  std::vector<u8> wav = readFile(writing);  // whole after every write, without a close
+  retrace(3);                                              // nothing has played yet: quiet at the mix's rate, 32000 Hz
+  std::vector<u8> wav = readFile(writing);                 // whole after every write, without a close
   EXPECT_EQ(le32At(wav, 24), 32000u);
   EXPECT_EQ(le32At(wav, 40), 1600u * 4);
   EXPECT_NE(access(path.c_str(), F_OK), 0);  // not there before the file is whole
-  alignas(32) u8 buf[64] = {0x10, 0x00};  // PCM sample 0: 4096
+  alignas(32) u8 buf[64] = {0x10, 0x00};     // PCM sample 0: 4096
   const SND_STREAMID id =
       sndStreamAllocEx(255, buf, 20, 6000, 127, 64, 0, 0, 0, 0, SND_STREAM_INACTIVE, nullptr, 0, nullptr);
   sndStreamARAMUpdate(id, 0, 20, 0, 0);

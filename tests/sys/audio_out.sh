@@ -1,8 +1,9 @@
 #!/bin/sh
-# Runs quizmain with --audio-out one way and prints its output, its exit status and what the
-# folder holds then: audio_out.sh QUIZMAIN CARD_DIR WORK_DIR CASE [PADS]
-#   full      the file is /dev/full
-#   fills     the file can grow to 100 KB only (a disk that fills up)
+# Runs quizmain with an output file one way and prints its output, its exit status and what
+# the folder holds then: audio_out.sh QUIZMAIN CARD_DIR WORK_DIR CASE [PADS]
+#   full      the audio file is /dev/full
+#   fills     the audio file can grow to 100 KB only (a disk that fills up)
+#   frame-taken  a folder stands where frame 30 goes
 #   together  a second run writes the same file while the first still runs
 #   INT, TERM the run, without --frames, gets the stop signal once it has shown 100 frames
 #   restart   the pad script restarts the program; frames written every 50
@@ -15,6 +16,9 @@ run() { "$quizmain" --card "$card" --audio-out "$wav" "$@"; }
 case $case in
   full) "$quizmain" --card "$card" --frames 10 --audio-out /dev/full 2>&1 ;;
   fills) (ulimit -f 200; trap '' XFSZ; run --frames 300 2>&1) ;;
+  frame-taken)
+    mkdir -p "$work/frames/frame000030.png"
+    "$quizmain" --card "$card" --frames 300 --frames-out "$work/frames" --frames-every 10 2>&1 ;;
   together)
     run --frames 400 --frames-out "$work/frames" --frames-every 100 >"$work/first" 2>&1 &
     first=$!
@@ -37,6 +41,6 @@ if [ "$case" = restart ]; then
   # Frame 200 falls in the second boot, as black as frame 50 in the first; 150 shows the menu.
   cmp -s "$work/frames/frame000050.png" "$work/frames/frame000200.png" && echo "frame 200 in the second boot"
   cmp -s "$work/frames/frame000050.png" "$work/frames/frame000150.png" || echo "frame 150 before the restart"
-  echo "frames written: $(ls "$work/frames" | tr '\n' ' ')"
 fi
+[ -d "$work/frames" ] && echo "frames written: $(ls "$work/frames" | tr '\n' ' ')"
 echo "folder: $(ls "$work" | tr '\n' ' ')"
