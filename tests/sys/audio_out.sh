@@ -27,7 +27,9 @@ case $case in
     echo "second run's status $?"
     wait $first ;;
   INT | TERM)
-    run --frames-out "$work/frames" --frames-every 100 >/dev/null 2>&1 &
+    # The stop signals at their defaults, as a terminal's foreground job has them.
+    env --default-signal=INT,TERM "$quizmain" --card "$card" --audio-out "$wav" --frames-out "$work/frames" \
+      --frames-every 100 >/dev/null 2>&1 &
     pid=$!
     wait_for "$work/frames/frame000100.png"
     kill -s "$case" $pid
