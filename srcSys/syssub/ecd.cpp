@@ -138,6 +138,10 @@ void clearLoadSlot(EcdExLoad* lp) {
 // Disc groups with a damaged item already named, bit per group.
 u32 damagedGroups = 0;
 
+// Why offsets that decrease are refused: an entry of 0 is the padding after the end
+// marker's entry (no item starts at the table), so the item lies past the table's end.
+const char* decreaseReason(u32 next) { return next == 0 ? "past the end of its offset table" : "its offsets decrease"; }
+
 }  // namespace
 
 void ecdExSysInit() {
@@ -276,7 +280,7 @@ EcdExLoad* ecdExLoadSyncStart(s32 grpNum, s32 startDatNum, s32 endDatNum, s8* bu
   for (s32 i = startDatNum + 1; i <= endDatNum + 1; ++i) {
     u32 e = 0;
     t.entry(i, &e);
-    if (e < prev) return refuseRange(grpNum, startDatNum, endDatNum, "its offsets decrease");
+    if (e < prev) return refuseRange(grpNum, startDatNum, endDatNum, decreaseReason(e));
     prev = e;
   }
   if (to > h->infop->fileInfo.length)
@@ -376,7 +380,7 @@ s32 ecdDataItemChk(s32 grpNum, s32 datNum) {
     why = missingEntryReason(t, fileBytes, static_cast<s64>(datNum) + 1);
     if (!why) return 0;
   } else {
-    why = e1 < e0 ? "its offsets decrease" : e1 > fileBytes ? "its offsets run past the file's end" : nullptr;
+    why = e1 < e0 ? decreaseReason(e1) : e1 > fileBytes ? "its offsets run past the file's end" : nullptr;
     if (!why) return e1 > e0 ? 1 : 0;
   }
   if ((damagedGroups & (1u << grpNum)) == 0) {

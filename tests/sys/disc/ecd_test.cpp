@@ -329,6 +329,20 @@ TEST_F(CorruptTableTest, AnItemCheckTellsAbsentFromDamagedAndNamesTheDamage) {
   EXPECT_EQ(reports, (std::vector<std::string>{"ecd: add09dat.bin item 2 refused: its offsets decrease\n"}));
 }
 
+// An archive of no items (its table's one entry is the end marker's, then padding): its
+// item 0 lies past the table, which the padding's 0 does not make a decreasing offset.
+TEST_F(CorruptTableTest, AnItemPastAnArchivesEndMarkerIsNamedSo) {
+  write({32}, 64);
+  ecdExHeadLoad(9, 8);
+  hostOsSetReportSink(collect);
+  reports.clear();
+  EXPECT_EQ(ecdExLoadSyncStart(9, 0, 0, dvdromBufCode(2)), nullptr);
+  EXPECT_EQ(ecdDataItemChk(9, 0), -1);
+  hostOsSetReportSink(nullptr);
+  const std::string line = "ecd: add09dat.bin item 0 refused: past the end of its offset table\n";
+  EXPECT_EQ(reports, (std::vector<std::string>{line, line}));
+}
+
 // A file that ends inside its offset table (or is empty): the reader's zeros past its end
 // are no entries, and an item the table holds but the file does not is named as damaged;
 // an item past the table is absent. Each case starts the data groups anew.
