@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "common/byteorder.h"
+#include "platform/include/os.h"
 #include "srcApp/apgsub2/quizdvd.h"
 #include "srcSys/syssub/cal.h"
 #include "srcSys/syssub/dvdrom.h"
@@ -56,6 +57,25 @@ constexpr s32 kRecAns04 = 0x364;
 // Set when the question in flight has a record or speech block that does not fit its slot:
 // its reads still run to the end and are released, and the slot is then given up.
 bool questReject = false;
+
+// Speech blocks given up because they do not fit their buffer, named once each (a question
+// is drawn again and again); once the set is full, further ones are not named.
+struct UnfitItem {
+  s32 grp, item;
+};
+constexpr s32 kUnfitNamedMax = 16;
+UnfitItem unfitNamed[kUnfitNamedMax];
+s32 unfitNamedNum = 0;
+
+void nameUnfit(s32 grp, s32 item, s32 size, s32 room) {
+  for (s32 i = 0; i < unfitNamedNum; ++i) {
+    if (unfitNamed[i].grp == grp && unfitNamed[i].item == item) return;
+  }
+  if (unfitNamedNum == kUnfitNamedMax || grp < 0 || grp >= ECD_GROUP_NUM) return;
+  unfitNamed[unfitNamedNum++] = {grp, item};
+  OSReport("quest: %s item %d refused: %d bytes, more than its buffer's %d; the question is given up\n",
+           ecdDataGroupNameData[grp], item, size, room);
+}
 
 void (*const t_QuestReadProcSeq[])() = {QuestReadProcSeq00, QuestReadProcSeq01, QuestReadProcSeq02, QuestReadProcSeq03,
                                         QuestReadProcSeq04, QuestReadProcSeq05, QuestReadProcSeq06};
@@ -151,6 +171,7 @@ bool blockStep(s32* evno, s32 grp, s32 item, u8* dst, s32 dstSize, s32* length) 
   const u8* src = ecdDataOfsPointGet(grp, item);
   const s32 size = ecdDataSizeGet(grp, item);
   if (!src || size <= 0 || size > dstSize) {
+    if (src && size > dstSize) nameUnfit(grp, item, size, dstSize);
     questReject = true;
     *length = 0;
   } else {

@@ -16,7 +16,7 @@ add_test(NAME quizmain.PadScriptReleasedEarlyDoesNotReset
   COMMAND quizmain --frames 300 --card ${quizmain_cards}/softreset-short --pads ${pads_fixtures}/softreset_short.pads)
 set_tests_properties(quizmain.PadScriptReleasedEarlyDoesNotReset PROPERTIES
   FAIL_REGULAR_EXPRESSION "restart"
-  PASS_REGULAR_EXPRESSION "^frames 300 ")
+  PASS_REGULAR_EXPRESSION "^(quest: add05dat.bin item 24051 refused: [^\n]*\n)?frames 300 ")
 add_test(NAME quizmain.BadPadScriptNamesItsLine
   COMMAND sh -c "$<TARGET_FILE:quizmain> --card ${quizmain_cards}/badpads --pads ${pads_fixtures}/bad.pads 2>&1; test $? -eq 2")
 set_tests_properties(quizmain.BadPadScriptNamesItsLine PROPERTIES

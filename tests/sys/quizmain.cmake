@@ -3,7 +3,7 @@
 add_test(NAME quizmain.RunsFramesAndPrintsSummary
   COMMAND quizmain --frames 300 --card ${quizmain_cards}/summary)
 set_tests_properties(quizmain.RunsFramesAndPrintsSummary PROPERTIES
-  PASS_REGULAR_EXPRESSION "^frames 300 \\(full 300\\), tasks alive [0-9]+, heap 1 [0-9]+/[0-9]+ bytes, heap 2 [0-9]+/[0-9]+ bytes.*, boot done, drive error 0")
+  PASS_REGULAR_EXPRESSION "^(quest: add05dat.bin item 24051 refused: [^\n]*\n)?frames 300 \\(full 300\\), tasks alive [0-9]+, heap 1 [0-9]+/[0-9]+ bytes, heap 2 [0-9]+/[0-9]+ bytes.*, boot done, drive error 0")
 # A question counts as shown from the frame its window comes on screen, before its verdict.
 add_test(NAME quizmain.SummaryCountsAQuestionOnScreen
   COMMAND quizmain --frames 540 --card ${quizmain_cards}/shown-count
@@ -122,7 +122,7 @@ foreach(c IN LISTS cut_question_cases)
   list(GET parts 3 shown)
   list(GET parts 4 bingoShown)
   damaged_disc_test(cut-question-archive-${bytes} "3500;press-a"
-    "^ecd: add04dat.bin item ${item} refused: ${why}\n(CP: [^\n]*\n)*frames 3500 [^\n]*mode 21, modules menu.rel\\*, [^\n]*questions shown ${shown}, verdicts (none|[RWTP?]+). bingo: questions shown ${bingoShown}, verdicts (none|[RWTP?]+)\nstatus 0\n$")
+    "^(quest: add05dat.bin item 24051 refused: [^\n]*\n)?ecd: add04dat.bin item ${item} refused: ${why}\n(CP: [^\n]*\n)*frames 3500 [^\n]*mode 21, modules menu.rel\\*, [^\n]*questions shown ${shown}, verdicts (none|[RWTP?]+). bingo: questions shown ${bingoShown}, verdicts (none|[RWTP?]+)\nstatus 0\n$")
 endforeach()
 # Without --frames: SIGINT (Ctrl-C), SIGTERM and SIGHUP end the run at a frame's end with the
 # summary line and status 128 + the signal. The script bounds its own waits; the time-out

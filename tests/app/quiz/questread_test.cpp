@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/byteorder.h"
+#include "platform/include/host.h"
 #include "srcApp/apgsub2/questread.h"
 #include "srcApp/apgsub2/quizdvd.h"
 #include "srcSys/syssub/ecd.h"
@@ -144,10 +145,19 @@ TEST_F(QuestReadTest, WeightedDrawFollowsTheWeights) {
   EXPECT_EQ(rows.size(), 11u);
 }
 
+std::string reports;
+void keepReport(const char* text) { reports += text; }
+
 TEST_F(QuestReadTest, SpecialSequenceFillsLevelZeroInOrderSkippingWhatDoesNotFit) {
+  hostOsSetReportSink(keepReport);
   questReadStartNew(QUEST_GENRE_SPECIAL, nullptr);
   for (int f = 0; f < 400 && questReadPoolChk() == 0; ++f) frame();
   ASSERT_EQ(questReadPoolChk(), 1);
+  // The question given up is named once (its item as the archive holds it, padded to 32 bytes).
+  hostOsSetReportSink(nullptr);
+  EXPECT_EQ(reports,
+            "quest: add05dat.bin item 24040 refused: 1312 bytes, more than its buffer's 1280; the question is given "
+            "up\n");
   std::vector<s32> nos;
   for (s32 s; (s = questDataGet(0)) != -1;) nos.push_back(questBufAddr(s)->no);
   EXPECT_EQ(nos, (std::vector<s32>{0, 2, 3, 4, 5}));  // n = 1 was given up
