@@ -37,15 +37,12 @@ UVrsContext groupContext(intptr_t grpNum, s32 datNum) {
 
 void defaultContext() { uVrsBuf.contBuf = groupContext(5, 1); }
 
-// Where the context handed to the glue came from, and the refused ones named so far: each
-// once a run (the same context is handed over again at every request).
+// Where the context handed to the glue came from (the same context is handed over again at
+// every request; a refused one is named once a run).
 struct ContextItem {
   s32 grpNum, datNum;
 };
 ContextItem handed{-1, -1};
-constexpr s32 kNamedMax = 16;
-ContextItem named[kNamedMax];
-s32 namedNum = 0;
 
 void contextToGlue() {
   const UVrsContext& c = uVrsBuf.contBuf;
@@ -57,11 +54,7 @@ void contextToGlue() {
 void nameRefusedContext() {
   const s32 error = vrsContextRefusalGet();
   if (error == 0) return;
-  for (s32 i = 0; i < namedNum; ++i) {
-    if (named[i].grpNum == handed.grpNum && named[i].datNum == handed.datNum) return;
-  }
-  if (namedNum == kNamedMax) return;
-  named[namedNum++] = handed;
+  if (!ecdItemFirstNamed(handed.grpNum, handed.datNum)) return;
   const char* const archive =
       handed.grpNum >= 0 && handed.grpNum < ECD_GROUP_NUM ? ecdDataGroupNameData[handed.grpNum] : nullptr;
   if (archive) {

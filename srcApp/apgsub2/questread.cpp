@@ -58,21 +58,10 @@ constexpr s32 kRecAns04 = 0x364;
 // its reads still run to the end and are released, and the slot is then given up.
 bool questReject = false;
 
-// Speech blocks given up because they do not fit their buffer, named once each (a question
-// is drawn again and again); once the set is full, further ones are not named.
-struct UnfitItem {
-  s32 grp, item;
-};
-constexpr s32 kUnfitNamedMax = 16;
-UnfitItem unfitNamed[kUnfitNamedMax];
-s32 unfitNamedNum = 0;
-
+// A speech block given up because it does not fit its buffer: named once (a question is
+// drawn again and again).
 void nameUnfit(s32 grp, s32 item, s32 size, s32 room) {
-  for (s32 i = 0; i < unfitNamedNum; ++i) {
-    if (unfitNamed[i].grp == grp && unfitNamed[i].item == item) return;
-  }
-  if (unfitNamedNum == kUnfitNamedMax || grp < 0 || grp >= ECD_GROUP_NUM) return;
-  unfitNamed[unfitNamedNum++] = {grp, item};
+  if (grp < 0 || grp >= ECD_GROUP_NUM || !ecdItemFirstNamed(grp, item)) return;
   OSReport("quest: %s item %d refused: %d bytes, more than its buffer's %d; the question is given up\n",
            ecdDataGroupNameData[grp], item, size, room);
 }

@@ -75,6 +75,14 @@ void refuseAddress(const u8* base) {
            refusedAddressCount == kRefusedAddressMax ? " (further refused addresses are not named)" : "");
 }
 
+// Items named as refused by the loaders above (ecdItemFirstNamed).
+struct NamedItem {
+  s32 grp, item;
+};
+constexpr s32 kNamedItemMax = 32;
+NamedItem namedItems[kNamedItemMax];
+s32 namedItemCount = 0;
+
 // An archive in memory, addressed by a group number of 100 or more: it must lie in a block
 // that the heaps handed out or that a disc read filled, and reads stay inside that block.
 // Any other address has no items; it is named once.
@@ -144,8 +152,18 @@ const char* decreaseReason(u32 next) { return next == 0 ? "past the end of its o
 
 }  // namespace
 
+bool ecdItemFirstNamed(s32 grp, s32 item) {
+  for (s32 i = 0; i < namedItemCount; ++i) {
+    if (namedItems[i].grp == grp && namedItems[i].item == item) return false;
+  }
+  if (namedItemCount == kNamedItemMax) return false;
+  namedItems[namedItemCount++] = {grp, item};
+  return true;
+}
+
 void ecdExSysInit() {
   refusedAddressCount = 0;
+  namedItemCount = 0;
   damagedGroups = 0;
   ecdExHeadBufp = nullptr;
   ecdExHeadBufSize = 0;
