@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "common/byteorder.h"
+#include "platform/host/internal.h"
 
 namespace fs = std::filesystem;
 
@@ -28,12 +29,10 @@ constexpr size_t kDirMax = 1024 * kEntrySize;
 // The whole file, or false when it cannot be read or holds more than `limit` bytes (a slot
 // folder's file may be anything, /dev/zero included).
 bool readAll(const std::string& path, size_t limit, std::vector<u8>* out) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  out->resize(limit + 1);
-  in.read(reinterpret_cast<char*>(out->data()), static_cast<std::streamsize>(out->size()));
-  out->resize(static_cast<size_t>(in.gcount()));
-  return !in.bad() && out->size() <= limit;
+  std::string bytes;
+  if (!hostReadWholeFile(path.c_str(), "card file", limit, &bytes, nullptr, 0)) return false;
+  out->assign(bytes.begin(), bytes.end());
+  return true;
 }
 
 s64 writeBudget = -1;  // bytes card files may still take (tests), -1 no limit

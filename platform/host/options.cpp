@@ -99,7 +99,10 @@ HandOver takeHandOver() {
   unsetenv(kPadsRunEnv);
   unsetenv(kFramesRunEnv);
   unsetenv(kAudioOutEnv);
-  if (h.part <= 0) h = HandOver{};
+  // A sound time past a day is longer than any audio file holds (9 h 19 min): not one this
+  // program handed over, so the hand-over is not taken.
+  constexpr s64 kPlayedMax = 86400LL * OS_TIMER_CLOCK;
+  if (h.part <= 0 || h.frames < 0 || h.played < -1 || h.played > kPlayedMax) h = HandOver{};
   return h;
 }
 

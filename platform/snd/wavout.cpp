@@ -159,7 +159,7 @@ void WavOut::close() {
 
 void WavOut::write(const s16* samples, u64 frames) {
   if (fd_ < 0 || stopped_ || frames == 0) return;
-  const u64 room = frameLimit - frames_;
+  const u64 room = frameLimit > frames_ ? frameLimit - frames_ : 0;
   const u64 n = std::min(frames, room);
   std::vector<u8> out(n * kFrameBytes);
   for (u64 i = 0; i < n * 2; ++i) le16(&out[i * 2], static_cast<u16>(samples[i]));
