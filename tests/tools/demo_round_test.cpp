@@ -291,20 +291,23 @@ TEST(DemoRound, AfterATooLoudStartTheRestIsHeardWhileTheButtonStaysHeld) {
 }
 
 // speechrec's push-to-talk hears a recording as the round's first question does (the pad
-// script holds the button over its answer time, the recording heard from its start): espeak-ng's female variant f3
-// saying りんご as it comes, which the round judges right, and the same after half a second
-// of silence, which it judges wrong; speechrec's best answer agrees both times.
+// script holds the button over its answer time, the recording heard from its start):
+// espeak-ng's female variant f3 saying りんご as it comes and after half a second of silence,
+// which the round judges right, and ばなな after that silence, which it judges wrong;
+// speechrec's best answer agrees each time.
 TEST(DemoRound, SpeechrecPushToTalkHearsARecordingAsTheRound) {
   const std::string base = std::string(TEST_BINARY_DIR) + "/PushToTalk";
   ASSERT_EQ(std::system(("espeak-ng -v ja+f3 -w " + base + ".wav りんご && sox " + base + ".wav -r 11000 -c 1 -b 16 " +
-                         base + "-late.wav pad 0.5 0")
+                         base + "-late.wav pad 0.5 0 && espeak-ng -v ja+f3 -w " + base + "-other.wav ばなな && sox " +
+                         base + "-other.wav -r 11000 -c 1 -b 16 " + base + "-other-late.wav pad 0.5 0")
                             .c_str()),
             0);
   const struct {
     std::string wav;
     char verdict;
     std::string heard;
-  } cases[] = {{base + ".wav", 'R', "りんご"}, {base + "-late.wav", 'W', "ぶどう"}};
+  } cases[] = {
+      {base + ".wav", 'R', "りんご"}, {base + "-late.wav", 'R', "りんご"}, {base + "-other-late.wav", 'W', "ばなな"}};
   for (const auto& c : cases) {
     const Round r = play("--frames 900 --mic " + c.wav + " --pads " + kPads);
     ASSERT_FALSE(r.verdicts.empty()) << c.wav << r.trace;

@@ -10,7 +10,7 @@
       what the game does with it; a rejected answer's line says why (nothing heard, too loud,
       garbled sound, timed out, under the threshold), button-free and push-to-talk; --help,
       a file that is not a language and a missing one get lines that say so. Answers are
-      heard at the game's threshold.
+      heard at the game's threshold. Short words said slowly are not taken for long ones.
   speech_e2e.py trainer --speechrec BIN --speechtrain BIN --mkspeech PY --work DIR
       A tiny training run (espeak-ng and sox data): the blob passes the language check and
       recognises its own training words.
@@ -102,6 +102,7 @@ def shipped(a):
     section(loud_recordings, a)
     section(normal_level_recordings, a, ja)
     section(quiet_recordings, a, ja)
+    section(short_words_said_slowly, a)
     section(speechrec_reasons, a, ja, rows, others)
 
 
@@ -280,6 +281,40 @@ def quiet_recordings(a, ja):
                     got = lines[quiet]
                     check(rc == 0 and got.answer == word, f"espeak-ng's {word} at {level} dBFS"
                           f"{' push-to-talk' if mode else ''}: heard and accepted ({got})")
+
+
+# Short and long English words, as espeak-ng spells them over the language's units.
+SHORT_WORDS = {"man": "m a n", "nose": "n oU z", "tree": "t r i:", "well": "w E l", "coat": "k oU t",
+               "road": "r oU d", "girl": "g 3: l", "mouth": "m aU T", "hat": "h a t", "car": "k A@",
+               "star": "s t A@", "shoe": "S u:", "tie": "t aI", "eye": "aI"}
+LONG_WORDS = {"woman": "w U m @ n", "sunglasses": "s V N g l aa s I# z", "fallingstar": "f O: l I2 N s t A@"}
+
+
+def short_words_said_slowly(a):
+    """A short word said slowly is not taken for a long one: four held-out espeak-ng voices
+    say one-syllable words at three quarters of their pace, each among three long words,
+    push-to-talk; at least four in five win. The engine's searches have no duration costs, so
+    a long word's many states, each free to last a single frame, fit a slow short word where
+    its own few states fit it worse, unless every state lasts a least number of frames."""
+    en = os.path.join(a.data, "en.lng")
+    with tempfile.TemporaryDirectory() as d:
+        lexicon = os.path.join(d, "words.lex")
+        with open(lexicon, "w", encoding="utf-8") as f:
+            f.write("".join(f"{w}\t{p}\n" for w, p in {**SHORT_WORDS, **LONG_WORDS}.items()))
+        right, lost = 0, []
+        for voice in ("m6", "f4", "klatt5", "robert"):
+            for word in SHORT_WORDS:
+                said, slow = os.path.join(d, "said.wav"), os.path.join(d, f"{word}-{voice}.wav")
+                subprocess.run(["espeak-ng", "-v", "en-us+" + voice, "-s", "110", "-w", said, word], check=True)
+                subprocess.run(["sox", "-V1", said, slow, "tempo", "0.75"], check=True)
+                _, lines, _ = speechrec(a, en, [word] + list(LONG_WORDS), [slow], threshold=0,
+                                        extra=["--lexicon", lexicon, "--push-to-talk"])
+                if lines[slow].answer == word:
+                    right += 1
+                else:
+                    lost.append(f"{word}/{voice}: {lines[slow]}")
+        n = len(SHORT_WORDS) * 4
+        check(5 * right >= 4 * n, f"short words said slowly win among long ones: {right} of {n} ({'; '.join(lost)})")
 
 
 def write_wav(path, samples):

@@ -164,6 +164,11 @@ std::vector<u16> garbageMembers(const Model& m) {
   for (u16 r = 1; r < contextRow(m, 0); ++r) rows.push_back(r);
   return rows;
 }
+std::vector<u16> unitStates(const std::array<u16, kStatesPerPhone>& rows) {
+  std::vector<u16> states;
+  for (u16 r : rows) states.insert(states.end(), kStateFrames, r);
+  return states;
+}
 u16 stateRow(u32 phone, u32 state) { return static_cast<u16>(1 + kStatesPerPhone * phone + state); }
 
 void uniformModels(Model* m) {

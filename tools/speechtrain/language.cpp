@@ -49,7 +49,7 @@ speechdata::Language describe(const Model& m) {
   l.SpeechUnits.push_back({0, 0, {kErgodic}});
   for (const auto& rows : m.UnitRows) {
     speechdata::SpeechUnit u{0, 0, {}};
-    for (u16 r : rows) u.Phonemes.push_back(static_cast<u16>(r + kErgodic));
+    for (u16 r : unitStates(rows)) u.Phonemes.push_back(static_cast<u16>(r + kErgodic));
     l.SpeechUnits.push_back(u);
   }
   for (u32 p = 0; p < m.Phones.size(); ++p)

@@ -1,7 +1,8 @@
 // Language trainer: discrete-density phone models over the engine's own feature stream.
 // Four label streams (deltas, statics, delta-deltas, energy slopes) quantised by two-stage
 // code books; a phone is three left-to-right states (self-loop and next, no transition
-// costs, as the engine's searches run them); one silence state; noise states trained on
+// costs, as the engine's searches run them), each lasting at least kStateFrames frames; one
+// silence state; noise states trained on
 // non-speech; context states for the most spoken phone pairs; a garbage model: the best
 // phone state plus a penalty per frame, or the best of the noise states and silence plus a
 // penalty of their own.
@@ -23,6 +24,11 @@ constexpr u32 kNoiseStates = 8;   // non-speech classes (noise colours, hum, bab
 constexpr u32 kSecondSize = 255;  // labels per book (a label is a byte)
 constexpr u32 kFirstSize = 16;
 constexpr u32 kCandidates = 64;  // second-stage words searched per first-stage winner
+// The engine's searches have no transition or duration costs, so a state written once in a
+// unit may last a single frame: on speech unlike the training voices, a long word's many
+// states then fit a short answer better than its own few do. Each phone state is written
+// this many times in a unit, and lasts at least as many frames (a phone at least 60 ms).
+constexpr u32 kStateFrames = 2;
 constexpr u32 kFeatureFloats = 38;
 
 struct Stream {
@@ -72,6 +78,8 @@ struct Model {
 u32 nbrStates(const Model& m);
 u16 stateRow(u32 phone, u32 state);  // phone from 0
 u16 contextRow(const Model& m, u32 k);
+// The states of a unit as the engine runs them: each of its rows kStateFrames times.
+std::vector<u16> unitStates(const std::array<u16, kStatesPerPhone>& rows);
 // The noise states (the last rows).
 u16 noiseRow(const Model& m, u32 cls);
 // The rows the garbage path's speech member takes the best of each frame.

@@ -198,7 +198,10 @@ struct Trainer {
   std::vector<u16> stateRows(const std::vector<std::string>& names) const {
     std::vector<u16> pron, rows;
     for (const std::string& p : names) pron.push_back(static_cast<u16>(Lex.unit(p)));
-    for (u16 u : Lex.inContext(pron)) rows.insert(rows.end(), M.UnitRows[u - 1u].begin(), M.UnitRows[u - 1u].end());
+    for (u16 u : Lex.inContext(pron)) {
+      const std::vector<u16> states = unitStates(M.UnitRows[u - 1u]);
+      rows.insert(rows.end(), states.begin(), states.end());
+    }
     return rows;
   }
 
