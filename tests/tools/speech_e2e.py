@@ -329,7 +329,7 @@ def speechrec_reasons(a, ja, rows, others):
     """A rejected answer's line says why, in both listening modes; an answer's line has three fields.
     Button-free, a burst of noise is sound that never became speech; push-to-talk, the game's
     listening looks for no start or end of speech, so the engine reports nothing about it and
-    the line names the best answer under the threshold."""
+    the line names the best answer under the threshold, or none."""
     name, word = rows[0]
     wav = os.path.join(a.fixtures, name)
     answers = others[:3] + [word]
@@ -354,10 +354,10 @@ def speechrec_reasons(a, ja, rows, others):
             check(got.answer == "-" and 0 <= got.conf < 10000 and got.reason == ["below-threshold", word],
                   f"{what}: under the threshold the line names the best answer ({got})")
             rc, lines, _ = speechrec(a, ja, answers, list(files.values()), extra=mode)
-            # Push-to-talk, silence and a burst give the best answer at a low confidence; a
-            # quiet answer is heard.
+            # Push-to-talk, silence and a burst give the best answer at a low confidence, or
+            # none when the garbage path explains all of it; a quiet answer is heard.
             expected = {"silence": ["below-threshold", "nothing-heard"] if mode else ["nothing-heard"], "loud": ["too-loud"],
-                        "noise": ["timed-out"], "burst": ["below-threshold"] if mode else ["garbled-sound"],
+                        "noise": ["timed-out"], "burst": ["below-threshold", "nothing-heard"] if mode else ["garbled-sound"],
                         "quiet": None if mode else ["garbled-sound", "nothing-heard"]}
             for kind, path in files.items():
                 got = lines[path]

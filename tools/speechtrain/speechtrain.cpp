@@ -207,15 +207,20 @@ struct Trainer {
 
   // One recognition of a file among the answers with the language blob.
   bool hear(const std::vector<u8>& lang, const std::string& wav, const std::vector<std::string>& answers,
-            speechlang::Recognition* rec, std::string* err) const {
+            speechlang::Recognition* rec, std::string* err,
+            speechlang::Listening how = speechlang::Listening::ButtonFree) const {
     std::vector<s16> samples;
     std::vector<u8> ctx;
     return speechlang::readWav(wav, &samples, err) &&
            speechlang::buildAnswerContext(Lex, M.Version, answers, &ctx, err) &&
-           speechlang::recognise(lang, ctx, samples, static_cast<u32>(answers.size()), rec, err);
+           speechlang::recognise(lang, ctx, samples, static_cast<u32>(answers.size()), rec, err, how);
   }
 
   // Runs every training file through the engine with the current models; the tapped frames.
+  // Speech is heard button-free (the engine finds its start and end in the room noise
+  // around it); non-speech both as the game hears it, push-to-talk, all of it going to the
+  // models, and then button-free, where the speech trigger passes only part of it, so that
+  // the noise states explain what either mode makes of it.
   bool tapAll(std::vector<Utterance>* data, std::string* err) {
     const std::vector<u8> lang = speechdata::writeLanguage(describe(M));
     std::vector<std::string> out;
@@ -225,7 +230,10 @@ struct Trainer {
       g_frames = &frames;
       g_vqInputTap = tap;
       speechlang::Recognition rec;
-      const bool ok = hear(lang, r.Wav, {nonSpeech(r) ? Vocab[0] : r.Word}, &rec, res);
+      using speechlang::Listening;
+      const bool ok = nonSpeech(r) ? hear(lang, r.Wav, {Vocab[0]}, &rec, res, Listening::PushToTalk) &&
+                                         hear(lang, r.Wav, {Vocab[0]}, &rec, res, Listening::ButtonFree)
+                                   : hear(lang, r.Wav, {r.Word}, &rec, res);
       g_frames = nullptr;
       g_vqInputTap = nullptr;
       if (ok) res->assign(reinterpret_cast<const char*>(frames.data()), frames.size() * sizeof(Frame));
