@@ -1,14 +1,11 @@
 // Stream channels: a channel header (sample rate, length, predictor coefficients) and its
 // ADPCM data, read as the stream player takes them and decoded by a host stream voice.
-#include <cstdlib>
 #include <cstring>
 #include <vector>
 
-#include "platform/include/ai.h"
-#include "platform/include/ar.h"
-#include "platform/include/arq.h"
 #include "common/byteorder.h"
 #include "fuzz/fuzz.h"
+#include "fuzz/sound.h"
 #include "platform/include/host.h"
 #include "platform/include/os.h"
 #include "platform/include/snd.h"
@@ -20,20 +17,8 @@ constexpr u32 kMaxData = 4096;
 
 u32 onUpdate(void*, u32 len1, void*, u32 len2, uintptr_t) { return len1 + len2; }
 
-void ready() {
-  static bool done = false;
-  if (done) return;
-  done = true;
-  fuzz::hostStart();
-  AIInit(nullptr);
-  static u32 stack[2];
-  ARInit(stack, 2);
-  ARQInit();
-  if (sndInit(64, 48, 16, 1, 0, 0x100000) != SND_ERR_OK) std::abort();
-}
-
 void run(const u8* data, size_t size) {
-  ready();
+  fuzz::soundStart();
   if (size < kHeader + 8) return;
   const u8* h = data;
   const u32 frq = be32(h + 8) & 0xFFFF;

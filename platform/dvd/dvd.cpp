@@ -24,9 +24,9 @@ struct Command {
   s32 offset;
 };
 
-std::string rootDir;            // as given
-std::string rootReal;           // resolved, no trailing '/'
-const char* rootRefusal = "";   // why the last hostDiscSetRoot refused its folder
+std::string rootDir;      // as given
+std::string rootReal;     // resolved, no trailing '/'
+std::string rootRefusal;  // why the last hostDiscSetRoot refused its folder (a copy: strerror's text is overwritten)
 std::vector<std::FILE*> files;  // slot -> open host file (nullptr: free)
 std::vector<Command*> inFlight;
 u32 readDelay = 1;
@@ -186,7 +186,7 @@ void hostDvdResetState() {
 BOOL hostDiscSetRoot(const char* dir) {
   char real[PATH_MAX];
   struct stat st;
-  rootRefusal = "";
+  rootRefusal.clear();
   if (!dir) {
     rootRefusal = "no folder named";
     return FALSE;
@@ -209,7 +209,7 @@ BOOL hostDiscSetRoot(const char* dir) {
   return TRUE;
 }
 
-const char* hostDiscRootRefusal() { return rootRefusal; }
+const char* hostDiscRootRefusal() { return rootRefusal.c_str(); }
 
 const char* hostDiscRoot() { return rootDir.c_str(); }
 void hostDiscSetReadDelay(u32 retraces) { readDelay = retraces; }

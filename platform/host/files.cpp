@@ -10,20 +10,37 @@
 
 #include "platform/host/internal.h"
 
-bool hostRefuseFile(const char* path, const char* what, const char* why, char* err, int errLen) {
+namespace {
+
+// The refusal's line: "PATH: cannot read the WHAT: why".
+bool refuseFile(const char* path, const char* what, const char* why, char* err, int errLen) {
   if (err && errLen > 0) std::snprintf(err, errLen, "%s: cannot read the %s: %s", path, what, why);
   return false;
 }
 
+// "8 MB", "64 KB" or "1000 bytes".
+std::string sizeText(size_t bytes) {
+  char text[32];
+  if (bytes % (1u << 20) == 0)
+    std::snprintf(text, sizeof text, "%zu MB", bytes >> 20);
+  else if (bytes % 1024 == 0)
+    std::snprintf(text, sizeof text, "%zu KB", bytes >> 10);
+  else
+    std::snprintf(text, sizeof text, "%zu bytes", bytes);
+  return text;
+}
+
+}  // namespace
+
 bool hostCheckReadable(const char* path, const char* what, char* err, int errLen) {
   struct stat st;
-  if (stat(path, &st) != 0) return hostRefuseFile(path, what, std::strerror(errno), err, errLen);
-  if (S_ISDIR(st.st_mode)) return hostRefuseFile(path, what, "it is a folder", err, errLen);
+  if (stat(path, &st) != 0) return refuseFile(path, what, std::strerror(errno), err, errLen);
+  if (S_ISDIR(st.st_mode)) return refuseFile(path, what, "it is a folder", err, errLen);
   return true;
 }
 
 bool hostReadWholeFile(const char* path, const char* what, size_t maxBytes, std::string* out, char* err, int errLen) {
-  auto refuse = [&](const char* why) { return hostRefuseFile(path, what, why, err, errLen); };
+  auto refuse = [&](const char* why) { return refuseFile(path, what, why, err, errLen); };
   if (!hostCheckReadable(path, what, err, errLen)) return false;
   std::FILE* f = std::fopen(path, "rb");
   if (!f) return refuse(std::strerror(errno));
@@ -37,18 +54,7 @@ bool hostReadWholeFile(const char* path, const char* what, size_t maxBytes, std:
   if (failed) return refuse(std::strerror(code));
   if (out->size() > maxBytes) {
     out->clear();
-    return refuse(("it holds more than " + hostSizeText(maxBytes)).c_str());
+    return refuse(("it holds more than " + sizeText(maxBytes)).c_str());
   }
   return true;
-}
-
-std::string hostSizeText(size_t bytes) {
-  char text[32];
-  if (bytes % (1u << 20) == 0)
-    std::snprintf(text, sizeof text, "%zu MB", bytes >> 20);
-  else if (bytes % 1024 == 0)
-    std::snprintf(text, sizeof text, "%zu KB", bytes >> 10);
-  else
-    std::snprintf(text, sizeof text, "%zu bytes", bytes);
-  return text;
 }

@@ -28,11 +28,8 @@ void hostMicResetState();
 // for a missing, unreadable or folder path, or one that holds more than maxBytes (read no
 // further than that).
 bool hostReadWholeFile(const char* path, const char* what, size_t maxBytes, std::string* out, char* err, int errLen);
-// The same refusal for a missing or folder path, without reading; and the refusal's line.
+// The same refusal for a missing or folder path, without reading.
 bool hostCheckReadable(const char* path, const char* what, char* err, int errLen);
-bool hostRefuseFile(const char* path, const char* what, const char* why, char* err, int errLen);
-// "8 MB", "64 KB" or "1000 bytes".
-std::string hostSizeText(size_t bytes);
 // What a user's text file read by the host may hold: a pad script, a settings file, and the
 // longest line either may have.
 constexpr size_t kHostPadScriptMax = 8u << 20;

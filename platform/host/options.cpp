@@ -2,6 +2,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <climits>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -87,10 +88,22 @@ struct HandOver {
   std::string writing;
 };
 
+// A whole decimal number, all of the text: false for junk, an overflow or no digits.
+bool wholeNumber(const char* text, s64* out) {
+  errno = 0;
+  char* end = nullptr;
+  const long long v = std::strtoll(text, &end, 10);
+  if (errno != 0 || end == text || *end != '\0') return false;
+  *out = v;
+  return true;
+}
+
 HandOver takeHandOver() {
   HandOver h;
-  if (const char* run = std::getenv(kPadsRunEnv)) h.part = std::atoi(run);
-  if (const char* frames = std::getenv(kFramesRunEnv)) h.frames = std::atoll(frames);
+  s64 part = 0;
+  bool numbers = true;
+  if (const char* run = std::getenv(kPadsRunEnv)) numbers = wholeNumber(run, &part);
+  if (const char* frames = std::getenv(kFramesRunEnv)) numbers = wholeNumber(frames, &h.frames) && numbers;
   if (const char* audio = std::getenv(kAudioOutEnv)) {
     char* rest = nullptr;
     h.played = std::strtoll(audio, &rest, 10);
@@ -102,7 +115,8 @@ HandOver takeHandOver() {
   // A sound time past a day is longer than any audio file holds (9 h 19 min): not one this
   // program handed over, so the hand-over is not taken.
   constexpr s64 kPlayedMax = 86400LL * OS_TIMER_CLOCK;
-  if (h.part <= 0 || h.frames < 0 || h.played < -1 || h.played > kPlayedMax) h = HandOver{};
+  if (!numbers || part <= 0 || part > INT_MAX || h.frames < 0 || h.played < -1 || h.played > kPlayedMax) return {};
+  h.part = static_cast<int>(part);
   return h;
 }
 

@@ -123,13 +123,11 @@ void hostStopOnSignals() {
 }
 
 void hostFrameLimitCheck() {
-  if (stopSignal != 0) {
+  // A stop signal wins over a failed output.
+  const int forced = stopSignal != 0 ? HOST_EXIT_SIGNAL_BASE + stopSignal : failedOutputStatus;
+  if (forced >= 0) {
     if (stopHook) stopHook(framesRun);
-    std::exit(HOST_EXIT_SIGNAL_BASE + stopSignal);
-  }
-  if (failedOutputStatus >= 0) {
-    if (stopHook) stopHook(framesRun);
-    std::exit(failedOutputStatus);
+    std::exit(forced);
   }
   if (frameLimit >= 0 && framesRun >= frameLimit) std::exit(stopHook ? stopHook(framesRun) : 0);
 }

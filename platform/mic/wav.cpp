@@ -114,7 +114,7 @@ bool readSound(const char* path, std::vector<s16>* out, char* err, int errLen) {
   const u32 hold = (rate / 20 + period - 1) / period * period;
   const u64 holdOut = static_cast<u64>(hold) * kRate / rate;
   std::vector<float> resampled(static_cast<size_t>(kChunkFrames * static_cast<u64>(kRate) / kMinRate + 64));
-  std::vector<float> heldLast;
+  float last = 0;
   u64 made = 0;
   // Resamples n samples (none: the end of the sound), keeping what lies past the held start.
   auto push = [&](const float* in, size_t n) {
@@ -139,10 +139,11 @@ bool readSound(const char* path, std::vector<s16>* out, char* err, int errLen) {
       push(first.data(), first.size());
     }
     push(mono.data(), n);
-    heldLast.assign(hold, mono[n - 1]);
+    last = mono[n - 1];
   }
   if (frames == 0) return true;
-  push(heldLast.data(), heldLast.size());
+  const std::vector<float> held(hold, last);
+  push(held.data(), held.size());
   push(nullptr, 0);
   out->resize(static_cast<size_t>(frames * kRate / rate));
   return true;

@@ -56,13 +56,18 @@ std::string targetOf(const char* path) {
   return path;
 }
 
+// A file beside `path` named after it (PATH.SOMETHING, as start()'s PATH.XXXXXX.part).
+bool besidePath(const std::string& path, const std::string& writing) {
+  return writing.size() > path.size() + 1 && writing.compare(0, path.size(), path) == 0 &&
+         writing[path.size()] == '.' && writing.find('/', path.size()) == std::string::npos;
+}
+
 }  // namespace
 
 void WavOut::setFrameLimit(u64 frames) { frameLimit = std::min(frames, kFormatFrameLimit); }
 
 bool WavOut::open(const char* path, u32 rate) {
   close();
-  rate_ = rate;
   return start(path, rate);
 }
 
@@ -118,12 +123,15 @@ bool WavOut::resume(const char* path, const char* writing, u64 frames, u32 rate)
   fd_ = ::open(writing, (inPlace ? O_WRONLY : O_RDWR) | O_CLOEXEC);
   u8 h[kHeaderBytes];
   struct stat st;
-  // Only a file of this writer's own shape and rate is continued.
+  // Only what start() makes is continued: the device itself, or a file beside the path,
+  // named after it, in this writer's own shape and rate. A hand-over naming anything else
+  // (stale or set by hand) starts afresh rather than cut or rename a file elsewhere.
   const bool ours =
       fd_ >= 0 && fstat(fd_, &st) == 0 &&
-      (inPlace || (S_ISREG(st.st_mode) && pread(fd_, h, sizeof h, 0) == sizeof h && std::memcmp(h, "RIFF", 4) == 0 &&
-                   std::memcmp(h + 8, "WAVEfmt ", 8) == 0 && std::memcmp(h + 36, "data", 4) == 0 && h[22] == 2 &&
-                   h[34] == 16 && le32At(h + 24) == rate));
+      (inPlace ? !S_ISREG(st.st_mode)
+               : besidePath(path_, writing_) && S_ISREG(st.st_mode) && pread(fd_, h, sizeof h, 0) == sizeof h &&
+                     std::memcmp(h, "RIFF", 4) == 0 && std::memcmp(h + 8, "WAVEfmt ", 8) == 0 &&
+                     std::memcmp(h + 36, "data", 4) == 0 && h[22] == 2 && h[34] == 16 && le32At(h + 24) == rate);
   if (!ours) {
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;

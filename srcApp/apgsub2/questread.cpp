@@ -26,7 +26,6 @@ namespace {
 constexpr s32 kTaskNum = 11;
 constexpr u16 kTaskPrio = 4;
 constexpr s32 kTextGrp = 4;
-constexpr s32 kSpeechGrp = 5;
 constexpr s32 kMemoBits = 63 * 32;
 
 // Per genre row: first text item of group 4, first speech item of group 5.
@@ -116,7 +115,7 @@ void itemsSet() {
   q.grpNum = kTextGrp;
   q.datNum = t_questionData[q.reqGenre][0] + q.reqNo;
   const s32 v = t_questionData[q.reqGenre][1] + 3 * q.reqNo;
-  q.grpNumCtx = q.grpNumGcd = q.grpNumWrd = kSpeechGrp;
+  q.grpNumCtx = q.grpNumGcd = q.grpNumWrd = QUEST_SPEECH_GRP;
   q.datNumCtx = v;
   q.datNumGcd = v + 1;
   q.datNumWrd = v + 2;

@@ -9,6 +9,7 @@ constexpr s32 QUEST_SLOT_NUM = 5;
 constexpr s32 QUEST_GENRE_NUM = 11;  // genres 1..11; row 11 is the special sequence
 constexpr s32 QUEST_GENRE_SPECIAL = 12;
 constexpr s32 QUEST_RECORD_SIZE = 928;
+constexpr s32 QUEST_SPEECH_GRP = 5;  // the data group of the questions' speech blocks
 
 struct QuestWork {
   s32 memo;

@@ -16,7 +16,6 @@ namespace {
 
 constexpr s32 kGenreNum = 11;
 constexpr s32 kFavouriteWeight = 10;
-constexpr s32 kSpeechGroup = 5;  // the questions' speech blocks
 
 bool voiceMode() { return gamePrm.xQuizMode == 0; }
 
@@ -135,7 +134,7 @@ void qsContextCtrlReadVoice() {
   QuestWork* q = qsContextDef.context;
   if (voiceMode() && q && speechBlocksFit(*q))
     uVrsContextSet(words(q->ctxBuf), sizeof q->ctxBuf, words(q->gcdBuf), sizeof q->gcdBuf, words(q->wrdBuf),
-                   sizeof q->wrdBuf, kSpeechGroup, q->ctxItem);
+                   sizeof q->wrdBuf, QUEST_SPEECH_GRP, q->ctxItem);
   next(qsContextCtrlReadEnd);
 }
 

@@ -29,14 +29,7 @@ failures = []
 
 
 def check(ok, what):
-    """Reports one check and goes on. `ok` may be a function: an exception it raises fails
-    this check alone."""
-    if callable(ok):
-        try:
-            ok = ok()
-        except Exception as e:  # noqa: BLE001 - any fault of one check is that check's failure
-            what += f" [{type(e).__name__}: {e}]"
-            ok = False
+    """Reports one check and goes on."""
     print(("ok   " if ok else "FAIL ") + what)
     if not ok:
         failures.append(what)

@@ -119,8 +119,11 @@ std::string lexiconPathFor(const std::string& languagePath) {
 
 std::string languageVersion(const std::vector<u8>& blob) {
   constexpr size_t kAt = 8, kLen = 128;
-  if (blob.size() < kAt + kLen) return {};
-  const char* p = reinterpret_cast<const char*>(blob.data() + kAt);
+  // The version of the blob the engine takes: behind the wrapper when the buffer has one.
+  u32 size = 0;
+  const u8* lang = static_cast<const u8*>(langUnwrapBuffer(blob.data(), static_cast<u32>(blob.size()), &size));
+  if (size < kAt + kLen) return {};
+  const char* p = reinterpret_cast<const char*>(lang + kAt);
   return std::string(p, strnlen(p, kLen));
 }
 

@@ -18,7 +18,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <map>
 #include <set>
 #include <sstream>
@@ -47,11 +46,9 @@ std::vector<std::string> words(const std::string& s) {
 }
 
 bool readTable(const std::string& path, u32 columns, std::vector<std::vector<std::string>>* out, std::string* err) {
-  std::ifstream in(path);
-  if (!in) {
-    *err = path + ": cannot read";
-    return false;
-  }
+  std::string text;
+  if (!speechlang::readText(path, &text, err)) return false;
+  std::istringstream in(text);
   std::string line;
   for (int n = 1; std::getline(in, line); ++n) {
     if (line.empty() || line[0] == '#') continue;
@@ -205,15 +202,18 @@ struct Trainer {
     return rows;
   }
 
-  // One recognition of a file among the answers with the language blob.
+  // One recognition of a file among the answers with the language blob, button-free; with
+  // `alsoPushToTalk` it is heard push-to-talk first (the file read and the context built once).
   bool hear(const std::vector<u8>& lang, const std::string& wav, const std::vector<std::string>& answers,
-            speechlang::Recognition* rec, std::string* err,
-            speechlang::Listening how = speechlang::Listening::ButtonFree) const {
+            speechlang::Recognition* rec, std::string* err, bool alsoPushToTalk = false) const {
     std::vector<s16> samples;
     std::vector<u8> ctx;
+    const u32 n = static_cast<u32>(answers.size());
     return speechlang::readWav(wav, &samples, err) &&
            speechlang::buildAnswerContext(Lex, M.Version, answers, &ctx, err) &&
-           speechlang::recognise(lang, ctx, samples, static_cast<u32>(answers.size()), rec, err, how);
+           (!alsoPushToTalk ||
+            speechlang::recognise(lang, ctx, samples, n, rec, err, speechlang::Listening::PushToTalk)) &&
+           speechlang::recognise(lang, ctx, samples, n, rec, err);
   }
 
   // Runs every training file through the engine with the current models; the tapped frames.
@@ -230,10 +230,7 @@ struct Trainer {
       g_frames = &frames;
       g_vqInputTap = tap;
       speechlang::Recognition rec;
-      using speechlang::Listening;
-      const bool ok = nonSpeech(r) ? hear(lang, r.Wav, {Vocab[0]}, &rec, res, Listening::PushToTalk) &&
-                                         hear(lang, r.Wav, {Vocab[0]}, &rec, res, Listening::ButtonFree)
-                                   : hear(lang, r.Wav, {r.Word}, &rec, res);
+      const bool ok = hear(lang, r.Wav, {nonSpeech(r) ? Vocab[0] : r.Word}, &rec, res, nonSpeech(r));
       g_frames = nullptr;
       g_vqInputTap = nullptr;
       if (ok) res->assign(reinterpret_cast<const char*>(frames.data()), frames.size() * sizeof(Frame));
@@ -461,8 +458,9 @@ int train(std::map<std::string, std::string>& o) {
     return static_cast<u16>(t.Lex.unit(p));
   };
   if (o.count("--units")) {
-    std::ifstream in(o["--units"]);
-    if (!in) return fail(o["--units"] + ": cannot read");
+    std::string text;
+    if (!speechlang::readText(o["--units"], &text, &err)) return fail(err);
+    std::istringstream in(text);
     for (std::string line; std::getline(in, line);) {
       const std::vector<std::string> f = words(line);
       if (f.empty() || f[0][0] == '#') continue;
