@@ -321,9 +321,11 @@ const char* hostCardDefaultRoot() {
   static std::string path;
   const char* xdg = std::getenv("XDG_DATA_HOME");
   const char* home = std::getenv("HOME");
-  if (xdg && *xdg)
+  // A relative path in either would name a different folder from each current folder, so
+  // it counts as unset (as the XDG base directory rules say of XDG_DATA_HOME).
+  if (xdg && *xdg == '/')
     path = std::string(xdg) + "/quizmain/card";
-  else if (home && *home)
+  else if (home && *home == '/')
     path = std::string(home) + "/.local/share/quizmain/card";
   else
     return nullptr;

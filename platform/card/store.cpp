@@ -30,7 +30,7 @@ constexpr size_t kDirMax = 1024 * kEntrySize;
 // folder's file may be anything, /dev/zero included).
 bool readAll(const std::string& path, size_t limit, std::vector<u8>* out) {
   std::string bytes;
-  if (!hostReadWholeFile(path.c_str(), "card file", limit, &bytes, nullptr, 0)) return false;
+  if (!hostReadRegularFile(path.c_str(), "card file", limit, &bytes, nullptr, 0)) return false;
   out->assign(bytes.begin(), bytes.end());
   return true;
 }
@@ -38,11 +38,10 @@ bool readAll(const std::string& path, size_t limit, std::vector<u8>* out) {
 s64 writeBudget = -1;  // bytes card files may still take (tests), -1 no limit
 int budgetError = 0;
 
-// The first half of a replace: `bytes` go to PATH.tmp. 0, or errno with nothing left.
-int stage(const std::string& path, const void* bytes, size_t size) {
-  const std::string tmp = path + ".tmp";
-  std::FILE* f = std::fopen(tmp.c_str(), "wb");
-  if (!f) return errno;
+// The first half of a replace: `bytes` go to a fresh temporary file beside `path`, flushed
+// to the disk. 0, or errno with nothing left.
+int stage(HostAtomicFile* file, const std::string& path, const void* bytes, size_t size) {
+  if (!file->open(path)) return file->error();
   size_t allowed = size;
   int error = 0;
   if (writeBudget >= 0) {
@@ -52,24 +51,13 @@ int stage(const std::string& path, const void* bytes, size_t size) {
     }
     writeBudget -= static_cast<s64>(allowed);
   }
-  errno = 0;
-  if (std::fwrite(bytes, 1, allowed, f) != allowed && !error) error = errno ? errno : EIO;
-  errno = 0;
-  if (std::fclose(f) != 0 && !error) error = errno ? errno : EIO;
-  if (error) std::remove(tmp.c_str());
+  if (!file->write(bytes, allowed)) return file->error();
+  if (error) file->abandon();
   return error;
 }
 
-// The second half: PATH.tmp takes the place of PATH.
-int commit(const std::string& path) {
-  const std::string tmp = path + ".tmp";
-  if (std::rename(tmp.c_str(), path.c_str()) == 0) return 0;
-  const int error = errno;
-  std::remove(tmp.c_str());
-  return error;
-}
-
-void discard(const std::string& path) { std::remove((path + ".tmp").c_str()); }
+// The second half: the temporary file takes the place of the file.
+int commit(HostAtomicFile* file) { return file->commit() ? 0 : file->error(); }
 
 void removeFiles(const std::string& dir, const char* extension) {
   std::error_code ec;
@@ -251,31 +239,24 @@ int format(const std::string& dir, const Geometry& geo) {
   const std::vector<u8> entries(static_cast<size_t>(geo.maxFiles) * kEntrySize, 0xFF);
   const std::string text = infoText(geo, false);
   const std::string dirFile = join(dir, kDirFile), infoFile = join(dir, kInfoFile);
-  int error = stage(dirFile, entries.data(), entries.size());
-  if (!error) error = stage(infoFile, text.data(), text.size());
-  if (error) {
-    discard(dirFile);
-    discard(infoFile);
-    return error;
-  }
+  HostAtomicFile dirTemp, infoTemp;
+  int error = stage(&dirTemp, dirFile, entries.data(), entries.size());
+  if (!error) error = stage(&infoTemp, infoFile, text.data(), text.size());
+  if (error) return error;
   removeFiles(dir, ".dat");
   // The directory first: a card.txt without dir.bin reads as broken, never as stale files.
-  error = commit(dirFile);
-  if (error) discard(infoFile);
-  return error ? error : commit(infoFile);
+  error = commit(&dirTemp);
+  return error ? error : commit(&infoTemp);
 }
 
 int createFile(const std::string& dir, const Card& next, s32 fileNo, size_t size) {
   const std::string data = dataPath(dir, next.entry(fileNo)), dirFile = join(dir, kDirFile);
   const std::vector<u8> zeros(size, 0);
-  int error = stage(data, zeros.data(), zeros.size());
-  if (!error) error = stage(dirFile, next.directory.data(), next.directory.size());
-  if (!error) error = commit(data);
-  if (!error && (error = commit(dirFile)) != 0) std::remove(data.c_str());
-  if (error) {
-    discard(data);
-    discard(dirFile);
-  }
+  HostAtomicFile dataTemp, dirTemp;
+  int error = stage(&dataTemp, data, zeros.data(), zeros.size());
+  if (!error) error = stage(&dirTemp, dirFile, next.directory.data(), next.directory.size());
+  if (!error) error = commit(&dataTemp);
+  if (!error && (error = commit(&dirTemp)) != 0) std::remove(data.c_str());
   return error;
 }
 
@@ -298,8 +279,9 @@ bool readRange(const std::string& path, void* buf, s32 offset, s32 length) {
 }
 
 int replaceFile(const std::string& path, const void* bytes, size_t size) {
-  const int error = stage(path, bytes, size);
-  return error ? error : commit(path);
+  HostAtomicFile temp;
+  const int error = stage(&temp, path, bytes, size);
+  return error ? error : commit(&temp);
 }
 
 void failWritesAfter(s64 bytes, int error) {

@@ -1,7 +1,9 @@
 // Reading the files named on quizmain's command line: a folder, a missing file, one that
 // cannot be read or one larger than its kind may be (a file can be /dev/zero) is refused
 // with a one-line reason, never an exception.
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -39,22 +41,55 @@ bool hostCheckReadable(const char* path, const char* what, char* err, int errLen
   return true;
 }
 
-bool hostReadWholeFile(const char* path, const char* what, size_t maxBytes, std::string* out, char* err, int errLen) {
-  auto refuse = [&](const char* why) { return refuseFile(path, what, why, err, errLen); };
-  if (!hostCheckReadable(path, what, err, errLen)) return false;
-  std::FILE* f = std::fopen(path, "rb");
-  if (!f) return refuse(std::strerror(errno));
+namespace {
+
+// Reads an open file to its end, or to one byte past maxBytes.
+bool readOpened(int fd, const char* path, const char* what, size_t maxBytes, std::string* out, char* err, int errLen) {
   out->clear();
   char chunk[65536];
-  size_t n;
-  while (out->size() <= maxBytes && (n = std::fread(chunk, 1, sizeof chunk, f)) > 0) out->append(chunk, n);
-  const bool failed = std::ferror(f) != 0;
-  const int code = errno;
-  std::fclose(f);
-  if (failed) return refuse(std::strerror(code));
+  while (out->size() <= maxBytes) {
+    const ssize_t n = ::read(fd, chunk, sizeof chunk);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      out->clear();
+      return refuseFile(path, what, std::strerror(errno), err, errLen);
+    }
+    if (n == 0) break;
+    out->append(chunk, static_cast<size_t>(n));
+  }
   if (out->size() > maxBytes) {
     out->clear();
-    return refuse(("it holds more than " + sizeText(maxBytes)).c_str());
+    return refuseFile(path, what, ("it holds more than " + sizeText(maxBytes)).c_str(), err, errLen);
   }
   return true;
+}
+
+}  // namespace
+
+bool hostReadWholeFile(const char* path, const char* what, size_t maxBytes, std::string* out, char* err, int errLen) {
+  if (!hostCheckReadable(path, what, err, errLen)) return false;
+  const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return refuseFile(path, what, std::strerror(errno), err, errLen);
+  const bool ok = readOpened(fd, path, what, maxBytes, out, err, errLen);
+  ::close(fd);
+  return ok;
+}
+
+bool hostReadRegularFile(const char* path, const char* what, size_t maxBytes, std::string* out, char* err, int errLen) {
+  // Opened without waiting (a FIFO would block the open until a writer came), then checked
+  // on the open file itself, so that nothing can be swapped in between.
+  const int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return refuseFile(path, what, std::strerror(errno), err, errLen);
+  struct stat st;
+  bool ok = false;
+  if (fstat(fd, &st) != 0)
+    refuseFile(path, what, std::strerror(errno), err, errLen);
+  else if (S_ISDIR(st.st_mode))
+    refuseFile(path, what, "it is a folder", err, errLen);
+  else if (!S_ISREG(st.st_mode))
+    refuseFile(path, what, "it is not a regular file", err, errLen);
+  else
+    ok = readOpened(fd, path, what, maxBytes, out, err, errLen);
+  ::close(fd);
+  return ok;
 }

@@ -1,7 +1,8 @@
-// Host layer internals shared between the interfaces (not for game code or tests).
+// Host layer internals shared between the interfaces (not for game code; the host tests use them).
 #pragma once
 
 #include <cstddef>
+#include <cstdio>
 #include <string>
 
 #include "common/types.h"
@@ -28,8 +29,64 @@ void hostMicResetState();
 // for a missing, unreadable or folder path, or one that holds more than maxBytes (read no
 // further than that).
 bool hostReadWholeFile(const char* path, const char* what, size_t maxBytes, std::string* out, char* err, int errLen);
+// The same for a file that must be a regular one (a card's files): anything else (a FIFO, a
+// device) is refused with "it is not a regular file", and a FIFO never blocks the read.
+bool hostReadRegularFile(const char* path, const char* what, size_t maxBytes, std::string* out, char* err, int errLen);
 // The same refusal for a missing or folder path, without reading.
 bool hostCheckReadable(const char* path, const char* what, char* err, int errLen);
+// Writing a file whole so that a kill or a power cut leaves the old file or the new one,
+// never a part, and no planted link or stale name is written through (atomic_file.cpp):
+//   HostAtomicFile f;
+//   if (!f.open(path) || !f.write(bytes, n) || !f.commit()) report(f.reason());
+// open() makes a fresh temporary file beside the target (O_CREAT|O_EXCL|O_NOFOLLOW, a random
+// name that fits the 255-byte name limit whatever the target's length, ending in `suffix`);
+// commit() flushes it to the disk, renames it over the target and flushes the folder. A
+// writer that wants a stdio stream (libpng) writes into stream() instead of write(). Every
+// failure, and an object dropped before commit(), removes the temporary file; reason() is
+// "what failed: why" and error() its errno value. A link at the target is replaced, not
+// followed. A target that already exists as a regular file keeps its permissions.
+class HostAtomicFile {
+ public:
+  HostAtomicFile() = default;
+  ~HostAtomicFile();
+  HostAtomicFile(const HostAtomicFile&) = delete;
+  HostAtomicFile& operator=(const HostAtomicFile&) = delete;
+
+  bool open(const std::string& target, const char* suffix = ".tmp");
+  int fd() const { return fd_; }
+  std::FILE* stream();  // a stream over fd(), owned by the object; nullptr on failure
+  bool write(const void* bytes, size_t size);
+  bool commit();
+  void abandon();  // removes the temporary file; the target stays as it was
+
+  const std::string& target() const { return target_; }
+  const std::string& temporary() const { return temp_; }  // empty once committed or abandoned
+  const std::string& reason() const { return reason_; }
+  int error() const { return error_; }
+
+ private:
+  bool fail(const char* what, int code);
+  std::string target_, temp_, reason_;
+  int fd_ = -1;
+  std::FILE* stream_ = nullptr;
+  int error_ = 0;
+};
+// The whole-buffer form: false with the reason (and errno value) filled in when given.
+bool hostWriteFileAtomic(const std::string& target, const void* bytes, size_t size, std::string* why,
+                         int* code = nullptr);
+// The temporary name beside `target` that open() uses for `tag`: TARGET.TAG + suffix, the
+// target's name cut (at a character boundary) where the whole would pass 255 bytes.
+std::string hostTemporaryName(const std::string& target, const std::string& tag, const char* suffix);
+// Removes a file (a missing one is no failure) and flushes a path's folder, with the reason.
+bool hostRemoveFile(const std::string& path, std::string* why);
+bool hostSyncFolder(const std::string& path, std::string* why);
+// Tests: called with "create", "write", "sync", "close", "rename", "sync folder" or "remove"
+// and the path just before each of those steps of a file write, so that a test can end the
+// process at any one of them.
+using HostFileStepHook = void (*)(const char* step, const char* path);
+void hostSetFileStepHook(HostFileStepHook hook);
+void hostFileStep(const char* step, const std::string& path);
+
 // What a user's text file read by the host may hold: a pad script, a settings file, and the
 // longest line either may have.
 constexpr size_t kHostPadScriptMax = 8u << 20;

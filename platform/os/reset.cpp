@@ -48,15 +48,11 @@ void saveSettings() {
   struct stat st;
   if (stat(settingsPath.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
     return settingsNotSaved("not a regular file, so it is not replaced");
-  const std::string tmp = settingsPath + ".tmp";
-  FILE* f = std::fopen(tmp.c_str(), "w");
-  if (!f) return settingsNotSaved(std::strerror(errno));
-  std::fprintf(f, "sound %u\nprogressive %u\n", settings.soundMode, settings.progressive);
-  if (std::fclose(f) != 0 || std::rename(tmp.c_str(), settingsPath.c_str()) != 0) {
-    const int code = errno;
-    std::remove(tmp.c_str());
-    settingsNotSaved(std::strerror(code));
-  }
+  char text[64];
+  const int n =
+      std::snprintf(text, sizeof text, "sound %u\nprogressive %u\n", settings.soundMode, settings.progressive);
+  std::string why;
+  if (!hostWriteFileAtomic(settingsPath, text, static_cast<size_t>(n), &why)) settingsNotSaved(why.c_str());
 }
 
 }  // namespace
@@ -113,6 +109,8 @@ BOOL hostSettingsOpen(const char* path, char* err, int errLen) {
   if (stat(path, &st) != 0 && errno == ENOENT) return TRUE;  // defaults, written on change
   std::string text;
   if (!hostReadWholeFile(path, "settings file", kHostSettingsMax, &text, err, errLen)) return FALSE;
+  // An editor may begin the file with a UTF-8 byte-order mark; it is not part of line 1.
+  if (text.starts_with("\xEF\xBB\xBF")) text.erase(0, 3);
   std::istringstream in(text);
   int line = 0;
   for (std::string row; std::getline(in, row);) {

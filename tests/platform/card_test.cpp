@@ -1,5 +1,7 @@
 // Host memory card: slot directories, polled jobs, injected results, pulled cards.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
@@ -344,6 +346,24 @@ TEST_F(CardTest, ASlotFileWithoutAnEndMountsAsBroken) {
     fs::remove_all(slot0());
     fs::create_directories(slot0());
     hostCardSetRoot(root.c_str());  // a fresh card for the next case
+  }
+}
+
+// A FIFO in place of a slot file is no card file: the mount says broken at once instead of
+// waiting for a writer that never comes (the alarm bounds the wait).
+TEST_F(CardTest, AFifoAsASlotFileMountsAsBrokenWithoutWaiting) {
+  for (const char* name : {"card.txt", "dir.bin"}) {
+    hostReset();
+    fs::remove(slot0() + "/" + name);
+    ASSERT_EQ(mkfifo((slot0() + "/" + name).c_str(), 0600), 0);
+    alarm(20);
+    hostCardSetRoot(root.c_str());
+    CARDInit();
+    EXPECT_EQ(mount(0), CARD_RESULT_BROKEN) << name;
+    alarm(0);
+    fs::remove_all(slot0());
+    fs::create_directories(slot0());
+    hostCardSetRoot(root.c_str());
   }
 }
 

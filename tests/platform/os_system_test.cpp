@@ -118,8 +118,8 @@ TEST_F(OsSystem, SettingsThatCannotBeWrittenAreNamedOnceAndReplaceNoDevice) {
   OSSetSoundMode(OS_SOUND_MODE_MONO);
   OSSetSoundMode(OS_SOUND_MODE_STEREO);
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "host: settings: " + missing +
-                                                        ": No such file or directory; changed settings are kept for "
-                                                        "this run only\n");
+                                                        ": cannot make a temporary file beside it: No such file or "
+                                                        "directory; changed settings are kept for this run only\n");
 }
 
 TEST_F(OsSystem, SettingsErrorsNameTheirLine) {

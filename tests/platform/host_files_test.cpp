@@ -1,0 +1,182 @@
+// The host's file writes and reads: a replaced file is the old one or the new one, written
+// through no planted link, and leaves no temporary file; a read refuses what is not a file.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "platform/host/internal.h"
+#include "platform/include/card.h"
+#include "platform/include/host.h"
+#include "platform/include/os.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class HostFiles : public ::testing::Test {
+ protected:
+  std::string dir;
+  void SetUp() override {
+    hostReset();
+    char tmpl[] = "/tmp/hostfilesXXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    dir = tmpl;
+  }
+  void TearDown() override {
+    hostReset();
+    fs::remove_all(dir);
+  }
+  static std::string slurp(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  }
+  size_t entries() const { return static_cast<size_t>(std::distance(fs::directory_iterator(dir), {})); }
+};
+
+// The whole-buffer and the streaming form, over no file, a file, and with the longest name
+// a folder takes (the temporary name must still fit).
+TEST_F(HostFiles, AReplacedFileHoldsTheNewBytesAndNothingIsLeftBeside) {
+  const std::string names[] = {"a.txt", std::string(255, 'n'), std::string(253, 'n') + "\xC3\xA9"};
+  for (const std::string& name : names) {
+    const std::string path = dir + "/" + name;
+    std::string why;
+    ASSERT_TRUE(hostWriteFileAtomic(path, "first", 5, &why)) << why;
+    ASSERT_TRUE(hostWriteFileAtomic(path, "second", 6, &why)) << why;
+    EXPECT_EQ(slurp(path), "second");
+    HostAtomicFile f;
+    ASSERT_TRUE(f.open(path)) << f.reason();
+    ASSERT_NE(f.stream(), nullptr);
+    std::fputs("streamed", f.stream());
+    EXPECT_EQ(slurp(path), "second");  // nothing shows before the commit
+    ASSERT_TRUE(f.commit()) << f.reason();
+    EXPECT_EQ(slurp(path), "streamed");
+    EXPECT_EQ(entries(), 1u) << name.size();
+    fs::remove(path);
+  }
+}
+
+// A write that fails, or is dropped before its commit, leaves the target as it was and no
+// temporary file; a link planted at the target is replaced, never written through.
+TEST_F(HostFiles, AFailedOrDroppedWriteLeavesTheOldFile) {
+  const std::string path = dir + "/keep.txt";
+  std::ofstream(path) << "old";
+  {
+    HostAtomicFile f;
+    ASSERT_TRUE(f.open(path));
+    ASSERT_TRUE(f.write("new", 3));
+  }
+  EXPECT_EQ(slurp(path), "old");
+  EXPECT_EQ(entries(), 1u);
+
+  std::string why;
+  int code = 0;
+  EXPECT_FALSE(hostWriteFileAtomic(dir + "/no-folder/x", "x", 1, &why, &code));
+  EXPECT_EQ(why, "cannot make a temporary file beside it: No such file or directory");
+  EXPECT_EQ(code, ENOENT);
+  fs::create_directory(dir + "/folder");
+  EXPECT_FALSE(hostWriteFileAtomic(dir + "/folder", "x", 1, &why));  // a folder is not replaced
+  EXPECT_EQ(why, "cannot put it in place: Is a directory");
+  EXPECT_EQ(entries(), 2u);
+
+  const std::string other = dir + "/other.txt";
+  std::ofstream(other) << "other";
+  fs::create_symlink(other, dir + "/link.txt");
+  ASSERT_TRUE(hostWriteFileAtomic(dir + "/link.txt", "new", 3, &why)) << why;
+  EXPECT_EQ(slurp(other), "other");
+  EXPECT_FALSE(fs::is_symlink(dir + "/link.txt"));
+}
+
+// A temporary name keeps the target's folder and fits a folder entry, cut at a character.
+TEST_F(HostFiles, TemporaryNamesFitBesideTheTarget) {
+  EXPECT_EQ(hostTemporaryName("d/a.wav", "ABCDEF", ".part"), "d/a.wav.ABCDEF.part");
+  EXPECT_EQ(hostTemporaryName("a.wav", "ABCDEF", ".tmp"), "a.wav.ABCDEF.tmp");
+  EXPECT_EQ(hostTemporaryName("/a", "ABCDEF", ".tmp"), "/a.ABCDEF.tmp");
+  const std::string cut = hostTemporaryName("d/" + std::string(243, 'x') + "\xC3\xA9", "ABCDEF", ".tmp");
+  EXPECT_EQ(cut, "d/" + std::string(243, 'x') + ".ABCDEF.tmp");
+}
+
+alignas(32) u8 cardWork[CARD_WORKAREA_SIZE];
+
+s32 cardWait(s32 started, s32 chan) {
+  for (int i = 0; i < 100 && started == CARD_RESULT_READY; ++i) {
+    const s32 r = CARDGetResultCode(chan);
+    if (r != CARD_RESULT_BUSY) return r;
+  }
+  return started;
+}
+
+// A link planted at a name a replace once used (the card's PATH.tmp, the settings file's
+// .tmp) is never written through: the file it points at keeps its bytes.
+TEST_F(HostFiles, APlantedLinkAtAnOldTemporaryNameIsNotWrittenThrough) {
+  const std::string victim = dir + "/victim";
+  std::ofstream(victim) << "victim";
+  hostCardSetRoot(dir.c_str());
+  CARDInit();
+  fs::create_symlink(victim, dir + "/slot0/GQZJ01-SAVE.dat.tmp");
+  fs::create_symlink(victim, dir + "/slot0/dir.bin.tmp");
+  ASSERT_EQ(cardWait(CARDMountAsync(0, cardWork, nullptr, nullptr), 0), CARD_RESULT_READY);
+  CARDFileInfo fi;
+  EXPECT_EQ(cardWait(CARDCreateAsync(0, "SAVE", 8192, &fi, nullptr), 0), CARD_RESULT_READY);
+  const char data[32] = "saved";
+  EXPECT_EQ(cardWait(CARDWriteAsync(&fi, data, 32, 0, nullptr), 0), CARD_RESULT_READY);
+  EXPECT_EQ(slurp(victim), "victim");
+
+  const std::string settings = dir + "/settings.txt";
+  fs::create_symlink(victim, settings + ".tmp");
+  char err[256];
+  ASSERT_TRUE(hostSettingsOpen(settings.c_str(), err, sizeof err)) << err;
+  OSSetSoundMode(OS_SOUND_MODE_MONO);
+  EXPECT_EQ(slurp(victim), "victim");
+  EXPECT_EQ(slurp(settings), "sound 0\nprogressive 0\n");
+  EXPECT_FALSE(fs::is_symlink(settings));
+}
+
+// An editor's byte-order mark before the first line is not part of it.
+TEST_F(HostFiles, ASettingsFileMayBeginWithAByteOrderMark) {
+  const std::string settings = dir + "/settings.txt";
+  std::ofstream(settings) << "\xEF\xBB\xBFsound 0\n";
+  char err[256] = "";
+  EXPECT_TRUE(hostSettingsOpen(settings.c_str(), err, sizeof err)) << err;
+  EXPECT_EQ(OSGetSoundMode(), static_cast<u32>(OS_SOUND_MODE_MONO));
+}
+
+// A relative XDG_DATA_HOME or HOME would name another folder from each current folder: it
+// counts as unset.
+TEST_F(HostFiles, ARelativeDataHomeIsIgnored) {
+  const char* xdg = std::getenv("XDG_DATA_HOME");
+  const char* home = std::getenv("HOME");
+  const std::string savedXdg = xdg ? xdg : "", savedHome = home ? home : "";
+  const struct {
+    const char *xdg, *home, *want;
+  } cases[] = {
+      {"/data", "/home/u", "/data/quizmain/card"},
+      {"data", "/home/u", "/home/u/.local/share/quizmain/card"},
+      {"data", "home", nullptr},
+      {nullptr, "./home", nullptr},
+  };
+  for (const auto& c : cases) {
+    if (c.xdg)
+      setenv("XDG_DATA_HOME", c.xdg, 1);
+    else
+      unsetenv("XDG_DATA_HOME");
+    setenv("HOME", c.home, 1);
+    const char* got = hostCardDefaultRoot();
+    EXPECT_EQ(got ? std::string(got) : "(none)", c.want ? c.want : "(none)") << (c.xdg ? c.xdg : "unset") << " " << c.home;
+  }
+  if (xdg)
+    setenv("XDG_DATA_HOME", savedXdg.c_str(), 1);
+  else
+    unsetenv("XDG_DATA_HOME");
+  if (home)
+    setenv("HOME", savedHome.c_str(), 1);
+  else
+    unsetenv("HOME");
+}
+
+}  // namespace
