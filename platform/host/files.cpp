@@ -16,7 +16,7 @@ namespace {
 
 // The refusal's line: "PATH: cannot read the WHAT: why".
 bool refuseFile(const char* path, const char* what, const char* why, char* err, int errLen) {
-  if (err && errLen > 0) std::snprintf(err, errLen, "%s: cannot read the %s: %s", path, what, why);
+  if (err && errLen > 0) hostMessage(err, errLen, "%s: cannot read the %s: %s", path, what, why);
   return false;
 }
 

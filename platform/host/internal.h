@@ -1,6 +1,7 @@
 // Host layer internals shared between the interfaces (not for game code; the host tests use them).
 #pragma once
 
+#include <cstdarg>
 #include <cstddef>
 #include <cstdio>
 #include <string>
@@ -87,6 +88,12 @@ using HostFileStepHook = void (*)(const char* step, const char* path);
 void hostSetFileStepHook(HostFileStepHook hook);
 void hostFileStep(const char* step, const std::string& path);
 
+// The host's messages (message.cpp): `text` made to fit in `most` bytes by cutting the middle
+// of its longest words (its paths) rather than its end, so that the reason stays whole; a
+// line's end is kept. hostMessage formats into err (size errLen) the same way.
+std::string hostFitMessage(std::string text, size_t most);
+std::string hostFormatMessage(const char* fmt, va_list ap);
+void hostMessage(char* err, int errLen, const char* fmt, ...) __attribute__((format(printf, 3, 4)));
 // What a user's text file read by the host may hold: a pad script, a settings file, and the
 // longest line either may have.
 constexpr size_t kHostPadScriptMax = 8u << 20;

@@ -148,7 +148,7 @@ BOOL hostSetOptions(const HostOptions& opts, char* err, int errLen) {
     std::error_code ec;
     std::filesystem::create_directories(opts.framesOut, ec);
     if (ec) {
-      std::snprintf(err, errLen, "%s: cannot make the frames folder: %s", opts.framesOut, ec.message().c_str());
+      hostMessage(err, errLen, "%s: cannot make the frames folder: %s", opts.framesOut, ec.message().c_str());
       return FALSE;
     }
     hostFramesOutSet(opts.framesOut, static_cast<u32>(opts.framesEvery));
@@ -162,7 +162,7 @@ BOOL hostSetOptions(const HostOptions& opts, char* err, int errLen) {
   // (hostSndWavStart before the frame loop), or goes on with the one the run before wrote.
   if (opts.audioOut && !(h.writing.empty() ? hostSndWavOpen(opts.audioOut, FALSE)
                                            : hostSndWavResume(opts.audioOut, h.writing.c_str(), h.played))) {
-    std::snprintf(err, errLen, "%s: cannot write the audio file: %s", opts.audioOut, std::strerror(errno));
+    hostMessage(err, errLen, "%s: cannot write the audio file: %s", opts.audioOut, std::strerror(errno));
     return FALSE;
   }
   return TRUE;
@@ -197,7 +197,7 @@ int hostParseOptions(int argc, char** argv, HostOptions* opts, char* err, int er
     for (const PathOption& p : paths) {
       if (std::strcmp(arg, p.name) == 0) {
         if (!value || !*value) {
-          std::snprintf(err, errLen, "option %s needs a value", arg);
+          hostMessage(err, errLen, "option %s needs a value", arg);
           return -1;
         }
         *p.field = value;
@@ -207,14 +207,15 @@ int hostParseOptions(int argc, char** argv, HostOptions* opts, char* err, int er
     const bool every = std::strcmp(arg, "--frames-every") == 0;
     if (!matched && (every || std::strcmp(arg, "--frames") == 0)) {
       if (!value) {
-        std::snprintf(err, errLen, "option %s needs a value", arg);
+        hostMessage(err, errLen, "option %s needs a value", arg);
         return -1;
       }
-      char* end = nullptr;
-      errno = 0;
-      long long n = std::strtoll(value, &end, 10);
-      if (errno != 0 || end == value || *end != '\0' || n < (every ? 1 : 0) || (every && n > 0x7FFFFFFF)) {
-        std::snprintf(err, errLen, "option %s needs a frame count, not '%s'", arg, value);
+      // Digits only, so that " 5" and "5 " are alike refused.
+      const s64 least = every ? 1 : 0, most = every ? INT32_MAX : INT64_MAX;
+      s64 n = 0;
+      if (value[std::strspn(value, "0123456789")] != '\0' || !wholeNumber(value, &n) || n < least || n > most) {
+        hostMessage(err, errLen, "option %s needs a frame count from %lld to %lld, not '%s'", arg,
+                    static_cast<long long>(least), static_cast<long long>(most), value);
         return -1;
       }
       if (every) {
@@ -226,18 +227,17 @@ int hostParseOptions(int argc, char** argv, HostOptions* opts, char* err, int er
       matched = true;
     }
     if (!matched) {
-      std::snprintf(err, errLen, "unknown option '%s' (see --help)", arg);
+      hostMessage(err, errLen, "unknown option '%s' (see --help)", arg);
       return -1;
     }
     ++i;  // every option takes one value
   }
   if (everyGiven && !o.framesOut) {
-    std::snprintf(err, errLen, "option --frames-every needs --frames-out");
+    hostMessage(err, errLen, "option --frames-every needs --frames-out");
     return -1;
   }
   if (!o.card && !hostCardDefaultRoot()) {
-    std::snprintf(err, errLen,
-                  "no folder for the memory cards: neither XDG_DATA_HOME nor HOME is set (use --card DIR)");
+    hostMessage(err, errLen, "no folder for the memory cards: neither XDG_DATA_HOME nor HOME is set (use --card DIR)");
     return -1;
   }
   // The audio file takes the place of the file it names: never one that an option reads.
@@ -246,7 +246,7 @@ int hostParseOptions(int argc, char** argv, HostOptions* opts, char* err, int er
     for (const PathOption& p : paths) {
       const bool read = p.field == &o.mic || p.field == &o.pads || p.field == &o.settings;
       if (read && *p.field && stat(*p.field, &in) == 0 && in.st_dev == out.st_dev && in.st_ino == out.st_ino) {
-        std::snprintf(err, errLen, "%s: --audio-out would overwrite the file %s names", o.audioOut, p.name);
+        hostMessage(err, errLen, "%s: --audio-out would overwrite the file %s names", o.audioOut, p.name);
         return -1;
       }
     }

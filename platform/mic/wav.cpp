@@ -31,7 +31,7 @@ constexpr double kPassBandEnd = 4500.0 / 5500.0, kStopBandBegin = 1.0;
 constexpr size_t kChunkFrames = 4096;
 
 bool fail(char* err, int errLen, const char* path, const char* what) {
-  std::snprintf(err, errLen, "%s: %s", path, what);
+  hostMessage(err, errLen, "%s: %s", path, what);
   return false;
 }
 

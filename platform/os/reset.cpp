@@ -116,7 +116,7 @@ BOOL hostSettingsOpen(const char* path, char* err, int errLen) {
   for (std::string row; std::getline(in, row);) {
     ++line;
     if (row.size() > kHostTextLineMax) {
-      std::snprintf(err, errLen, "%s:%d: a line may hold at most %zu bytes", path, line, kHostTextLineMax);
+      hostMessage(err, errLen, "%s:%d: a line may hold at most %zu bytes", path, line, kHostTextLineMax);
       return FALSE;
     }
     std::istringstream words(row.substr(0, row.find('#')));
@@ -125,12 +125,12 @@ BOOL hostSettingsOpen(const char* path, char* err, int errLen) {
     const bool known = key == "sound" || key == "progressive";
     const bool number = (words >> value) && value.find_first_not_of("0123456789") == std::string::npos;
     if (!known || !number || (words >> extra)) {
-      std::snprintf(err, errLen, "%s:%d: expected 'sound N' or 'progressive N'", path, line);
+      hostMessage(err, errLen, "%s:%d: expected 'sound N' or 'progressive N'", path, line);
       return FALSE;
     }
     if (value != "0" && value != "1") {
-      std::snprintf(err, errLen, "%s:%d: %s must be 0 (%s) or 1 (%s), not %s", path, line, key.c_str(),
-                    key == "sound" ? "mono" : "off", key == "sound" ? "stereo" : "on", value.c_str());
+      hostMessage(err, errLen, "%s:%d: %s must be 0 (%s) or 1 (%s), not %s", path, line, key.c_str(),
+                  key == "sound" ? "mono" : "off", key == "sound" ? "stereo" : "on", value.c_str());
       return FALSE;
     }
     (key == "sound" ? settings.soundMode : settings.progressive) = value == "1" ? 1u : 0u;

@@ -72,26 +72,27 @@ void hostOsAdvanceRetrace(u32 ticksPerField) { now += ticksPerField; }
 void hostOsSetPanicHandler(void (*handler)(const char*)) { panicHandler = handler; }
 void hostOsSetReportSink(void (*sink)(const char*)) { reportSink = sink; }
 
+// A report is at most this long; a longer one gives way in its paths (hostFitMessage).
+constexpr size_t kReportMax = 1024;
+
 void OSReport(const char* fmt, ...) {
-  char line[1024];
   va_list ap;
   va_start(ap, fmt);
-  std::vsnprintf(line, sizeof line, fmt, ap);
+  const std::string line = hostFitMessage(hostFormatMessage(fmt, ap), kReportMax - 1);
   va_end(ap);
   if (reportSink)
-    reportSink(line);
+    reportSink(line.c_str());
   else
-    std::fputs(line, stderr);
+    std::fputs(line.c_str(), stderr);
 }
 
 void OSPanic(const char* file, int line, const char* fmt, ...) {
-  char msg[1024];
-  int n = std::snprintf(msg, sizeof msg, "%s:%d ", file, line);
-  if (n < 0 || n >= static_cast<int>(sizeof msg)) n = 0;
   va_list ap;
   va_start(ap, fmt);
-  std::vsnprintf(msg + n, sizeof msg - n, fmt, ap);
+  const std::string text = hostFormatMessage(fmt, ap);
   va_end(ap);
+  const std::string fit = hostFitMessage(std::string(file) + ":" + std::to_string(line) + " " + text, kReportMax - 1);
+  const char* msg = fit.c_str();
   if (panicHandler) {
     panicHandler(msg);
     hostFatal("panic handler returned");

@@ -38,7 +38,7 @@ class Parser {
     va_start(ap, fmt);
     std::vsnprintf(msg, sizeof msg, fmt, ap);
     va_end(ap);
-    if (err_ && errLen_ > 0) std::snprintf(err_, errLen_, "%s:%d: %s", name_, line_, printable(msg).c_str());
+    if (err_ && errLen_ > 0) hostMessage(err_, errLen_, "%s:%d: %s", name_, line_, printable(msg).c_str());
     return false;
   }
 

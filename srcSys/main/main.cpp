@@ -92,7 +92,7 @@ int printSummary(s64 framesRun) {
 
 int main(int argc, char** argv) {
   HostOptions opts;
-  char err[256];
+  char err[1024];
   if (hostParseOptions(argc, argv, &opts, err, sizeof err) != 0) {
     std::fprintf(stderr, "quizmain: %s\n", err);
     return HOST_EXIT_BAD_OPTION;

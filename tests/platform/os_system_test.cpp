@@ -167,6 +167,40 @@ TEST_F(OsSystem, HelpNamesEveryOption) {
   }
 }
 
+// A message with a path of any length is one line that ends with its reason: the path is
+// cut in its middle, never the reason at the end.
+std::string reported;
+void keepReport(const char* text) { reported += text; }
+
+TEST_F(OsSystem, ALongPathNeverCostsAMessageItsReason) {
+  auto endsWith = [](const std::string& s, const std::string& end) {
+    return s.size() >= end.size() && s.compare(s.size() - end.size(), end.size(), end) == 0;
+  };
+  const std::string path = "/start/" + std::string(5000, 'c') + "/slot0";
+  hostOsSetReportSink(keepReport);
+  reported.clear();
+  OSReport("card: slot %d left empty, %s cannot be made: %s\n", 0, path.c_str(), "File name too long");
+  OSReport("card: slot %d left empty\n", 1);
+  hostOsSetReportSink(nullptr);
+  const size_t first = reported.find('\n');
+  ASSERT_NE(first, std::string::npos);
+  EXPECT_LT(first, 1024u);
+  EXPECT_EQ(reported.rfind("card: slot 0 left empty, /start/ccc", 0), 0u) << reported;
+  EXPECT_NE(reported.find("c...c"), std::string::npos);
+  EXPECT_TRUE(endsWith(reported.substr(0, first), "ccc/slot0 cannot be made: File name too long")) << reported;
+  EXPECT_EQ(reported.substr(first + 1), "card: slot 1 left empty\n");
+
+  // An option's message in a small buffer: the same.
+  const std::string pads = "/no-such-folder/" + std::string(600, 'p') + "/pads.txt";
+  std::vector<char*> argv{const_cast<char*>("quizmain"), const_cast<char*>("--card"), const_cast<char*>("c"),
+                          const_cast<char*>("--pads"), const_cast<char*>(pads.c_str())};
+  HostOptions o;
+  char err[256] = "";
+  ASSERT_EQ(hostParseOptions(static_cast<int>(argv.size()), argv.data(), &o, err, sizeof err), -1);
+  EXPECT_EQ(std::string(err).rfind("/no-such-folder/ppp", 0), 0u) << err;
+  EXPECT_TRUE(endsWith(err, "ppp/pads.txt: cannot read the pad script: No such file or directory")) << err;
+}
+
 TEST_F(OsSystem, PanicPrintsFileLineAndMessage) {
   EXPECT_EXIT(OSPanic("main.c", 12, "bad %d", 7), ::testing::ExitedWithCode(3), "main.c:12 bad 7");
 }
@@ -262,6 +296,13 @@ TEST_F(OsSystem, OptionsParseOrGiveOneLineErrors) {
       {{"--pads", "/"}, false, "/: cannot read the pad script: it is a folder"},
       {{"--audio-out"}, false, "--audio-out needs a value"},
       {{"--frames-every", "4"}, false, "option --frames-every needs --frames-out"},
+      // Space on either side is alike refused, and the message gives the range.
+      {{"--frames", " 5"}, false, "option --frames needs a frame count from 0 to 9223372036854775807, not ' 5'"},
+      {{"--frames", "5 "}, false, "option --frames needs a frame count from 0 to 9223372036854775807, not '5 '"},
+      {{"--frames", "+5"}, false, "from 0 to 9223372036854775807"},
+      {{"--frames", "9223372036854775808"}, false, "from 0 to 9223372036854775807"},
+      {{"--frames-out", "f", "--frames-every", "0"}, false, "--frames-every needs a frame count from 1 to 2147483647"},
+      {{"--frames-out", "f", "--frames-every", "2147483648"}, false, "from 1 to 2147483647"},
   };
   for (const OptionCase& c : cases) {
     std::vector<char*> argv{const_cast<char*>("quizmain")};
