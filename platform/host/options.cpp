@@ -65,11 +65,13 @@ constexpr const char* kUsage =
     "  bytes; a UTF-8 byte-order mark at its start is skipped.\n"
     "\n"
     "Exit status: 0 done; 2 bad option, unreadable, unwritable (a failed write stops the\n"
-    "run after the summary line) or too large file or bad line in one;\n"
+    "run after the summary line) or too large file or bad line in one, an output file\n"
+    "that cannot be put in place at the end, or a summary line that cannot be written;\n"
     "3 the console stopped (its message on stderr); 4 --frames ran out before the boot\n"
     "sequence ended; 5 --frames ran out after it while the game waited on a disc file or\n"
     "item it was refused (one refused in the last frame its tasks ran);\n"
-    "129 stopped by SIGHUP, 130 by SIGINT, 143 by SIGTERM (after the summary line);\n"
+    "129 stopped by SIGHUP, 130 by SIGINT, 143 by SIGTERM (after the summary line); 141\n"
+    "(SIGPIPE) the summary line's reader had gone (the output files are in place);\n"
     "134 (SIGABRT) the host layer aborted on a fault of its own ('host: reason' on stderr).\n";
 }  // namespace
 

@@ -123,13 +123,15 @@ void hostStopOnSignals() {
 }
 
 void hostFrameLimitCheck() {
-  // A stop signal wins over a failed output.
-  const int forced = stopSignal != 0 ? HOST_EXIT_SIGNAL_BASE + stopSignal : failedOutputStatus;
-  if (forced >= 0) {
-    if (stopHook) stopHook(framesRun);
-    std::exit(forced);
-  }
-  if (frameLimit >= 0 && framesRun >= frameLimit) std::exit(stopHook ? stopHook(framesRun) : 0);
+  if (stopSignal == 0 && failedOutputStatus < 0 && !(frameLimit >= 0 && framesRun >= frameLimit)) return;
+  // Every output is in place before the summary line: its failure decides the status, and a
+  // reader of the line that has gone (a closed pipe) cannot cost the files.
+  const bool placed = hostSndWavClose();
+  const int summary = stopHook ? stopHook(framesRun) : HOST_EXIT_OK;
+  // A stop signal wins over a failed output, which wins over the run's own status.
+  if (stopSignal != 0) std::exit(HOST_EXIT_SIGNAL_BASE + stopSignal);
+  if (failedOutputStatus >= 0) std::exit(failedOutputStatus);
+  std::exit(placed ? summary : HOST_EXIT_BAD_OPTION);
 }
 
 void hostStopAtFrameEnd(int status) {

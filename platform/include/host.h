@@ -524,6 +524,7 @@ s64 hostSndWavPlayed(s64 t);
 const char* hostSndWavWriting();  // the file written now, nullptr when none is open
 // Tests: the most mix frames a file takes (default: the WAV format's 4 GB of data).
 void hostSndWavSetFrameLimit(u64 frames);
-void hostSndWavClose();
+// Puts the file in place; FALSE when it cannot be (named on stderr). TRUE with none open.
+BOOL hostSndWavClose();
 u32 hostSndOutputMode();
 u16 hostSndMasterVolume();

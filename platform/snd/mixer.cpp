@@ -279,5 +279,5 @@ s64 hostSndWavPlayed(s64 t) {
 }
 const char* hostSndWavWriting() { return mixer.wav.isOpen() ? mixer.wav.writingPath() : nullptr; }
 
-void hostSndWavClose() { mixer.wav.close(); }
+BOOL hostSndWavClose() { return mixer.wav.close(); }
 void hostSndWavSetFrameLimit(u64 frames) { WavOut::setFrameLimit(frames); }

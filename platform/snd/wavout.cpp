@@ -62,6 +62,19 @@ bool besidePath(const std::string& path, const std::string& writing) {
          writing[path.size()] == '.' && writing.find('/', path.size()) == std::string::npos;
 }
 
+// Flushes the folder holding `path` (a file system that cannot flush a folder has nothing to).
+bool syncFolderOf(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool ok = fsync(fd) == 0 || errno == EINVAL;
+  const int why = errno;
+  ::close(fd);
+  errno = why;
+  return ok;
+}
+
 }  // namespace
 
 void WavOut::setFrameLimit(u64 frames) { frameLimit = std::min(frames, kFormatFrameLimit); }
@@ -153,16 +166,42 @@ bool WavOut::setLength(u64 frames) {
   return writeHeader();
 }
 
-void WavOut::close() {
-  if (fd_ < 0) return;
-  if (!setLength(frames_) && !stopped_) fail();
+bool WavOut::close() {
+  if (fd_ < 0) return true;
+  bool ok = true;
+  if (!setLength(frames_) && !stopped_) {
+    fail();
+    ok = false;
+  }
+  if (writing_ != path_) ok = place() && ok;
   ::close(fd_);
   fd_ = -1;
-  if (writing_ != path_ && std::rename(writing_.c_str(), path_.c_str()) != 0) {
-    std::fprintf(stderr, "host: %s: cannot write the audio file: %s (the sound is in %s)\n", path_.c_str(),
-                 std::strerror(errno), writing_.c_str());
-  }
   frames_ = 0;
+  return ok;
+}
+
+// The temporary file flushed to the disk and renamed to the path, its folder flushed after,
+// so that a power cut leaves the old file or the new one. A failure is named with where the
+// sound is: still in the temporary file, or lost with it when that was removed.
+bool WavOut::place() {
+  const char* step = "cannot write the audio file";
+  bool done = fsync(fd_) == 0;
+  if (done) {
+    step = "cannot put the audio file in place";
+    done = std::rename(writing_.c_str(), path_.c_str()) == 0;
+  }
+  if (done) {
+    step = "cannot flush the audio file's folder";
+    done = syncFolderOf(path_);
+  }
+  if (done) return true;
+  const int why = errno;
+  struct stat st;
+  const bool kept = fstat(fd_, &st) == 0 && st.st_nlink > 0 && access(writing_.c_str(), F_OK) == 0;
+  std::fprintf(stderr, "host: %s: %s: %s (%s%s)\n", path_.c_str(), step, std::strerror(why),
+               kept ? "the sound is in " : "the sound is lost: its temporary file was removed",
+               kept ? writing_.c_str() : "");
+  return false;
 }
 
 void WavOut::write(const s16* samples, u64 frames) {

@@ -18,8 +18,9 @@ class WavOut {
   // its sound cut or padded with quiet to `frames` frames (a fresh file, padded, when it is
   // not one of this writer's at this rate). FALSE, with errno, when it cannot be written.
   bool resume(const char* path, const char* writing, u64 frames, u32 rate);
-  // Brings the header up to date and renames the file to its path.
-  void close();
+  // Brings the header up to date and puts the file in place under its path (flushed to the
+  // disk). FALSE when it cannot be, named on stderr with where the sound is.
+  bool close();
   bool isOpen() const { return fd_ >= 0; }
   const char* writingPath() const { return writing_.c_str(); }
   u64 frames() const { return frames_; }
@@ -33,6 +34,7 @@ class WavOut {
  private:
   bool start(const char* path, u32 rate);
   bool setLength(u64 frames);
+  bool place();
   bool writeHeader();
   void fail();
   int fd_ = -1;

@@ -5,7 +5,9 @@
 // SIGINT, SIGTERM or SIGHUP stops any run at the end of its frame with the same line.
 #include <dlfcn.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #include "platform/include/host.h"
 #include "platform/include/os.h"
@@ -83,7 +85,11 @@ int printSummary(s64 framesRun) {
       static_cast<long long>(framesRun), taskframecount, tasks, h1.usedBytes, memMallocLength1, h2.usedBytes,
       memMallocLength2, comMainModeRead(), modules, taskZeroOwner(), boot ? boot : "done", dvdromLoadErrorStatus,
       rumble, hostSummaryNote()[0] ? ", " : "", hostSummaryNote());
-  std::fflush(stdout);
+  // A line that cannot be written (stdout full or closed) is said on stderr, with status 2.
+  if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+    std::fprintf(stderr, "quizmain: the summary line cannot be written: %s\n", std::strerror(errno));
+    return HOST_EXIT_BAD_OPTION;
+  }
   if (boot) return HOST_EXIT_BOOT_STUCK;
   return dvdromReadRefusedLastFrame() ? HOST_EXIT_DISC_WAIT : HOST_EXIT_OK;
 }
@@ -99,7 +105,9 @@ int main(int argc, char** argv) {
   }
   if (opts.help) {
     std::fputs(hostUsage(), stdout);
-    return HOST_EXIT_OK;
+    if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return HOST_EXIT_OK;
+    std::fprintf(stderr, "quizmain: the help text cannot be written: %s\n", std::strerror(errno));
+    return HOST_EXIT_BAD_OPTION;
   }
   hostReset();
   hostOsSetRestartArgs(argc, argv);

@@ -7,6 +7,10 @@
 #   together  a second run writes the same file while the first still runs
 #   INT, TERM the run, without --frames, gets the stop signal once it has shown 100 frames
 #   restart   the pad script restarts the program; frames written every 50
+#   folder-later  a folder takes the audio file's name during the run
+#   folder-gone   the audio file's folder is removed during the run
+#   pipe      the summary line goes to a pipe nobody reads any more
+#   stdout-full, stdout-closed  the summary line cannot be written
 set -u
 . "$(dirname "$0")/run_helpers.sh"
 quizmain=$1 card=$2 work=$3 case=$4 pads=${5:-}
@@ -35,10 +39,24 @@ case $case in
     kill -s "$case" $pid
     wait $pid ;;
   restart) run --frames 300 --pads "$pads" --frames-out "$work/frames" --frames-every 50 2>&1 ;;
+  folder-later | folder-gone)
+    [ "$case" = folder-gone ] && mkdir "$work/sub" && wav=$work/sub/out.wav
+    run --frames 600 --frames-out "$work/frames" --frames-every 100 2>&1 &
+    pid=$!
+    wait_for "$work/frames/frame000100.png"
+    if [ "$case" = folder-gone ]; then rm -rf "$work/sub"; else mkdir "$wav"; fi
+    wait $pid ;;
+  pipe)
+    exec 3>&1
+    (run --frames 300 2>&3; echo $? >"$work.status") | true
+    exec 3>&-
+    (exit "$(cat "$work.status")") ;;
+  stdout-full) run --frames 30 2>&1 >/dev/full ;;
+  stdout-closed) run --frames 30 2>&1 >&- ;;
   *) echo "no such case: $case"; exit 1 ;;
 esac
 echo "status $?"
-[ -e "$wav" ] && whole_wav "$wav"
+[ -f "$wav" ] && whole_wav "$wav"
 if [ "$case" = restart ]; then
   # Frame 200 falls in the second boot, as black as frame 50 in the first; 150 shows the menu.
   cmp -s "$work/frames/frame000050.png" "$work/frames/frame000200.png" && echo "frame 200 in the second boot"
