@@ -41,7 +41,8 @@ std::string randomTag() {
   unsigned char bytes[6];
   if (getrandom(bytes, sizeof bytes, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof bytes)) {
     // No entropy yet: the process, the time and a count still make a name that O_EXCL checks.
-    unsigned v = static_cast<unsigned>(getpid()) * 2654435761u ^ static_cast<unsigned>(time(nullptr)) ^ ++counter * 40503u;
+    unsigned v =
+        static_cast<unsigned>(getpid()) * 2654435761u ^ static_cast<unsigned>(time(nullptr)) ^ ++counter * 40503u;
     for (unsigned char& b : bytes) {
       b = static_cast<unsigned char>(v);
       v = v * 1103515245u + 12345u;

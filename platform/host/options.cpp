@@ -70,8 +70,8 @@ constexpr const char* kUsage =
     "3 the console stopped (its message on stderr); 4 --frames ran out before the boot\n"
     "sequence ended; 5 --frames ran out after it while the game waited on a disc file or\n"
     "item it was refused (one refused in the last frame its tasks ran);\n"
-    "129 stopped by SIGHUP, 130 by SIGINT, 143 by SIGTERM (after the summary line); 141\n"
-    "(SIGPIPE) the summary line's reader had gone (the output files are in place);\n"
+    "129 stopped by SIGHUP, 130 by SIGINT, 143 by SIGTERM (after the summary line);\n"
+    "141 (SIGPIPE) the summary line's reader had gone (the output files are in place);\n"
     "134 (SIGABRT) the host layer aborted on a fault of its own ('host: reason' on stderr).\n";
 }  // namespace
 

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/host/internal.h"
 #include "platform/include/host.h"
 
 namespace {
@@ -60,19 +61,6 @@ std::string targetOf(const char* path) {
 bool besidePath(const std::string& path, const std::string& writing) {
   return writing.size() > path.size() + 1 && writing.compare(0, path.size(), path) == 0 &&
          writing[path.size()] == '.' && writing.find('/', path.size()) == std::string::npos;
-}
-
-// Flushes the folder holding `path` (a file system that cannot flush a folder has nothing to).
-bool syncFolderOf(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
-  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return false;
-  const bool ok = fsync(fd) == 0 || errno == EINVAL;
-  const int why = errno;
-  ::close(fd);
-  errno = why;
-  return ok;
 }
 
 }  // namespace
@@ -192,7 +180,7 @@ bool WavOut::place() {
   }
   if (done) {
     step = "cannot flush the audio file's folder";
-    done = syncFolderOf(path_);
+    done = hostSyncFolder(path_, nullptr);
   }
   if (done) return true;
   const int why = errno;

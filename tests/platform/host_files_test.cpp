@@ -167,7 +167,8 @@ TEST_F(HostFiles, ARelativeDataHomeIsIgnored) {
       unsetenv("XDG_DATA_HOME");
     setenv("HOME", c.home, 1);
     const char* got = hostCardDefaultRoot();
-    EXPECT_EQ(got ? std::string(got) : "(none)", c.want ? c.want : "(none)") << (c.xdg ? c.xdg : "unset") << " " << c.home;
+    EXPECT_EQ(got ? std::string(got) : "(none)", c.want ? c.want : "(none)")
+        << (c.xdg ? c.xdg : "unset") << " " << c.home;
   }
   if (xdg)
     setenv("XDG_DATA_HOME", savedXdg.c_str(), 1);
