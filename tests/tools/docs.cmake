@@ -2,5 +2,5 @@
 # four runs of the demo rounds (the longest 4200 frames), the languages' sizes and --help.
 add_test(NAME DocsFigures
   COMMAND python3 ${CMAKE_CURRENT_SOURCE_DIR}/tools/docs_figures.py
-    --quizmain $<TARGET_FILE:quizmain> --source ${CMAKE_SOURCE_DIR})
+    --quizmain $<TARGET_FILE:quizmain> --source ${CMAKE_SOURCE_DIR} $<$<BOOL:${QUIZ_SANITIZE}>:--sanitized>)
 set_tests_properties(DocsFigures PROPERTIES TIMEOUT 300)

@@ -5,7 +5,10 @@ shipped languages' sizes, the demo rounds' questions, and the options and exit s
 --help. A quote is found by its phrase; a phrase that is gone fails too, so that rewording
 the docs means updating the check here rather than losing it.
 
-    docs_figures.py --quizmain BUILD/quizmain --source ROOT
+    docs_figures.py --quizmain BUILD/quizmain --source ROOT [--sanitized]
+
+The quotes are of a build without sanitizers (scripts/run-main's); in a sanitizer build the
+host heaps keep unaddressable space between blocks, so heap 1's use is not compared there.
 """
 import argparse
 import os
@@ -58,13 +61,15 @@ class Run:
         return self
 
 
-def check_demo_output(docs, demo):
+def check_demo_output(docs, demo, sanitized):
     """README's demo session: the lines after `$ scripts/run-main` are what the run prints."""
     m = find(docs, "README.md", r"\n    \$ scripts/run-main\n((?:    [^\n]+\n)+)")
     if not m:
         return
     quoted = [line[4:] for line in m.group(1).splitlines()]
     printed = demo.stdout + [line for line in demo.stderr if not line.startswith("scene: ")]
+    if sanitized:
+        quoted, printed = ([re.sub(r"heap 1 \d+/", "heap 1 N/", line) for line in lines] for lines in (quoted, printed))
     if sorted(quoted) != sorted(printed):
         fail("README.md", "the demo run's output is quoted as\n  " + "\n  ".join(quoted) +
              "\nbut the run prints\n  " + "\n  ".join(printed))
@@ -164,6 +169,7 @@ def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--quizmain", required=True)
     ap.add_argument("--source", required=True)
+    ap.add_argument("--sanitized", action="store_true")
     args = ap.parse_args()
     docs = {}
     for name in ["README.md"] + ["docs/" + n for n in sorted(os.listdir(os.path.join(args.source, "docs")))]:
@@ -178,7 +184,7 @@ def main():
         runs = [Run(args.quizmain, pads, frames, work, trace=True)] + [
             Run(args.quizmain, pads, n, work) for n in (60, 1500, 3000)]
         demo, boot, quiz, bingo = [r.finish() for r in runs]
-    check_demo_output(docs, demo)
+    check_demo_output(docs, demo, args.sanitized)
     check_heap(docs, boot, quiz, bingo, demo)
     check_language_sizes(docs, args.source)
     check_questions(docs, demo)
