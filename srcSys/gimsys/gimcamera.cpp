@@ -17,8 +17,8 @@ constexpr f32 kTargetDist = 1000.0f;
 
 bool fits(u32 size, u64 ofs, u64 bytes) { return ofs <= size && bytes <= size - ofs; }
 
-GimCameraPrm* refuse(const char* why) {
-  OSReport("gim: damaged camera file: %s\n", why);
+GimCameraPrm* refuse(const u8* file, u32 size, const char* why) {
+  if (gimDamageFirstNamed(file, size)) OSReport("gim: damaged camera file: %s\n", why);
   return nullptr;
 }
 
@@ -50,7 +50,7 @@ GimCameraPrm* gimInitCameraEntry(const void* headp, u32 size) {
   s32 cameraNum = 0;
   f32 scale = 1.0f;
   for (u32 ofs = GIM_DIR_OFS;; ofs += GIM_HEAD_SIZE) {
-    if (!fits(size, ofs, GIM_HEAD_SIZE)) return refuse("chunk directory outside the file");
+    if (!fits(size, ofs, GIM_HEAD_SIZE)) return refuse(base, size, "chunk directory outside the file");
     const s16 type = bes16(base + ofs);
     if (type == GIM_CHUNK_END) break;
     const u32 prm2 = be32(base + ofs + 4);
@@ -62,7 +62,7 @@ GimCameraPrm* gimInitCameraEntry(const void* headp, u32 size) {
     }
   }
   if (cameraOfs == 0 || cameraNum <= 0) return nullptr;
-  if (!fits(size, cameraOfs, GIM_CAMERA_SIZE)) return refuse("camera record outside the file");
+  if (!fits(size, cameraOfs, GIM_CAMERA_SIZE)) return refuse(base, size, "camera record outside the file");
 
   auto* cpp = static_cast<GimCameraPrm*>(memMalloc(1, 32, sizeof(GimCameraPrm)));
   if (!cpp) return nullptr;
@@ -74,7 +74,7 @@ GimCameraPrm* gimInitCameraEntry(const void* headp, u32 size) {
   cpp->scale = scale;
   if (!channelsFit(cpp, size)) {
     memFree(cpp);
-    return refuse("camera channels or keys outside the file");
+    return refuse(base, size, "camera channels or keys outside the file");
   }
   // Starting pose: the first keys.
   gimCameraMotionEntry(cpp);

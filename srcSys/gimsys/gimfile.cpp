@@ -138,3 +138,23 @@ f32 gimCurveValue(const u8* keys, s32 n, s32 cType, f32 f) {
   return valueOf(a) * (2 * s3 - 3 * s2 + 1) + valueOf(b) * (3 * s2 - 2 * s3) +
          ls * (u - 2 * u * u * d + u * u * u * d * d) + rs * (u * u * u * d * d - u * u * d);
 }
+
+bool gimDamageFirstNamed(const void* file, u32 size) {
+  // FNV-1a over the bytes: cheap, and only run for a file that is refused.
+  u64 digest = 0xCBF29CE484222325ull;
+  const u8* p = static_cast<const u8*>(file);
+  for (u32 i = 0; p && i < size; ++i) digest = (digest ^ p[i]) * 0x100000001B3ull;
+  struct Named {
+    u64 digest;
+    u32 size;
+  };
+  constexpr s32 kNamedMax = 32;
+  static Named named[kNamedMax];
+  static s32 namedCount = 0;
+  for (s32 i = 0; i < namedCount; ++i) {
+    if (named[i].digest == digest && named[i].size == size) return false;
+  }
+  // Past the table's end every damaged file is named each time it is refused.
+  if (namedCount < kNamedMax) named[namedCount++] = {digest, size};
+  return true;
+}

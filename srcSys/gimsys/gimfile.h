@@ -133,6 +133,11 @@ const u8* gimReadFaceGroup(const u8* base, u32 size, const u8* p, GimFaceGroup* 
 // coordinate) lie below counts[0..3].
 bool gimDisplayListFits(const GimFaceGroup& g, const s32 counts[4]);
 
+// Whether a damaged file is to be named now: the first time a file of these bytes is refused,
+// not again when the same file is loaded for the next instance (each load is at a new
+// address). Files are told apart by their size and a digest of their bytes.
+bool gimDamageFirstNamed(const void* file, u32 size);
+
 // Curve value of a channel's keys at frame f (linear when cType is 0, else Hermite).
 f32 gimCurveValue(const u8* keys, s32 count, s32 cType, f32 f);
 

@@ -35,8 +35,17 @@ T* gimAlloc(u32 count) {
 
 bool fits(u32 size, u32 ofs, u64 bytes) { return ofs <= size && bytes <= size - ofs; }
 
+// The file being checked, named when it is refused.
+const u8* checkedFile;
+u32 checkedSize;
+
+void checking(const void* file, u32 size) {
+  checkedFile = static_cast<const u8*>(file);
+  checkedSize = size;
+}
+
 bool refuse(const char* kind, const char* why) {
-  OSReport("gim: damaged %s file: %s\n", kind, why);
+  if (gimDamageFirstNamed(checkedFile, checkedSize)) OSReport("gim: damaged %s file: %s\n", kind, why);
   return false;
 }
 
@@ -269,6 +278,7 @@ GimEntryPrm* gimInitObjectEntry(const void* headp, u32 size) {
   e->headobjp = e->baseobj = static_cast<const u8*>(headp);
   e->objSize = size;
   e->boneOrder = -1;
+  checking(headp, size);
   bool ok = readObject(e);
   if (ok && e->bitmapNum > 0) ok = (e->chgBmpp = gimAlloc<const u8*>(static_cast<u32>(e->bitmapNum))) != nullptr;
   if (ok && e->paletteNum > 0) ok = (e->chgPltp = gimAlloc<const u8*>(static_cast<u32>(e->paletteNum))) != nullptr;
@@ -405,6 +415,7 @@ void gimInitObjectClear(GimEntryPrm* epp) {
 
 s32 gimInitMotionEntry(GimEntryPrm* epp, const void* headp, u32 size, s32 shift) {
   gimEntryPrmp = epp;
+  checking(headp, size);
   const u8* base = static_cast<const u8*>(headp);
   const u8* motionp = nullptr;
   s32 motionNum = 0;
@@ -465,6 +476,7 @@ void gimInitMotionClear(GimEntryPrm* epp) {
 
 s32 gimInitTexanmEntry(GimEntryPrm* epp, const void* headp, u32 size) {
   gimEntryPrmp = epp;
+  checking(headp, size);
   const u8* base = static_cast<const u8*>(headp);
   const u8* texanmp = nullptr;
   s32 texanmNum = 0;

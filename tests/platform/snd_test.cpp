@@ -23,6 +23,7 @@
 #include "common/byteorder.h"
 #include "common/sndbank.h"
 #include "platform/include/vi.h"
+#include "tests/support/memory_cap.h"
 
 namespace {
 
@@ -646,7 +647,8 @@ TEST_F(SndDataTest, ChordsAreHeardWithinTheVoicesAndTheSampleRange) {
 }
 
 // A project whose 65,535 groups each point at a table of 65,535 effects (the tables overlap)
-// is read only for the group pushed: no list of every group's effects (some 26 GB).
+// is read only for the group pushed: no list of every group's effects (some 26 GB, which the
+// cap turns into a failure at once).
 TEST_F(SndDataTest, AProjectIsReadOnlyForTheGroupPushed) {
   constexpr u32 kGroups = 65535, kEnd = 8 + 8 * kGroups;
   std::vector<u8> big(kEnd + 8, 0);
@@ -661,7 +663,10 @@ TEST_F(SndDataTest, AProjectIsReadOnlyForTheGroupPushed) {
   const std::vector<u8> own = sndbank::writeProject({{0, {{5, 0, 127, 64}}}});
   std::copy(own.end() - 8, own.end(), big.begin() + kEnd);  // group 0's effect: effect 5, sample 0
   void* bigProject = place(big);
-  ASSERT_TRUE(sndPushGroup(bigProject, 0, samples, dir, pool));
+  {
+    const testsupport::MemoryCap cap(size_t{256} << 20);
+    ASSERT_TRUE(sndPushGroup(bigProject, 0, samples, dir, pool));
+  }
   ASSERT_TRUE(hostSndWavOpen(path.c_str()));
   ASSERT_NE(sndFXStartEx(5, 127, 0, 0), SND_ID_ERROR);
   retrace(1);

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Every script answers --help with its usage (status 0) and refuses an argument it does not
 # take with one line on stderr (status 2), before it builds, installs or runs anything.
+# Each call gets 20 seconds: a script that does not answer at once has begun its work (a
+# run-tests that starts a nested full run), and is stopped with everything it started.
 set -uo pipefail
 root=$1
 fail=0
@@ -8,9 +10,11 @@ check() { # what expected-status command...
   local what=$1 want=$2 out err rc
   shift 2
   err=$(mktemp)
-  out=$("$@" 2>"$err")
+  out=$(timeout -k 5 20 "$@" 2>"$err")
   rc=$?
-  if [ $rc -ne "$want" ]; then
+  if [ $rc -eq 124 ] || [ $rc -eq 137 ]; then
+    echo "FAIL: $what: no answer within 20 seconds (stopped)"; fail=1
+  elif [ $rc -ne "$want" ]; then
     echo "FAIL: $what: status $rc, not $want"; fail=1
   elif [ "$want" -eq 0 ] && [ -z "$out" ]; then
     echo "FAIL: $what: no usage printed"; fail=1

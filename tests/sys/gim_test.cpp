@@ -115,6 +115,26 @@ TEST_F(GimTest, RefusesDamagedObjectFiles) {
   gimInitObjectClear(e);
 }
 
+// A damaged file is named once, however many instances are made of it, each from its own
+// copy; another damaged file is named too.
+TEST_F(GimTest, ADamagedFileIsNamedOnce) {
+  Object o = twoArms();
+  o.scale = 77;  // bytes of its own: no other test has named this file
+  std::vector<u8> f = writeObject(o);
+  putBe32(&f[chunkOfs(f, 2) + 80], 5);  // a bone names a missing model
+  const std::vector<u8> copy = f;
+  std::vector<u8> other = f;
+  putBe16(&other[8 + 8 * 1 + 2], 30000);  // the skeleton runs past the end
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(load(f), nullptr);
+  EXPECT_EQ(load(copy), nullptr);
+  EXPECT_EQ(load(other), nullptr);
+  EXPECT_EQ(load(f), nullptr);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "gim: damaged object file: bone names a missing model\n"
+            "gim: damaged object file: chunk directory or array outside the file\n");
+}
+
 TEST_F(GimTest, RefusesUntexturedObjectWithoutSkeleton) {
   Object o = twoArms();
   o.bones.clear();

@@ -44,11 +44,19 @@ foreach(opt mic pads settings)
     PASS_REGULAR_EXPRESSION "^quizmain: /tmp: cannot read the .*: it is a folder\n$")
 endforeach()
 
-# Files without an end: read no further than their kind may reach, one line, status 2.
+# Files without an end: read no further than their kind may reach, one line, status 2. A
+# reader that forgets its bound would read on and grow for good: the run is stopped after
+# 30 seconds or 1 GB (the address sanitizer's own limit where it runs, as it reserves far
+# more address space than ulimit -v could allow).
+if(QUIZ_SANITIZE)
+  set(endless_bound "timeout -k 5 30")
+else()
+  set(endless_bound "ulimit -v 1048576; timeout -k 5 30")
+endif()
 foreach(opt pads settings)
   add_test(NAME quizmain.${opt}WithoutAnEndExitsTwo
-    COMMAND sh -c "$<TARGET_FILE:quizmain> --frames 10 --card ${quizmain_cards}/${opt}zero --${opt} /dev/zero 2>&1; test $? -eq 2")
-  set_tests_properties(quizmain.${opt}WithoutAnEndExitsTwo PROPERTIES
+    COMMAND sh -c "${endless_bound} $<TARGET_FILE:quizmain> --frames 10 --card ${quizmain_cards}/${opt}zero --${opt} /dev/zero 2>&1; test $? -eq 2")
+  set_tests_properties(quizmain.${opt}WithoutAnEndExitsTwo PROPERTIES ENVIRONMENT "ASAN_OPTIONS=hard_rss_limit_mb=1024"
     TIMEOUT 60 PASS_REGULAR_EXPRESSION "^quizmain: /dev/zero: cannot read the [a-z ]+: it holds more than [0-9]+ [KM]B\n$")
 endforeach()
 
