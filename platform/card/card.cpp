@@ -104,11 +104,11 @@ bool takeInjection(Slot* s, HostCardOp op, Injection* out) {
 
 // A card write the host disk refused (full, read-only): the game sees an I/O error, the
 // user is told why, once per slot and reason.
-s32 writeFailed(Slot* s, const char* what, const std::string& path, int error) {
+s32 writeFailed(Slot* s, const char* what, const std::string& path, int error,
+                const char* left = "the card is left as it was") {
   if (s->reportedError != error) {
     s->reportedError = error;
-    OSReport("card: slot %d: cannot %s %s: %s (the card is left as it was)\n", s->chan, what, path.c_str(),
-             std::strerror(error));
+    OSReport("card: slot %d: cannot %s %s: %s (%s)\n", s->chan, what, path.c_str(), std::strerror(error), left);
   }
   return CARD_RESULT_IO_ERROR;
 }
@@ -206,8 +206,15 @@ s32 completeFormat(Slot* s) {
   Geometry geo = s->card.geo;
   if (!cardstore::geometryValid(geo)) geo = cardstore::defaultGeometry();
   geo.encoding = systemEncoding;
-  if (int error = cardstore::format(slotDir(s->chan), geo)) {
-    return writeFailed(s, "format the card in", slotDir(s->chan), error);
+  bool committed = false;
+  if (int error = cardstore::format(slotDir(s->chan), geo, &committed)) {
+    if (!committed) return writeFailed(s, "format the card in", slotDir(s->chan), error);
+    // The old card is gone; loading it again finishes the format if the disk now lets it.
+    cardstore::load(slotDir(s->chan), &s->card);
+    if (s->card.broken) {
+      return writeFailed(s, "finish formatting the card in", slotDir(s->chan), error,
+                         "its old files are gone, and it reads as damaged until a format completes");
+    }
   }
   cardstore::load(slotDir(s->chan), &s->card);
   return damaged(s) ? damageResult(s) : CARD_RESULT_READY;

@@ -1,6 +1,7 @@
 // Slot directories: card.txt, dir.bin and one .dat file per card file.
 #include "platform/card/store.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -19,6 +20,9 @@ namespace {
 
 constexpr const char* kInfoFile = "card.txt";
 constexpr const char* kDirFile = "dir.bin";
+// A format under way: the card.txt it leaves. Once this file is in place the format has
+// happened; whatever of it is not done yet is finished at the next load.
+constexpr const char* kFormatFile = "format.txt";
 
 std::string join(const std::string& dir, const std::string& name) { return dir + "/" + name; }
 
@@ -59,11 +63,20 @@ int stage(HostAtomicFile* file, const std::string& path, const void* bytes, size
 // The second half: the temporary file takes the place of the file.
 int commit(HostAtomicFile* file) { return file->commit() ? 0 : file->error(); }
 
-void removeFiles(const std::string& dir, const char* extension) {
+// Removes every file of the folder whose name ends in `extension`, then flushes the folder.
+int removeFiles(const std::string& dir, const char* extension) {
   std::error_code ec;
+  int error = 0;
+  bool removed = false;
   for (const auto& f : fs::directory_iterator(dir, ec)) {
-    if (f.path().extension() == extension) fs::remove(f.path(), ec);
+    if (f.path().extension() != extension) continue;
+    std::string why;
+    if (!hostRemoveFile(f.path().string(), &why) && !error) error = errno ? errno : EIO;
+    removed = true;
   }
+  if (ec && !error) error = ec.value();
+  if (!error && removed) hostSyncFolder(join(dir, kDirFile), nullptr);
+  return error;
 }
 
 std::string infoText(const Geometry& geo, bool broken) {
@@ -151,6 +164,67 @@ bool directoryValid(const std::string& dir, const Card& card) {
   return !ec && dataFiles == 0 && blocks <= card.geo.userBlocks();
 }
 
+// The empty directory and the card.txt of a format, staged.
+int stageFormat(const std::string& dir, const Geometry& geo, HostAtomicFile* dirTemp, HostAtomicFile* infoTemp) {
+  const std::vector<u8> entries(static_cast<size_t>(geo.maxFiles) * kEntrySize, 0xFF);
+  const std::string text = infoText(geo, false);
+  int error = stage(dirTemp, join(dir, kDirFile), entries.data(), entries.size());
+  return error ? error : stage(infoTemp, join(dir, kInfoFile), text.data(), text.size());
+}
+
+// A format past its journal: the new directory first (so the old one never names files that
+// are gone), then the data files it no longer lists, card.txt, and the journal.
+int finishFormat(const std::string& dir, HostAtomicFile* dirTemp, HostAtomicFile* infoTemp) {
+  int error = commit(dirTemp);
+  if (!error) error = removeFiles(dir, ".dat");
+  if (!error) error = commit(infoTemp);
+  std::string why;
+  if (!error && !hostRemoveFile(join(dir, kFormatFile), &why)) error = errno ? errno : EIO;
+  if (!error) hostSyncFolder(join(dir, kFormatFile), nullptr);
+  return error;
+}
+
+// A journal left by a format that was ended: the format is finished now. 0 when there is
+// none or it is done, else errno (the card then reads as damaged). A journal that does not
+// parse is not one this store wrote whole, and goes.
+int finishInterruptedFormat(const std::string& dir) {
+  const std::string path = join(dir, kFormatFile);
+  std::error_code ec;
+  if (fs::symlink_status(path, ec).type() == fs::file_type::not_found) return 0;
+  std::vector<u8> text;
+  Geometry geo{};
+  bool broken = false;
+  if (!readAll(path, kInfoMax, &text) || !parseInfo(text, &geo, &broken)) {
+    std::string why;
+    return hostRemoveFile(path, &why) ? 0 : (errno ? errno : EIO);
+  }
+  HostAtomicFile dirTemp, infoTemp;
+  const int error = stageFormat(dir, geo, &dirTemp, &infoTemp);
+  return error ? error : finishFormat(dir, &dirTemp, &infoTemp);
+}
+
+// A data file that the directory does not list and that holds only zero bytes is a create
+// that was ended between its two renames (the file is made zeroed, then listed): it goes, and
+// the card is the one before the create. Any other unlisted file is left for directoryValid.
+void removeInterruptedCreates(const std::string& dir, const Card& card) {
+  if (card.directory.size() != static_cast<size_t>(card.geo.maxFiles) * kEntrySize) return;
+  std::vector<std::string> listed;
+  for (s32 i = 0; i < card.geo.maxFiles; ++i) {
+    if (card.used(i)) listed.push_back(dataPath(dir, card.entry(i)));
+  }
+  std::error_code ec;
+  std::vector<std::string> interrupted;
+  for (const auto& f : fs::directory_iterator(dir, ec)) {
+    const std::string path = f.path().string();
+    if (f.path().extension() != ".dat" || std::find(listed.begin(), listed.end(), path) != listed.end()) continue;
+    std::vector<u8> bytes;
+    if (!readAll(path, static_cast<size_t>(card.geo.sizeBytes), &bytes)) continue;
+    if (std::all_of(bytes.begin(), bytes.end(), [](u8 b) { return b == 0; })) interrupted.push_back(path);
+  }
+  for (const std::string& path : interrupted) hostRemoveFile(path, nullptr);
+  if (!interrupted.empty()) hostSyncFolder(join(dir, kDirFile), nullptr);
+}
+
 }  // namespace
 
 s32 Geometry::userBlocks() const { return sizeBytes / sectorSize - 5; }
@@ -192,7 +266,13 @@ bool exists(const std::string& dir) {
 bool blank(const std::string& dir) {
   std::error_code ec;
   if (!fs::exists(dir, ec)) return true;
-  return fs::is_directory(dir, ec) && fs::is_empty(dir, ec) && !ec;
+  if (!fs::is_directory(dir, ec)) return false;
+  // Temporary files are never part of a card: a folder holding only those is a first format
+  // that did not get as far as its commit.
+  for (const auto& f : fs::directory_iterator(dir, ec)) {
+    if (f.path().extension() != ".tmp" || !f.is_regular_file(ec) || f.is_symlink(ec)) return false;
+  }
+  return !ec;
 }
 
 bool loadGeometry(const std::string& dir, Geometry* geo) {
@@ -203,6 +283,7 @@ bool loadGeometry(const std::string& dir, Geometry* geo) {
 
 void load(const std::string& dir, Card* card) {
   std::vector<u8> text;
+  const int unfinished = finishInterruptedFormat(dir);
   card->geo = defaultGeometry();
   card->broken = true;
   card->directory.assign(static_cast<size_t>(card->geo.maxFiles) * kEntrySize, 0xFF);
@@ -214,7 +295,8 @@ void load(const std::string& dir, Card* card) {
     return;
   }
   card->directory = std::move(entries);
-  card->broken = broken || !directoryValid(dir, *card);
+  removeInterruptedCreates(dir, *card);
+  card->broken = broken || unfinished != 0 || !directoryValid(dir, *card);
   if (card->directory.size() != static_cast<size_t>(card->geo.maxFiles) * kEntrySize) {
     card->directory.assign(static_cast<size_t>(card->geo.maxFiles) * kEntrySize, 0xFF);
   }
@@ -229,34 +311,37 @@ int writeDirectory(const std::string& dir, const Card& card) {
   return replaceFile(join(dir, kDirFile), card.directory.data(), card.directory.size());
 }
 
-// Both new files are written before anything of the old card goes, so that a disk that
-// fills up or refuses writes part-way leaves the card as it was.
-int format(const std::string& dir, const Geometry& geo) {
+// Every new file is written and flushed before anything of the old card goes, so that a
+// disk that fills up or refuses writes part-way leaves the card as it was. The format then
+// happens at one rename, that of its journal (format.txt); the rest follows from it: the
+// empty directory, the old data files removed, card.txt, the journal removed. A kill after
+// the journal is in place is finished by the next load.
+int format(const std::string& dir, const Geometry& geo, bool* committed) {
+  hostFileStep("card write", dir);
+  if (committed) *committed = false;
   std::error_code ec;
   fs::create_directories(dir, ec);
   if (ec) return ec.value();
-  removeFiles(dir, ".tmp");  // interrupted replaces, not part of the card
-  const std::vector<u8> entries(static_cast<size_t>(geo.maxFiles) * kEntrySize, 0xFF);
+  if (int error = removeFiles(dir, ".tmp")) return error;  // interrupted replaces, not part of the card
   const std::string text = infoText(geo, false);
-  const std::string dirFile = join(dir, kDirFile), infoFile = join(dir, kInfoFile);
-  HostAtomicFile dirTemp, infoTemp;
-  int error = stage(&dirTemp, dirFile, entries.data(), entries.size());
-  if (!error) error = stage(&infoTemp, infoFile, text.data(), text.size());
+  HostAtomicFile journal, dirTemp, infoTemp;
+  int error = stage(&journal, join(dir, kFormatFile), text.data(), text.size());
+  if (!error) error = stageFormat(dir, geo, &dirTemp, &infoTemp);
+  if (!error) error = commit(&journal);
   if (error) return error;
-  removeFiles(dir, ".dat");
-  // The directory first: a card.txt without dir.bin reads as broken, never as stale files.
-  error = commit(&dirTemp);
-  return error ? error : commit(&infoTemp);
+  if (committed) *committed = true;
+  return finishFormat(dir, &dirTemp, &infoTemp);
 }
 
 int createFile(const std::string& dir, const Card& next, s32 fileNo, size_t size) {
+  hostFileStep("card write", dir);
   const std::string data = dataPath(dir, next.entry(fileNo)), dirFile = join(dir, kDirFile);
   const std::vector<u8> zeros(size, 0);
   HostAtomicFile dataTemp, dirTemp;
   int error = stage(&dataTemp, data, zeros.data(), zeros.size());
   if (!error) error = stage(&dirTemp, dirFile, next.directory.data(), next.directory.size());
   if (!error) error = commit(&dataTemp);
-  if (!error && (error = commit(&dirTemp)) != 0) std::remove(data.c_str());
+  if (!error && (error = commit(&dirTemp)) != 0) hostRemoveFile(data, nullptr);
   return error;
 }
 
@@ -279,6 +364,7 @@ bool readRange(const std::string& path, void* buf, s32 offset, s32 length) {
 }
 
 int replaceFile(const std::string& path, const void* bytes, size_t size) {
+  hostFileStep("card write", path);
   HostAtomicFile temp;
   const int error = stage(&temp, path, bytes, size);
   return error ? error : commit(&temp);

@@ -52,24 +52,31 @@ struct Card {
 s32 nameLength(const u8* name);
 
 bool exists(const std::string& dir);
-// A fresh slot: the directory is absent or holds nothing at all. Anything else is a card,
-// damaged or not, and is never formatted without the game asking for it.
+// A fresh slot: the directory is absent or holds nothing but temporary files (what a first
+// format that was ended before its commit leaves). Anything else is a card, damaged or not,
+// and is never formatted without the game asking for it.
 bool blank(const std::string& dir);
 // Reads card.txt and dir.bin. A card.txt that cannot be parsed gives the default geometry
-// and a broken card; so does a directory that disagrees with the files beside it.
+// and a broken card; so does a directory that disagrees with the files beside it. What a
+// write ended part-way leaves is settled first, so that the card reads as the one before
+// the write or the one after it: a format past its commit is finished, and a zeroed data
+// file that the directory does not list (a create ended before its listing) is removed.
 void load(const std::string& dir, Card* card);
 // Reads only the geometry (probe); false when card.txt is missing or bad.
 bool loadGeometry(const std::string& dir, Geometry* geo);
 // The writes below return 0, or the errno value of the failure (ENOSPC for a full disk,
-// EROFS for a read-only one). A write that fails leaves the folder as it was.
+// EROFS for a read-only one). A write that fails leaves the folder as it was, except a
+// format that fails after its commit (`committed` set): the old card is gone, and the next
+// load finishes the format or reads the card as broken. Each file is flushed to the disk
+// before it takes its name, and its folder after.
 
-// A blank formatted card: writes card.txt and an empty dir.bin, then removes the card's
-// files.
-int format(const std::string& dir, const Geometry& geo);
+// A blank formatted card: an empty dir.bin and card.txt, the card's data files removed.
+int format(const std::string& dir, const Geometry& geo, bool* committed = nullptr);
 int writeInfo(const std::string& dir, const Geometry& geo, bool broken);
 int writeDirectory(const std::string& dir, const Card& card);
 // A new card file of `size` zero bytes for entry `fileNo` of `next`, and `next` as the
-// directory that lists it: both written, then committed, the file first.
+// directory that lists it: both written, then committed, the file first (until the
+// directory lists it, a load takes it for an unfinished create and removes it).
 int createFile(const std::string& dir, const Card& next, s32 fileNo, size_t size);
 
 // The host file of a directory entry.
@@ -78,6 +85,8 @@ bool readRange(const std::string& path, void* buf, s32 offset, s32 length);
 // Replaces the file whole with `bytes` (temporary file, then rename).
 int replaceFile(const std::string& path, const void* bytes, size_t size);
 
+// Each write above starts with hostFileStep("card write", ...), so that a test can tell one
+// write's steps from the next.
 // Tests: after `bytes` more bytes have gone into card files, every write fails with
 // `error` (an errno value); a negative count switches this off.
 void failWritesAfter(s64 bytes, int error);

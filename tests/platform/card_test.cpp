@@ -485,6 +485,32 @@ TEST_F(CardTest, AFormatTheHostDiskRefusesLeavesTheCardAsItWas) {
   }
 }
 
+// A format that fails after the old files are gone says so, reads as damaged, and is
+// finished by the first mount that can.
+TEST_F(CardTest, AFormatThatFailsPastItsCommitSaysWhatItLeft) {
+  ASSERT_EQ(mount(0), CARD_RESULT_READY);
+  CARDFileInfo fi;
+  ASSERT_EQ(create("SAVE", 8192, &fi), CARD_RESULT_READY);
+  fs::remove(slot0() + "/card.txt");
+  fs::create_directory(slot0() + "/card.txt");  // card.txt cannot be put in place
+  EXPECT_EQ(mount(0), CARD_RESULT_BROKEN);
+  reported.clear();
+  hostOsSetReportSink(keepReport);
+  EXPECT_EQ(run(CARDFormatAsync(0, nullptr), 0), CARD_RESULT_IO_ERROR);
+  hostOsSetReportSink(nullptr);
+  EXPECT_EQ(reported, "card: slot 0: cannot finish formatting the card in " + slot0() +
+                          ": Is a directory (its old files are gone, and it reads as damaged until a format "
+                          "completes)\n");
+  EXPECT_FALSE(fs::exists(slot0() + "/GQZJ01-SAVE.dat"));
+  EXPECT_EQ(mount(0), CARD_RESULT_BROKEN);
+  fs::remove(slot0() + "/card.txt");
+  EXPECT_EQ(mount(0), CARD_RESULT_READY);
+  EXPECT_EQ(CARDOpen(0, "SAVE", &fi), CARD_RESULT_NO_FILE);
+  s32 freeBytes = 0, freeFiles = 0;
+  EXPECT_EQ(CARDFreeBlocks(0, &freeBytes, &freeFiles), CARD_RESULT_READY);
+  EXPECT_EQ(freeFiles, 127);
+}
+
 TEST_F(CardTest, NamesUseTheirFull32BytesAndStayInTheSlot) {
   ASSERT_EQ(mount(0), CARD_RESULT_READY);
   char full[33];

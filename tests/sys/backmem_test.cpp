@@ -1,20 +1,38 @@
 // Memory-card save service over the host card: steps and their results, the staged write,
-// the verified read, and cards pulled in the middle of a write.
+// the verified read, cards pulled in the middle of a write, and the process ended in the
+// middle of one.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <random>
+#include <regex>
+#include <set>
+#include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/include/card.h"
 #include "common/byteorder.h"
+#include "platform/host/internal.h"
 #include "platform/include/host.h"
+#include "platform/include/os.h"
 #include "srcSys/backmem/backmem.h"
 #include "srcSys/syssub/cal.h"
 #include "srcSys/syssub/mem.h"
+#include "srcSys/syssub/task.h"
 #include "tests/support/sys_fixture.h"
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -45,6 +63,24 @@ s8 bannerPal[BM_PALETTE_SIZE];
 s8 icons[2][BM_ICON_SIZE];
 s8 iconPal[BM_PALETTE_SIZE];
 
+// The save descriptor of the tests: this file's names, banner and `iconNum` icons over
+// `layoutp`, filled by fillFunc.
+BmEntryDesc saveDesc(s32* layoutp, s32 iconNum) {
+  BmEntryDesc d{};
+  d.fileName = fileName;
+  d.fileTopDatp = layoutp;
+  d.fileIdDatp = fileId;
+  d.title = title;
+  d.description = description;
+  d.iconNum = iconNum;
+  d.bannerImgp = banner;
+  d.bannerColp = bannerPal;
+  for (s32 i = 0; i < iconNum; ++i) d.iconImgp[i] = icons[i];
+  d.iconColp = iconPal;
+  d.func = fillFunc;
+  return d;
+}
+
 class BackmemTest : public SysTest {
  protected:
   std::string root;
@@ -66,18 +102,7 @@ class BackmemTest : public SysTest {
     std::memset(icons[0], 0x33, sizeof icons[0]);
     std::memset(icons[1], 0x44, sizeof icons[1]);
     std::memset(iconPal, 0x55, sizeof iconPal);
-    desc.fileName = fileName;
-    desc.fileTopDatp = layout;
-    desc.fileIdDatp = fileId;
-    desc.title = title;
-    desc.description = description;
-    desc.iconNum = 2;
-    desc.bannerImgp = banner;
-    desc.bannerColp = bannerPal;
-    desc.iconImgp[0] = icons[0];
-    desc.iconImgp[1] = icons[1];
-    desc.iconColp = iconPal;
-    desc.func = fillFunc;
+    desc = saveDesc(layout, 2);
   }
   void TearDown() override {
     SysTest::TearDown();
@@ -508,6 +533,320 @@ TEST_F(BackmemTest, CardPulledDuringAWrite) {
     HostHeapUsage h1{};
     hostOsHeapUsage(memHeapHandle1, &h1);
     EXPECT_EQ(h1.blocks, 0u) << c.what;
+  }
+}
+
+// ---- A card after the process is ended in the middle of a save or a format --------------
+// At every step of every host file write (and at random moments) the card reads back as the
+// one before that write or the one after it, never as a third card or a damaged one.
+
+alignas(32) u8 workArea[CARD_WORKAREA_SIZE];
+s32 crashLayout[6];
+BmEntryDesc crashDesc{};
+
+void powerOn() {
+  hostReset();
+  OSInit();
+  memHeapAlloc();
+  taskcbInit();
+  calRandomInit(1);  // the same stamps in every run
+}
+
+s32 runStep(s32 (*step)()) {
+  s32 r = BM_BUSY;
+  for (int i = 0; i < 200 && r == BM_BUSY; ++i) r = step();
+  return r;
+}
+
+// The save file of the game's shape: an 8 KB header area, then 3 sections of 8 KB.
+void crashEntry(s32 fileNo) {
+  crashLayout[0] = 0;
+  for (s32 i = 0; i <= 3; ++i) crashLayout[i + 1] = 8192 + i * 8192;
+  crashLayout[5] = -1;
+  dataLength = 8192 - 20;
+  crashDesc = saveDesc(crashLayout, 1);
+  bmEntry(0, fileNo, &crashDesc);
+}
+
+void crashMount() {
+  runStep(bmFuncProbe);
+  runStep(bmFuncMount);
+}
+
+void firstSave() {
+  crashEntry(0);
+  crashMount();
+  runStep(bmFuncCheck);
+  runStep(bmFuncFreeBlockCheck);
+  runStep(bmFuncCreate);
+  runStep(bmFuncWrite);
+  runStep(bmFuncClose);
+}
+
+void saveAgain() {
+  generation = 2;
+  crashEntry(1);
+  runStep(bmFuncOpen);
+  runStep(bmFuncWrite);
+  runStep(bmFuncClose);
+}
+
+// What a program started on this card folder reads: the mount's result and every file with
+// its status and bytes.
+std::string cardState(const std::string& root) {
+  powerOn();
+  hostCardSetRoot(root.c_str());
+  CARDInit();
+  s32 r = CARDMountAsync(0, workArea, nullptr, nullptr);
+  while (r == CARD_RESULT_READY && (r = CARDGetResultCode(0)) == CARD_RESULT_BUSY) {
+  }
+  std::ostringstream out;
+  out << "mount " << r;
+  if (r != CARD_RESULT_READY) return out.str();
+  s32 freeBytes = 0, freeFiles = 0;
+  CARDFreeBlocks(0, &freeBytes, &freeFiles);
+  out << ", free " << freeBytes << " bytes " << freeFiles << " files";
+  for (s32 no = 0; no < 127; ++no) {  // the default card's directory
+    CARDStat st;
+    if (CARDGetStatus(0, no, &st) != CARD_RESULT_READY) continue;
+    CARDFileInfo fi;
+    const std::string name(reinterpret_cast<const char*>(st.fileName),
+                           strnlen(reinterpret_cast<const char*>(st.fileName), sizeof st.fileName));
+    std::string bytes(st.length, '\0');
+    if (CARDOpen(0, name.c_str(), &fi) == CARD_RESULT_READY) {
+      r = CARDReadAsync(&fi, bytes.data(), static_cast<s32>(st.length), 0, nullptr);
+      while (r == CARD_RESULT_READY && (r = CARDGetResultCode(0)) == CARD_RESULT_BUSY) {
+      }
+    }
+    out << "; " << name << " " << st.length << " icon " << st.iconAddr << " banner " << int{st.bannerFormat} << " read "
+        << r << " bytes " << std::hash<std::string>{}(bytes);
+  }
+  return out.str();
+}
+
+// The child's side: every step of a host file write is told to the parent on a pipe as
+// "WRITE STEP NAME" (WRITE: the card writes begun so far; a temporary file's random part
+// shown as ~), and the child ends itself at step `killAt`.
+int reportFd = -1;
+int killAt = 0;
+int stepsTaken = 0;
+int writesBegun = 0;
+void onStep(const char* step, const char* path) {
+  if (std::strcmp(step, "card write") == 0) ++writesBegun;
+  static const std::regex temporary(R"(\.[A-Za-z0-9]{6}\.tmp$)");
+  const std::string name = std::regex_replace(fs::path(path).filename().string(), temporary, ".~");
+  dprintf(reportFd, "%d %s %s\n", writesBegun, step, name.c_str());
+  if (++stepsTaken == killAt) _exit(0);
+}
+
+struct Outcome {
+  std::vector<std::string> steps;  // "STEP NAME" of each step reached
+  int writesBegun = 0;
+  bool killed = false;
+};
+
+// Runs `op` in a child process on the card the parent set up, ended at step `at` (0: not
+// ended; a negative value: killed after -at microseconds from outside).
+Outcome runChild(const std::function<void()>& op, int at) {
+  int fds[2];
+  EXPECT_EQ(pipe(fds), 0);
+  std::fflush(nullptr);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    close(fds[0]);
+    reportFd = fds[1];
+    killAt = at > 0 ? at : 0;
+    stepsTaken = writesBegun = 0;
+    hostSetFileStepHook(onStep);
+    op();
+    _exit(0);
+  }
+  close(fds[1]);
+  if (at < 0) {
+    std::this_thread::sleep_for(std::chrono::microseconds(-at));
+    kill(pid, SIGKILL);
+  }
+  std::string text;
+  char buf[4096];
+  for (ssize_t n; (n = read(fds[0], buf, sizeof buf)) > 0;) text.append(buf, static_cast<size_t>(n));
+  close(fds[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  Outcome o;
+  o.killed = at != 0;
+  std::istringstream lines(text);
+  for (std::string line; std::getline(lines, line);) {
+    std::istringstream words(line);
+    words >> o.writesBegun;
+    std::string rest;
+    std::getline(words, rest);
+    o.steps.push_back(rest.substr(1));
+  }
+  return o;
+}
+
+struct Scenario {
+  const char* what;
+  std::function<void(const std::string& root)> prepare;  // in the parent, before the fork
+  std::function<void()> op;                              // in the child
+  // The steps of the op, a card write a line: a new write or step shows here first.
+  std::vector<std::string> points;
+};
+
+// A write's steps joined, one line per card write.
+std::vector<std::string> writeLines(const std::vector<std::string>& steps) {
+  std::vector<std::string> lines;
+  for (const std::string& s : steps) {
+    if (s.starts_with("card write") || lines.empty())
+      lines.push_back(s);
+    else
+      lines.back() += ", " + s;
+  }
+  return lines;
+}
+
+const std::string stageData = "create GQZJ01-QUIZ_SAVE.dat.~, write GQZJ01-QUIZ_SAVE.dat.~";
+const std::string commitData =
+    "sync GQZJ01-QUIZ_SAVE.dat.~, close GQZJ01-QUIZ_SAVE.dat.~, rename GQZJ01-QUIZ_SAVE.dat.~, sync folder "
+    "GQZJ01-QUIZ_SAVE.dat";
+const std::string replaceData = "card write GQZJ01-QUIZ_SAVE.dat, " + stageData + ", " + commitData;
+const std::string stageDir = "create dir.bin.~, write dir.bin.~";
+const std::string commitDir = "sync dir.bin.~, close dir.bin.~, rename dir.bin.~, sync folder dir.bin";
+const std::string stageInfo = "create card.txt.~, write card.txt.~";
+const std::string commitInfo = "sync card.txt.~, close card.txt.~, rename card.txt.~, sync folder card.txt";
+const std::string formatSteps =
+    "create format.txt.~, write format.txt.~, " + stageDir + ", " + stageInfo +
+    ", sync format.txt.~, close format.txt.~, rename format.txt.~, sync folder format.txt, " + commitDir +
+    ", remove GQZJ01-QUIZ_SAVE.dat, sync folder dir.bin, " + commitInfo + ", remove format.txt, sync folder format.txt";
+const std::string freshFormatSteps =
+    "create format.txt.~, write format.txt.~, " + stageDir + ", " + stageInfo +
+    ", sync format.txt.~, close format.txt.~, rename format.txt.~, sync folder format.txt, " + commitDir + ", " +
+    commitInfo + ", remove format.txt, sync folder format.txt";
+
+std::vector<Scenario> scenarios() {
+  const auto freshCard = [](const std::string& root) {
+    powerOn();
+    hostCardSetRoot(root.c_str());
+    bmInitialize();
+  };
+  const auto savedCard = [freshCard](const std::string& root) {
+    freshCard(root);
+    generation = 1;
+    firstSave();
+  };
+  return {
+      {"a first save",
+       freshCard,
+       firstSave,
+       {"card write slot0, " + stageData + ", " + stageDir + ", " + commitData + ", " + commitDir, replaceData,
+        replaceData, replaceData, "card write dir.bin, " + stageDir + ", " + commitDir}},
+      {"a save over the file",
+       savedCard,
+       saveAgain,
+       {replaceData, replaceData, replaceData, "card write dir.bin, " + stageDir + ", " + commitDir}},
+      {"a format of a card with a save",
+       savedCard,
+       [] {
+         crashEntry(0);
+         crashMount();
+         runStep(bmFuncFormat);
+       },
+       {"card write slot0, " + formatSteps}},
+      {"the first format of a fresh slot",
+       [](const std::string&) { powerOn(); },
+       [] {
+         // The root given on the command line, as a run starting on an empty card folder.
+         hostCardSetRoot(std::getenv("CARD_CRASH_ROOT"));
+       },
+       {"card write slot0, " + freshFormatSteps}},
+      {"a mount that finishes a format the process did not",
+       [savedCard](const std::string& root) {
+         savedCard(root);
+         std::ofstream(root + "/slot0/format.txt") << "size 524288\nsector 8192\nfiles 127\nencoding 1\nbroken 0\n";
+         powerOn();
+         hostCardSetRoot(root.c_str());
+         bmInitialize();
+       },
+       [] {
+         crashEntry(0);
+         crashMount();
+       },
+       {"create dir.bin.~, write dir.bin.~, " + stageInfo + ", " + commitDir +
+        ", remove GQZJ01-QUIZ_SAVE.dat, sync folder dir.bin, " + commitInfo +
+        ", remove format.txt, sync folder format.txt"}},
+  };
+}
+
+class CardCrash : public ::testing::Test {
+ protected:
+  std::string root;
+  void SetUp() override {
+    char tmpl[] = "/tmp/cardcrashXXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    root = tmpl;
+    setenv("CARD_CRASH_ROOT", root.c_str(), 1);
+  }
+  void TearDown() override {
+    hostReset();
+    fs::remove_all(root);
+    unsetenv("CARD_CRASH_ROOT");
+  }
+  void fresh() {
+    fs::remove_all(root);
+    fs::create_directories(root);
+  }
+};
+
+TEST_F(CardCrash, EveryStepOfAWriteLeavesTheCardBeforeOrAfterIt) {
+  for (const Scenario& sc : scenarios()) {
+    // The whole op once: its steps, and the card after it.
+    fresh();
+    sc.prepare(root);
+    const std::string before = cardState(root);
+    fresh();
+    sc.prepare(root);
+    const Outcome whole = runChild(sc.op, 0);
+    EXPECT_EQ(writeLines(whole.steps), sc.points) << sc.what;
+    const std::string after = cardState(root);
+    // The card at each card write's start is the card after the writes before it.
+    std::vector<std::string> boundary{before};
+    std::vector<std::pair<int, std::string>> reached;  // (writes begun, card) at each step
+    for (size_t n = 1; n <= whole.steps.size(); ++n) {
+      fresh();
+      sc.prepare(root);
+      const Outcome o = runChild(sc.op, static_cast<int>(n));
+      ASSERT_EQ(o.steps.size(), n) << sc.what;
+      const std::string card = cardState(root);
+      if (o.steps.back().starts_with("card write") && o.writesBegun > 1) boundary.push_back(card);
+      reached.emplace_back(o.writesBegun, card);
+    }
+    boundary.push_back(after);
+    for (size_t n = 0; n < reached.size(); ++n) {
+      const auto& [w, card] = reached[n];
+      const size_t old = static_cast<size_t>(w > 0 ? w - 1 : 0);
+      EXPECT_TRUE(card == boundary[old] || card == boundary[std::min(old + 1, boundary.size() - 1)])
+          << sc.what << ": ended before step " << n + 1 << " (" << whole.steps[n] << ") the card reads\n  " << card
+          << "\nneither the card before this write\n  " << boundary[old] << "\nnor the one after it\n  "
+          << boundary[std::min(old + 1, boundary.size() - 1)];
+    }
+    EXPECT_NE(after.find("mount 0"), std::string::npos) << sc.what << ": " << after;
+
+    // Killed from outside at random moments: always one of the cards between the writes.
+    std::mt19937 random(20261225);
+    const auto start = std::chrono::steady_clock::now();
+    fresh();
+    sc.prepare(root);
+    runChild(sc.op, 0);
+    const auto span = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
+    const std::set<std::string> cards(boundary.begin(), boundary.end());
+    for (int k = 0; k < 8; ++k) {
+      fresh();
+      sc.prepare(root);
+      const int delay = static_cast<int>(random() % static_cast<unsigned>(span.count() + 1)) + 1;
+      runChild(sc.op, -delay);
+      const std::string card = cardState(root);
+      EXPECT_TRUE(cards.contains(card)) << sc.what << ": killed after " << delay << " us the card reads\n  " << card;
+    }
   }
 }
 
