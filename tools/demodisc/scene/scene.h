@@ -48,6 +48,12 @@ void sceneBingoMusicEnd();
 bool sceneBingoMusicPlays();
 void sceneBingoExit();
 
+// The studio's backdrop colour: behind the stage, and the closing screen's ground.
+struct SceneColour {
+  u8 r, g, b;
+};
+constexpr SceneColour kSceneBackdrop{18, 26, 58};
+
 // The stage (scene_stage.cpp): camera, light, backdrop and the host's place and look, set up
 // once the host is loaded; the host's toon look every frame.
 void sceneStageStart();

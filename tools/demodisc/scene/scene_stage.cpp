@@ -19,7 +19,7 @@ constexpr f32 kOutline = 0.15f;
 }  // namespace
 
 void sceneStageStart() {
-  gpDrawscrClrColSet(18, 26, 58);
+  gpDrawscrClrColSet(kSceneBackdrop.r, kSceneBackdrop.g, kSceneBackdrop.b);
   GpView& cam = gpViewBuf[0];
   cam.atx = cam.aty = cam.atz = 0.0f;
   cam.rotx = cam.roty = cam.rotz = 0.0f;
