@@ -92,6 +92,20 @@ def check_demo_frames(docs, source):
     return frames
 
 
+def check_pad_frames(docs, source):
+    """The demo pad script's frames that the demo page names."""
+    with open(os.path.join(source, "tools", "demodisc", "demo_round.pads")) as f:
+        lines = {" ".join(line.split("#")[0].split()) for line in f}
+    doc = "docs/demo.md"
+    for pattern, wanted in ((r"the first question's answer time \(frames (\d+) to (\d+)\)", ("{} mic", "{} -mic")),
+                            (r"opens it at frame (\d+), while the host reads the second question, and closes it at"
+                             r" frame (\d+)", ("{} cover", "{} -cover"))):
+        m = find(docs, doc, pattern)
+        for i, line in enumerate(wanted if m else ()):
+            if line.format(m.group(i + 1)) not in lines:
+                fail(doc, f"says {m.group(0)!r}; tools/demodisc/demo_round.pads has no line '{line.format(m.group(i + 1))}'")
+
+
 def check_heap(docs, boot, quiz, bingo, menu):
     doc = "docs/speech.md"
     m = find(docs, doc, r"heap 2 holds ([\d,]+) of its ([\d,]+) bytes once the boot has read the speech data"
@@ -187,6 +201,7 @@ def main():
     check_demo_output(docs, demo, args.sanitized)
     check_heap(docs, boot, quiz, bingo, demo)
     check_language_sizes(docs, args.source)
+    check_pad_frames(docs, args.source)
     check_questions(docs, demo)
     check_refusal(docs, demo)
     check_help(docs, args.quizmain)
