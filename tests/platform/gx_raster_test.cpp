@@ -72,6 +72,24 @@ class GxRaster : public ::testing::Test {
     GXSetTexCoordGen(GX_TEXCOORD0, GX_TG_MTX2x4, GX_TG_TEX0, GX_IDENTITY);
     GXSetTevOrder(GX_TEVSTAGE0, GX_TEXCOORD0, GX_TEXMAP0, GX_COLOR0A0);
   }
+  // The same background of one-pixel stripes in many colours, `width` wide and `height`
+  // high, at x0 and at x1, drawn untextured and replacing what was there.
+  static void stripes(u32 width, f32 height, f32 x0, f32 x1) {
+    GXSetNumTexGens(0);
+    GXSetTevOrder(GX_TEVSTAGE0, GX_TEXCOORD_NULL, GX_TEXMAP_NULL, GX_COLOR0A0);
+    GXSetTevOp(GX_TEVSTAGE0, GX_PASSCLR);
+    GXSetBlendMode(GX_BM_NONE, GX_BL_ONE, GX_BL_ZERO, GX_LO_COPY);
+    GXClearVtxDesc();
+    GXSetVtxDesc(GX_VA_POS, GX_DIRECT);
+    GXSetVtxDesc(GX_VA_CLR0, GX_DIRECT);
+    for (u32 x = 0; x < width; ++x) {
+      const u8 v = static_cast<u8>(x * 37 + 101);
+      for (const f32 at : {x0, x1}) {
+        rect(at + static_cast<f32>(x), 0, at + static_cast<f32>(x + 1), height,
+             {v, static_cast<u8>(255 - v), static_cast<u8>(v * 3), 255});
+      }
+    }
+  }
   static void expectPixel(u32 x, u32 y, GXColor want, int tol = 0) {
     const GXColor got = hostGxEfbColor(x, y);
     EXPECT_NEAR(got.r, want.r, tol) << x << "," << y;
@@ -572,21 +590,8 @@ TEST_F(GxRaster, TexelForPixelRowsMatchPixelByPixel) {
   };
   for (const Case& c : cases) {
     // The same background under both drawings.
-    GXSetNumTexGens(0);
-    GXSetTevOrder(GX_TEVSTAGE0, GX_TEXCOORD_NULL, GX_TEXMAP_NULL, GX_COLOR0A0);
-    GXSetTevOp(GX_TEVSTAGE0, GX_PASSCLR);
-    GXSetBlendMode(GX_BM_NONE, GX_BL_ONE, GX_BL_ZERO, GX_LO_COPY);
     GXSetAlphaUpdate(FALSE);
-    GXClearVtxDesc();
-    GXSetVtxDesc(GX_VA_POS, GX_DIRECT);
-    GXSetVtxDesc(GX_VA_CLR0, GX_DIRECT);
-    for (u32 x = 0; x < 16; ++x) {
-      const u8 v = static_cast<u8>(x * 37 + 101);
-      for (const f32 x0 : {3.0f, 33.0f}) {
-        rect(x0 + static_cast<f32>(x), 0, x0 + static_cast<f32>(x + 1), 4,
-             {v, static_cast<u8>(255 - v), static_cast<u8>(v * 3), 255});
-      }
-    }
+    stripes(16, 4, 3.0f, 33.0f);
     GXLoadTexObj(&t, GX_TEXMAP0);
     textureStage();
     GXSetTevOp(GX_TEVSTAGE0, c.op);
@@ -620,4 +625,58 @@ TEST_F(GxRaster, TilingQuadsDrawEveryPixelOnce) {
     for (u32 x = 0; x < 96; ++x) wrong += hostGxEfbColor(x, y).r != 40;
   }
   EXPECT_EQ(wrong, 0);
+}
+
+// Scaled sprites in one colour, filtered or not, over a background: drawn with an alpha
+// compare that always passes (the four-pixel runs) and with one that passes everywhere but
+// only when tested pixel by pixel (GEQUAL 0), they give the same pixels.
+TEST_F(GxRaster, ScaledRunsMatchPixelByPixel) {
+  alignas(32) u8 tile[128];
+  for (u32 i = 0; i < sizeof tile; ++i) tile[i] = static_cast<u8>(i * 73 + 29);  // RGB5A3, 16x4
+  struct Case {
+    GXTevMode op;
+    GXTexFilter filter;
+    GXTexWrapMode wrap;
+    bool blend, textured;
+  };
+  const Case cases[] = {{GX_MODULATE, GX_LINEAR, GX_CLAMP, true, true},
+                        {GX_MODULATE, GX_LINEAR, GX_REPEAT, false, true},
+                        {GX_REPLACE, GX_LINEAR, GX_MIRROR, true, true},
+                        {GX_MODULATE, GX_NEAR, GX_REPEAT, true, true},
+                        {GX_MODULATE, GX_NEAR, GX_CLAMP, true, false}};
+  // 16x4 texels (and a little past them) over 37x9 pixels from (x0, 0).
+  auto sprite = [](f32 x0, bool textured) {
+    const f32 xs[4] = {x0, x0 + 37, x0 + 37, x0}, ys[4] = {0.3f, 0.3f, 9.3f, 9.3f};
+    const f32 ss[4] = {-0.1f, 1.2f, 1.2f, -0.1f}, ts[4] = {0, 0, 1.1f, 1.1f};
+    GXBegin(GX_QUADS, 0, 4);
+    for (int i = 0; i < 4; ++i) {
+      GXPosition3f32(xs[i], ys[i], -1);
+      GXColor4u8(200, 150, 255, 170);
+      if (textured) GXTexCoord2f32(ss[i], ts[i]);
+    }
+    GXEnd();
+  };
+  for (const Case& c : cases) {
+    GXSetAlphaCompare(GX_ALWAYS, 0, GX_AOP_AND, GX_ALWAYS, 0);
+    stripes(40, 10, 0.0f, 50.0f);
+    GXTexObj t;
+    GXInitTexObj(&t, tile, 16, 4, GX_TF_RGB5A3, c.wrap, c.wrap, 0);
+    GXInitTexObjLOD(&t, c.filter, c.filter, 0, 0, 0, 0, 0, GX_ANISO_1);
+    GXLoadTexObj(&t, GX_TEXMAP0);
+    const bool textured = c.textured;
+    if (textured) textureStage();
+    GXSetTevOp(GX_TEVSTAGE0, c.op);
+    GXSetBlendMode(c.blend ? GX_BM_BLEND : GX_BM_NONE, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA, GX_LO_COPY);
+    sprite(1.4f, textured);
+    GXSetAlphaCompare(GX_GEQUAL, 0, GX_AOP_AND, GX_ALWAYS, 0);
+    sprite(51.4f, textured);
+    int differ = 0;
+    for (u32 y = 0; y < 10; ++y) {
+      for (u32 x = 0; x < 40; ++x) {
+        const GXColor runs = hostGxEfbColor(x, y), single = hostGxEfbColor(50 + x, y);
+        differ += std::memcmp(&runs, &single, sizeof runs) != 0;
+      }
+    }
+    EXPECT_EQ(differ, 0) << "mode " << c.op << " filter " << c.filter << " wrap " << c.wrap;
+  }
 }

@@ -33,15 +33,39 @@ __attribute__((always_inline)) inline void sampleGrid(const TexelGrid& g, bool l
   const f32 fx = x - 0.5f, fy = y - 0.5f;
   const s32 x0 = floorToInt(fx), y0 = floorToInt(fy);
   const f32 ax = fx - static_cast<f32>(x0), ay = fy - static_cast<f32>(y0);
-  const u8* c0 = texel(g, x0, y0);
-  const u8* c1 = texel(g, x0 + 1, y0);
-  const u8* c2 = texel(g, x0, y0 + 1);
-  const u8* c3 = texel(g, x0 + 1, y0 + 1);
+  const u8 *c0, *c1, *c2, *c3;
+  if (static_cast<u32>(x0) < static_cast<u32>(g.width - 1) && static_cast<u32>(y0) < static_cast<u32>(g.height - 1)) {
+    c0 = g.rgba + (static_cast<size_t>(y0) * static_cast<u32>(g.width) + static_cast<u32>(x0)) * 4;  // all inside
+    c1 = c0 + 4, c2 = c0 + static_cast<size_t>(g.width) * 4, c3 = c2 + 4;
+  } else {
+    c0 = texel(g, x0, y0), c1 = texel(g, x0 + 1, y0), c2 = texel(g, x0, y0 + 1), c3 = texel(g, x0 + 1, y0 + 1);
+  }
+#if defined(__SSE2__)
+  // The four channels in the lanes of one register, each with the steps of the loop below
+  // (the same single-precision operations in the same order, so the same bytes).
+  const __m128i zero = _mm_setzero_si128();
+  auto lanes = [&](const u8* c) {
+    u32 bytes;
+    __builtin_memcpy(&bytes, c, 4);
+    return _mm_cvtepi32_ps(
+        _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(bytes)), zero), zero));
+  };
+  const __m128 f0 = lanes(c0), f1 = lanes(c1), f2 = lanes(c2), f3 = lanes(c3);
+  const __m128 vx = _mm_set1_ps(ax), vy = _mm_set1_ps(ay);
+  const __m128 top = _mm_add_ps(f0, _mm_mul_ps(_mm_sub_ps(f1, f0), vx));
+  const __m128 bottom = _mm_add_ps(f2, _mm_mul_ps(_mm_sub_ps(f3, f2), vx));
+  const __m128 mixed = _mm_add_ps(_mm_add_ps(top, _mm_mul_ps(_mm_sub_ps(bottom, top), vy)), _mm_set1_ps(0.5f));
+  const __m128i i32 = _mm_cvttps_epi32(mixed);  // 0.5 .. 255.5: truncated as the cast does
+  const __m128i i16 = _mm_packs_epi32(i32, i32);
+  const u32 packed = static_cast<u32>(_mm_cvtsi128_si32(_mm_packus_epi16(i16, i16)));
+  __builtin_memcpy(out, &packed, 4);
+#else
   for (int i = 0; i < 4; ++i) {
     const f32 top = static_cast<f32>(c0[i]) + static_cast<f32>(c1[i] - c0[i]) * ax;
     const f32 bottom = static_cast<f32>(c2[i]) + static_cast<f32>(c3[i] - c2[i]) * ax;
     out[i] = static_cast<u8>(top + (bottom - top) * ay + 0.5f);
   }
+#endif
 }
 
 __attribute__((always_inline)) inline void sample(const Sampler& sm, f32 u, f32 v, u8 out[4]) {

@@ -4,6 +4,10 @@
 
 #include "platform/gx/gx_internal.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace gxr {
 
 constexpr u32 kEfbWidth = 640;

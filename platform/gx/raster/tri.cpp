@@ -230,7 +230,8 @@ void alignedToNearest(Setup& st, const f32* base, const f32* dx, const f32* dy, 
 struct FastPixel {
   TevShortcut op;
   bool perspective, zTest, zWrite, blend, alphaUpdate, flat, textured;
-  bool aligned;  // texel for pixel: the texel column steps by one a pixel
+  bool aligned;       // texel for pixel: the texel column steps by one a pixel
+  bool drawsNothing;  // the alpha compare fails at every pixel
   u32 zFunc, zSlot, wSlot, colSlot, sSlot, tSlot;
   u8 flatRas[4];
   Sampler sm;
@@ -242,7 +243,7 @@ bool alwaysPasses(const HostGxState& s) {
 }
 
 bool fastPixelFor(const HostGxState& s, const Setup& st, FastPixel& f) {
-  if (st.tev.shortcut == TEV_GENERAL || st.fog || !alwaysPasses(s)) return false;
+  if (st.tev.shortcut == TEV_GENERAL || st.fog) return false;
   if (s.pixelFmt != GX_PF_RGB8_Z24 || !s.colorUpdate || s.dstAlphaEnable) return false;
   const bool blend = s.blendType == GX_BM_BLEND && s.blendSrc == GX_BL_SRCALPHA && s.blendDst == GX_BL_INVSRCALPHA;
   if (!blend && s.blendType != GX_BM_NONE) return false;
@@ -259,6 +260,16 @@ bool fastPixelFor(const HostGxState& s, const Setup& st, FastPixel& f) {
   f.flat = ch > 1 || st.flatChan[ch];
   f.colSlot = f.flat ? 0 : st.slot[kSlotCol + 4 * ch];
   for (int i = 0; i < 4; ++i) f.flatRas[i] = ch > 1 ? 0 : st.flatRas[ch][i];
+  f.drawsNothing = false;
+  if (!alwaysPasses(s)) {
+    // One colour passed through: every pixel has its alpha, so the compare is decided once
+    // for the triangle. Failed, nothing is written (unless the depth test comes first).
+    if (f.op != TEV_PASSCLR || !f.flat) return false;
+    if (!alphaPasses(s, f.flatRas[3])) {
+      if (st.early && s.zCompare) return false;
+      f.drawsNothing = true;
+    }
+  }
   f.sm = st.samplers[0];
   f.aligned = f.textured && st.alignedStage0;
   f.sSlot = f.textured ? st.slot[kSlotTex + 3 * st.coordOf[0]] : 0;
@@ -343,6 +354,31 @@ void alignedFlatSpans(const FastPixel& f, s32 y, s32 xs, s32 xe, const f32* cur,
     fastShade<false, true, FT_ALIGNED, kBlend>(f, x, y, cur, column, texRow);
   }
 }
+
+// Any other run in one flat colour without depth: four pixels at a time, their texels
+// (filtered, nearest or none: white) fetched one by one as the one-pixel path fetches them.
+template <FastTex kTex, TevShortcut kOp, bool kBlend>
+void flatSpans(const FastPixel& f, s32 y, s32 xs, s32 xe, f32* cur, const f32* step, u32 count) {
+  const Span4 k = span4For(f.flatRas, f.alphaUpdate);
+  const TexelGrid grid{f.sm.rgba, f.sm.width, f.sm.height, f.sm.wrapS, f.sm.wrapT};
+  const size_t row = static_cast<size_t>(y) * kEfbWidth;
+  alignas(16) u8 texels[16];
+  std::memset(texels, 255, sizeof texels);
+  s32 x = xs;
+  for (; x + 4 <= xe; x += 4) {
+    for (int i = 0; i < 4; ++i) {
+      if (kTex != FT_NONE && kOp != TEV_PASSCLR) {
+        sampleGrid(grid, kTex == FT_LINEAR, cur[f.sSlot], cur[f.tSlot], texels + 4 * i);
+      }
+      for (u32 n = 0; n < count; ++n) cur[n] += step[n];
+    }
+    span4<kOp, kBlend>(k, texels, efb().color[row + static_cast<size_t>(x)]);
+  }
+  for (; x < xe; ++x) {
+    fastShade<false, true, kTex, kBlend>(f, x, y, cur, 0, 0);
+    for (u32 n = 0; n < count; ++n) cur[n] += step[n];
+  }
+}
 #endif
 
 template <bool kDepth, bool kFlat, FastTex kTex, bool kBlend>
@@ -359,6 +395,12 @@ void fastRun(const FastPixel& set, s32 y, s32 xs, s32 xe, f32* cur, const f32* s
       case TEV_MODULATE: return alignedFlatSpans<TEV_MODULATE, kBlend>(f, y, xs, xe, cur, column, texRow);
       case TEV_PASSCLR: return alignedFlatSpans<TEV_PASSCLR, kBlend>(f, y, xs, xe, cur, column, texRow);
       default: return alignedFlatSpans<TEV_REPLACE, kBlend>(f, y, xs, xe, cur, column, texRow);
+    }
+  } else if constexpr (kFlat && !kDepth) {
+    switch (f.op) {
+      case TEV_MODULATE: return flatSpans<kTex, TEV_MODULATE, kBlend>(f, y, xs, xe, cur, step, count);
+      case TEV_PASSCLR: return flatSpans<kTex, TEV_PASSCLR, kBlend>(f, y, xs, xe, cur, step, count);
+      default: return flatSpans<kTex, TEV_REPLACE, kBlend>(f, y, xs, xe, cur, step, count);
     }
   }
 #endif
@@ -450,6 +492,7 @@ void drawTriangle(const HostGxState& s, const RVertex& a, const RVertex& b, cons
                    static_cast<f32>(bx1 - bx0), static_cast<f32>(by1 - by0));
   FastPixel set{};
   const bool fast = fastPixelFor(s, st, set);
+  if (fast && set.drawsNothing) return;
   const FastPixel f = set;
   const FastRun run = fast ? fastRunFor(f) : nullptr;
   const u32 count = st.count;
