@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "common/types.h"
 #include "platform/include/os.h"
@@ -14,6 +15,8 @@ void hostOsResetState();
 void hostViResetState();
 void hostPadResetState();
 void hostPadScriptFrame();  // at each frame end: the script lines that do not wait for a pad read
+// The picture VI shows now as RGB bytes (black while blanked), and its size.
+void hostShownFrameRgb(std::vector<u8>& rgb, u32* width, u32* height);
 void hostPumpResetState();
 // A restarted program: frames the runs before it showed, counted on from there.
 void hostFramesRunContinue(s64 frames);
@@ -148,6 +151,9 @@ void hostAiAdvance(u64 ticks);
 void hostAxAdvance(u64 ticks);
 void hostSndAdvance(OSTime from, OSTime to);
 u8* hostArBytes(u32 addr, u32 length);  // nullptr when the range leaves auxiliary memory
+// The live sound device (platform/live): every mix frame the mix makes is handed to it too,
+// from the start of frame 1 on, whether an audio file is written or not (nullptr: none).
+void hostSndSetLiveSink(void (*sink)(const s16* frames, u64 count));
 
 // Interrupt nesting of the running thread: each OS thread keeps its own (platform/os).
 void hostOsSetInterruptLevel(int level);

@@ -11,6 +11,7 @@
 
 #include "platform/include/host.h"
 #include "platform/host/internal.h"
+#include "platform/live/live.h"
 
 namespace {
 HostOptions current;
@@ -21,7 +22,7 @@ constexpr const char* kAudioOutEnv = "QUIZ_HOST_AUDIO_OUT";    // "PLAYED PATH" 
 
 constexpr const char* kUsage =
     "usage: quizmain [options]\n"
-    "Runs the game on a folder that stands for its disc, headless.\n"
+    "Runs the game on a folder that stands for its disc, headless (live: see Playing live).\n"
     "\n"
     "  --disc DIR          disc root (default: the demo disc the build made)\n"
     "  --frames N          run N frames, then print a summary line and stop (0: stop\n"
@@ -51,8 +52,8 @@ constexpr const char* kUsage =
     "                      across a restart (DIR is made, with every level above it)\n"
     "  --frames-every N    with --frames-out (needs it): only every N-th frame\n"
     "  --help              this text\n"
-    "Every option but --help takes a value; one that starts with -- is taken for the next\n"
-    "option (the value is missing).\n"
+    "Every option but --help and --window takes a value; one that starts with -- is taken\n"
+    "for the next option (the value is missing).\n"
     "\n"
     "Pad script: one change per line, held until that port's next change:\n"
     "  FRAME PORT BUTTONS [STICKX STICKY [SUBSTICKX SUBSTICKY [TRIGGERL TRIGGERR]]]\n"
@@ -75,7 +76,10 @@ constexpr const char* kUsage =
     "134 (SIGABRT) the host layer aborted on a fault of its own ('host: reason' on stderr).\n";
 }  // namespace
 
-const char* hostUsage() { return kUsage; }
+const char* hostUsage() {
+  static const std::string text = std::string(kUsage) + hostLiveUsage();
+  return text.c_str();
+}
 
 const HostOptions& hostOptions() { return current; }
 
@@ -160,6 +164,8 @@ BOOL hostSetOptions(const HostOptions& opts, char* err, int errLen) {
     if (!hostPadScriptLoad(opts.pads, h.part, err, errLen)) return FALSE;
     if (h.part > 0) std::fprintf(stderr, "host: restart %d, pad script part %d\n", h.part, h.part);
   }
+  // The live devices, when asked for: a refusal (no display) leaves no file behind.
+  if (!hostLiveStart(opts, err, errLen)) return FALSE;
   // Last, so that no other refusal leaves a file behind. The file starts with frame 1
   // (hostSndWavStart before the frame loop), or goes on with the one the run before wrote.
   if (opts.audioOut && !(h.writing.empty() ? hostSndWavOpen(opts.audioOut, FALSE)
@@ -186,6 +192,7 @@ int hostParseOptions(int argc, char** argv, HostOptions* opts, char* err, int er
       {"--frames-out", &o.framesOut},
   };
   bool everyGiven = false;
+  hostLiveOptionsReset();
   for (int i = 1; i < argc; ++i) {
     const char* arg = argv[i];
     // Every option takes a value; an option name in its place means the value was left out.
@@ -229,6 +236,13 @@ int hostParseOptions(int argc, char** argv, HostOptions* opts, char* err, int er
       matched = true;
     }
     if (!matched) {
+      // The live devices' options (--window takes no value).
+      const int live = hostLiveOption(arg, value, err, errLen);
+      if (live < 0) return -1;
+      if (live > 0) {
+        i += live - 1;
+        continue;
+      }
       hostMessage(err, errLen, "unknown option '%s' (see --help)", arg);
       return -1;
     }

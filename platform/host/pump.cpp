@@ -6,6 +6,7 @@
 
 #include "platform/include/host.h"
 #include "platform/host/internal.h"
+#include "platform/live/live.h"
 #include "platform/include/os.h"
 #include "platform/include/vi.h"
 
@@ -143,6 +144,8 @@ void hostFrameEnd() {
   lastFrameEnd = OSGetTime();
   hostPadScriptFrame();
   hostFramesOutFrame(framesRun);
+  // The player closed the window: the run ends with this frame, as at its frame limit.
+  if (hostLiveFrameEnd()) frameLimit = framesRun;
   hostFrameLimitCheck();
 }
 

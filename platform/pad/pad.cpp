@@ -10,6 +10,7 @@
 #include "platform/include/host.h"
 #include "script.h"
 #include "platform/include/vi.h"
+#include "platform/live/live.h"
 
 namespace {
 
@@ -201,6 +202,7 @@ void PADControlAllMotors(const u32* commands) {
     Port& p = ports[i];
     if (!p.connected || !p.found) continue;
     if (p.motor != PAD_MOTOR_RUMBLE && commands[i] == PAD_MOTOR_RUMBLE) ++p.motorStarts;
+    if (p.motor != commands[i]) hostLiveRumble(i, commands[i]);
     p.motor = commands[i];
   }
   motorCalls.push_back(call);

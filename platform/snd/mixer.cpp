@@ -30,6 +30,7 @@ struct Mixer {
 };
 
 Mixer mixer;
+void (*liveSink)(const s16* frames, u64 count) = nullptr;  // the live sound device's, if any
 
 s16 clamp16(s64 v) { return static_cast<s16>(std::clamp<s64>(v, -32768, 32767)); }
 
@@ -209,7 +210,7 @@ using namespace sndhost;
 void hostSndAdvance(OSTime from, OSTime to) {
   if (to <= from) return;
   const u64 m0 = mixer.written;
-  const u64 m1 = mixer.wav.isOpen() && mixer.running ? std::max(m0, mixFramesBy(to)) : m0;
+  const u64 m1 = (mixer.wav.isOpen() || liveSink) && mixer.running ? std::max(m0, mixFramesBy(to)) : m0;
   // Sums of every sound (wide enough for any number of them), clamped to 16 bits at the end.
   std::vector<s64> mix((m1 - m0) * 2, 0);
   if (snd.installed) {
@@ -247,6 +248,7 @@ void hostSndAdvance(OSTime from, OSTime to) {
   std::vector<s16> out(mix.size());
   for (size_t i = 0; i < mix.size(); ++i) out[i] = clamp16(mix[i]);
   mixer.wav.write(out.data(), m1 - m0);
+  if (liveSink) liveSink(out.data(), m1 - m0);
   mixer.written = m1;
 }
 
@@ -266,7 +268,7 @@ BOOL hostSndWavResume(const char* path, const char* writing, s64 played) {
 }
 
 void hostSndWavStart() {
-  if (!mixer.wav.isOpen() || mixer.running) return;
+  if ((!mixer.wav.isOpen() && !liveSink) || mixer.running) return;
   mixer.running = true;
   // Mix frame 0 was `resumed` ago: the file's frames keep their times.
   mixer.origin = OSGetTime() - mixer.resumed;
@@ -280,4 +282,5 @@ s64 hostSndWavPlayed(s64 t) {
 const char* hostSndWavWriting() { return mixer.wav.isOpen() ? mixer.wav.writingPath() : nullptr; }
 
 BOOL hostSndWavClose() { return mixer.wav.close(); }
+void hostSndSetLiveSink(void (*sink)(const s16* frames, u64 count)) { liveSink = sink; }
 void hostSndWavSetFrameLimit(u64 frames) { WavOut::setFrameLimit(frames); }

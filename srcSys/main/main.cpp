@@ -12,6 +12,7 @@
 #include "platform/include/host.h"
 #include "platform/include/os.h"
 #include "platform/include/pad.h"
+#include "platform/live/live.h"
 #include "srcCom/bootapli/bootapli.h"
 #include "srcCom/commain/commain.h"
 #include "srcSys/syssub/dvdrom.h"
@@ -81,10 +82,10 @@ int printSummary(s64 framesRun) {
   if (rumbles) std::snprintf(rumble, sizeof rumble, ", rumble %u", rumbles);
   std::printf(
       "frames %lld (full %u), tasks alive %d, heap 1 %u/%u bytes, heap 2 %u/%u bytes, mode %u, modules %s, "
-      "task 0 %s, boot %s, drive error %d%s%s%s\n",
+      "task 0 %s, boot %s, drive error %d%s%s%s%s\n",
       static_cast<long long>(framesRun), taskframecount, tasks, h1.usedBytes, memMallocLength1, h2.usedBytes,
       memMallocLength2, comMainModeRead(), modules, taskZeroOwner(), boot ? boot : "done", dvdromLoadErrorStatus,
-      rumble, hostSummaryNote()[0] ? ", " : "", hostSummaryNote());
+      rumble, hostSummaryNote()[0] ? ", " : "", hostSummaryNote(), hostLiveSummary());
   // A line that cannot be written (stdout full or closed) is said on stderr, with status 2.
   if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
     std::fprintf(stderr, "quizmain: the summary line cannot be written: %s\n", std::strerror(errno));

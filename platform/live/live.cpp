@@ -1,0 +1,289 @@
+// Live play: the frame loop's side of the live devices. It hands each frame VI shows to the
+// window, the SND mix to the sound device and what a capture device hears to the microphone
+// in slot 1; it turns the keyboard and the controllers into pad input, and paces the run to
+// the television's retrace. The devices themselves are the records of devices.h.
+#include "platform/live/live.h"
+
+#include <soxr.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/host/internal.h"
+#include "platform/include/gx.h"
+#include "platform/include/mic.h"
+#include "platform/include/pad.h"
+#include "platform/include/vi.h"
+#include "platform/live/devices.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+struct Asked {
+  bool window = false;
+  const char* mic = nullptr;  // --mic-device NAME ("default": the system's default)
+};
+Asked asked;
+
+LiveWindow window = kLiveWindowNull;
+LiveSound sound = kLiveSoundNull;
+LiveControllers controllers = kLiveControllersNull;
+LiveCapture capture = kLiveCaptureNull;
+
+bool live = false;  // a device is open: the run keeps the television's pace
+LiveInput input;
+LivePort applied[PAD_MAX_CONTROLLERS];
+bool micButton = false;
+
+// Pacing: each frame ends no earlier than its retraces' time after the one before it.
+Clock::time_point deadline;
+bool started = false;
+u32 lastRetrace = 0;
+u64 lateFrames = 0;
+char summary[64];
+
+// The microphone: the capture device's samples resampled to the microphone's rate.
+struct SoxrDelete {
+  void operator()(soxr* s) const { soxr_delete(s); }
+};
+std::unique_ptr<soxr, SoxrDelete> resampler;
+bool micOpen = false, micPresent = false, listening = false;
+
+// The time of a field: 59.94 Hz (60 Hz sets the virtual clock, 1000/1001 of it the real
+// one) but for PAL's 50 Hz.
+Clock::duration fieldTime() {
+  using namespace std::chrono;
+  return VIGetTvFormat() == VI_PAL ? Clock::duration(duration_cast<Clock::duration>(milliseconds(20)))
+                                   : duration_cast<Clock::duration>(nanoseconds(1001000000LL / 60));
+}
+
+constexpr u32 kMixRate = 32000;
+// The mix's frames a field of virtual time holds, played over a field of real time: the
+// device runs at the mix's 32000 Hz x (real field rate / virtual field rate).
+u32 soundRate() { return VIGetTvFormat() == VI_PAL ? kMixRate : kMixRate * 1000 / 1001; }
+
+void mixToSound(const s16* frames, u64 count) { sound.play(frames, count); }
+
+// A frame ends at its retrace: the run waits for the time its retraces take on the
+// television. One that ends past that time is late and the next frames count on from its
+// end, as on the console a frame that misses its retrace shows a retrace later. The sound
+// device's queue steers it by a little, so that the picture never runs ahead of it nor it
+// far behind the picture (the sound card's clock is not the machine's).
+void pace() {
+  const Clock::time_point now = Clock::now();
+  const u32 retrace = VIGetRetraceCount();
+  if (!started) {
+    started = true;
+    deadline = now;
+    lastRetrace = retrace;
+    return;
+  }
+  const u32 fields = retrace - lastRetrace;
+  lastRetrace = retrace;
+  deadline += fieldTime() * fields;
+  const u64 queued = sound.queued();
+  const u64 field = soundRate() / 60;
+  if (queued > 3 * field) deadline += std::chrono::milliseconds(1);
+  if (now > deadline) {
+    ++lateFrames;
+    deadline = now;
+    return;
+  }
+  std::this_thread::sleep_until(deadline);
+}
+
+void applyInput() {
+  for (int p = 0; p < PAD_MAX_CONTROLLERS; ++p) {
+    const LivePort& now = input.ports[p];
+    LivePort& was = applied[p];
+    // Only what changed is applied, so that a pad script plays on until a key or a
+    // controller is touched.
+    if (now.connected != was.connected) hostPadSetConnected(p, now.connected ? TRUE : FALSE);
+    if (std::memcmp(&now.input, &was.input, sizeof now.input) != 0) hostPadSet(p, now.input);
+    was = now;
+  }
+  if (input.micButton != micButton) {
+    micButton = input.micButton;
+    hostMicSetButton(1, micButton ? TRUE : FALSE);
+  }
+}
+
+// At every pump point: the capture device runs while the game listens, and what it heard
+// reaches the microphone resampled to 11000 Hz at the level a sound file gets.
+void micPump(void*) {
+  const bool on = MICIsActive(1) != FALSE;
+  if (on != listening) {
+    listening = on;
+    capture.listen(on);
+  }
+  float in[2048];
+  std::vector<float> out;
+  std::vector<s16> mic;
+  for (size_t n; (n = capture.take(in, std::size(in))) > 0;) {
+    out.resize(n * MIC_SAMPLE_RATE / 4000 + 64);
+    const float* at = in;
+    while (n > 0) {
+      size_t used = 0, done = 0;
+      soxr_process(resampler.get(), at, n, &used, out.data(), out.size(), &done);
+      for (size_t i = 0; i < done; ++i) mic.push_back(hostSoundToMic(out[i]));
+      at += used;
+      n -= used;
+      if (used == 0 && done == 0) break;
+    }
+  }
+  // Two seconds waiting is as far as the game may fall behind the room: beyond it the
+  // newest sound is left out rather than heard ever later.
+  if (!mic.empty() && hostMicPendingSamples() < 2u * MIC_SAMPLE_RATE) {
+    hostMicFeed(mic.data(), static_cast<u32>(mic.size()));
+  }
+}
+
+bool openCapture(const char* name, char* err, int errLen) {
+  u32 rate = 0;
+  if (!capture.open(name, &rate, err, errLen)) return false;
+  // The band kept as a sound file's resampling keeps it: flat to 4500 Hz, stopped from the
+  // microphone's half rate.
+  soxr_quality_spec_t quality = soxr_quality_spec(SOXR_HQ, 0);
+  quality.passband_end = 4500.0 / 5500.0;
+  quality.stopband_begin = 1.0;
+  soxr_error_t soxrErr = nullptr;
+  resampler.reset(soxr_create(rate, MIC_SAMPLE_RATE, 1, &soxrErr, nullptr, &quality, nullptr));
+  if (!resampler) {
+    std::snprintf(err, errLen, "--mic-device: cannot resample %u Hz: %s", rate, soxrErr);
+    return false;
+  }
+  micOpen = micPresent = true;
+  hostMicSetDevice(1, HOST_MIC_PRESENT);
+  hostAddPumpHook(micPump, nullptr);
+  return true;
+}
+
+void stopAll() {
+  if (!live) return;
+  live = false;
+  hostSndSetLiveSink(nullptr);
+  sound.close();
+  capture.close();
+  controllers.close();
+  window.close();
+  liveSdlStop();
+}
+
+}  // namespace
+
+void hostLiveOptionsReset() { asked = Asked{}; }
+
+int hostLiveOption(const char* arg, const char* value, char* err, int errLen) {
+  if (std::strcmp(arg, "--window") == 0) {
+    asked.window = true;
+    return 1;
+  }
+  if (std::strcmp(arg, "--mic-device") == 0) {
+    if (!value || !*value) {
+      std::snprintf(err, errLen, "option %s needs a value (a capture device's name, or default)", arg);
+      return -1;
+    }
+    asked.mic = value;
+    return 2;
+  }
+  return 0;
+}
+
+const char* hostLiveUsage() {
+  return "\n"
+         "Playing live:\n"
+         "  --window            show the game in a window (4:3, scaled with it; F11 full\n"
+         "                      screen), paced to the television's 59.94 Hz (50 Hz PAL), its\n"
+         "                      sound on the sound device, the keyboard as pad 1 and game\n"
+         "                      controllers as pads 1 to 4, plugged and pulled as it runs;\n"
+         "                      closing it or Esc ends the run as --frames does (the summary\n"
+         "                      line counts the late frames); no display: status 2\n"
+         "  --mic-device NAME   a capture device as the microphone in slot 1 (default: the\n"
+         "                      system's default device), heard while the game listens;\n"
+         "                      pulled out and plugged in as the device goes and comes\n"
+         "Keys (pad 1): arrows the + pad, Enter START, X A, Z B, C X (the button), S Y,\n"
+         "  D Z, Q L, W R, I J K L the stick, T F G H the C stick; Space the microphone's\n"
+         "  push button (a controller's left shoulder too). B+X+START held resets.\n"
+         "Controllers: A B X Y and START as named, the + pad, both sticks, the triggers as L\n"
+         "  and R (their click past nine tenths), the right shoulder Z; rumble.\n";
+}
+
+bool hostLiveStart(const HostOptions& opts, char* err, int errLen) {
+  if (!asked.window && !asked.mic) return true;
+  if (asked.mic && opts.mic) {
+    std::snprintf(err, errLen, "--mic-device and --mic both name the microphone in slot 1: give one");
+    return false;
+  }
+  if (!liveSdlStart(asked.window, true, err, errLen)) return false;
+  live = true;
+  std::atexit(stopAll);
+  // Port 1 is the keyboard's: plugged in, as at power-on; controllers come and go.
+  input.ports[0].connected = applied[0].connected = true;
+  controllers = kLiveControllersSdl;
+  if (!controllers.open(err, errLen)) {
+    stopAll();
+    return false;
+  }
+  if (asked.window) {
+    window = kLiveWindowSdl;
+    if (const char* dir = std::getenv("QUIZ_HOST_WINDOW_RECORD")) window = liveWindowRecorded(kLiveWindowSdl, dir);
+    sound = kLiveSoundSdl;
+    if (!window.open("quizmain", err, errLen) || !sound.open(soundRate(), err, errLen)) {
+      stopAll();
+      return false;
+    }
+    hostSndSetLiveSink(mixToSound);
+    hostGxSetDrawing(TRUE);
+  }
+  if (asked.mic) {
+    capture = kLiveCaptureSdl;
+    if (!openCapture(std::strcmp(asked.mic, "default") == 0 ? nullptr : asked.mic, err, errLen)) {
+      stopAll();
+      return false;
+    }
+  }
+  return true;
+}
+
+bool hostLiveFrameEnd() {
+  if (!live) return false;
+  if (asked.window) {
+    hostGxSetDrawing(TRUE);  // every frame is drawn: the window shows each
+    std::vector<u8> rgb;
+    u32 w, h;
+    hostShownFrameRgb(rgb, &w, &h);
+    window.show(rgb.data(), w, h);
+  }
+  controllers.poll(&input);
+  applyInput();
+  if (micOpen && capture.present() != micPresent) {
+    micPresent = !micPresent;
+    hostMicSetDevice(1, micPresent ? HOST_MIC_PRESENT : HOST_MIC_NONE);
+  }
+  pace();
+  return input.quit;
+}
+
+const char* hostLiveSummary() {
+  if (!started) return "";
+  const u32 gaps = sound.gaps();
+  if (gaps) {
+    std::snprintf(summary, sizeof summary, ", late frames %llu, sound gaps %u",
+                  static_cast<unsigned long long>(lateFrames), gaps);
+  } else {
+    std::snprintf(summary, sizeof summary, ", late frames %llu", static_cast<unsigned long long>(lateFrames));
+  }
+  return summary;
+}
+
+void hostLiveRumble(int port, u32 command) {
+  if (live) controllers.rumble(port, command == PAD_MOTOR_RUMBLE);
+}

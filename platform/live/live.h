@@ -1,0 +1,25 @@
+// Live play: the host's second back end, a window for VI, the keyboard and game controllers
+// for PAD, the speakers for the SND mix and a capture device as the microphone in slot 1.
+// Headless stays the default: none of this runs unless an option asks for it. These are the
+// points where the host's headless code hands over to it.
+#pragma once
+
+#include "common/types.h"
+#include "platform/include/host.h"
+
+// Options: before a parse, nothing live is asked for. hostLiveOption looks at one argument
+// (and the value after it, nullptr when there is none): 0 not a live option, 1 taken alone,
+// 2 taken with its value, -1 refused with a one-line message in err.
+void hostLiveOptionsReset();
+int hostLiveOption(const char* arg, const char* value, char* err, int errLen);
+const char* hostLiveUsage();
+// Opens the devices the options asked for (nothing for a headless run). FALSE with a one-line
+// message in err when one cannot be opened (no display, no such capture device).
+bool hostLiveStart(const HostOptions& opts, char* err, int errLen);
+// At each frame's end: shows the frame, takes the player's input and waits for the frame's
+// retrace. TRUE once the player has closed the window (the run ends at this frame).
+bool hostLiveFrameEnd();
+// What the summary line adds for a live run ("" for a headless one): ", late frames N".
+const char* hostLiveSummary();
+// A pad's motor command, as PADControlAllMotors hands it to a plugged controller.
+void hostLiveRumble(int port, u32 command);

@@ -1,0 +1,59 @@
+// The null devices (a headless run's: nothing shown, played, pressed or heard) and the
+// recording window.
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "platform/include/host.h"
+#include "platform/live/devices.h"
+
+namespace {
+
+bool windowOpen(const char*, char*, int) { return true; }
+void windowShow(const u8*, u32, u32) {}
+void nothing() {}
+bool soundOpen(u32, char*, int) { return true; }
+void soundPlay(const s16*, u64) {}
+u64 soundQueued() { return 0; }
+u32 soundGaps() { return 0; }
+bool controllersOpen(char*, int) { return true; }
+void controllersPoll(LiveInput*) {}
+void controllersRumble(int, bool) {}
+bool captureOpen(const char*, u32* rate, char*, int) {
+  *rate = 11000;
+  return true;
+}
+void captureListen(bool) {}
+size_t captureTake(float*, size_t) { return 0; }
+bool capturePresent() { return false; }
+
+LiveWindow recordedInner = kLiveWindowNull;
+std::string recordedDir;
+bool recordedFailed = false;
+
+void recordedShow(const u8* rgb, u32 width, u32 height) {
+  char name[32];
+  std::snprintf(name, sizeof name, "/frame%06lld.png", static_cast<long long>(hostFramesRun()));
+  const std::string path = recordedDir + name;
+  if (!recordedFailed && !hostWritePng(path.c_str(), rgb, width, height)) {
+    std::fprintf(stderr, "host: %s: cannot write the window's frame: %s\n", path.c_str(), std::strerror(errno));
+    recordedFailed = true;
+  }
+  recordedInner.show(rgb, width, height);
+}
+bool recordedOpen(const char* title, char* err, int errLen) { return recordedInner.open(title, err, errLen); }
+void recordedClose() { recordedInner.close(); }
+
+}  // namespace
+
+const LiveWindow kLiveWindowNull = {windowOpen, windowShow, nothing};
+const LiveSound kLiveSoundNull = {soundOpen, soundPlay, soundQueued, soundGaps, nothing};
+const LiveControllers kLiveControllersNull = {controllersOpen, controllersPoll, controllersRumble, nothing};
+const LiveCapture kLiveCaptureNull = {captureOpen, captureListen, captureTake, capturePresent, nothing};
+
+LiveWindow liveWindowRecorded(const LiveWindow& inner, const char* dir) {
+  recordedInner = inner;
+  recordedDir = dir;
+  recordedFailed = false;
+  return {recordedOpen, recordedShow, recordedClose};
+}

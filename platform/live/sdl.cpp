@@ -1,0 +1,527 @@
+// The live devices on SDL2: a window with a renderer, the keyboard and game controllers,
+// an audio device fed from a queue of the mix, and a capture device.
+#include <SDL2/SDL.h>
+
+#include <algorithm>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "platform/include/pad.h"
+#include "platform/include/vi.h"
+#include "platform/live/devices.h"
+
+namespace {
+
+u32 subsystems = 0;
+
+// ---- Window ------------------------------------------------------------------------------
+
+SDL_Window* win = nullptr;
+SDL_Renderer* renderer = nullptr;
+SDL_Texture* texture = nullptr;
+u32 texW = 0, texH = 0;
+
+// A television's picture: 4:3 whatever the frame buffer's lines, scaled with the window.
+constexpr int kTvWidth = 640, kTvHeight = 480;
+
+bool windowOpen(const char* title, char* err, int errLen) {
+  win = SDL_CreateWindow(title, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, kTvWidth, kTvHeight,
+                         SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  if (win) renderer = SDL_CreateRenderer(win, -1, 0);
+  if (win && !renderer) renderer = SDL_CreateRenderer(win, -1, SDL_RENDERER_SOFTWARE);
+  if (!renderer) {
+    std::snprintf(err, errLen, "--window: cannot open a window: %s", SDL_GetError());
+    return false;
+  }
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+  SDL_RenderSetLogicalSize(renderer, kTvWidth, kTvHeight);
+  return true;
+}
+
+void windowShow(const u8* rgb, u32 width, u32 height) {
+  if (!renderer) return;
+  if (!texture || width != texW || height != texH) {
+    if (texture) SDL_DestroyTexture(texture);
+    texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB24, SDL_TEXTUREACCESS_STREAMING, static_cast<int>(width),
+                                static_cast<int>(height));
+    texW = width, texH = height;
+  }
+  if (!texture) return;
+  SDL_UpdateTexture(texture, nullptr, rgb, static_cast<int>(width * 3));
+  SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+  SDL_RenderClear(renderer);
+  SDL_RenderCopy(renderer, texture, nullptr, nullptr);
+  SDL_RenderPresent(renderer);
+}
+
+void windowClose() {
+  if (texture) SDL_DestroyTexture(texture);
+  if (renderer) SDL_DestroyRenderer(renderer);
+  if (win) SDL_DestroyWindow(win);
+  texture = nullptr, renderer = nullptr, win = nullptr;
+}
+
+void toggleFullscreen() {
+  if (!win) return;
+  const bool full = (SDL_GetWindowFlags(win) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+  SDL_SetWindowFullscreen(win, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
+// ---- Sound -------------------------------------------------------------------------------
+
+// The mix waits in a queue that SDL's audio thread takes from. A file device (SDL's disk
+// driver) takes every frame: its thread waits for the game's, so that the file holds the
+// mix without a gap whatever the game's pace. A sound card plays quiet when the queue runs
+// dry, counted as a gap.
+struct SoundQueue {
+  std::mutex m;
+  std::condition_variable cv;
+  std::deque<s16> samples;  // interleaved stereo
+  bool waitForAll = false;
+  bool closing = false;
+  bool fed = false;   // the game has handed over sound (no gap is counted before)
+  size_t buffer = 0;  // samples the device takes at a time
+  u32 gaps = 0;
+};
+SoundQueue queue;
+SDL_AudioDeviceID playDevice = 0;
+// The most the queue holds on a sound card: a quarter of a second, beyond which the oldest
+// is dropped so that the sound stays with the picture.
+constexpr size_t kQueueMaxFrames = 8000;
+
+void SDLCALL soundPull(void*, Uint8* stream, int len) {
+  s16* out = reinterpret_cast<s16*>(stream);
+  const size_t want = static_cast<size_t>(len) / sizeof(s16);
+  std::unique_lock<std::mutex> lock(queue.m);
+  if (queue.waitForAll) queue.cv.wait(lock, [&] { return queue.closing || queue.samples.size() >= want; });
+  const size_t n = std::min(want, queue.samples.size());
+  std::copy_n(queue.samples.begin(), n, out);
+  queue.samples.erase(queue.samples.begin(), queue.samples.begin() + static_cast<std::ptrdiff_t>(n));
+  std::fill(out + n, out + want, static_cast<s16>(0));
+  if (n < want && queue.fed && !queue.closing) ++queue.gaps;
+  queue.cv.notify_all();
+}
+
+bool soundOpen(u32 rate, char* err, int errLen) {
+  SDL_AudioSpec want{}, have{};
+  want.freq = static_cast<int>(rate);
+  want.format = AUDIO_S16SYS;
+  want.channels = 2;
+  want.samples = 512;  // 16 ms
+  want.callback = soundPull;
+  const char* driver = SDL_GetCurrentAudioDriver();
+  queue.waitForAll = driver && std::strcmp(driver, "disk") == 0;
+  playDevice = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+  if (!playDevice) {
+    std::snprintf(err, errLen, "--window: cannot open the sound device: %s", SDL_GetError());
+    return false;
+  }
+  queue.buffer = static_cast<size_t>(have.samples) * 2;
+  SDL_PauseAudioDevice(playDevice, 0);
+  return true;
+}
+
+void soundPlay(const s16* frames, u64 count) {
+  if (!playDevice || count == 0) return;
+  std::lock_guard<std::mutex> lock(queue.m);
+  queue.samples.insert(queue.samples.end(), frames, frames + count * 2);
+  queue.fed = true;
+  if (!queue.waitForAll && queue.samples.size() > kQueueMaxFrames * 2) {
+    queue.samples.erase(queue.samples.begin(), queue.samples.begin() + static_cast<std::ptrdiff_t>(
+                                                                           queue.samples.size() - kQueueMaxFrames * 2));
+  }
+  queue.cv.notify_all();
+}
+
+u64 soundQueued() {
+  std::lock_guard<std::mutex> lock(queue.m);
+  return queue.samples.size() / 2;
+}
+
+u32 soundGaps() {
+  std::lock_guard<std::mutex> lock(queue.m);
+  return queue.gaps;
+}
+
+void soundClose() {
+  if (!playDevice) return;
+  {
+    // What is queued plays out (but the last part of a buffer, which the close lets out):
+    // all of it into a file, at most half a second on a card.
+    std::unique_lock<std::mutex> lock(queue.m);
+    queue.cv.wait_for(lock, std::chrono::milliseconds(queue.waitForAll ? 10000 : 500),
+                      [] { return queue.samples.size() < queue.buffer; });
+    queue.closing = true;
+    queue.cv.notify_all();
+  }
+  SDL_CloseAudioDevice(playDevice);
+  playDevice = 0;
+}
+
+// ---- Controllers and keyboard ------------------------------------------------------------
+
+struct Controller {
+  SDL_GameController* pad = nullptr;
+  SDL_JoystickID id = -1;
+};
+Controller plugged[PAD_MAX_CONTROLLERS];
+bool keys[SDL_NUM_SCANCODES];
+// Keys pressed since the last poll: held for one frame at least, so that a tap shorter than
+// a frame still reaches the game.
+bool tapped[SDL_NUM_SCANCODES];
+bool held(SDL_Scancode key) { return keys[key] || tapped[key]; }
+
+// Test rig: key events pushed through SDL's queue at given retraces, as a player's would
+// come ("RETRACE KEY" or "RETRACE -KEY", comma separated; SDL's key names).
+struct PushedKey {
+  u32 retrace;
+  SDL_Keycode key;
+  bool down;
+};
+std::vector<PushedKey> pushed;
+size_t pushedNext = 0;
+
+bool parsePushed(const char* text, char* err, int errLen) {
+  pushed.clear();
+  pushedNext = 0;
+  std::string all(text);
+  size_t at = 0;
+  while (at < all.size()) {
+    size_t end = all.find(',', at);
+    if (end == std::string::npos) end = all.size();
+    const std::string item = all.substr(at, end - at);
+    at = end + 1;
+    unsigned retrace = 0;
+    char name[64] = {};
+    if (std::sscanf(item.c_str(), " %u %63[^,]", &retrace, name) != 2) {
+      std::snprintf(err, errLen, "QUIZ_HOST_LIVE_KEYS: '%s' is not 'RETRACE KEY'", item.c_str());
+      return false;
+    }
+    const bool down = name[0] != '-';
+    const SDL_Keycode key = SDL_GetKeyFromName(down ? name : name + 1);
+    if (key == SDLK_UNKNOWN) {
+      std::snprintf(err, errLen, "QUIZ_HOST_LIVE_KEYS: no key '%s'", name);
+      return false;
+    }
+    pushed.push_back({retrace, key, down});
+  }
+  return true;
+}
+
+void pushKeys() {
+  const u32 now = VIGetRetraceCount();
+  for (; pushedNext < pushed.size() && pushed[pushedNext].retrace <= now; ++pushedNext) {
+    SDL_Event e{};
+    e.type = pushed[pushedNext].down ? SDL_KEYDOWN : SDL_KEYUP;
+    e.key.state = pushed[pushedNext].down ? SDL_PRESSED : SDL_RELEASED;
+    e.key.keysym.sym = pushed[pushedNext].key;
+    e.key.keysym.scancode = SDL_GetScancodeFromKey(pushed[pushedNext].key);
+    e.key.windowID = win ? SDL_GetWindowID(win) : 0;
+    SDL_PushEvent(&e);
+  }
+}
+
+bool controllersOpen(char* err, int errLen) {
+  std::memset(keys, 0, sizeof keys);
+  std::memset(tapped, 0, sizeof tapped);
+  for (Controller& c : plugged) c = Controller{};
+  if (const char* text = std::getenv("QUIZ_HOST_LIVE_KEYS")) return parsePushed(text, err, errLen);
+  return true;
+}
+
+void plug(int device) {
+  if (!SDL_IsGameController(device)) return;
+  const SDL_JoystickID id = SDL_JoystickGetDeviceInstanceID(device);
+  for (const Controller& c : plugged) {
+    if (c.pad && c.id == id) return;  // already on a port
+  }
+  for (Controller& c : plugged) {
+    if (c.pad) continue;
+    c.pad = SDL_GameControllerOpen(device);
+    c.id = c.pad ? id : -1;
+    return;
+  }
+}
+
+void pull(SDL_JoystickID id) {
+  for (Controller& c : plugged) {
+    if (c.pad && c.id == id) {
+      SDL_GameControllerClose(c.pad);
+      c = Controller{};
+    }
+  }
+}
+
+s8 stick(s32 axis, bool invert) {
+  // SDL's -32768..32767 onto the console's raw stick range; its dead zone is the game's.
+  s32 v = axis * 100 / 32767;
+  if (invert) v = -v;
+  return static_cast<s8>(std::clamp(v, -128, 127));
+}
+u8 trigger(s32 axis) { return static_cast<u8>(std::clamp(axis, 0, 32767) * 255 / 32767); }
+
+HostPadInput controllerInput(SDL_GameController* c) {
+  HostPadInput in{};
+  struct Map {
+    SDL_GameControllerButton button;
+    u16 bit;
+  };
+  static const Map kButtons[] = {
+      {SDL_CONTROLLER_BUTTON_A, PAD_BUTTON_A},
+      {SDL_CONTROLLER_BUTTON_B, PAD_BUTTON_B},
+      {SDL_CONTROLLER_BUTTON_X, PAD_BUTTON_X},
+      {SDL_CONTROLLER_BUTTON_Y, PAD_BUTTON_Y},
+      {SDL_CONTROLLER_BUTTON_START, PAD_BUTTON_START},
+      {SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, PAD_TRIGGER_Z},
+      {SDL_CONTROLLER_BUTTON_DPAD_LEFT, PAD_BUTTON_LEFT},
+      {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, PAD_BUTTON_RIGHT},
+      {SDL_CONTROLLER_BUTTON_DPAD_DOWN, PAD_BUTTON_DOWN},
+      {SDL_CONTROLLER_BUTTON_DPAD_UP, PAD_BUTTON_UP},
+  };
+  for (const Map& m : kButtons) {
+    if (SDL_GameControllerGetButton(c, m.button)) in.button |= m.bit;
+  }
+  in.stickX = stick(SDL_GameControllerGetAxis(c, SDL_CONTROLLER_AXIS_LEFTX), false);
+  in.stickY = stick(SDL_GameControllerGetAxis(c, SDL_CONTROLLER_AXIS_LEFTY), true);
+  in.substickX = stick(SDL_GameControllerGetAxis(c, SDL_CONTROLLER_AXIS_RIGHTX), false);
+  in.substickY = stick(SDL_GameControllerGetAxis(c, SDL_CONTROLLER_AXIS_RIGHTY), true);
+  in.triggerLeft = trigger(SDL_GameControllerGetAxis(c, SDL_CONTROLLER_AXIS_TRIGGERLEFT));
+  in.triggerRight = trigger(SDL_GameControllerGetAxis(c, SDL_CONTROLLER_AXIS_TRIGGERRIGHT));
+  // The triggers' digital click at the end of their travel.
+  if (in.triggerLeft > 230) in.button |= PAD_TRIGGER_L;
+  if (in.triggerRight > 230) in.button |= PAD_TRIGGER_R;
+  return in;
+}
+
+HostPadInput keyboardInput() {
+  HostPadInput in{};
+  struct Map {
+    SDL_Scancode key;
+    u16 bit;
+  };
+  static const Map kButtons[] = {
+      {SDL_SCANCODE_LEFT, PAD_BUTTON_LEFT},    {SDL_SCANCODE_RIGHT, PAD_BUTTON_RIGHT},
+      {SDL_SCANCODE_DOWN, PAD_BUTTON_DOWN},    {SDL_SCANCODE_UP, PAD_BUTTON_UP},
+      {SDL_SCANCODE_RETURN, PAD_BUTTON_START}, {SDL_SCANCODE_KP_ENTER, PAD_BUTTON_START},
+      {SDL_SCANCODE_X, PAD_BUTTON_A},          {SDL_SCANCODE_Z, PAD_BUTTON_B},
+      {SDL_SCANCODE_C, PAD_BUTTON_X},          {SDL_SCANCODE_S, PAD_BUTTON_Y},
+      {SDL_SCANCODE_D, PAD_TRIGGER_Z},         {SDL_SCANCODE_Q, PAD_TRIGGER_L},
+      {SDL_SCANCODE_W, PAD_TRIGGER_R},
+  };
+  for (const Map& m : kButtons) {
+    if (held(m.key)) in.button |= m.bit;
+  }
+  auto axis = [](SDL_Scancode minus, SDL_Scancode plus) {
+    return static_cast<s8>((held(plus) ? 100 : 0) - (held(minus) ? 100 : 0));
+  };
+  in.stickX = axis(SDL_SCANCODE_J, SDL_SCANCODE_L);
+  in.stickY = axis(SDL_SCANCODE_K, SDL_SCANCODE_I);
+  in.substickX = axis(SDL_SCANCODE_F, SDL_SCANCODE_H);
+  in.substickY = axis(SDL_SCANCODE_G, SDL_SCANCODE_T);
+  in.triggerLeft = held(SDL_SCANCODE_Q) ? 255 : 0;
+  in.triggerRight = held(SDL_SCANCODE_W) ? 255 : 0;
+  return in;
+}
+
+// Port 1's input: the keyboard's and a controller's on that port together.
+HostPadInput merged(const HostPadInput& a, const HostPadInput& b) {
+  HostPadInput in = a;
+  in.button |= b.button;
+  auto pick = [](s8 x, s8 y) { return x != 0 ? x : y; };
+  in.stickX = pick(a.stickX, b.stickX);
+  in.stickY = pick(a.stickY, b.stickY);
+  in.substickX = pick(a.substickX, b.substickX);
+  in.substickY = pick(a.substickY, b.substickY);
+  in.triggerLeft = std::max(a.triggerLeft, b.triggerLeft);
+  in.triggerRight = std::max(a.triggerRight, b.triggerRight);
+  return in;
+}
+
+void captureEvent(const SDL_AudioDeviceEvent& e);
+
+void controllersPoll(LiveInput* state) {
+  pushKeys();
+  for (SDL_Event e; SDL_PollEvent(&e);) {
+    switch (e.type) {
+      case SDL_QUIT: state->quit = true; break;
+      case SDL_WINDOWEVENT:
+        if (e.window.event == SDL_WINDOWEVENT_CLOSE) state->quit = true;
+        break;
+      case SDL_KEYDOWN:
+      case SDL_KEYUP: {
+        const bool down = e.type == SDL_KEYDOWN;
+        if (down && e.key.keysym.scancode == SDL_SCANCODE_ESCAPE) state->quit = true;
+        if (down && !e.key.repeat && e.key.keysym.scancode == SDL_SCANCODE_F11) toggleFullscreen();
+        if (e.key.keysym.scancode > SDL_SCANCODE_UNKNOWN && e.key.keysym.scancode < SDL_NUM_SCANCODES) {
+          keys[e.key.keysym.scancode] = down;
+          if (down) tapped[e.key.keysym.scancode] = true;
+        }
+        break;
+      }
+      case SDL_CONTROLLERDEVICEADDED: plug(e.cdevice.which); break;
+      case SDL_CONTROLLERDEVICEREMOVED: pull(e.cdevice.which); break;
+      case SDL_AUDIODEVICEADDED:
+      case SDL_AUDIODEVICEREMOVED: captureEvent(e.adevice); break;
+      default: break;
+    }
+  }
+  bool micButton = held(SDL_SCANCODE_SPACE);
+  for (int p = 0; p < PAD_MAX_CONTROLLERS; ++p) {
+    const Controller& c = plugged[p];
+    HostPadInput in = c.pad ? controllerInput(c.pad) : HostPadInput{};
+    if (c.pad && SDL_GameControllerGetButton(c.pad, SDL_CONTROLLER_BUTTON_LEFTSHOULDER)) micButton = true;
+    if (p == 0) in = merged(keyboardInput(), in);
+    state->ports[p].connected = p == 0 || c.pad != nullptr;
+    state->ports[p].input = in;
+  }
+  state->micButton = micButton;
+  std::memset(tapped, 0, sizeof tapped);
+}
+
+void controllersRumble(int port, bool on) {
+  if (port < 0 || port >= PAD_MAX_CONTROLLERS || !plugged[port].pad) return;
+  // Held until the next command: a long rumble that a stop ends.
+  SDL_GameControllerRumble(plugged[port].pad, on ? 0xC000 : 0, on ? 0xC000 : 0, on ? 10000 : 0);
+}
+
+void controllersClose() {
+  for (Controller& c : plugged) {
+    if (c.pad) SDL_GameControllerClose(c.pad);
+    c = Controller{};
+  }
+}
+
+// ---- Capture -----------------------------------------------------------------------------
+
+SDL_AudioDeviceID captureDevice = 0;
+std::string captureName;  // "" the default device
+bool captureNamed = false;
+bool captureOn = false;
+u32 captureRate = 0;
+
+SDL_AudioDeviceID openCaptureDevice(char* err, int errLen) {
+  SDL_AudioSpec want{}, have{};
+  want.freq = 48000;
+  want.format = AUDIO_S16SYS;
+  want.channels = 1;
+  want.samples = 480;  // 10 ms
+  const SDL_AudioDeviceID dev = SDL_OpenAudioDevice(captureNamed ? captureName.c_str() : nullptr, 1, &want, &have,
+                                                    SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+  if (!dev) {
+    if (err) {
+      std::string names;
+      for (int i = 0, n = SDL_GetNumAudioDevices(1); i < n; ++i) {
+        if (const char* name = SDL_GetAudioDeviceName(i, 1)) names += std::string(names.empty() ? "" : ", ") + name;
+      }
+      std::snprintf(err, errLen, "--mic-device %s: cannot open it: %s (capture devices: %s)",
+                    captureNamed ? captureName.c_str() : "default", SDL_GetError(),
+                    names.empty() ? "none" : names.c_str());
+    }
+    return 0;
+  }
+  if (captureRate == 0) captureRate = static_cast<u32>(have.freq);
+  SDL_PauseAudioDevice(dev, captureOn ? 0 : 1);
+  return dev;
+}
+
+bool captureOpen(const char* name, u32* rate, char* err, int errLen) {
+  captureNamed = name != nullptr;
+  captureName = name ? name : "";
+  captureOn = false;
+  captureRate = 0;
+  captureDevice = openCaptureDevice(err, errLen);
+  if (!captureDevice) return false;
+  *rate = captureRate;
+  return true;
+}
+
+// The device pulled out closes; one that comes (the one named, or any for the default)
+// opens in its place at the rate the resampling was made for.
+void captureEvent(const SDL_AudioDeviceEvent& e) {
+  if (!e.iscapture || captureRate == 0) return;
+  if (e.type == SDL_AUDIODEVICEREMOVED && e.which == captureDevice) {
+    SDL_CloseAudioDevice(captureDevice);
+    captureDevice = 0;
+  }
+  if (e.type == SDL_AUDIODEVICEADDED && !captureDevice) {
+    const char* added = SDL_GetAudioDeviceName(static_cast<int>(e.which), 1);
+    if (captureNamed && (!added || captureName != added)) return;
+    const u32 rate = captureRate;
+    captureDevice = openCaptureDevice(nullptr, 0);
+    if (captureDevice && captureRate != rate) {
+      SDL_CloseAudioDevice(captureDevice);
+      captureDevice = 0;
+    }
+  }
+}
+
+void captureListen(bool on) {
+  captureOn = on;
+  if (captureDevice) SDL_PauseAudioDevice(captureDevice, on ? 0 : 1);
+}
+
+size_t captureTake(float* out, size_t max) {
+  if (!captureDevice) return 0;
+  s16 in[1024];
+  const size_t n =
+      SDL_DequeueAudio(captureDevice, in, static_cast<Uint32>(std::min(max, std::size(in)) * sizeof(s16))) /
+      sizeof(s16);
+  for (size_t i = 0; i < n; ++i) out[i] = static_cast<float>(in[i]) / 32768.0f;
+  return n;
+}
+
+bool capturePresent() { return captureDevice != 0; }
+
+void captureClose() {
+  if (captureDevice) SDL_CloseAudioDevice(captureDevice);
+  captureDevice = 0;
+  captureRate = 0;
+}
+
+}  // namespace
+
+bool liveSdlStart(bool video, bool audio, char* err, int errLen) {
+  const u32 want =
+      (video ? SDL_INIT_VIDEO : 0) | (audio ? SDL_INIT_AUDIO : 0) | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS;
+  // Game controllers' events come whether the window has the focus or not; the stop
+  // signals stay the host's own (they end the run at a frame's end).
+  SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  // SDL falls back to drawing off screen where there is no display: that only when asked
+  // for by name (SDL_VIDEODRIVER=offscreen or dummy, a test rig's).
+  const char* named = std::getenv("SDL_VIDEODRIVER");
+  if (video && !named && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
+    std::snprintf(err, errLen, "--window: no display to open a window on (neither DISPLAY nor WAYLAND_DISPLAY is set)");
+    return false;
+  }
+  if (SDL_Init(want) != 0) {
+    std::snprintf(err, errLen, "%s: %s", video ? "--window: no display to open a window on" : "--mic-device: no sound",
+                  SDL_GetError());
+    return false;
+  }
+  subsystems = want;
+  const char* driver = video ? SDL_GetCurrentVideoDriver() : nullptr;
+  if (driver && !named && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0)) {
+    std::snprintf(err, errLen, "--window: no display to open a window on");
+    liveSdlStop();
+    return false;
+  }
+  return true;
+}
+
+void liveSdlStop() {
+  if (!subsystems) return;
+  SDL_Quit();
+  subsystems = 0;
+}
+
+const LiveWindow kLiveWindowSdl = {windowOpen, windowShow, windowClose};
+const LiveSound kLiveSoundSdl = {soundOpen, soundPlay, soundQueued, soundGaps, soundClose};
+const LiveControllers kLiveControllersSdl = {controllersOpen, controllersPoll, controllersRumble, controllersClose};
+const LiveCapture kLiveCaptureSdl = {captureOpen, captureListen, captureTake, capturePresent, captureClose};

@@ -1,0 +1,21 @@
+# Live play (platform/live) checked against the headless run without a display or sound
+# card: SDL's offscreen video and disk audio drivers (tests/sys/live/*.sh).
+add_test(NAME quizmain.Live.WindowShowsAndPlaysWhatTheHeadlessRunWrites
+  COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/live/window.sh $<TARGET_FILE:quizmain> $<TARGET_FILE:frame_probe>
+    ${quizmain_cards}/live-window ${CMAKE_BINARY_DIR}/test-live/window)
+set_tests_properties(quizmain.Live.WindowShowsAndPlaysWhatTheHeadlessRunWrites PROPERTIES TIMEOUT 500)
+add_test(NAME quizmain.Live.CaptureDeviceAnswersAsTheRecording
+  COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/live/mic.sh $<TARGET_FILE:quizmain>
+    ${CMAKE_SOURCE_DIR}/tools/demodisc/demo_round.pads ${quizmain_cards}/live-mic ${CMAKE_BINARY_DIR}/test-live/mic)
+set_tests_properties(quizmain.Live.CaptureDeviceAnswersAsTheRecording PROPERTIES TIMEOUT 200)
+# Without a display --window stops at once: one line, status 2.
+add_test(NAME quizmain.Live.WindowWithoutADisplayStops
+  COMMAND sh -c "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER $<TARGET_FILE:quizmain> --window --card ${quizmain_cards}/live-none 2>&1; echo status $?")
+set_tests_properties(quizmain.Live.WindowWithoutADisplayStops PROPERTIES
+  PASS_REGULAR_EXPRESSION "^quizmain: --window: no display to open a window on[^\n]*\nstatus 2\n$")
+# On a real X server (Xvfb) with keys from outside (xdotool) and a screenshot; skipped where
+# Xvfb, xdotool or ImageMagick's import is missing.
+add_test(NAME quizmain.Live.XServerTakesKeysFromOutside
+  COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/live/xvfb.sh $<TARGET_FILE:quizmain> $<TARGET_FILE:frame_probe>
+    ${quizmain_cards}/live-xvfb ${CMAKE_BINARY_DIR}/test-live/xvfb)
+set_tests_properties(quizmain.Live.XServerTakesKeysFromOutside PROPERTIES TIMEOUT 500 SKIP_RETURN_CODE 77)
