@@ -114,6 +114,9 @@ def main():
     ap.add_argument("--by-word", action="store_true", help="each word's right of 4, both modes")
     ap.add_argument("--modes", default="push-to-talk,button-free", help="the listening modes, comma-separated")
     a = ap.parse_args()
+    if not os.path.isdir(a.sounds):
+        sys.exit(f"speech_devset.py: {a.sounds} is missing: the development set is Debian's ktuberling-data "
+                 "(scripts/install-packages installs it), or name another folder with --sounds")
     items = recordings(a.sounds)
     if len(items) < 8:
         sys.exit(f"{a.sounds}: fewer than 8 recordings")
