@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/speechdata/speechdata.h"
 #include "tools/speechlang/speechlang.h"
 
 namespace {
@@ -67,6 +68,27 @@ TEST(SpeechFiles, LanguageRefusalNamesTheCheck) {
   EXPECT_EQ(speechlang::languageRefusal(wav), "0x80100001, shorter than the header at byte 0");
   std::vector<u8> longer(4096, 0);
   EXPECT_EQ(speechlang::languageRefusal(longer), "0x80100002, DataType at byte 0");
+}
+
+// A language as a disc holds it, behind its 16-byte wrapper: the contexts built for it carry
+// the version of the blob behind the wrapper, so the engine takes them and hears the answer.
+TEST(SpeechFiles, AWrappedLanguageHearsItsAnswers) {
+  std::vector<u8> plain;
+  std::vector<s16> samples;
+  speechlang::Lexicon lex;
+  std::string err;
+  ASSERT_TRUE(speechlang::readFile(JA_LANGUAGE, &plain, &err)) << err;
+  ASSERT_TRUE(speechlang::readLexicon(speechlang::lexiconPathFor(JA_LANGUAGE), &lex, &err)) << err;
+  ASSERT_TRUE(speechlang::readWav(TEST_FIXTURE_DIR "/speech/f4-boushi.wav", &samples, &err)) << err;
+  const std::vector<u8> wrapped = speechdata::wrapLanguage(plain);
+  const std::string version = speechlang::languageVersion(wrapped);
+  EXPECT_EQ(version, speechlang::languageVersion(plain));
+  const std::vector<std::string> answers = {"やま", "ぼうし", "かわ", "うみ"};
+  std::vector<u8> ctx;
+  ASSERT_TRUE(speechlang::buildAnswerContext(lex, version, answers, &ctx, &err)) << err;
+  speechlang::Recognition r;
+  ASSERT_TRUE(speechlang::recognise(wrapped, ctx, samples, 4, &r, &err, speechlang::Listening::PushToTalk)) << err;
+  EXPECT_EQ(r.Answer, 1);
 }
 
 }  // namespace
