@@ -55,7 +55,9 @@ void hostOsArenaReset() {
   arenaLo = arenaHi = nullptr;
   if (memory) {
     hostUnpoison(memory, OS_MEMORY_SIZE);  // the heaps are gone with it
-    std::memset(memory, 0, OS_MEMORY_SIZE);
+    // Zeroed by giving the pages back: the next touch of each maps a zero page, so a reset
+    // costs what the run before it used, not the whole 24 MB (the tools reset per file).
+    if (madvise(memory, OS_MEMORY_SIZE, MADV_DONTNEED) != 0) std::memset(memory, 0, OS_MEMORY_SIZE);
   }
 }
 
