@@ -261,10 +261,14 @@ u32 hostMicPendingSamples();
 void hostMicSetSilenceWhenDry(BOOL on);
 // Reads a sound file (a WAV, FLAC, Ogg or another format libsndfile reads, at most
 // HOST_SOUND_MAX_SECONDS long), converted to 11000 Hz mono 16-bit, and queues it (only checks
-// it with checkOnly). FALSE with "PATH: message" in err for a file that cannot be used.
+// it with checkOnly). FALSE with "PATH: message" in err for a file that cannot be used. Input
+// that can be read only once (a pipe, /dev/stdin) is read into memory whole and decoded from
+// there; what its check gave is what the next call for the same input queues.
 BOOL hostMicLoadWav(const char* path, BOOL checkOnly, char* err, int errLen);
 // The same reader without queueing: the converted samples (host tools).
 BOOL hostWavRead(const char* path, std::vector<s16>* samples, char* err, int errLen);
+// The same over a sound file's bytes in memory, named `name` in err.
+BOOL hostSoundRead(const void* bytes, size_t size, const char* name, std::vector<s16>* samples, char* err, int errLen);
 constexpr u32 HOST_SOUND_MAX_SECONDS = 600;
 // Everything the host mixes into what the microphone hears (a sound file, a tool's room
 // noise) reaches it at one level, HOST_SOUND_LEVEL_DB under the microphone's clipping point

@@ -2,16 +2,24 @@
 // stream's unfinished size included; FLAC, Ogg and the rest), any rate from 4000 to
 // 768000 Hz and any channel count, mixed down to mono and resampled to 11000 Hz signed
 // 16-bit by libsoxr. The resampling band-limits the sound as the microphone's converter
-// does: flat to 4.5 kHz, stopped from 5.5 kHz (half of 11000 Hz), so that what a recording
-// at a higher rate holds above that (a breath, a click, a sibilant) does not fold into the
-// speech band. The file's full scale is the recording's, not the microphone's clipping
-// point, so it reaches the engine at the one level of level.cpp.
+// does, so that what a recording at a higher rate holds above half of 11000 Hz (a breath, a
+// click, a sibilant) does not fold into the speech band: from any higher rate flat (within
+// 0.1 dB) to 4.7 kHz, 3 dB down at 4.9 kHz and 100 dB down from 5.43 kHz; from a lower rate
+// the same fractions of its own half rate (from 8000 Hz: 3.4, 3.6 and 3.95 kHz). The file's
+// full scale is the recording's, not the microphone's clipping point, so it reaches the
+// engine at the one level of level.cpp. Input that can be read only once (a pipe) is read
+// into memory and decoded from there as a file is.
+#include <fcntl.h>
 #include <sndfile.h>
 #include <soxr.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <numeric>
 #include <string>
@@ -25,8 +33,8 @@ namespace {
 
 constexpr u32 kRate = MIC_SAMPLE_RATE;
 constexpr u32 kMinRate = 4000, kMaxRate = 768000;
-// Pass band and stop band of the resampling, as fractions of the lower rate's half: sampled
-// down to 11000 Hz, flat to 4500 Hz and at least 120 dB down from 5500 Hz.
+// Pass band and stop band of the resampling, as fractions of the lower rate's half (libsoxr's
+// own measure: its response there is what the comment above gives).
 constexpr double kPassBandEnd = 4500.0 / 5500.0, kStopBandBegin = 1.0;
 constexpr size_t kChunkFrames = 4096;
 
@@ -34,6 +42,81 @@ bool fail(char* err, int errLen, const char* path, const char* what) {
   hostMessage(err, errLen, "%s: %s", path, what);
   return false;
 }
+
+std::string rateRefusal(long long rate) {
+  char why[96];
+  std::snprintf(why, sizeof why, "a sample rate of %lld Hz (sound files are read at %u to %u Hz)", rate, kMinRate,
+                kMaxRate);
+  return why;
+}
+
+u32 le32(const std::string& b, size_t at) {
+  return static_cast<u32>(static_cast<u8>(b[at])) | static_cast<u32>(static_cast<u8>(b[at + 1])) << 8 |
+         static_cast<u32>(static_cast<u8>(b[at + 2])) << 16 | static_cast<u32>(static_cast<u8>(b[at + 3])) << 24;
+}
+
+// What is wrong with a WAV's chunks, as far as `head` (its first bytes) holds them; empty
+// when nothing is found there.
+std::string wavFault(const std::string& head) {
+  if (head.size() < 12 || head.compare(0, 4, "RIFF") != 0 || head.compare(8, 4, "WAVE") != 0) return {};
+  bool format = false;
+  int data = 0;
+  for (size_t at = 12; at + 8 <= head.size();) {
+    const std::string id = head.substr(at, 4);
+    const u32 size = le32(head, at + 4);
+    if (id == "fmt ") {
+      if (size < 16 || at + 24 > head.size()) return "a WAV whose format chunk is cut short";
+      if ((static_cast<u8>(head[at + 10]) | static_cast<u8>(head[at + 11]) << 8) == 0) return "a WAV of no channels";
+      const u32 rate = le32(head, at + 12);
+      if (rate < kMinRate || rate > kMaxRate) return rateRefusal(rate);
+      format = true;
+    } else if (id == "data") {
+      if (!format) return "a WAV whose sound comes before its format chunk";
+      if (++data > 1) return "a WAV with two data chunks (its sound belongs in one)";
+      if (size == 0xFFFFFFFFu) break;  // a recording's unfinished size: the sound runs to the end
+    }
+    at += 8 + static_cast<size_t>(size) + (size & 1);
+  }
+  if (!format) return "a WAV without its format chunk";
+  if (data == 0) return "a WAV without sound (no data chunk)";
+  return {};
+}
+
+// Why libsndfile took no sound from a file that begins with `head`, in the program's words.
+std::string refusal(const std::string& head, int sfError) {
+  if (head.empty()) return "an empty file, not a sound file";
+  if (std::string fault = wavFault(head); !fault.empty()) return fault;
+  switch (sfError) {
+    case SF_ERR_UNRECOGNISED_FORMAT:
+      return "not a sound file: it begins as none of the formats read (WAV, FLAC, Ogg, ...)";
+    case SF_ERR_UNSUPPORTED_ENCODING: return "a sound file in an encoding that cannot be decoded";
+    case SF_ERR_SYSTEM: return "a sound file that cannot be read";
+    default: return "a damaged sound file (its header does not hold together)";
+  }
+}
+
+// A file's bytes in memory, read by libsndfile as a file (what a pipe gave).
+struct Memory {
+  const std::string* Bytes;
+  sf_count_t At;
+};
+sf_count_t memLength(void* m) { return static_cast<sf_count_t>(static_cast<Memory*>(m)->Bytes->size()); }
+sf_count_t memSeek(sf_count_t offset, int whence, void* mem) {
+  Memory* m = static_cast<Memory*>(mem);
+  const sf_count_t size = memLength(m), from = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? m->At : size;
+  if (offset < -from || offset > size - from) return -1;
+  return m->At = from + offset;
+}
+sf_count_t memRead(void* to, sf_count_t count, void* mem) {
+  Memory* m = static_cast<Memory*>(mem);
+  const sf_count_t n = std::clamp<sf_count_t>(memLength(m) - m->At, 0, std::max<sf_count_t>(count, 0));
+  std::memcpy(to, m->Bytes->data() + m->At, static_cast<size_t>(n));
+  m->At += n;
+  return n;
+}
+sf_count_t memWrite(const void*, sf_count_t, void*) { return 0; }
+sf_count_t memTell(void* m) { return static_cast<Memory*>(m)->At; }
+SF_VIRTUAL_IO kMemoryIo = {memLength, memSeek, memRead, memWrite, memTell};
 
 // One sample as heard: a damaged float (not a number, infinite) is silence, and a float
 // beyond full scale (a damaged exponent: 1e30) is full scale. Left as they are, the filter
@@ -69,34 +152,50 @@ struct SoxrDelete {
   void operator()(soxr* s) const { soxr_delete(s); }
 };
 
-bool readSound(const char* path, std::vector<s16>* out, char* err, int errLen) {
-  if (!hostCheckReadable(path, "sound file", err, errLen)) return false;
-  SF_INFO info{};
-  std::unique_ptr<SNDFILE, SfClose> f(sf_open(path, SFM_READ, &info));
-  if (!f) {
-    const std::string why = std::string("not a sound file that can be read (") + sf_strerror(nullptr) + ")";
-    return fail(err, errLen, path, why.c_str());
+// The bytes a file of sound can take at most within the bound: its header's rate and
+// channels at the widest its samples are stored (compressed ones at most as wide as 32 bits).
+u64 mostBytes(const SF_INFO& info) {
+  u64 bytes = 4;
+  switch (info.format & SF_FORMAT_SUBMASK) {
+    case SF_FORMAT_PCM_S8:
+    case SF_FORMAT_PCM_U8:
+    case SF_FORMAT_ULAW:
+    case SF_FORMAT_ALAW: bytes = 1; break;
+    case SF_FORMAT_PCM_16: bytes = 2; break;
+    case SF_FORMAT_PCM_24: bytes = 3; break;
+    case SF_FORMAT_DOUBLE: bytes = 8; break;
+    default: break;
   }
+  return static_cast<u64>(std::clamp(info.samplerate, 1, static_cast<int>(kMaxRate))) * HOST_SOUND_MAX_SECONDS *
+         static_cast<u64>(std::clamp(info.channels, 1, 1024)) * bytes;
+}
+
+const char* tooLong() {
+  static char text[64];
+  std::snprintf(text, sizeof text, "longer than %u minutes of sound", HOST_SOUND_MAX_SECONDS / 60);
+  return text;
+}
+
+// Decodes an opened sound file into `out`.
+bool decode(SNDFILE* f, const SF_INFO& info, const char* path, std::vector<s16>* out, char* err, int errLen) {
   if (info.channels <= 0) return fail(err, errLen, path, "no channels");
   // Rates that recordings have; the resampling's work and output grow with the distance
   // from 11000 Hz, and a rate of a few Hz would make hours of sound of a short file.
   const u32 rate = static_cast<u32>(info.samplerate);
   if (info.samplerate < static_cast<int>(kMinRate) || rate > kMaxRate)
-    return fail(err, errLen, path, "a sample rate outside 4000 to 768000 Hz");
-  char tooLong[64];
-  std::snprintf(tooLong, sizeof tooLong, "longer than %u minutes of sound", HOST_SOUND_MAX_SECONDS / 60);
+    return fail(err, errLen, path, rateRefusal(info.samplerate).c_str());
   const u64 limit = static_cast<u64>(rate) * HOST_SOUND_MAX_SECONDS;
-  // A file's length is known before reading it; a pipe's (its header's) is not, and is
+  // A file's length is known before reading it; a stream's (its header's) is not, and is
   // counted as it is read.
   if (info.seekable && info.frames > 0 && static_cast<u64>(info.frames) > limit)
-    return fail(err, errLen, path, tooLong);
-  MonoReader reader(f.get(), info.channels);
+    return fail(err, errLen, path, tooLong());
+  MonoReader reader(f, info.channels);
   std::vector<float> mono(kChunkFrames);
   out->clear();
   u64 frames = 0;
   if (rate == kRate) {
     for (size_t n; (n = reader.read(&mono)) > 0;) {
-      if ((frames += n) > limit) return fail(err, errLen, path, tooLong);
+      if ((frames += n) > limit) return fail(err, errLen, path, tooLong());
       for (size_t i = 0; i < n; ++i) out->push_back(hostSoundToMic(mono[i]));
     }
     return true;
@@ -116,37 +215,128 @@ bool readSound(const char* path, std::vector<s16>* out, char* err, int errLen) {
   std::vector<float> resampled(static_cast<size_t>(kChunkFrames * static_cast<u64>(kRate) / kMinRate + 64));
   float last = 0;
   u64 made = 0;
-  // Resamples n samples (none: the end of the sound), keeping what lies past the held start.
+  // Resamples n samples (none: the end of the sound), keeping what lies past the held start;
+  // false when the resampler fails (it then takes and gives nothing, so it is not asked again).
   auto push = [&](const float* in, size_t n) {
     for (;;) {
       size_t used = 0, done = 0;
-      soxr_process(resampler.get(), in, n, &used, resampled.data(), resampled.size(), &done);
+      soxrErr = soxr_process(resampler.get(), in, n, &used, resampled.data(), resampled.size(), &done);
+      if (soxrErr) return false;
       for (size_t i = 0; i < done; ++i, ++made)
         if (made >= holdOut) out->push_back(hostSoundToMic(resampled[i]));
       if (in) {
         in += used;
         n -= used;
-        if (n == 0) return;
+        if (n == 0) return true;
       } else if (done == 0) {
-        return;  // all of it is out
+        return true;  // all of it is out
       }
     }
   };
+  const auto resamplerFailed = [&] {
+    return fail(err, errLen, path, (std::string("the resampling to 11000 Hz failed: ") + soxrErr).c_str());
+  };
   for (size_t n; (n = reader.read(&mono)) > 0;) {
-    if ((frames += n) > limit) return fail(err, errLen, path, tooLong);
+    if ((frames += n) > limit) return fail(err, errLen, path, tooLong());
     if (frames == n) {
       const std::vector<float> first(hold, mono[0]);
-      push(first.data(), first.size());
+      if (!push(first.data(), first.size())) return resamplerFailed();
     }
-    push(mono.data(), n);
+    if (!push(mono.data(), n)) return resamplerFailed();
     last = mono[n - 1];
   }
   if (frames == 0) return true;
   const std::vector<float> held(hold, last);
-  push(held.data(), held.size());
-  push(nullptr, 0);
+  if (!push(held.data(), held.size()) || !push(nullptr, 0)) return resamplerFailed();
   out->resize(static_cast<size_t>(frames * kRate / rate));
   return true;
+}
+
+// Decodes a sound file's bytes held in memory.
+bool decodeMemory(const std::string& bytes, const char* path, std::vector<s16>* out, char* err, int errLen) {
+  Memory m{&bytes, 0};
+  SF_INFO info{};
+  std::unique_ptr<SNDFILE, SfClose> f(sf_open_virtual(&kMemoryIo, SFM_READ, &info, &m));
+  if (!f) return fail(err, errLen, path, refusal(bytes.substr(0, 1 << 16), sf_error(nullptr)).c_str());
+  return decode(f.get(), info, path, out, err, errLen);
+}
+
+struct FdClose {
+  int Fd;
+  ~FdClose() { close(Fd); }
+};
+
+// Reads input that cannot be sought or read again (a pipe, a terminal, a device) into
+// memory. Its first MiB (or all of it) shows what it is: input that is no sound file is
+// refused there, and the rest is read up to what the bound allows its format.
+bool readStream(int fd, const char* path, std::string* bytes, char* err, int errLen) {
+  constexpr size_t kHead = size_t{1} << 20;
+  u64 most = kHead;
+  bool probed = false;
+  char chunk[65536];
+  for (;;) {
+    const ssize_t n = read(fd, chunk, static_cast<size_t>(std::min<u64>(sizeof chunk, most + 1 - bytes->size())));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return fail(err, errLen, path, (std::string("cannot be read: ") + std::strerror(errno)).c_str());
+    if (n == 0) return true;
+    bytes->append(chunk, static_cast<size_t>(n));
+    if (bytes->size() <= most) continue;
+    if (probed) return fail(err, errLen, path, tooLong());
+    Memory m{bytes, 0};
+    SF_INFO info{};
+    std::unique_ptr<SNDFILE, SfClose> f(sf_open_virtual(&kMemoryIo, SFM_READ, &info, &m));
+    if (!f) return fail(err, errLen, path, refusal(bytes->substr(0, 1 << 16), sf_error(nullptr)).c_str());
+    most = kHead + mostBytes(info) + mostBytes(info) / 16;
+    probed = true;
+  }
+}
+
+// Whether a path names a file that can be read again and sought (not a pipe, a terminal or
+// a character device); `st` is what stat gave.
+bool isFile(const char* path, struct stat* st) {
+  *st = {};
+  return stat(path, st) == 0 && (S_ISREG(st->st_mode) || S_ISBLK(st->st_mode));
+}
+
+// What the check of an input that can be read only once gave, kept for its queueing (the
+// game's options check the microphone's input before the run hears it): the same path and
+// the same pipe or device (/dev/stdin stands for the pipe it names).
+struct Checked {
+  std::string Path;
+  dev_t Device = 0;
+  ino_t Inode = 0;
+  std::vector<s16> Samples;
+  bool is(const char* path, const struct stat& st) const {
+    return !Path.empty() && Path == path && st.st_dev == Device && st.st_ino == Inode;
+  }
+};
+Checked& checked() {
+  static Checked c;
+  return c;
+}
+
+bool readSound(const char* path, std::vector<s16>* out, char* err, int errLen) {
+  if (!hostCheckReadable(path, "sound file", err, errLen)) return false;
+  struct stat st;
+  if (!isFile(path, &st)) {
+    const int fd = open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return fail(err, errLen, path, (std::string("cannot be read: ") + std::strerror(errno)).c_str());
+    const FdClose closing{fd};
+    std::string bytes;
+    return readStream(fd, path, &bytes, err, errLen) && decodeMemory(bytes, path, out, err, errLen);
+  }
+  SF_INFO info{};
+  std::unique_ptr<SNDFILE, SfClose> f(sf_open(path, SFM_READ, &info));
+  if (!f) {
+    const int sfError = sf_error(nullptr);
+    std::string head(1 << 16, '\0');
+    const int fd = open(path, O_RDONLY | O_CLOEXEC);
+    const ssize_t n = fd < 0 ? -1 : pread(fd, head.data(), head.size(), 0);
+    if (fd >= 0) close(fd);
+    head.resize(n > 0 ? static_cast<size_t>(n) : 0);
+    return fail(err, errLen, path, refusal(head, sfError).c_str());
+  }
+  return decode(f.get(), info, path, out, err, errLen);
 }
 
 }  // namespace
@@ -155,9 +345,22 @@ BOOL hostWavRead(const char* path, std::vector<s16>* samples, char* err, int err
   return readSound(path, samples, err, errLen) ? TRUE : FALSE;
 }
 
+BOOL hostSoundRead(const void* bytes, size_t size, const char* name, std::vector<s16>* samples, char* err, int errLen) {
+  const std::string held(static_cast<const char*>(bytes), size);
+  return decodeMemory(held, name, samples, err, errLen) ? TRUE : FALSE;
+}
+
 BOOL hostMicLoadWav(const char* path, BOOL checkOnly, char* err, int errLen) {
   std::vector<s16> samples;
-  if (!readSound(path, &samples, err, errLen)) return FALSE;
+  struct stat st;
+  const bool file = isFile(path, &st);
+  Checked& c = checked();
+  if (!checkOnly && c.is(path, st))
+    samples = std::move(c.Samples);
+  else if (!readSound(path, &samples, err, errLen))
+    return FALSE;
+  c = Checked{};
+  if (checkOnly && !file) c = Checked{path, st.st_dev, st.st_ino, samples};
   if (!checkOnly) hostMicFeed(samples.data(), static_cast<u32>(samples.size()));
   return TRUE;
 }

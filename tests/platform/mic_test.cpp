@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <cstdio>
@@ -11,7 +13,10 @@
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
 #include <sndfile.h>
+#include <soxr.h>
+#include <unistd.h>
 #include <sys/stat.h>
 
 #include <csignal>
@@ -21,6 +26,20 @@
 #include "platform/include/m2s.h"
 #include "platform/include/mic.h"
 #include "platform/include/os.h"
+
+// The resampler fails its next g_soxrFailures calls (taking and giving nothing), as a
+// resampler out of memory does; g_soxrFailed counts the failed calls.
+int g_soxrFailures = 0, g_soxrFailed = 0;
+extern "C" soxr_error_t __real_soxr_process(soxr_t, soxr_in_t, size_t, size_t*, soxr_out_t, size_t, size_t*);
+extern "C" soxr_error_t __wrap_soxr_process(soxr_t r, soxr_in_t in, size_t inLen, size_t* inDone, soxr_out_t out,
+                                            size_t outLen, size_t* outDone) {
+  if (g_soxrFailures == 0) return __real_soxr_process(r, in, inLen, inDone, out, outLen, outDone);
+  --g_soxrFailures;
+  ++g_soxrFailed;
+  if (inDone) *inDone = 0;
+  if (outDone) *outDone = 0;
+  return "out of memory";
+}
 
 namespace {
 
@@ -389,16 +408,112 @@ TEST_F(MicTest, WavIsMixedToMonoAndResampledTo11000) {
   for (u32 rate : {0u, 100u, 1000000u}) {  // no recording is sampled so
     writeWav(path, rate, 1, ramp(64));
     EXPECT_FALSE(hostMicLoadWav(path.c_str(), TRUE, err, sizeof err)) << rate;
-    // libsndfile itself refuses a rate of 0, with a reason of its own.
-    if (rate) {
-      EXPECT_NE(std::string(err).find("sample rate"), std::string::npos) << err;
-    }
+    EXPECT_NE(std::string(err).find("sample rate of " + std::to_string(rate) + " Hz"), std::string::npos) << err;
   }
   std::ofstream(path, std::ios::binary) << "RIFF....WAVEjunk";
   EXPECT_FALSE(hostMicLoadWav(path.c_str(), TRUE, err, sizeof err));
   EXPECT_NE(std::string(err).find(path), std::string::npos);
   EXPECT_FALSE(hostMicLoadWav("/nonexistent/x.wav", TRUE, err, sizeof err));
   EXPECT_FALSE(hostMicLoadWav("/dev/zero", TRUE, err, sizeof err));  // no sound file, and without end
+  std::remove(path.c_str());
+}
+
+// Writes `bytes` into a new pipe at `path` from a thread (the reader opens it).
+std::thread pipeIn(const std::string& path, const std::string& bytes) {
+  std::remove(path.c_str());
+  EXPECT_EQ(mkfifo(path.c_str(), 0600), 0);
+  return std::thread([path, bytes] { std::ofstream(path, std::ios::binary) << bytes; });
+}
+
+std::string sixteenBits(const std::vector<s16>& samples) {
+  std::string bytes;
+  for (s16 s : samples) bytes += {static_cast<char>(s), static_cast<char>(static_cast<u16>(s) >> 8)};
+  return bytes;
+}
+
+// A sound file piped in (cat answer.wav | quizmain --mic /dev/stdin) is heard as the file
+// is, once checked and then queued as the game's options do, though a pipe is read once.
+TEST_F(MicTest, APipedSoundFileIsHeardAsTheFile) {
+  const std::string path = std::string(TEST_BINARY_DIR) + "/mic_test_pipe.wav";
+  for (u32 rate : {11000u, 44100u}) {
+    const std::string wav = wavBytes(1, 16, rate, 1, sixteenBits(ramp(rate / 10, -2000)));
+    std::remove(path.c_str());
+    std::ofstream(path, std::ios::binary) << wav;
+    std::vector<s16> fromFile, piped;
+    char err[256] = "";
+    ASSERT_TRUE(hostWavRead(path.c_str(), &fromFile, err, sizeof err)) << err;
+    std::thread writer = pipeIn(path, wav);
+    EXPECT_TRUE(hostWavRead(path.c_str(), &piped, err, sizeof err)) << err;
+    writer.join();
+    EXPECT_EQ(piped, fromFile) << rate;
+    writer = pipeIn(path, wav);
+    const u32 pending = hostMicPendingSamples();
+    EXPECT_TRUE(hostMicLoadWav(path.c_str(), TRUE, err, sizeof err)) << err;
+    writer.join();
+    // A reader that opened the spent pipe again would wait for a writer for ever: it gets
+    // one that writes nothing.
+    std::atomic<bool> queued = false;
+    std::thread unblock([&] {
+      for (; !queued; std::this_thread::sleep_for(std::chrono::milliseconds(5))) {
+        if (const int fd = open(path.c_str(), O_WRONLY | O_NONBLOCK); fd >= 0) {
+          close(fd);
+          return;
+        }
+      }
+    });
+    EXPECT_TRUE(hostMicLoadWav(path.c_str(), FALSE, err, sizeof err)) << err;
+    queued = true;
+    unblock.join();
+    EXPECT_EQ(hostMicPendingSamples() - pending, fromFile.size()) << rate;
+    std::remove(path.c_str());
+  }
+}
+
+// A file that gives no sound is refused with what is wrong with it, from a file or a pipe.
+TEST_F(MicTest, ARefusedSoundFileSaysWhatIsWrongWithIt) {
+  const std::string path = std::string(TEST_BINARY_DIR) + "/mic_test_refused.wav";
+  const std::string sound = sixteenBits(ramp(100));
+  const std::string twoData = wavBytes(1, 16, 16000, 1, sound) + "data" + std::string("\xC8\0\0\0", 4) + sound;
+  const struct {
+    std::string bytes, why;
+  } cases[] = {
+      {wavBytes(1, 16, 0, 1, sound), "a sample rate of 0 Hz (sound files are read at 4000 to 768000 Hz)"},
+      {twoData, "a WAV with two data chunks (its sound belongs in one)"},
+      {wavBytes(1, 16, 16000, 0, sound), "a WAV of no channels"},
+      {std::string("RIFF\x04\0\0\0WAVE", 12), "a WAV without its format chunk"},
+      {std::string(5000, 'x'), "not a sound file: it begins as none of the formats read (WAV, FLAC, Ogg, ...)"},
+      {"", "an empty file, not a sound file"},
+  };
+  for (const auto& c : cases) {
+    for (bool piped : {false, true}) {
+      std::thread writer;
+      std::remove(path.c_str());
+      if (piped)
+        writer = pipeIn(path, c.bytes);
+      else
+        std::ofstream(path, std::ios::binary) << c.bytes;
+      std::vector<s16> heard;
+      char err[256] = "";
+      EXPECT_FALSE(hostWavRead(path.c_str(), &heard, err, sizeof err));
+      if (writer.joinable()) writer.join();
+      EXPECT_EQ(std::string(err), path + ": " + c.why) << (piped ? "piped" : "file");
+      std::remove(path.c_str());
+    }
+  }
+}
+
+// A resampler that fails is said once, not heard as silence or asked again for ever.
+TEST_F(MicTest, AFailingResamplerIsSaidOnce) {
+  const std::string path = std::string(TEST_BINARY_DIR) + "/mic_test_resampler.wav";
+  writeWav(path, 22050, 1, ramp(2205));
+  std::vector<s16> heard;
+  char err[256] = "";
+  g_soxrFailures = 1000;  // more than a file needs: a reader that goes on gets through
+  g_soxrFailed = 0;
+  EXPECT_FALSE(hostWavRead(path.c_str(), &heard, err, sizeof err));
+  g_soxrFailures = 0;
+  EXPECT_EQ(std::string(err), path + ": the resampling to 11000 Hz failed: out of memory");
+  EXPECT_EQ(g_soxrFailed, 1);
   std::remove(path.c_str());
 }
 
