@@ -155,6 +155,26 @@ def check_questions(docs, demo):
         fail(doc, f"the rounds' questions are quoted as {quoted}; the demo run shows {rounds}")
 
 
+def check_round_frames(docs, demo):
+    """The frames the docs give for the quiz round's greeting and its first question: the
+    frame after the retrace count that the scene's trace gives for the step (frames are
+    numbered from 1, the retrace count from 0)."""
+    def traced(text):
+        for line in demo.stderr:
+            m = re.match(r"scene: \[(\d+)\] " + re.escape(text), line)
+            if m:
+                return int(m.group(1)) + 1
+        return None
+    greeting, question = traced("round starts"), traced("question 1 ")
+    for doc, pattern, frame in (
+            ("README.md", r"the demo round's greeting shows from frame (\d+) on", greeting),
+            ("README.md", r"stands with the question and its answers from frame (\d+)", question),
+            ("docs/demo.md", r"as the screen fades in \(frames (\d+) to", greeting)):
+        m = find(docs, doc, pattern)
+        if m and int(m.group(1)) != frame:
+            fail(doc, f"says {m.group(0)!r}; the demo run shows it from frame {frame}")
+
+
 def check_refusal(docs, demo):
     doc = "docs/demo.md"
     m = find(docs, doc, r"named once on stderr, `(quest: [^`]+)`")
@@ -204,6 +224,7 @@ def main():
     check_pad_frames(docs, args.source)
     check_questions(docs, demo)
     check_refusal(docs, demo)
+    check_round_frames(docs, demo)
     check_help(docs, args.quizmain)
     for f in FAILURES:
         print(f"FAIL {f}")
