@@ -7,7 +7,9 @@
 #include <filesystem>
 #include <string>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "platform/include/host.h"
 #include "platform/host/internal.h"
@@ -90,8 +92,7 @@ namespace {
 struct HandOver {
   int part = 0;  // the runs before this one
   s64 frames = 0;
-  s64 played = -1;  // the audio file's sound time, -1: none
-  std::string writing;
+  HostSndWavHandOver audio;  // "PLAYED DEVICE INODE PATH": the audio file, if one is written
 };
 
 // A whole decimal number, all of the text: false for junk, an overflow or no digits.
@@ -104,24 +105,37 @@ bool wholeNumber(const char* text, s64* out) {
   return true;
 }
 
+// "PLAYED DEVICE INODE PATH", three whole numbers and a path after single spaces.
+bool audioHandOver(const char* text, HostSndWavHandOver* out) {
+  u64 numbers[3];
+  for (u64& n : numbers) {
+    const size_t digits = std::strspn(text, "0123456789");
+    if (digits == 0 || digits > 19 || text[digits] != ' ') return false;
+    n = std::strtoull(text, nullptr, 10);
+    text += digits + 1;
+  }
+  if (!*text) return false;
+  out->played = static_cast<s64>(numbers[0]);
+  out->device = numbers[1];
+  out->inode = numbers[2];
+  out->writing = text;
+  return true;
+}
+
 HandOver takeHandOver() {
   HandOver h;
   s64 part = 0;
   bool numbers = true;
   if (const char* run = std::getenv(kPadsRunEnv)) numbers = wholeNumber(run, &part);
   if (const char* frames = std::getenv(kFramesRunEnv)) numbers = wholeNumber(frames, &h.frames) && numbers;
-  if (const char* audio = std::getenv(kAudioOutEnv)) {
-    char* rest = nullptr;
-    h.played = std::strtoll(audio, &rest, 10);
-    if (*rest == ' ' && rest[1]) h.writing = rest + 1;
-  }
+  if (const char* audio = std::getenv(kAudioOutEnv)) numbers = audioHandOver(audio, &h.audio) && numbers;
   unsetenv(kPadsRunEnv);
   unsetenv(kFramesRunEnv);
   unsetenv(kAudioOutEnv);
   // A sound time past a day is longer than any audio file holds (9 h 19 min): not one this
   // program handed over, so the hand-over is not taken.
   constexpr s64 kPlayedMax = 86400LL * OS_TIMER_CLOCK;
-  if (!numbers || part <= 0 || part > INT_MAX || h.frames < 0 || h.played < -1 || h.played > kPlayedMax) return {};
+  if (!numbers || part <= 0 || part > INT_MAX || h.frames < 0 || h.audio.played > kPlayedMax) return {};
   h.part = static_cast<int>(part);
   return h;
 }
@@ -134,8 +148,13 @@ void hostRestartHandOver() {
   setenv(kPadsRunEnv, std::to_string(runPart + 1).c_str(), 1);
   setenv(kFramesRunEnv, std::to_string(hostFramesRun()).c_str(), 1);
   // The sound up to the end of the last whole frame: the next run's frame 1 follows it.
-  if (const char* writing = hostSndWavWriting()) {
-    setenv(kAudioOutEnv, (std::to_string(hostSndWavPlayed(hostFrameEndTime())) + " " + writing).c_str(), 1);
+  const HostSndWavHandOver audio = hostSndWavHandOver(hostFrameEndTime());
+  if (!audio.writing.empty()) {
+    setenv(kAudioOutEnv,
+           (std::to_string(audio.played) + " " + std::to_string(audio.device) + " " + std::to_string(audio.inode) +
+            " " + audio.writing)
+               .c_str(),
+           1);
   }
 }
 
@@ -168,8 +187,8 @@ BOOL hostSetOptions(const HostOptions& opts, char* err, int errLen) {
   if (!hostLiveStart(opts, err, errLen)) return FALSE;
   // Last, so that no other refusal leaves a file behind. The file starts with frame 1
   // (hostSndWavStart before the frame loop), or goes on with the one the run before wrote.
-  if (opts.audioOut && !(h.writing.empty() ? hostSndWavOpen(opts.audioOut, FALSE)
-                                           : hostSndWavResume(opts.audioOut, h.writing.c_str(), h.played))) {
+  if (opts.audioOut &&
+      !(h.audio.writing.empty() ? hostSndWavOpen(opts.audioOut, FALSE) : hostSndWavResume(opts.audioOut, h.audio))) {
     hostMessage(err, errLen, "%s: cannot write the audio file: %s", opts.audioOut, std::strerror(errno));
     return FALSE;
   }
@@ -265,6 +284,21 @@ int hostParseOptions(int argc, char** argv, HostOptions* opts, char* err, int er
         hostMessage(err, errLen, "%s: --audio-out would overwrite the file %s names", o.audioOut, p.name);
         return -1;
       }
+    }
+    // A WAV file's header is written last, over its start: what cannot go back to its start
+    // (a pipe, a terminal) cannot hold one.
+    const char* kind = S_ISFIFO(out.st_mode) ? "a pipe" : S_ISSOCK(out.st_mode) ? "a socket" : nullptr;
+    if (!kind && S_ISCHR(out.st_mode)) {
+      const int fd = open(o.audioOut, O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+      if (fd >= 0 && lseek(fd, 0, SEEK_SET) < 0) kind = "a device that cannot seek";
+      if (fd >= 0) close(fd);
+    }
+    if (kind) {
+      hostMessage(err, errLen,
+                  "%s: --audio-out cannot be %s: a WAV file's header is written last, over its start (name a "
+                  "file, or a device such as /dev/null)",
+                  o.audioOut, kind);
+      return -1;
     }
   }
   if (o.pads && !hostPadScriptLoad(o.pads, -1, err, errLen)) return -1;

@@ -2,6 +2,7 @@
 // that stands in for the console's libraries. Game code never includes this header.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "common/types.h"
@@ -517,9 +518,21 @@ const s16* hostSndStreamCapture(u32 streamId, u32* count);
 // and stops the run (hostStopAtFrameEnd, status 2); past the most a WAV file holds the sound
 // is left out, with a line on stderr.
 BOOL hostSndWavOpen(const char* path, BOOL startNow = TRUE);
-// A restarted program: goes on with `writing`, the file the program before it wrote for
-// `path`, whose sound ran for `played` timer ticks (cut or padded with quiet to that).
-BOOL hostSndWavResume(const char* path, const char* writing, s64 played);
+// What a restarted program goes on with: the temporary file written, which file it is, and
+// the sound time it reached (timer ticks).
+struct HostSndWavHandOver {
+  std::string writing;  // empty: none
+  u64 device = 0, inode = 0;
+  s64 played = -1;
+};
+// A restart: the file is left as it is for the program after it, its sound time taken at
+// virtual time t. Nothing is written to it after this.
+HostSndWavHandOver hostSndWavHandOver(s64 t);
+// A restarted program: goes on with the file the program before it handed over for `path`,
+// its sound cut to the time played (never made longer than it is). A hand-over of anything
+// but the file that program made is named on stderr and a fresh file starts at the restart;
+// no other file is written, cut or renamed.
+BOOL hostSndWavResume(const char* path, const HostSndWavHandOver& from);
 // Mix frame 0 of the file opened is now (quizmain: the start of frame 1), or `played` ago
 // for a resumed file.
 void hostSndWavStart();

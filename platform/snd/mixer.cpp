@@ -260,11 +260,18 @@ BOOL hostSndWavOpen(const char* path, BOOL startNow) {
   return TRUE;
 }
 
-BOOL hostSndWavResume(const char* path, const char* writing, s64 played) {
+BOOL hostSndWavResume(const char* path, const HostSndWavHandOver& from) {
   mixer.running = false;
-  mixer.resumed = std::max<OSTime>(played, 0);
+  mixer.resumed = std::max<OSTime>(from.played, 0);
   const u64 frames = static_cast<u64>(mixer.resumed) * kMixRate / OS_TIMER_CLOCK;
-  return mixer.wav.resume(path, writing, frames, kMixRate);
+  return mixer.wav.resume(path, {from.writing, from.device, from.inode}, frames, kMixRate);
+}
+
+HostSndWavHandOver hostSndWavHandOver(s64 t) {
+  const s64 played = hostSndWavPlayed(t);
+  const WavOut::HandOver h = mixer.wav.handOver();
+  if (h.writing.empty()) return {};
+  return {h.writing, h.device, h.inode, played};
 }
 
 void hostSndWavStart() {

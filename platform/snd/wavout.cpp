@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <algorithm>
+#include <cctype>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -49,18 +50,52 @@ bool writeAll(int fd, const u8* p, size_t n, off_t at) {
 
 off_t dataOffset(u64 frames) { return static_cast<off_t>(kHeaderBytes + frames * kFrameBytes); }
 
-// The file a path names: a link's target, so that a link to a file is written through.
-std::string targetOf(const char* path) {
-  struct stat st;
-  char real[PATH_MAX];
-  if (lstat(path, &st) == 0 && S_ISLNK(st.st_mode) && realpath(path, real)) return real;
-  return path;
+// The file a path names: a link's target, so that a link to a file is written through, and
+// a link to a file not there yet names the file made. FALSE, with errno, for a loop of links.
+bool targetOf(const char* path, std::string* target) {
+  std::string at = path;
+  for (int hops = 0; hops < 40; ++hops) {
+    struct stat st;
+    if (lstat(at.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) {
+      *target = at;
+      return true;
+    }
+    char real[PATH_MAX];
+    if (realpath(at.c_str(), real)) {
+      *target = real;
+      return true;
+    }
+    if (errno != ENOENT) return false;
+    // A link to nothing yet: followed by hand, the next link relative to this one's folder.
+    char to[PATH_MAX];
+    const ssize_t n = readlink(at.c_str(), to, sizeof to);
+    if (n <= 0 || n == static_cast<ssize_t>(sizeof to)) {
+      if (n >= 0) errno = ENAMETOOLONG;
+      return false;
+    }
+    const size_t slash = at.rfind('/');
+    at = to[0] == '/' || slash == std::string::npos ? std::string(to, n) : at.substr(0, slash + 1) + std::string(to, n);
+  }
+  errno = ELOOP;
+  return false;
 }
 
-// A file beside `path` named after it (PATH.SOMETHING, as start()'s PATH.XXXXXX.part).
-bool besidePath(const std::string& path, const std::string& writing) {
-  return writing.size() > path.size() + 1 && writing.compare(0, path.size(), path) == 0 &&
-         writing[path.size()] == '.' && writing.find('/', path.size()) == std::string::npos;
+// The temporary file's name for `target`, with XXXXXX where its six random letters go.
+constexpr char kPartTag[] = "XXXXXX";
+constexpr char kPartSuffix[] = ".part";
+std::string partTemplate(const std::string& target) { return hostTemporaryName(target, kPartTag, kPartSuffix); }
+
+// Whether `name` is one that start() makes for `target`: its template with letters or
+// digits where the X's are.
+bool partNameOf(const std::string& target, const std::string& name) {
+  const std::string shape = partTemplate(target);
+  if (name.size() != shape.size()) return false;
+  const size_t tag = shape.size() - (sizeof kPartSuffix - 1) - (sizeof kPartTag - 1);
+  for (size_t i = 0; i < shape.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(name[i]);
+    if (i >= tag && i < tag + sizeof kPartTag - 1 ? !(c < 0x80 && std::isalnum(c)) : name[i] != shape[i]) return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -72,13 +107,14 @@ bool WavOut::open(const char* path, u32 rate) {
   return start(path, rate);
 }
 
-// A fresh file for `path`: a temporary one beside it with the mode the file has (a new file's
-// as the umask gives), or the device itself.
+// A fresh file for `path`: a temporary one beside it (made with O_EXCL, so never a file or
+// link already there) with the mode the file has (a new file's as the umask gives), or the
+// device itself.
 bool WavOut::start(const char* path, u32 rate) {
   rate_ = rate;
   frames_ = 0;
   stopped_ = false;
-  path_ = targetOf(path);
+  if (!targetOf(path, &path_)) return false;
   struct stat st;
   const bool exists = stat(path_.c_str(), &st) == 0;
   if (exists && S_ISDIR(st.st_mode)) {
@@ -86,26 +122,23 @@ bool WavOut::start(const char* path, u32 rate) {
     return false;
   }
   if (exists && !S_ISREG(st.st_mode)) {
-    fd_ = ::open(path_.c_str(), O_WRONLY | O_CLOEXEC);
     writing_ = path_;
+    if (!openDevice()) return false;
   } else {
     if (exists && access(path_.c_str(), W_OK) != 0) return false;
-    std::vector<char> name(path_.begin(), path_.end());
-    const char kSuffix[] = ".XXXXXX.part";
-    name.insert(name.end(), kSuffix, kSuffix + sizeof kSuffix);
-    fd_ = mkostemps(name.data(), 5, O_CLOEXEC);
-    if (fd_ >= 0) {
-      writing_ = name.data();
-      mode_t mode = st.st_mode & 07777;
-      if (!exists) {
-        mode = umask(0);
-        umask(mode);
-        mode = 0666 & ~mode;
-      }
-      fchmod(fd_, mode);
+    std::string name = partTemplate(path_);
+    fd_ = mkostemps(name.data(), sizeof kPartSuffix - 1, O_CLOEXEC);
+    if (fd_ < 0) return false;
+    writing_ = name;
+    mode_t mode = st.st_mode & 07777;
+    if (!exists) {
+      mode = umask(0);
+      umask(mode);
+      mode = 0666 & ~mode;
     }
+    fchmod(fd_, mode);
   }
-  if (fd_ < 0) return false;
+  if (fstat(fd_, &st) == 0) device_ = st.st_dev, inode_ = st.st_ino;
   if (writeHeader()) return true;
   const int why = errno;
   ::close(fd_);
@@ -115,35 +148,92 @@ bool WavOut::start(const char* path, u32 rate) {
   return false;
 }
 
-bool WavOut::resume(const char* path, const char* writing, u64 frames, u32 rate) {
-  close();
-  rate_ = rate;
-  path_ = targetOf(path);
-  writing_ = writing;
-  const bool inPlace = writing_ == path_;
-  fd_ = ::open(writing, (inPlace ? O_WRONLY : O_RDWR) | O_CLOEXEC);
-  u8 h[kHeaderBytes];
+// The device at path_, written in place: one that cannot go back to its start (a pipe, a
+// terminal) cannot hold a WAV file, whose header is written last (ESPIPE). Never waits for
+// a reader.
+bool WavOut::openDevice() {
+  fd_ = ::open(path_.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd_ < 0) return false;
   struct stat st;
-  // Only what start() makes is continued: the device itself, or a file beside the path,
-  // named after it, in this writer's own shape and rate. A hand-over naming anything else
-  // (stale or set by hand) starts afresh rather than cut or rename a file elsewhere.
-  const bool ours =
-      fd_ >= 0 && fstat(fd_, &st) == 0 &&
-      (inPlace ? !S_ISREG(st.st_mode)
-               : besidePath(path_, writing_) && S_ISREG(st.st_mode) && pread(fd_, h, sizeof h, 0) == sizeof h &&
-                     std::memcmp(h, "RIFF", 4) == 0 && std::memcmp(h + 8, "WAVEfmt ", 8) == 0 &&
-                     std::memcmp(h + 36, "data", 4) == 0 && h[22] == 2 && h[34] == 16 && le32At(h + 24) == rate);
-  if (!ours) {
-    if (fd_ >= 0) ::close(fd_);
+  if (fstat(fd_, &st) != 0 || S_ISREG(st.st_mode) || S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode) ||
+      lseek(fd_, 0, SEEK_SET) < 0 || fcntl(fd_, F_SETFL, 0) != 0) {
+    ::close(fd_);
     fd_ = -1;
-    if (!start(path, rate)) return false;
+    errno = ESPIPE;
+    return false;
   }
-  stopped_ = frames >= frameLimit;  // said by the program before
-  if (setLength(std::min(frames, frameLimit))) return true;
-  const int why = errno;
+  return true;
+}
+
+WavOut::HandOver WavOut::handOver() {
+  if (fd_ < 0) return {};
+  HandOver h{writing_, device_, inode_};
   ::close(fd_);
   fd_ = -1;
-  errno = why;
+  frames_ = 0;
+  return h;
+}
+
+// Opens the file handed over when it is the one start() made for path_ (the same file,
+// device and inode, under its name, no link on the way, no other link to it, this writer's
+// shape and rate) and gives the frames it holds; else 0 and why it is not taken.
+u64 WavOut::continued(const HandOver& from, std::string* why) {
+  const char* name = from.writing.c_str();
+  auto refuse = [&](const std::string& reason) {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+    *why = reason;
+    return u64{0};
+  };
+  struct stat st;
+  if (from.writing == path_) {  // a device
+    writing_ = path_;
+    if (!openDevice()) return refuse(std::string("cannot write it: ") + std::strerror(errno));
+    if (fstat(fd_, &st) != 0 || st.st_dev != from.device || st.st_ino != from.inode)
+      return refuse("it is not the device the run before wrote");
+    device_ = st.st_dev, inode_ = st.st_ino;
+    return ~u64{0};  // a device takes any count
+  }
+  if (!partNameOf(path_, from.writing)) return refuse(from.writing + " is not named as its temporary file");
+  fd_ = ::open(name, O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd_ < 0) return refuse(from.writing + ": " + std::strerror(errno));
+  if (fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) return refuse(from.writing + " is not a regular file");
+  if (st.st_nlink != 1) return refuse(from.writing + " has another link");
+  if (st.st_dev != from.device || st.st_ino != from.inode)
+    return refuse(from.writing + " is not the file the run before wrote");
+  u8 h[kHeaderBytes];
+  if (pread(fd_, h, sizeof h, 0) != static_cast<ssize_t>(sizeof h) || std::memcmp(h, "RIFF", 4) != 0 ||
+      std::memcmp(h + 8, "WAVEfmt ", 8) != 0 || std::memcmp(h + 36, "data", 4) != 0 || h[22] != 2 || h[34] != 16 ||
+      le32At(h + 24) != rate_)
+    return refuse(from.writing + " does not hold this writer's sound");
+  writing_ = from.writing;
+  device_ = st.st_dev, inode_ = st.st_ino;
+  const u64 bytes = static_cast<u64>(st.st_size) - kHeaderBytes;
+  return std::min<u64>(bytes, le32At(h + 40)) / kFrameBytes;
+}
+
+bool WavOut::resume(const char* path, const HandOver& from, u64 frames, u32 rate) {
+  close();
+  rate_ = rate;
+  frames_ = 0;
+  stopped_ = false;
+  if (!targetOf(path, &path_)) return false;
+  std::string why;
+  const u64 held = continued(from, &why);
+  if (!why.empty()) {
+    std::fprintf(
+        stderr, "host: %s: the sound before the restart is left out (%s): the audio file starts again at the restart\n",
+        path_.c_str(), why.c_str());
+    if (!start(path, rate)) return false;
+  }
+  // The file's own length bounds what is taken from the hand-over.
+  frames = std::min({frames, why.empty() ? held : 0, frameLimit});
+  stopped_ = frames >= frameLimit;  // said by the program before
+  if (setLength(frames)) return true;
+  const int code = errno;
+  ::close(fd_);
+  fd_ = -1;
+  errno = code;
   return false;
 }
 

@@ -1,8 +1,8 @@
-// The mix's WAV file: 16-bit stereo at a fixed rate, written to a temporary file beside the
-// one asked for (PATH.XXXXXX.part, whole after every write) and renamed to it when closed, so
-// that the file named is always a whole one: the last of the runs that wrote it, or the one
-// before. A device (/dev/null) is written in place. A restarted program goes on with the
-// temporary file the program before it left.
+// The mix's WAV file: 16-bit stereo at a fixed rate, written to a fresh temporary file beside
+// the one asked for (PATH.XXXXXX.part, whole after every write) and put in its place when
+// closed, so that the file named is always a whole one: the last of the runs that wrote it,
+// or the one before. A device (/dev/null) is written in place. A restarted program goes on
+// with the temporary file the program before it handed over, and only with that one.
 #pragma once
 
 #include <string>
@@ -14,10 +14,20 @@ class WavOut {
   ~WavOut() { close(); }
   // FALSE, with errno, when the file cannot be written.
   bool open(const char* path, u32 rate);
-  // Goes on with `writing`, the temporary file a program before a restart left for `path`,
-  // its sound cut or padded with quiet to `frames` frames (a fresh file, padded, when it is
-  // not one of this writer's at this rate). FALSE, with errno, when it cannot be written.
-  bool resume(const char* path, const char* writing, u64 frames, u32 rate);
+  // What a restarted program goes on with: the file written, and which file it is.
+  struct HandOver {
+    std::string writing;
+    u64 device = 0, inode = 0;
+  };
+  // A restart: the file is left as it is, for the program after it. Empty when none is open.
+  HandOver handOver();
+  // Goes on with the file a program before a restart handed over for `path`, its sound cut to
+  // `frames` frames (never made longer than it is). A hand-over that is not of the file that
+  // program made for this path (another name, a link, a file with another link, another
+  // file, another shape or rate) is named on stderr and a fresh file starts at the restart:
+  // no other file is ever written, cut or renamed. FALSE, with errno, when it cannot be
+  // written.
+  bool resume(const char* path, const HandOver& from, u64 frames, u32 rate);
   // Brings the header up to date and puts the file in place under its path (flushed to the
   // disk). FALSE when it cannot be, named on stderr with where the sound is.
   bool close();
@@ -33,12 +43,15 @@ class WavOut {
 
  private:
   bool start(const char* path, u32 rate);
+  bool openDevice();
+  u64 continued(const HandOver& from, std::string* why);
   bool setLength(u64 frames);
-  bool place();
   bool writeHeader();
+  bool place();
   void fail();
   int fd_ = -1;
   std::string path_, writing_;  // the file named; the one written (the same for a device)
+  u64 device_ = 0, inode_ = 0;  // the one written
   u32 rate_ = 0;
   u64 frames_ = 0;
   bool stopped_ = false;  // a write failed, or the file is full: nothing more is written

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/include/ai.h"
@@ -410,18 +411,13 @@ TEST_F(SndTest, AudioFileRunsFromItsOpeningAndContinuesAfterARestart) {
 
   // The program restarts a third of a frame later: the file it leaves, and the sound time at
   // its last frame's end.
-  const s64 played = hostSndWavPlayed(OSGetTime());
+  const s64 frameEnd = OSGetTime();
   hostOsAdvanceTime(OS_TIMER_CLOCK / 180);
   hostPump();
-  const std::vector<u8> before = readFile(writing);
-  ASSERT_GT(before.size(), wav.size());
-  const std::string leftBehind = path + ".before";
-  std::FILE* f = std::fopen(leftBehind.c_str(), "wb");
-  ASSERT_NE(f, nullptr);
-  std::fwrite(before.data(), 1, before.size(), f);
-  std::fclose(f);
-  hostSndWavClose();
-  ASSERT_TRUE(hostSndWavResume(path.c_str(), leftBehind.c_str(), played));
+  ASSERT_GT(readFile(writing).size(), wav.size());
+  const HostSndWavHandOver handed = hostSndWavHandOver(frameEnd);
+  EXPECT_EQ(handed.writing, writing);
+  ASSERT_TRUE(hostSndWavResume(path.c_str(), handed));
   hostSndWavStart();
   retrace(1);
   hostSndWavClose();
@@ -431,8 +427,82 @@ TEST_F(SndTest, AudioFileRunsFromItsOpeningAndContinuesAfterARestart) {
   const std::vector<s16> resumed = wavLeft(wav, &rate);
   EXPECT_EQ(std::accumulate(resumed.begin() + 1600, resumed.begin() + 4266, 0.0), sum);
   EXPECT_EQ(std::count(resumed.begin() + 3200, resumed.end(), 0), 4800 - 3200);
-  EXPECT_NE(access(leftBehind.c_str(), F_OK), 0);  // renamed
+  EXPECT_NE(access(writing.c_str(), F_OK), 0);  // renamed
   std::remove(path.c_str());
+}
+
+// A restarted program goes on only with the file the program before it made for the path.
+// A link planted under its name (to a file of the same shape, its inode handed over), a
+// file with another link, a sibling under another name, or another file under the name:
+// each is left byte for byte as it was, and a fresh file starts at the restart. A sound
+// time far past the file's end (a day) does not make the file longer than it is.
+TEST_F(SndTest, ARestartGoesOnOnlyWithTheFileItsRunMade) {
+  enum Plant { kSymlink, kHardLink, kSibling, kSwapped, kADay };
+  const struct {
+    Plant plant;
+    const char* why;  // the reason said, nullptr: the file goes on
+  } cases[] = {
+      {kSymlink, "Too many levels of symbolic links"},
+      {kHardLink, "has another link"},
+      {kSibling, "is not named as its temporary file"},
+      {kSwapped, "is not the file the run before wrote"},
+      {kADay, nullptr},
+  };
+  const std::string dir = testing::TempDir() + "/wav_handover_" + std::to_string(getpid());
+  for (const auto& c : cases) {
+    std::filesystem::remove_all(dir);
+    ASSERT_TRUE(std::filesystem::create_directory(dir));
+    const std::string path = dir + "/song.wav";
+    hostReset();
+    ASSERT_TRUE(hostSndWavOpen(path.c_str()));
+    retrace(3);  // 1600 frames
+    HostSndWavHandOver from = hostSndWavHandOver(OSGetTime());
+    const std::vector<u8> sound = readFile(from.writing);
+    ASSERT_EQ(sound.size(), 44u + 1600 * 4);
+    // A file of the same shape and rate elsewhere, which only the checks of the file tell
+    // from the one handed over. The file handed over stays (its inode is not reused).
+    const std::string other = dir + (c.plant == kSibling ? "/song.wav.bak" : "/mic.wav");
+    std::FILE* f = std::fopen(other.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fwrite(sound.data(), 1, sound.size(), f);
+    std::fclose(f);
+    struct stat st;
+    ASSERT_EQ(stat(other.c_str(), &st), 0);
+    int planted = 0;
+    if (c.plant != kADay && c.plant != kSibling) planted |= rename(from.writing.c_str(), (dir + "/kept").c_str());
+    if (c.plant == kSymlink) planted |= symlink(other.c_str(), from.writing.c_str());
+    if (c.plant == kHardLink) planted |= link(other.c_str(), from.writing.c_str());
+    if (c.plant == kSwapped) planted |= rename(other.c_str(), from.writing.c_str());
+    ASSERT_EQ(planted, 0) << c.plant;
+    if (c.plant == kSymlink || c.plant == kHardLink) from.device = st.st_dev, from.inode = st.st_ino;
+    if (c.plant == kSibling) from = {other, st.st_dev, st.st_ino, from.played};
+    if (c.plant == kADay) from.played = 86400LL * OS_TIMER_CLOCK;
+
+    testing::internal::CaptureStderr();
+    ASSERT_TRUE(hostSndWavResume(path.c_str(), from));
+    hostSndWavStart();
+    retrace(1);
+    hostSndWavClose();
+    const std::string said = testing::internal::GetCapturedStderr();
+    ASSERT_EQ(lstat(path.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISREG(st.st_mode)) << c.plant;
+    ASSERT_LT(st.st_size, 1 << 20) << c.plant;  // not read when it has grown
+    const std::vector<u8> wav = readFile(path);
+    ASSERT_GE(wav.size(), 44u) << c.plant;
+    EXPECT_EQ(le32At(wav, 40), wav.size() - 44) << c.plant;
+    if (c.why) {
+      EXPECT_NE(said.find("song.wav: the sound before the restart is left out ("), std::string::npos) << said;
+      EXPECT_NE(said.find(c.why), std::string::npos) << said;
+      EXPECT_NEAR(static_cast<double>(wav.size() - 44) / 4, 533.3, 1) << c.plant;  // from the restart on
+      EXPECT_EQ(readFile(c.plant == kSwapped ? from.writing : other), sound) << c.plant;
+      const bool link = lstat(from.writing.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+      EXPECT_EQ(link, c.plant == kSymlink) << c.plant;
+    } else {
+      EXPECT_EQ(said, "");
+      EXPECT_NEAR(static_cast<double>(wav.size() - 44) / 4, 1600 + 533.3, 1);
+    }
+  }
+  std::filesystem::remove_all(dir);
 }
 
 // The WAV header's sizes are 32-bit: at the most the format holds (made small here) the file

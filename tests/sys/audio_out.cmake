@@ -16,6 +16,14 @@ set(audio_out_cases
   "folder-gone|^(quest: [^\n]*\n)?host: [^\n]*/sub/out.wav: cannot put the audio file in place: No such file or directory \\(the sound is lost: its temporary file was removed\\)\nframes 600 [^\n]*\nstatus 2\nframes written: [^\n]*\nfolder: frames \n$"
   "pipe|^(quest: [^\n]*\n)?status 141\nwhole file of 160000 frames\nfolder: out.wav \n$"
   "stdout-full|^quizmain: the summary line cannot be written: No space left on device\nstatus 2\nwhole file of [0-9]+ frames\nfolder: out.wav \n$"
+  # A restarted program goes on only with the .part its run made: a link put in its place is
+  # left, and so is the file it leads to; the sound starts again at the restart.
+  "swapped|^(quest: [^\n]*\n)*host: restart 1, pad script part 1\nhost: [^\n]*/out.wav: the sound before the restart is left out \\([^\n]*/out.wav.[A-Za-z0-9]+.part: Too many levels of symbolic links\\): the audio file starts again at the restart\nframes 800 [^\n]*\nstatus 0\nwhole file of [0-9]+ frames\nvictim untouched\nframes written: [^\n]*\nfolder: frames out.wav out.wav.[A-Za-z0-9]+.part victim.wav \n$"
+  # Refused before the run: a pipe cannot go back to write the header. A link to nothing is
+  # written through; a name as long as a name may be still takes its .part beside it.
+  "fifo|^quizmain: [^\n]*/out.wav: --audio-out cannot be a pipe: a WAV file's header is written last, over its start \\(name a file, or a device such as /dev/null\\)\nstatus 2\nfolder: out.wav \n$"
+  "dangling|^frames 10 [^\n]*\nstatus 4\nwhole file of 5333 frames\nout.wav is a link\nfolder: out.wav target.wav \n$"
+  "long-name|^frames 10 [^\n]*\nstatus 4\nwhole file of 5333 frames\nfolder: a...\\.wav \n$"
   "stdout-closed|^quizmain: the summary line cannot be written: Bad file descriptor\nstatus 2\nwhole file of [0-9]+ frames\nfolder: out.wav \n$")
 foreach(c IN LISTS audio_out_cases)
   string(FIND "${c}" "|" bar)

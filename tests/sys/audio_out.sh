@@ -11,6 +11,8 @@
 #   folder-gone   the audio file's folder is removed during the run
 #   pipe      the summary line goes to a pipe nobody reads any more
 #   stdout-full, stdout-closed  the summary line cannot be written
+#   swapped   before a restart, the .part file is swapped for a link to another WAV file
+#   fifo, dangling, long-name  out.wav is a pipe, a link to nothing, a name of 254 bytes
 set -u
 . "$(dirname "$0")/run_helpers.sh"
 quizmain=$1 card=$2 work=$3 case=$4 pads=${5:-}
@@ -52,15 +54,30 @@ case $case in
     exec 3>&-
     (exit "$(cat "$work.status")") ;;
   stdout-full) run --frames 30 2>&1 >/dev/full ;;
+  swapped)
+    printf '600 0 B+X+START\n680 0 -\nrestart\n' >"$work.pads"
+    run --frames 800 --pads "$work.pads" --frames-out "$work/frames" --frames-every 100 2>&1 &
+    pid=$!
+    wait_for "$work/frames/frame000100.png"
+    part=$(ls "$work"/out.wav.*.part)
+    cp "$part" "$work/victim.wav" && cp "$work/victim.wav" "$work.victim" && rm "$part" && ln -s victim.wav "$part"
+    wait $pid ;;
+  fifo) mkfifo "$wav" && timeout 20 "$quizmain" --card "$card" --frames 10 --audio-out "$wav" 2>&1 ;;
+  dangling) ln -s target.wav "$wav" && run --frames 10 2>&1 ;;
+  long-name)
+    wav=$work/$(printf 'a%.0s' $(seq 250)).wav
+    run --frames 10 2>&1 ;;
   stdout-closed) run --frames 30 2>&1 >&- ;;
   *) echo "no such case: $case"; exit 1 ;;
 esac
 echo "status $?"
 [ -f "$wav" ] && whole_wav "$wav"
+[ -L "$wav" ] && echo "out.wav is a link"
+[ "$case" = swapped ] && cmp -s "$work/victim.wav" "$work.victim" && echo "victim untouched"
 if [ "$case" = restart ]; then
   # Frame 200 falls in the second boot, as black as frame 50 in the first; 150 shows the menu.
   cmp -s "$work/frames/frame000050.png" "$work/frames/frame000200.png" && echo "frame 200 in the second boot"
   cmp -s "$work/frames/frame000050.png" "$work/frames/frame000150.png" || echo "frame 150 before the restart"
 fi
 [ -d "$work/frames" ] && echo "frames written: $(ls "$work/frames" | tr '\n' ' ')"
-echo "folder: $(ls "$work" | tr '\n' ' ')"
+echo "folder: $(ls "$work" | tr '\n' ' ' | sed 's/aaaa*/a.../')"

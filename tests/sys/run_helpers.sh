@@ -14,7 +14,7 @@ wait_for() {
 whole_wav() {
   riff=$(od -An -tu4 -j4 -N4 "$1" | tr -d ' ')
   data=$(od -An -tu4 -j40 -N4 "$1" | tr -d ' ')
-  size=$(stat -c %s "$1")
+  size=$(stat -L -c %s "$1")
   if [ "$riff" -eq $((data + 36)) ] && [ "$size" -eq $((data + 44)) ]; then
     echo "whole file of $((data / 4)) frames"
   else
