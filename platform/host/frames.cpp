@@ -1,13 +1,19 @@
 // Frames out: each frame VI shows written as a PNG file (libpng), every N-th one when asked.
+// A frame is encoded in memory and put in place whole through a fresh temporary file, so
+// that a run stopped at any moment leaves only whole pictures under the frames' names. The
+// encoding is the cheap one that suits these pictures (large areas of one colour): rows
+// unfiltered, deflated at level 1. A frame that shows what the one before it showed (the
+// same frame buffer bytes) is written with that frame's PNG bytes.
 #include <png.h>
-#include <unistd.h>
 
 #include <cerrno>
+#include <csetjmp>
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "platform/host/internal.h"
 #include "platform/include/host.h"
 #include "platform/include/vi.h"
 
@@ -16,43 +22,69 @@ namespace {
 std::string outDir;
 u32 every = 1;
 
-// libpng's errors end the write quietly: the caller names the file, with errno's reason.
+// The picture last written: what it was made from and its PNG bytes.
+struct LastFrame {
+  bool valid = false;
+  bool blank = false;  // black or no frame buffer
+  u32 width = 0, height = 0;
+  std::vector<u8> xfb;
+  std::vector<u8> png;
+};
+LastFrame last;
+
+// libpng's errors end the encoding quietly: the caller names the file.
 extern "C" void pngError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
 extern "C" void pngWarning(png_structp, png_const_charp) {}
+extern "C" void pngAppend(png_structp png, png_bytep bytes, png_size_t n) {
+  auto* out = static_cast<std::vector<u8>*>(png_get_io_ptr(png));
+  out->insert(out->end(), bytes, bytes + n);
+}
+extern "C" void pngFlush(png_structp) {}
+
+// RGB rows as PNG bytes into out; false when libpng fails (out of memory).
+bool encodePng(const u8* rgb, u32 width, u32 height, std::vector<u8>& out) {
+  out.clear();
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, pngError, pngWarning);
+  png_infop info = png ? png_create_info_struct(png) : nullptr;
+  if (!png || !info || setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, &info);
+    return false;
+  }
+  png_set_write_fn(png, &out, pngAppend, pngFlush);
+  png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+               PNG_FILTER_TYPE_DEFAULT);
+  png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+  png_set_compression_level(png, 1);
+  png_write_info(png, info);
+  for (u32 y = 0; y < height; ++y) png_write_row(png, const_cast<u8*>(rgb + static_cast<size_t>(y) * width * 3));
+  png_write_end(png, info);
+  png_destroy_write_struct(&png, &info);
+  return true;
+}
+
+// False with errno set when the file cannot be made or put in place.
+bool writeWhole(const char* path, const std::vector<u8>& bytes) {
+  int code = 0;
+  if (hostWriteFileAtomic(path, bytes.data(), bytes.size(), nullptr, &code)) return true;
+  errno = code ? code : EIO;
+  return false;
+}
 
 }  // namespace
 
 void hostFramesOutSet(const char* dir, u32 keepEvery) {
   outDir = dir ? dir : "";
   every = keepEvery ? keepEvery : 1;
+  last = LastFrame{};
 }
 
 BOOL hostWritePng(const char* path, const u8* rgb, u32 width, u32 height) {
-  FILE* f = std::fopen(path, "wb");
-  if (!f) return FALSE;
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, pngError, pngWarning);
-  png_infop info = png ? png_create_info_struct(png) : nullptr;
-  if (!png || !info || setjmp(png_jmpbuf(png))) {
-    const int why = errno;
-    png_destroy_write_struct(&png, &info);
-    std::fclose(f);
-    unlink(path);  // no part of a picture left behind
-    errno = why;
+  std::vector<u8> bytes;
+  if (!encodePng(rgb, width, height, bytes)) {
+    errno = ENOMEM;
     return FALSE;
   }
-  png_init_io(png, f);
-  png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-               PNG_FILTER_TYPE_DEFAULT);
-  png_set_compression_level(png, 3);
-  png_write_info(png, info);
-  for (u32 y = 0; y < height; ++y) png_write_row(png, const_cast<u8*>(rgb + static_cast<size_t>(y) * width * 3));
-  png_write_end(png, info);
-  png_destroy_write_struct(&png, &info);
-  if (std::fclose(f) == 0) return TRUE;
-  const int why = errno;
-  unlink(path);
-  errno = why;
-  return FALSE;
+  return writeWhole(path, bytes) ? TRUE : FALSE;
 }
 
 // The picture VI shows now: the frame buffer it scans out, black while blanked.
@@ -65,6 +97,35 @@ void hostShownFrameRgb(std::vector<u8>& rgb, u32* width, u32* height) {
   if (!hostViIsBlack() && fb) hostGxXfbToRgb(fb, *width, *height, rgb.data());
 }
 
+namespace {
+
+// The PNG bytes of the frame shown now, made anew only when the frame buffer's bytes differ
+// from those of the frame last written.
+bool shownFramePng(const std::vector<u8>*& png) {
+  const GXRenderModeObj& m = hostViMode();
+  const u32 width = m.fbWidth ? m.fbWidth : 640, height = m.xfbHeight ? m.xfbHeight : 480;
+  const void* fb = VIGetNextFrameBuffer();
+  const bool blank = hostViIsBlack() || !fb;
+  const size_t xfbBytes = blank ? 0 : static_cast<size_t>(width) * height * 2;
+  const bool same = last.valid && last.blank == blank && last.width == width && last.height == height &&
+                    (blank || std::memcmp(last.xfb.data(), fb, xfbBytes) == 0);
+  if (!same) {
+    last.valid = false;
+    std::vector<u8> rgb;
+    u32 w, h;
+    hostShownFrameRgb(rgb, &w, &h);
+    if (!encodePng(rgb.data(), w, h, last.png)) return false;
+    last.blank = blank, last.width = width, last.height = height;
+    const u8* from = static_cast<const u8*>(fb);
+    last.xfb.assign(from, from + xfbBytes);
+    last.valid = true;
+  }
+  png = &last.png;
+  return true;
+}
+
+}  // namespace
+
 void hostFramesOutFrame(s64 frame) {
   if (outDir.empty()) return;
   // Only the frames kept are drawn, with the one before each (the frame buffer shown may be
@@ -72,13 +133,15 @@ void hostFramesOutFrame(s64 frame) {
   const s64 next = frame + 1;
   hostGxSetDrawing(next % every == 0 || (next + 1) % every == 0);
   if (frame % every != 0) return;
-  std::vector<u8> rgb;
-  u32 w, h;
-  hostShownFrameRgb(rgb, &w, &h);
   char name[32];
   std::snprintf(name, sizeof name, "/frame%06lld.png", static_cast<long long>(frame));
   const std::string path = outDir + name;
-  if (hostWritePng(path.c_str(), rgb.data(), w, h)) return;
+  const std::vector<u8>* png = nullptr;
+  if (!shownFramePng(png)) {
+    errno = ENOMEM;
+  } else if (writeWhole(path.c_str(), *png)) {
+    return;
+  }
   // Named once: the run stops at this frame's end rather than lose every frame after it.
   std::fprintf(stderr, "host: %s: cannot write the frame: %s\n", path.c_str(), std::strerror(errno));
   outDir.clear();

@@ -95,6 +95,34 @@ inline void yuvQuad(const u8* p, u8* o) {
 }
 #endif
 
+#if GXR_SPAN4
+// Four pixels (two Y Cb Y Cr groups) to RGB with the one-pixel path's single-precision
+// steps in the lanes of a register, rounded as lround rounds (half away from zero).
+inline void rgbQuad(const u8* g, u8* o) {
+  auto lanes = [](s32 a, s32 b, s32 c, s32 d) { return _mm_cvtepi32_ps(_mm_setr_epi32(a, b, c, d)); };
+  const __m128 luma = _mm_mul_ps(_mm_set1_ps(1.164f), _mm_sub_ps(lanes(g[0], g[2], g[4], g[6]), _mm_set1_ps(16.0f)));
+  const __m128 u = _mm_sub_ps(lanes(g[1], g[1], g[5], g[5]), _mm_set1_ps(128.0f));
+  const __m128 v = _mm_sub_ps(lanes(g[3], g[3], g[7], g[7]), _mm_set1_ps(128.0f));
+  const __m128 r = _mm_add_ps(luma, _mm_mul_ps(_mm_set1_ps(1.596f), v));
+  const __m128 gr =
+      _mm_sub_ps(_mm_sub_ps(luma, _mm_mul_ps(_mm_set1_ps(0.813f), v)), _mm_mul_ps(_mm_set1_ps(0.391f), u));
+  const __m128 b = _mm_add_ps(luma, _mm_mul_ps(_mm_set1_ps(2.018f), u));
+  auto round = [](__m128 x) {
+    x = _mm_min_ps(_mm_max_ps(x, _mm_setzero_ps()), _mm_set1_ps(255.0f));
+    const __m128i whole = _mm_cvttps_epi32(x);
+    const __m128 up = _mm_cmpge_ps(_mm_sub_ps(x, _mm_cvtepi32_ps(whole)), _mm_set1_ps(0.5f));
+    return _mm_sub_epi32(whole, _mm_castps_si128(up));
+  };
+  alignas(16) s32 c[3][4];
+  _mm_store_si128(reinterpret_cast<__m128i*>(c[0]), round(r));
+  _mm_store_si128(reinterpret_cast<__m128i*>(c[1]), round(gr));
+  _mm_store_si128(reinterpret_cast<__m128i*>(c[2]), round(b));
+  for (int i = 0; i < 4; ++i)
+    o[3 * i] = static_cast<u8>(c[0][i]), o[3 * i + 1] = static_cast<u8>(c[1][i]),
+          o[3 * i + 2] = static_cast<u8>(c[2][i]);
+}
+#endif
+
 }  // namespace
 
 }  // namespace gxr
@@ -151,7 +179,13 @@ void hostGxCopyDisplay(void* dest, bool clear, const HostGxState& s) {
 void hostGxXfbToRgb(const void* xfb, u32 width, u32 height, u8* rgb) {
   const u8* in = static_cast<const u8*>(xfb);
   for (u32 y = 0; y < height; ++y) {
-    for (u32 x = 0; x < width; x += 2) {
+    u32 x = 0;
+#if GXR_SPAN4
+    for (; x + 4 <= width; x += 4) {
+      rgbQuad(in + (static_cast<size_t>(y) * width + x) * 2, rgb + (static_cast<size_t>(y) * width + x) * 3);
+    }
+#endif
+    for (; x < width; x += 2) {
       const u8* g = in + (static_cast<size_t>(y) * width + x) * 2;
       const f32 u = g[1] - 128.0f, v = g[3] - 128.0f;
       for (u32 k = 0; k < 2 && x + k < width; ++k) {
