@@ -87,12 +87,17 @@ void OSReport(const char* fmt, ...) {
 }
 
 void OSPanic(const char* file, int line, const char* fmt, ...) {
-  va_list ap;
-  va_start(ap, fmt);
-  const std::string text = hostFormatMessage(fmt, ap);
-  va_end(ap);
-  const std::string fit = hostFitMessage(std::string(file) + ":" + std::to_string(line) + " " + text, kReportMax - 1);
-  const char* msg = fit.c_str();
+  // The message is kept in static storage: a handler (the tests') may jump out of here, so
+  // nothing this frame owns on the heap may still be alive when it is called.
+  static char msg[kReportMax];
+  {
+    va_list ap;
+    va_start(ap, fmt);
+    const std::string text = hostFormatMessage(fmt, ap);
+    va_end(ap);
+    const std::string fit = hostFitMessage(std::string(file) + ":" + std::to_string(line) + " " + text, kReportMax - 1);
+    std::snprintf(msg, sizeof msg, "%s", fit.c_str());
+  }
   if (panicHandler) {
     panicHandler(msg);
     hostFatal("panic handler returned");
