@@ -5,6 +5,10 @@
 // a full-screen message until the drive and the reader are well again.
 #include "srcSys/syssub/dvdrom.h"
 
+#include <cstdio>
+#include <cstring>
+
+#include "platform/include/host.h"
 #include "platform/include/os.h"
 #include "srcSys/audsys/audsys.h"
 #include "srcSys/syssub/font.h"
@@ -102,6 +106,45 @@ constexpr ErrorMsg kErrorMsgs[] = {
 
 // The value of taskframecount + 1 in the frame of the last refused read, 0 for none.
 u32 refusedReadFrame = 0;
+// taskframecount when the current frame began: the disc-error watch runs first in every
+// frame, before the task walk counts the frame. A read refused anywhere in the frame, in the
+// task walk or after it (the audio front end's stream control), belongs to the frame the
+// walk counts.
+u32 frameTasksBefore = 0;
+
+// Files whose reader-allocated buffer could not be had, named once each (callers ask again
+// every frame). A fixed table of copied names; past it, further files are not named.
+constexpr s32 kNamedMax = 16;
+constexpr u32 kNameBytes = 64;
+char namedNoRoom[kNamedMax][kNameBytes];
+s32 namedNoRoomCount = 0;
+
+bool noRoomFirstNamed(const char* fileName) {
+  for (s32 i = 0; i < namedNoRoomCount; ++i) {
+    if (std::strncmp(namedNoRoom[i], fileName, kNameBytes - 1) == 0) return false;
+  }
+  if (namedNoRoomCount == kNamedMax) return false;
+  std::snprintf(namedNoRoom[namedNoRoomCount++], kNameBytes, "%s", fileName);
+  return true;
+}
+
+// A read whose buffer the heap cannot give: the game waits on it as on any refused read,
+// and the file is named with what it asked for and what the heap holds.
+void refuseNoRoom(const char* fileName, s32 heap, s32 length, s32 offset, u32 fileBytes) {
+  dvdromReadRefusedNote();
+  if (!noRoomFirstNamed(fileName)) return;
+  HostHeapUsage use{};
+  hostOsHeapUsage(heap == 1 ? memHeapHandle1 : memHeapHandle2, &use);
+  const u32 heapBytes = heap == 1 ? memMallocLength1 : memMallocLength2;
+  char what[64];
+  if (offset == 0 && static_cast<u32>(length) == fileBytes) {
+    std::snprintf(what, sizeof what, "its %d bytes are", length);
+  } else {
+    std::snprintf(what, sizeof what, "%d bytes at offset %d are", length, offset);
+  }
+  OSReport("dvdrom: %s refused: %s more than heap %d can give (%u of its %u bytes are free)\n", fileName, what, heap,
+           use.freeBytes, heapBytes);
+}
 
 // Undo a start that could not be issued: nothing allocated stays, the reader is idle again.
 DvdromLoadInfo* startRefused(DvdromLoadInfo* infop, bool opened) {
@@ -140,6 +183,8 @@ void dvdromSysInit() {
   for (OwnBufferRead& r : ownBufferReads) r = {};
   ownBufferNext = 0;
   refusedReadFrame = 0;
+  frameTasksBefore = taskframecount;
+  namedNoRoomCount = 0;
   dvdromReadDone = 1;
   dvdromReadFileInfo = nullptr;
   dvdromLoadErrorStatus = 0;
@@ -160,7 +205,7 @@ DvdromLoadInfo* dvdromLoadSyncStartStream(const char* fileName, s8* buffer, s32 
   return dvdromLoadSyncStart_sub(fileName, buffer, length, offset);
 }
 
-void dvdromReadRefusedNote() { refusedReadFrame = taskframecount + 1; }
+void dvdromReadRefusedNote() { refusedReadFrame = frameTasksBefore + 1; }
 bool dvdromReadRefusedLastFrame() { return refusedReadFrame != 0 && refusedReadFrame == taskframecount; }
 
 DvdromLoadInfo* dvdromLoadSyncStart_sub(const char* fileName, s8* buffer, s32 length, s32 offset) {
@@ -182,7 +227,10 @@ DvdromLoadInfo* dvdromLoadSyncStart_sub(const char* fileName, s8* buffer, s32 le
   infop->mType = 0;
   if (code == 1 || code == 2) {
     buffer = static_cast<s8*>(memMalloc(static_cast<s32>(code), 32, static_cast<u32>(readLen)));
-    if (!buffer) return startRefused(infop, true);
+    if (!buffer) {
+      refuseNoRoom(fileName, static_cast<s32>(code), length, offset, infop->fileInfo.length);
+      return startRefused(infop, true);
+    }
     infop->mType = static_cast<s32>(code);
   }
   infop->fileName = fileName;
@@ -257,6 +305,7 @@ void dvdromLoadErrorChk() {
 }
 
 s32 dvdromLoadErrorChkEx() {
+  frameTasksBefore = taskframecount;
   dvdromLoadErrorChk();
   const s32 driveError = dvdromLoadErrorStatus;
 

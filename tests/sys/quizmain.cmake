@@ -102,6 +102,25 @@ damaged_disc_test(no-scene-module 300
 # Sound data cut short: the menu waits for good on the samples the loader refuses.
 damaged_disc_test(cut-sound-archive 1500
   "^ecd: add02dat.bin item 649 refused: its offsets run past the file's end\n(CP: [^\n]*\n)*frames 1500 [^\n]*mode 21, modules menu.rel\\*, [^\n]*boot done, drive error 0\nstatus 5\n$")
+# A disc file larger than the heap it is read into: named once with its size and the heap's,
+# and the game waits on it as on a missing one (in the boot: status 4).
+damaged_disc_test(huge-scene-module 300
+  "^dvdrom: menu.rel refused: its 16777216 bytes are more than heap 1 can give \\([0-9]+ of its [0-9]+ bytes are free\\)\n(CP: [^\n]*\n)*frames 300 [^\n]*modules none, task 0 comMainCtrl, boot done, drive error 0\nstatus 5\n$")
+damaged_disc_test(huge-string-table 300
+  "^dvdrom: main.str refused: its 8388608 bytes are more than heap 2 can give \\([0-9]+ of its [0-9]+ bytes are free\\)\nframes 300 [^\n]*boot bootMainInit_OvlStringTblLoad, drive error 0\nstatus 4\n$")
+# A disc file, or the whole disc, gone while the game runs: the read the game then waits on
+# is named and refused, and the status says so.
+foreach(c "add02dat.bin|add02dat.bin" "add04dat.bin|add04dat.bin" "all|add0[0-9]dat.bin")
+  string(REPLACE "|" ";" parts "${c}")
+  list(GET parts 0 what)
+  list(GET parts 1 named)
+  add_test(NAME quizmain.RemovedDuringTheRun.${what}
+    COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/removed_disc.sh $<TARGET_FILE:quizmain> ${CMAKE_BINARY_DIR}/disc
+            ${CMAKE_BINARY_DIR}/test-discs/removed-${what} ${quizmain_cards}/removed-${what}
+            ${CMAKE_SOURCE_DIR}/tools/demodisc/demo_round.pads ${what} 3000)
+  set_tests_properties(quizmain.RemovedDuringTheRun.${what} PROPERTIES TIMEOUT 300
+    PASS_REGULAR_EXPRESSION "(^|\n)host: disc: '${named}' refused: not on the disc\n(.*\n)?frames 3000 [^\n]*boot done, drive error 0[^\n]*\nstatus 5\n$")
+endforeach()
 # A damaged scene module stops the console with the check it failed, named by its source
 # file relative to the repository; code damaged behind a sound header is refused by the
 # image's digest before the dynamic loader sees it.

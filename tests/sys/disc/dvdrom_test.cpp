@@ -6,6 +6,7 @@
 #include "platform/include/host.h"
 #include "srcSys/syssub/dvdrom.h"
 #include "srcSys/syssub/mem.h"
+#include "srcSys/works0/works0.h"
 #include "tests/sys/disc/disc_fixture.h"
 
 namespace {
@@ -92,6 +93,52 @@ TEST_F(DvdromTest, RefusedStartsLeaveTheReaderIdleAndNothingAllocated) {
   retrace();
   EXPECT_EQ(dvdromLoadSyncChk(r), 0);
   dvdromLoadFree(r);
+}
+
+// A refused read counts for the frame in which the game's tasks ran, whether it was asked
+// for in the task walk or after it (the stream control runs once the walk has counted the
+// frame); a read whose buffer the heap cannot give is refused as a missing file is, and its
+// file is named once, with its size and what the heap holds.
+TEST_F(DvdromTest, ARefusedReadCountsForItsFrameAndANoRoomReadIsNamedOnce) {
+  const u32 size = static_cast<u32>(fileBytes(fixture("add05dat.bin")).size());
+  HostHeapUsage heap1{};
+  ASSERT_TRUE(hostOsHeapUsage(memHeapHandle1, &heap1));
+  void* hog = memMalloc(1, 32, heap1.freeBytes - 64);
+  ASSERT_NE(hog, nullptr);
+  ASSERT_TRUE(hostOsHeapUsage(memHeapHandle1, &heap1));
+  const struct {
+    const char* file;
+    s8* buffer;
+    bool afterWalk;
+  } cases[] = {
+      {"missing.bin", dvdromBufCode(2), false},
+      {"missing.bin", dvdromBufCode(2), true},
+      {"add05dat.bin", dvdromBufCode(1), false},
+      {"add05dat.bin", dvdromBufCode(1), true},
+  };
+  testing::internal::CaptureStderr();
+  for (const auto& c : cases) {
+    for (int frame = 0; frame < 2; ++frame) {
+      dvdromLoadErrorChkEx();  // the frame begins
+      if (!c.afterWalk) {
+        EXPECT_EQ(dvdromLoadSyncStart(c.file, c.buffer, 0, 0), nullptr);
+      }
+      taskframecount += 1;  // the task walk counts the frame
+      if (c.afterWalk) {
+        EXPECT_EQ(dvdromLoadSyncStartStream(c.file, c.buffer, 0, 0), nullptr);
+      }
+      EXPECT_TRUE(dvdromReadRefusedLastFrame()) << c.file << (c.afterWalk ? " after the walk" : " in the walk");
+    }
+    dvdromLoadErrorChkEx();
+    taskframecount += 1;  // a frame that asks for nothing
+    EXPECT_FALSE(dvdromReadRefusedLastFrame()) << c.file;
+  }
+  memFree(hog);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "host: disc: 'missing.bin' refused: not on the disc\n"
+            "dvdrom: add05dat.bin refused: its " +
+                std::to_string(size) + " bytes are more than heap 1 can give (" + std::to_string(heap1.freeBytes) +
+                " of its " + std::to_string(memMallocLength1) + " bytes are free)\n");
 }
 
 TEST_F(DvdromTest, EveryNegativeResultFailsTheReaderForGood) {
