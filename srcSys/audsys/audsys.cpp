@@ -3,9 +3,11 @@
 // stream manager plays the pair).
 #include "srcSys/audsys/audsys.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "platform/include/ai.h"
+#include "platform/include/os.h"
 #include "platform/include/ar.h"
 #include "platform/include/arq.h"
 #include "common/byteorder.h"
@@ -82,6 +84,37 @@ bool headerReadDone(ApAudStream& st) {
   return true;
 }
 
+// A header that its archive or its own data contradict still plays as it is read (the low
+// 16 bits of its rate, its length held to the item), but it is named once, with its archive
+// and item, since what it plays is most likely not sound: an item that does not start on the
+// archive's 32-byte boundary has its header read from inside another item; a rate above
+// 65535 Hz does not fit the stream's frequency, one of 0 ends the stream unplayed; a length
+// past the item's data is a header of another, longer item.
+void headerCheck(const ApAudStream& st, s32 ch, u32 offset, u32 length, u32 room) {
+  const u8* h = st.dspHeader[ch];
+  const u32 rate = be32(h + 8);
+  char why[128];
+  if (offset % 32 != 0) {
+    std::snprintf(why, sizeof why, "the item starts at byte %u, not on a 32-byte boundary, inside another item",
+                  offset);
+  } else if (rate > 0xFFFF && (rate & 0xFFFF) != 0) {
+    std::snprintf(why, sizeof why, "its sample rate of %u Hz does not fit a stream's 16 bits (it plays at %u Hz)", rate,
+                  rate & 0xFFFF);
+  } else if (rate > 0xFFFF) {
+    std::snprintf(why, sizeof why,
+                  "its sample rate of %u Hz does not fit a stream's 16 bits (the stream ends unplayed)", rate);
+  } else if (rate == 0) {
+    std::snprintf(why, sizeof why, "its sample rate is 0 (the stream ends unplayed)");
+  } else if (length > room) {
+    std::snprintf(why, sizeof why, "its %u bytes of sound run past the item's %u (it plays those)", length, room);
+  } else {
+    return;
+  }
+  if (ecdItemFirstNamed(st.grpNum[ch], st.datNum[ch])) {
+    OSReport("audsys: %s item %d: stream header contradicted by the data: %s\n", st.fileName[ch], st.datNum[ch], why);
+  }
+}
+
 // The channel's description from its header. The length is what the header gives, held to
 // the ADPCM data the item holds; false for a channel with no data or no sample rate.
 bool channelInfo(ApAudStream& st, s32 ch) {
@@ -91,6 +124,7 @@ bool channelInfo(ApAudStream& st, s32 ch) {
   STREAMINFO& si = st.si[ch];
   u32 length = be32(h + 4) / 2 / 32 * 32;
   const u32 room = (size - AP_AUD_DSP_HEADER_SIZE) / 32 * 32;
+  headerCheck(st, ch, offset, length, room);
   if (length > room) length = room;
   si.filename = st.fileName[ch];
   si.frq = static_cast<u16>(be32(h + 8) & 0xFFFF);

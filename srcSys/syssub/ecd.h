@@ -40,7 +40,8 @@ extern const u8* const ecdDataGroupAdrsData[1];
 
 void ecdExSysInit();
 // True the first time an item (a disc group and its item; any group number, -1 for none) is
-// to be named as refused, so that a refusal met again and again is named once a run. Once
+// to be named as refused (or, by the audio front end, as a stream header its data
+// contradict), so that a fault met again and again is named once a run. Once
 // its set of 32 is full, no further item is named.
 bool ecdItemFirstNamed(s32 grp, s32 item);
 void ecdExHeadBufAlloc(s32 num);

@@ -74,7 +74,9 @@ void writeFile(const std::string& path, const Bytes& b) {
 }
 
 // Group 1: stream channels. Item 0 60000 bytes (period 7), 1 60000 bytes (period 5),
-// 2 10000 bytes, 3 a header claiming more data than the item holds, 4 a header with no rate.
+// 2 10000 bytes, 3 a header claiming more data than the item holds, 4 a header with no rate
+// (its rate's low 16 bits are 0), 5 an item whose offset has its low byte flipped (its header
+// is read from the data around it).
 struct Disc {
   std::string dir;
   std::vector<u32> g1;
@@ -83,9 +85,11 @@ struct Disc {
     dir = std::string(TEST_BINARY_DIR) + "/audio_disc_" + std::to_string(getpid());
     std::filesystem::create_directories(dir);
     std::vector<Bytes> items = {channel(120000, 32000, 60000, 7), channel(120000, 32000, 60000, 5),
-                                channel(20000, 32000, 10000, 3), channel(2000000, 32000, 4096, 3),
-                                channel(8192, 0x10000, 4096, 3)};
-    writeFile(dir + "/add01dat.bin", archive(items, &g1));
+                                channel(20000, 32000, 10000, 3),  channel(2000000, 32000, 4096, 3),
+                                channel(8192, 0x10000, 4096, 3),  channel(20000, 32000, 10000, 3)};
+    Bytes g1File = archive(items, &g1);
+    putBe32(&g1File[4 * 5], g1[5] ^ 0xFF);
+    writeFile(dir + "/add01dat.bin", g1File);
     std::vector<Bytes> g2(652, Bytes(32, 0));
     for (int i = 646; i < 652; ++i) g2[i][0] = static_cast<u8>(i - 640);
     std::vector<u32> offs;
@@ -428,11 +432,22 @@ TEST_F(AudTest, StopEndsThePlayingStreamAndANewRequestFollows) {
 
 TEST_F(AudTest, HeadersAreCheckedAgainstTheirItems) {
   apAudInit();
-  apAudStreamStart(1, 3, 1, 3);  // claims 1 MB of data in a 4096-byte item
+  testing::internal::CaptureStderr();
+  for (int twice = 0; twice < 2; ++twice) {  // named the first time only
+    apAudStreamStart(1, 3, 1, 3);            // claims 1 MB of data in a 4096-byte item
+    frame(4);
+    EXPECT_EQ(apAudStreamBuf[0].si[0].length, 4096u);
+    frame(400);
+    EXPECT_EQ(apAudStreamCheck(), -1);
+  }
+  // A header read from inside the data around it plays as it is read, its rate the low 16
+  // bits of what it holds.
+  apAudStreamStart(1, 5, 1, 2);
   frame(4);
-  EXPECT_EQ(apAudStreamBuf[0].si[0].length, 4096u);
-  frame(400);
-  EXPECT_EQ(apAudStreamCheck(), -1);
+  EXPECT_EQ(apAudStreamBuf[0].si[0].offset, (disc().g1[5] ^ 0xFF) + 96);
+  EXPECT_EQ(apAudStreamBuf[0].status, 5);
+  apAudStreamStop();
+  frame(2);
 
   apAudStreamStart(1, 4, 1, 4);  // no sample rate: never played
   frame(3);
@@ -446,6 +461,15 @@ TEST_F(AudTest, HeadersAreCheckedAgainstTheirItems) {
   EXPECT_EQ(apAudStreamBuf[0].status, 100);
   apAudStreamStart(7, 0, 1, 0);  // no stream archive for group 7
   EXPECT_EQ(apAudStreamBuf[1].status, 0);
+  const std::string named = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(named,
+            "audsys: add01dat.bin item 3: stream header contradicted by the data: its 1000000 bytes of sound run past "
+            "the item's 4096 (it plays those)\n"
+            "audsys: add01dat.bin item 5: stream header contradicted by the data: the item starts at byte " +
+                std::to_string(disc().g1[5] ^ 0xFF) +
+                ", not on a 32-byte boundary, inside another item\n"
+                "audsys: add01dat.bin item 4: stream header contradicted by the data: its sample rate of 65536 Hz does "
+                "not fit a stream's 16 bits (the stream ends unplayed)\n");
 }
 
 TEST_F(AudTest, StartUpTaskLoadsThroughTheQueueThenEnds) {

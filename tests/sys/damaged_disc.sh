@@ -22,6 +22,9 @@ case $case in
     python3 -c "import random,sys; random.seed(7); sys.stdout.buffer.write(random.randbytes($(wc -c < "$demo/add04dat.bin")))" > "$disc/add04dat.bin" ;;
   huge-archive) truncate -s 3G "$disc/add03dat.bin" ;;
   huge-scene-module) truncate -s 16M "$disc/menu.rel" ;;
+  flipped-stream-offset)
+    python3 -c "import sys; p = sys.argv[1]; b = bytearray(open(p, 'rb').read()); b[7] ^= 0xFF; open(p, 'wb').write(b)" \
+      "$disc/add02dat.bin" ;;
   huge-string-table) truncate -s 8M "$disc/main.str" ;;
   cut-sound-archive) truncate -s 400000 "$disc/add02dat.bin" ;;
   cut-question-archive-*) truncate -s "${case#cut-question-archive-}" "$disc/add04dat.bin" ;;

@@ -108,6 +108,10 @@ damaged_disc_test(huge-scene-module 300
   "^dvdrom: menu.rel refused: its 16777216 bytes are more than heap 1 can give \\([0-9]+ of its [0-9]+ bytes are free\\)\n(CP: [^\n]*\n)*frames 300 [^\n]*modules none, task 0 comMainCtrl, boot done, drive error 0\nstatus 5\n$")
 damaged_disc_test(huge-string-table 300
   "^dvdrom: main.str refused: its 8388608 bytes are more than heap 2 can give \\([0-9]+ of its [0-9]+ bytes are free\\)\nframes 300 [^\n]*boot bootMainInit_OvlStringTblLoad, drive error 0\nstatus 4\n$")
+# One flipped byte of the stream archive's offset table: the greeting's header is read from
+# inside the sound data and plays as it is read, named once with its archive and item.
+damaged_disc_test(flipped-stream-offset "600;press-a"
+  "(^|\n)audsys: add02dat.bin item 1: stream header contradicted by the data: the item starts at byte 2751, not on a 32-byte boundary, inside another item\n(CP: [^\n]*\n)*frames 600 [^\n]*boot done, drive error 0[^\n]*\nstatus 0\n$")
 # A disc file, or the whole disc, gone while the game runs: the read the game then waits on
 # is named and refused, and the status says so.
 foreach(c "add02dat.bin|add02dat.bin" "add04dat.bin|add04dat.bin" "all|add0[0-9]dat.bin")
