@@ -85,6 +85,7 @@ def shipped(a):
         p = subprocess.run([a.speechtrain, "check", path], capture_output=True, text=True)
         check(p.returncode == 0 and "accepted" in p.stdout, f"{lang}.lng passes the language check")
     section(heldout_files, a)
+    section(out_of_list_words, a)
     ja = os.path.join(a.data, "ja.lng")
     rows = table(os.path.join(a.fixtures, "utterances.tsv"))
     others = ["やま", "かわ", "うみ", "ほん", "くるま"]
@@ -128,6 +129,29 @@ def heldout_files(a):
         n = len(words)
         check(4 * best >= 3 * n and 2 * accepted >= n and rejected >= 1,
               f"{lang}: {n} held-out files: {best} right of 4, {accepted} accepted, {rejected} out-of-list rejected")
+
+
+# Trained words that none of the held-out files says.
+OUT_OF_LIST = {"ja": ["うみ", "ほん", "くるま", "そら", "はな", "あめ", "つき", "ほし"],
+               "en": ["table", "window", "garden", "river", "yellow", "pencil", "rabbit", "tiger"]}
+
+
+def out_of_list_words(a):
+    """Held-out files heard push-to-talk, as the game listens, against three lists of four
+    trained words they do not say: at least 5 in 12 of them get no answer at the threshold
+    (a speech penalty calibrated with headroom over its development optimum accepted most)."""
+    heldout = table(os.path.join(a.fixtures, "heldout.tsv"))
+    for lang, pool in OUT_OF_LIST.items():
+        path = os.path.join(a.data, lang + ".lng")
+        wavs = [os.path.join(a.fixtures, f) for f, w in heldout if f.startswith(lang + "-") and w != "-"]
+        rejected = trials = 0
+        for d in range(3):
+            answers = (pool * 2)[3 * d:3 * d + 4]
+            rc, lines, err = speechrec(a, path, answers, wavs, extra=["--push-to-talk"])
+            check(rc == 0, f"{lang}: {len(wavs)} files against {','.join(answers)} ({err.strip()})")
+            rejected += sum(lines[w].answer == "-" for w in wavs)
+            trials += len(wavs)
+        check(12 * rejected >= 5 * trials, f"{lang}: {rejected} of {trials} out-of-list trials rejected")
 
 
 def utterances(a, ja, rows, others):

@@ -369,12 +369,13 @@ struct Trainer {
             std::clamp<long>(M.GarbagePenalty + std::clamp(std::lround(-miss / slope), -300L, 300L), -1000, 2000));
       }
     }
-    // The development speech is augmented (noise, channels, reverberation, other voices)
-    // and its right answers score worse than the clearer answers of held-out voices: the
-    // speech penalty keeps 40 % headroom over its development optimum (measured on the
-    // held-out voices of mkspeech.py: right answers accepted by it, out-of-list ones paying).
-    M.GarbagePenalty =
-        static_cast<s16>(std::clamp<long>(std::lround(bestSpeech * (bestSpeech > 0 ? 1.4 : 1.0)), -1000, 2000));
+    // The pair is kept as measured, with no headroom on the speech penalty. On speech the
+    // garbage path mostly takes the noise member (the noise state that models babble explains
+    // a voice's frames almost as well as the phone states), so a higher speech penalty moves
+    // the right answers little and the out-of-list ones much: 40 % over the development
+    // optimum, as once kept, gave held-out Japanese voices 1.3 points more right answers
+    // accepted and 16 points fewer out-of-list words rejected.
+    M.GarbagePenalty = bestSpeech;
     M.NoisePenalty = bestNoise;
     std::fprintf(stderr, "  kept penalties %d (speech), %d (noise)\n", M.GarbagePenalty, M.NoisePenalty);
     return true;
