@@ -13,6 +13,7 @@ struct LiveWindow {
   // FALSE with a one-line reason in err when there is no display to open it on.
   bool (*open)(const char* title, char* err, int errLen);
   void (*show)(const u8* rgb, u32 width, u32 height);
+  bool (*toggleFullscreen)();  // TRUE when the window is full screen after it
   void (*close)();
 };
 
@@ -34,7 +35,8 @@ struct LivePort {
 struct LiveInput {
   LivePort ports[4];
   bool micButton = false;
-  bool quit = false;  // the window was closed, or Esc pressed
+  bool quit = false;          // the window was closed, or Esc pressed
+  int fullscreenToggles = 0;  // F11 presses since the last poll (the frame loop takes them)
 };
 struct LiveControllers {
   bool (*open)(char* err, int errLen);
@@ -68,6 +70,17 @@ extern const LiveCapture kLiveCaptureSdl;
 bool liveSdlStart(bool video, bool audio, char* err, int errLen);
 void liveSdlStop();
 
+// The test rig's key presses (QUIZ_HOST_LIVE_KEYS): "RETRACE KEY" or "RETRACE -KEY" (its
+// release), comma separated, KEY one of SDL's key names. FALSE with a one-line reason in err.
+struct LiveKeyPush {
+  u32 retrace;
+  s32 key;  // SDL_Keycode
+  bool down;
+};
+constexpr size_t kLiveKeysMax = 65536;
+bool liveKeysParse(const char* text, std::vector<LiveKeyPush>* out, char* err, int errLen);
+
 // A recording window: each picture shown is also written as DIR/frameNNNNNN.png, numbered
-// by the frame (the test rig's view of what the window got), then handed to `inner`.
+// by the frame (the test rig's view of what the window got), then handed to `inner`; each
+// full-screen toggle adds "FRAME on" or "FRAME off" to DIR/fullscreen.txt.
 LiveWindow liveWindowRecorded(const LiveWindow& inner, const char* dir);

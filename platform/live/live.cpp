@@ -175,6 +175,14 @@ void stopAll() {
   controllers.close();
   window.close();
   liveSdlStop();
+  window = kLiveWindowNull;
+  sound = kLiveSoundNull;
+  controllers = kLiveControllersNull;
+  capture = kLiveCaptureNull;
+  input = LiveInput{};
+  for (LivePort& p : applied) p = LivePort{};
+  micButton = started = micOpen = micPresent = listening = false;
+  lateFrames = 0;
 }
 
 }  // namespace
@@ -224,7 +232,9 @@ bool hostLiveStart(const HostOptions& opts, char* err, int errLen) {
   }
   if (!liveSdlStart(asked.window, true, err, errLen)) return false;
   live = true;
-  std::atexit(stopAll);
+  static bool stopAtExit = false;
+  if (!stopAtExit) std::atexit(stopAll);
+  stopAtExit = true;
   // Port 1 is the keyboard's: plugged in, as at power-on; controllers come and go.
   input.ports[0].connected = applied[0].connected = true;
   controllers = kLiveControllersSdl;
@@ -263,6 +273,7 @@ bool hostLiveFrameEnd() {
     window.show(rgb.data(), w, h);
   }
   controllers.poll(&input);
+  for (; input.fullscreenToggles > 0; --input.fullscreenToggles) window.toggleFullscreen();
   applyInput();
   if (micOpen && capture.present() != micPresent) {
     micPresent = !micPresent;
@@ -271,6 +282,8 @@ bool hostLiveFrameEnd() {
   pace();
   return input.quit;
 }
+
+void hostLiveStop() { stopAll(); }
 
 const char* hostLiveSummary() {
   if (!started) return "";

@@ -19,6 +19,8 @@ bool hostLiveStart(const HostOptions& opts, char* err, int errLen);
 // At each frame's end: shows the frame, takes the player's input and waits for the frame's
 // retrace. TRUE once the player has closed the window (the run ends at this frame).
 bool hostLiveFrameEnd();
+// Closes the devices hostLiveStart opened (also done at the program's exit).
+void hostLiveStop();
 // What the summary line adds for a live run ("" for a headless one): ", late frames N".
 const char* hostLiveSummary();
 // A pad's motor command, as PADControlAllMotors hands it to a plugged controller.

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/host/internal.h"
 #include "platform/include/host.h"
 #include "platform/live/devices.h"
 
@@ -11,6 +12,7 @@ namespace {
 
 bool windowOpen(const char*, char*, int) { return true; }
 void windowShow(const u8*, u32, u32) {}
+bool windowToggleFullscreen() { return false; }
 void nothing() {}
 bool soundOpen(u32, char*, int) { return true; }
 void soundPlay(const s16*, u64) {}
@@ -41,12 +43,24 @@ void recordedShow(const u8* rgb, u32 width, u32 height) {
   }
   recordedInner.show(rgb, width, height);
 }
+std::string fullscreenLog;
+bool recordedToggleFullscreen() {
+  const bool full = recordedInner.toggleFullscreen();
+  fullscreenLog += std::to_string(hostFramesRun()) + (full ? " on\n" : " off\n");
+  const std::string path = recordedDir + "/fullscreen.txt";
+  std::string why;
+  if (!recordedFailed && !hostWriteFileAtomic(path, fullscreenLog.data(), fullscreenLog.size(), &why)) {
+    std::fprintf(stderr, "host: %s: cannot write the window's full-screen toggles: %s\n", path.c_str(), why.c_str());
+    recordedFailed = true;
+  }
+  return full;
+}
 bool recordedOpen(const char* title, char* err, int errLen) { return recordedInner.open(title, err, errLen); }
 void recordedClose() { recordedInner.close(); }
 
 }  // namespace
 
-const LiveWindow kLiveWindowNull = {windowOpen, windowShow, nothing};
+const LiveWindow kLiveWindowNull = {windowOpen, windowShow, windowToggleFullscreen, nothing};
 const LiveSound kLiveSoundNull = {soundOpen, soundPlay, soundQueued, soundGaps, nothing};
 const LiveControllers kLiveControllersNull = {controllersOpen, controllersPoll, controllersRumble, nothing};
 const LiveCapture kLiveCaptureNull = {captureOpen, captureListen, captureTake, capturePresent, nothing};
@@ -55,5 +69,6 @@ LiveWindow liveWindowRecorded(const LiveWindow& inner, const char* dir) {
   recordedInner = inner;
   recordedDir = dir;
   recordedFailed = false;
-  return {recordedOpen, recordedShow, recordedClose};
+  fullscreenLog.clear();
+  return {recordedOpen, recordedShow, recordedToggleFullscreen, recordedClose};
 }

@@ -67,10 +67,11 @@ void windowClose() {
   texture = nullptr, renderer = nullptr, win = nullptr;
 }
 
-void toggleFullscreen() {
-  if (!win) return;
+bool windowToggleFullscreen() {
+  if (!win) return false;
   const bool full = (SDL_GetWindowFlags(win) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
   SDL_SetWindowFullscreen(win, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  return (SDL_GetWindowFlags(win) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
 }
 
 // ---- Sound -------------------------------------------------------------------------------
@@ -171,6 +172,9 @@ struct Controller {
   SDL_JoystickID id = -1;
 };
 Controller plugged[PAD_MAX_CONTROLLERS];
+// A pulled controller frees its port: one that came while all four were taken gets it at
+// the next poll, so that the game reads the port as empty for a frame first.
+bool portFreed = false;
 bool keys[SDL_NUM_SCANCODES];
 // Keys pressed since the last poll: held for one frame at least, so that a tap shorter than
 // a frame still reaches the game.
@@ -178,41 +182,9 @@ bool tapped[SDL_NUM_SCANCODES];
 bool held(SDL_Scancode key) { return keys[key] || tapped[key]; }
 
 // Test rig: key events pushed through SDL's queue at given retraces, as a player's would
-// come ("RETRACE KEY" or "RETRACE -KEY", comma separated; SDL's key names).
-struct PushedKey {
-  u32 retrace;
-  SDL_Keycode key;
-  bool down;
-};
-std::vector<PushedKey> pushed;
+// come (QUIZ_HOST_LIVE_KEYS, liveKeysParse).
+std::vector<LiveKeyPush> pushed;
 size_t pushedNext = 0;
-
-bool parsePushed(const char* text, char* err, int errLen) {
-  pushed.clear();
-  pushedNext = 0;
-  std::string all(text);
-  size_t at = 0;
-  while (at < all.size()) {
-    size_t end = all.find(',', at);
-    if (end == std::string::npos) end = all.size();
-    const std::string item = all.substr(at, end - at);
-    at = end + 1;
-    unsigned retrace = 0;
-    char name[64] = {};
-    if (std::sscanf(item.c_str(), " %u %63[^,]", &retrace, name) != 2) {
-      std::snprintf(err, errLen, "QUIZ_HOST_LIVE_KEYS: '%s' is not 'RETRACE KEY'", item.c_str());
-      return false;
-    }
-    const bool down = name[0] != '-';
-    const SDL_Keycode key = SDL_GetKeyFromName(down ? name : name + 1);
-    if (key == SDLK_UNKNOWN) {
-      std::snprintf(err, errLen, "QUIZ_HOST_LIVE_KEYS: no key '%s'", name);
-      return false;
-    }
-    pushed.push_back({retrace, key, down});
-  }
-  return true;
-}
 
 void pushKeys() {
   const u32 now = VIGetRetraceCount();
@@ -231,7 +203,10 @@ bool controllersOpen(char* err, int errLen) {
   std::memset(keys, 0, sizeof keys);
   std::memset(tapped, 0, sizeof tapped);
   for (Controller& c : plugged) c = Controller{};
-  if (const char* text = std::getenv("QUIZ_HOST_LIVE_KEYS")) return parsePushed(text, err, errLen);
+  portFreed = false;
+  pushed.clear();
+  pushedNext = 0;
+  if (const char* text = std::getenv("QUIZ_HOST_LIVE_KEYS")) return liveKeysParse(text, &pushed, err, errLen);
   return true;
 }
 
@@ -254,8 +229,14 @@ void pull(SDL_JoystickID id) {
     if (c.pad && c.id == id) {
       SDL_GameControllerClose(c.pad);
       c = Controller{};
+      portFreed = true;
     }
   }
+}
+void plugWaiting() {
+  if (!portFreed) return;
+  portFreed = false;
+  for (int device = 0, n = SDL_NumJoysticks(); device < n; ++device) plug(device);
 }
 
 s8 stick(s32 axis, bool invert) {
@@ -346,6 +327,7 @@ HostPadInput merged(const HostPadInput& a, const HostPadInput& b) {
 void captureEvent(const SDL_AudioDeviceEvent& e);
 
 void controllersPoll(LiveInput* state) {
+  plugWaiting();
   pushKeys();
   for (SDL_Event e; SDL_PollEvent(&e);) {
     switch (e.type) {
@@ -357,7 +339,7 @@ void controllersPoll(LiveInput* state) {
       case SDL_KEYUP: {
         const bool down = e.type == SDL_KEYDOWN;
         if (down && e.key.keysym.scancode == SDL_SCANCODE_ESCAPE) state->quit = true;
-        if (down && !e.key.repeat && e.key.keysym.scancode == SDL_SCANCODE_F11) toggleFullscreen();
+        if (down && !e.key.repeat && e.key.keysym.scancode == SDL_SCANCODE_F11) ++state->fullscreenToggles;
         if (e.key.keysym.scancode > SDL_SCANCODE_UNKNOWN && e.key.keysym.scancode < SDL_NUM_SCANCODES) {
           keys[e.key.keysym.scancode] = down;
           if (down) tapped[e.key.keysym.scancode] = true;
@@ -405,7 +387,8 @@ bool captureNamed = false;
 bool captureOn = false;
 u32 captureRate = 0;
 
-SDL_AudioDeviceID openCaptureDevice(char* err, int errLen) {
+// Opens the capture device; `rate` gets the rate it runs at.
+SDL_AudioDeviceID openCaptureDevice(u32* rate, char* err, int errLen) {
   SDL_AudioSpec want{}, have{};
   want.freq = 48000;
   want.format = AUDIO_S16SYS;
@@ -425,7 +408,7 @@ SDL_AudioDeviceID openCaptureDevice(char* err, int errLen) {
     }
     return 0;
   }
-  if (captureRate == 0) captureRate = static_cast<u32>(have.freq);
+  *rate = static_cast<u32>(have.freq);
   SDL_PauseAudioDevice(dev, captureOn ? 0 : 1);
   return dev;
 }
@@ -435,7 +418,7 @@ bool captureOpen(const char* name, u32* rate, char* err, int errLen) {
   captureName = name ? name : "";
   captureOn = false;
   captureRate = 0;
-  captureDevice = openCaptureDevice(err, errLen);
+  captureDevice = openCaptureDevice(&captureRate, err, errLen);
   if (!captureDevice) return false;
   *rate = captureRate;
   return true;
@@ -452,9 +435,9 @@ void captureEvent(const SDL_AudioDeviceEvent& e) {
   if (e.type == SDL_AUDIODEVICEADDED && !captureDevice) {
     const char* added = SDL_GetAudioDeviceName(static_cast<int>(e.which), 1);
     if (captureNamed && (!added || captureName != added)) return;
-    const u32 rate = captureRate;
-    captureDevice = openCaptureDevice(nullptr, 0);
-    if (captureDevice && captureRate != rate) {
+    u32 rate = 0;
+    captureDevice = openCaptureDevice(&rate, nullptr, 0);
+    if (captureDevice && rate != captureRate) {
       SDL_CloseAudioDevice(captureDevice);
       captureDevice = 0;
     }
@@ -521,7 +504,50 @@ void liveSdlStop() {
   subsystems = 0;
 }
 
-const LiveWindow kLiveWindowSdl = {windowOpen, windowShow, windowClose};
+const LiveWindow kLiveWindowSdl = {windowOpen, windowShow, windowToggleFullscreen, windowClose};
 const LiveSound kLiveSoundSdl = {soundOpen, soundPlay, soundQueued, soundGaps, soundClose};
 const LiveControllers kLiveControllersSdl = {controllersOpen, controllersPoll, controllersRumble, controllersClose};
 const LiveCapture kLiveCaptureSdl = {captureOpen, captureListen, captureTake, capturePresent, captureClose};
+
+bool liveKeysParse(const char* text, std::vector<LiveKeyPush>* out, char* err, int errLen) {
+  out->clear();
+  const size_t length = strnlen(text, kLiveKeysMax + 1);
+  if (length > kLiveKeysMax) {
+    std::snprintf(err, errLen, "QUIZ_HOST_LIVE_KEYS: longer than %zu bytes", kLiveKeysMax);
+    return false;
+  }
+  const std::string all(text, length);
+  auto space = [](char c) { return c == ' ' || c == '\t'; };
+  for (size_t at = 0; at < all.size();) {
+    size_t end = all.find(',', at);
+    if (end == std::string::npos) end = all.size();
+    std::string item = all.substr(at, end - at);
+    at = end + 1;
+    // "RETRACE KEY" or "RETRACE -KEY": a decimal retrace, blanks, one of SDL's key names.
+    size_t i = 0;
+    while (i < item.size() && space(item[i])) ++i;
+    u64 retrace = 0;
+    const size_t digits = i;
+    for (; i < item.size() && item[i] >= '0' && item[i] <= '9' && retrace <= 0xFFFFFFFFull; ++i) {
+      retrace = retrace * 10 + static_cast<u64>(item[i] - '0');
+    }
+    const size_t gap = i;
+    while (i < item.size() && space(item[i])) ++i;
+    size_t last = item.size();
+    while (last > i && space(item[last - 1])) --last;
+    const bool down = i >= last || item[i] != '-';
+    const std::string name = item.substr(down ? i : i + 1, last - (down ? i : i + 1));
+    if (gap == digits || retrace > 0xFFFFFFFFull || gap == i || name.empty() || name.size() > 63) {
+      if (item.size() > 64) item = item.substr(0, 64) + "...";
+      std::snprintf(err, errLen, "QUIZ_HOST_LIVE_KEYS: '%s' is not 'RETRACE KEY'", item.c_str());
+      return false;
+    }
+    const SDL_Keycode key = SDL_GetKeyFromName(name.c_str());
+    if (key == SDLK_UNKNOWN) {
+      std::snprintf(err, errLen, "QUIZ_HOST_LIVE_KEYS: no key '%s'", name.c_str());
+      return false;
+    }
+    out->push_back({static_cast<u32>(retrace), key, down});
+  }
+  return true;
+}

@@ -19,3 +19,8 @@ add_test(NAME quizmain.Live.XServerTakesKeysFromOutside
   COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/live/xvfb.sh $<TARGET_FILE:quizmain> $<TARGET_FILE:frame_probe>
     ${quizmain_cards}/live-xvfb ${CMAKE_BINARY_DIR}/test-live/xvfb)
 set_tests_properties(quizmain.Live.XServerTakesKeysFromOutside PROPERTIES TIMEOUT 500 SKIP_RETURN_CODE 77)
+# F11 toggles full screen and back, as the recording window logs it.
+add_test(NAME quizmain.Live.F11TogglesFullScreen
+  COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/live/fullscreen.sh $<TARGET_FILE:quizmain>
+    ${quizmain_cards}/live-fullscreen ${CMAKE_BINARY_DIR}/test-live/fullscreen)
+set_tests_properties(quizmain.Live.F11TogglesFullScreen PROPERTIES TIMEOUT 120)

@@ -1,0 +1,307 @@
+// Live play's controllers and capture device on SDL, without a display or sound card: SDL's
+// virtual game controllers plugged and pulled, held and rumbled as a player's would be, and
+// the disk driver's capture device pulled out and plugged back.
+#include <SDL2/SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/include/host.h"
+#include "platform/include/mic.h"
+#include "platform/include/pad.h"
+#include "platform/live/devices.h"
+#include "platform/live/live.h"
+#include "srcSys/main/main.h"
+#include "srcSys/syssub/pad.h"
+#include "srcSys/works0/works0.h"
+#include "tests/support/sys_fixture.h"
+
+namespace {
+
+// A virtual controller of SDL's, as the test holds it.
+struct Pad {
+  SDL_Joystick* joystick = nullptr;
+  std::vector<Uint16> rumbles;  // the strengths its rumble was given (low frequency motor)
+};
+
+int SDLCALL padRumble(void* userdata, Uint16 low, Uint16) {
+  static_cast<Pad*>(userdata)->rumbles.push_back(low);
+  return 0;
+}
+
+class LiveTest : public SysTest {
+ protected:
+  void SetUp() override {
+    SysTest::SetUp();
+    const std::string dir = TEST_BINARY_DIR "/test-live/unit";
+    std::filesystem::create_directories(dir);
+    // A second of quiet for the capture device to hear.
+    std::ofstream(dir + "/in.raw", std::ios::binary) << std::string(48000 * 2, '\0');
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILEIN", (dir + "/in.raw").c_str(), 1);
+    setenv("SDL_DISKAUDIOFILE", (dir + "/out.raw").c_str(), 1);
+    unsetenv("QUIZ_HOST_LIVE_KEYS");
+    hostLiveOptionsReset();
+    char err[256] = "";
+    ASSERT_EQ(hostLiveOption("--mic-device", "default", err, sizeof err), 2);
+    ASSERT_TRUE(hostLiveStart(HostOptions{}, err, sizeof err)) << err;
+    mainCpuFrameRate = 1.0f;
+    mainPadInit(0);
+    vibrateInit();
+  }
+  void TearDown() override {
+    for (size_t i = 0; i < pads.size(); ++i) pull(i);
+    hostLiveStop();
+    SysTest::TearDown();
+  }
+
+  // Plugs a new controller in: its number among those the test made.
+  size_t plug() {
+    auto pad = std::make_unique<Pad>();
+    SDL_VirtualJoystickDesc desc{};
+    desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+    desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+    desc.naxes = SDL_CONTROLLER_AXIS_MAX;
+    desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+    desc.name = "test pad";
+    desc.userdata = pad.get();
+    desc.Rumble = padRumble;
+    const int device = SDL_JoystickAttachVirtualEx(&desc);
+    EXPECT_GE(device, 0) << SDL_GetError();
+    pad->joystick = SDL_JoystickOpen(device);
+    EXPECT_NE(pad->joystick, nullptr) << SDL_GetError();
+    pads.push_back(std::move(pad));
+    return pads.size() - 1;
+  }
+  void pull(size_t k) {
+    Pad& pad = *pads[k];
+    if (!pad.joystick) return;
+    const SDL_JoystickID id = SDL_JoystickInstanceID(pad.joystick);
+    SDL_JoystickClose(pad.joystick);
+    pad.joystick = nullptr;
+    for (int device = 0; device < SDL_NumJoysticks(); ++device) {
+      if (SDL_JoystickGetDeviceInstanceID(device) == id) SDL_JoystickDetachVirtual(device);
+    }
+  }
+  void button(size_t k, SDL_GameControllerButton b, bool down) {
+    SDL_JoystickSetVirtualButton(pads[k]->joystick, b, down ? 1 : 0);
+  }
+  void axis(size_t k, SDL_GameControllerAxis a, Sint16 v) { SDL_JoystickSetVirtualAxis(pads[k]->joystick, a, v); }
+  void key(SDL_Scancode code, bool down) {
+    SDL_Event e{};
+    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+    e.key.keysym.scancode = code;
+    e.key.keysym.sym = SDL_GetKeyFromScancode(code);
+    SDL_PushEvent(&e);
+  }
+  // A frame: the devices' events taken and the pads read as the game reads them.
+  void frame() {
+    hostLiveFrameEnd();
+    mainPadRead();
+  }
+  // The ports the game saw a controller on in its last read.
+  std::string ports() {
+    std::string s;
+    for (int p = 0; p < PAD_MAX_CONTROLLERS; ++p) s += mainPadControllerChk(p) ? '1' : '-';
+    return s;
+  }
+
+  std::vector<std::unique_ptr<Pad>> pads;
+};
+
+TEST_F(LiveTest, ControllersTakePortsInTheOrderPluggedAndAPulledOneReadsAsNone) {
+  frame();
+  EXPECT_EQ(ports(), "1---");  // the keyboard's port 1
+  const size_t a = plug(), b = plug();
+  frame();  // found at the port's reset after the first read
+  frame();
+  EXPECT_EQ(ports(), "11--");
+  button(b, SDL_CONTROLLER_BUTTON_A, true);
+  axis(b, SDL_CONTROLLER_AXIS_LEFTX, 32767);
+  frame();
+  EXPECT_EQ(pad_nml[1], PAD_BUTTON_A);
+  EXPECT_EQ(pad_lx[1], 100);
+  const size_t c = plug(), d = plug(), e = plug();  // the fifth waits for a free port
+  frame();
+  frame();
+  EXPECT_EQ(ports(), "1111");
+  button(e, SDL_CONTROLLER_BUTTON_Y, true);
+  pull(b);  // pad 2 pulled while its button and stick are held
+  frame();
+  EXPECT_EQ(ports(), "1-11");
+  const PADStatus& gone = *mainPadBufGet(1);
+  EXPECT_EQ(gone.err, PAD_ERR_NO_CONTROLLER);
+  EXPECT_EQ(gone.button, 0);
+  EXPECT_EQ(gone.stickX, 0);
+  EXPECT_EQ(pad_nml[1], 0);
+  frame();  // the waiting controller takes port 2, found at the port's reset
+  frame();
+  EXPECT_EQ(ports(), "1111");
+  EXPECT_EQ(pad_nml[1], PAD_BUTTON_Y);
+  button(c, SDL_CONTROLLER_BUTTON_X, true);
+  button(d, SDL_CONTROLLER_BUTTON_B, true);
+  button(a, SDL_CONTROLLER_BUTTON_START, true);
+  frame();
+  EXPECT_EQ(pad_nml[0], PAD_BUTTON_START);
+  EXPECT_EQ(pad_nml[2], PAD_BUTTON_X);
+  EXPECT_EQ(pad_nml[3], PAD_BUTTON_B);
+  pull(d);
+  frame();
+  EXPECT_EQ(ports(), "111-");
+}
+
+TEST_F(LiveTest, SticksAndTriggersComeInTheConsolesRangesWithoutADeadZone) {
+  const size_t a = plug(), b = plug();
+  frame();
+  frame();
+  struct Case {
+    SDL_GameControllerAxis axis;
+    Sint16 value;
+    s8 PADStatus::*stick;
+    u8 PADStatus::*trigger;
+    int want;
+  };
+  const Case cases[] = {
+      {SDL_CONTROLLER_AXIS_LEFTX, 32767, &PADStatus::stickX, nullptr, 100},
+      {SDL_CONTROLLER_AXIS_LEFTX, -32768, &PADStatus::stickX, nullptr, -100},
+      {SDL_CONTROLLER_AXIS_LEFTX, 4000, &PADStatus::stickX, nullptr, 12},     // inside the game's dead zone
+      {SDL_CONTROLLER_AXIS_LEFTY, -32768, &PADStatus::stickY, nullptr, 100},  // up is +
+      {SDL_CONTROLLER_AXIS_LEFTY, 16384, &PADStatus::stickY, nullptr, -50},
+      {SDL_CONTROLLER_AXIS_RIGHTX, -16384, &PADStatus::substickX, nullptr, -50},
+      {SDL_CONTROLLER_AXIS_RIGHTY, -32768, &PADStatus::substickY, nullptr, 100},
+      {SDL_CONTROLLER_AXIS_TRIGGERLEFT, 32767, nullptr, &PADStatus::triggerLeft, 255},
+      {SDL_CONTROLLER_AXIS_TRIGGERLEFT, -32768, nullptr, &PADStatus::triggerLeft, 0},  // at rest
+      {SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 0, nullptr, &PADStatus::triggerRight, 127},   // half way
+  };
+  for (const Case& c : cases) {
+    for (size_t k : {a, b}) axis(k, c.axis, c.value);
+    hostLiveFrameEnd();
+    PADStatus status[PAD_MAX_CONTROLLERS];
+    PADRead(status);
+    for (int p : {0, 1}) {
+      const int got = c.stick ? status[p].*(c.stick) : status[p].*(c.trigger);
+      EXPECT_EQ(got, c.want) << "pad " << p + 1 << ", axis " << c.axis << " at " << c.value;
+    }
+    for (size_t k : {a, b}) axis(k, c.axis, c.trigger ? -32768 : 0);
+  }
+  // A trigger's click at the end of its travel.
+  axis(b, SDL_CONTROLLER_AXIS_TRIGGERLEFT, 32767);
+  axis(b, SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 32767);
+  frame();
+  EXPECT_EQ(pad_nml[1], PAD_TRIGGER_L | PAD_TRIGGER_R);
+}
+
+TEST_F(LiveTest, TheGamesRumbleRunsTheControllersRumble) {
+  plug();
+  const size_t b = plug();
+  frame();
+  frame();
+  static u16 pattern[] = {3, 2, 1, 0};  // rumble, rumble, rest, then the end
+  vibrateSet(1, pattern);
+  std::vector<bool> on;
+  for (int i = 0; i < 5; ++i) {
+    vibrateCont();
+    on.push_back(!pads[b]->rumbles.empty() && pads[b]->rumbles.back() != 0);
+  }
+  EXPECT_EQ(on, (std::vector<bool>{true, true, false, false, false}));
+  EXPECT_EQ(pads[b]->rumbles.size(), 2u);  // one start, one stop: held between commands
+  EXPECT_TRUE(pads[0]->rumbles.empty());
+}
+
+// B+X+START held resets the game, from a controller as from the keyboard's Z, C and Enter.
+TEST_F(LiveTest, TheResetCombinationWorksFromAControllerAndTheKeyboard) {
+  const size_t a = plug();
+  for (bool keyboard : {false, true}) {
+    SCOPED_TRACE(keyboard ? "keyboard" : "controller");
+    auto hold = [&](bool down) {
+      if (keyboard) {
+        for (SDL_Scancode k : {SDL_SCANCODE_Z, SDL_SCANCODE_C, SDL_SCANCODE_RETURN}) key(k, down);
+      } else {
+        for (auto bt : {SDL_CONTROLLER_BUTTON_B, SDL_CONTROLLER_BUTTON_X, SDL_CONTROLLER_BUTTON_START})
+          button(a, bt, down);
+      }
+    };
+    mainResetFlag = 0;
+    softResetEntry();
+    for (int i = 0; i < 61; ++i) {
+      frame();
+      softResetCont();
+    }
+    EXPECT_EQ(mainResetFlag, 0);
+    hold(true);
+    for (int i = 0; i < 70 && mainResetFlag == 0; ++i) {
+      frame();
+      softResetCont();
+    }
+    EXPECT_EQ(mainResetFlag, 2);
+    hold(false);
+    frame();
+    EXPECT_EQ(pad_nml[0], 0);
+  }
+}
+
+// The capture device pulled out reads as no microphone in slot 1 (the game's warning then
+// shows); one plugged back in is the microphone again.
+TEST_F(LiveTest, TheCaptureDeviceComesAndGoesAsTheMicrophone) {
+  frame();
+  EXPECT_EQ(MICProbeEx(1), MIC_RESULT_READY);
+  for (Uint32 id = 1; id < 16; ++id) {  // whichever the device's id is
+    SDL_Event e{};
+    e.type = SDL_AUDIODEVICEREMOVED;
+    e.adevice.which = id;
+    e.adevice.iscapture = 1;
+    SDL_PushEvent(&e);
+  }
+  frame();
+  EXPECT_EQ(MICProbeEx(1), MIC_RESULT_NOCARD);
+  frame();
+  EXPECT_EQ(MICProbeEx(1), MIC_RESULT_NOCARD);
+  SDL_Event e{};
+  e.type = SDL_AUDIODEVICEADDED;
+  e.adevice.which = 0;
+  e.adevice.iscapture = 1;
+  SDL_PushEvent(&e);
+  frame();
+  EXPECT_EQ(MICProbeEx(1), MIC_RESULT_READY);
+}
+
+// The test rig's key presses: what a line holds, and the lines refused.
+TEST(LiveKeys, ParseAndRefuse) {
+  std::vector<LiveKeyPush> keys;
+  char err[256] = "";
+  ASSERT_TRUE(liveKeysParse("600 Return,602 -Return, 7 Left Shift ,", &keys, err, sizeof err)) << err;
+  ASSERT_EQ(keys.size(), 3u);
+  EXPECT_EQ(keys[0].retrace, 600u);
+  EXPECT_EQ(keys[0].key, SDLK_RETURN);
+  EXPECT_TRUE(keys[0].down);
+  EXPECT_FALSE(keys[1].down);
+  EXPECT_EQ(keys[2].key, SDLK_LSHIFT);
+  struct Case {
+    const char* text;
+    const char* err;
+  };
+  const Case refused[] = {
+      {"Return", "QUIZ_HOST_LIVE_KEYS: 'Return' is not 'RETRACE KEY'"},
+      {"12", "QUIZ_HOST_LIVE_KEYS: '12' is not 'RETRACE KEY'"},
+      {"12Return", "QUIZ_HOST_LIVE_KEYS: '12Return' is not 'RETRACE KEY'"},
+      {"4294967296 Return", "QUIZ_HOST_LIVE_KEYS: '4294967296 Return' is not 'RETRACE KEY'"},
+      {"1 -", "QUIZ_HOST_LIVE_KEYS: '1 -' is not 'RETRACE KEY'"},
+      {"1 Nokey", "QUIZ_HOST_LIVE_KEYS: no key 'Nokey'"},
+  };
+  for (const Case& c : refused) {
+    EXPECT_FALSE(liveKeysParse(c.text, &keys, err, sizeof err)) << c.text;
+    EXPECT_STREQ(err, c.err);
+  }
+  const std::string endless(kLiveKeysMax + 1, '1');
+  EXPECT_FALSE(liveKeysParse(endless.c_str(), &keys, err, sizeof err));
+  EXPECT_STREQ(err, "QUIZ_HOST_LIVE_KEYS: longer than 65536 bytes");
+}
+
+}  // namespace
