@@ -128,22 +128,27 @@ bool noRoomFirstNamed(const char* fileName) {
   return true;
 }
 
-// A read whose buffer the heap cannot give: the game waits on it as on any refused read,
-// and the file is named with what it asked for and what the heap holds.
-void refuseNoRoom(const char* fileName, s32 heap, s32 length, s32 offset, u32 fileBytes) {
+// A read whose buffer or load record the heap cannot give: the game waits on it as on any
+// refused read, and the file is named once with what it asked for (`what`, "its N bytes are")
+// and what the heap holds.
+void refuseNoRoom(const char* fileName, s32 heap, const char* what) {
   dvdromReadRefusedNote();
   if (!noRoomFirstNamed(fileName)) return;
   HostHeapUsage use{};
   hostOsHeapUsage(heap == 1 ? memHeapHandle1 : memHeapHandle2, &use);
   const u32 heapBytes = heap == 1 ? memMallocLength1 : memMallocLength2;
+  OSReport("dvdrom: %s refused: %s more than heap %d can give (%u of its %u bytes are free)\n", fileName, what, heap,
+           use.freeBytes, heapBytes);
+}
+
+void refuseNoRoomForBuffer(const char* fileName, s32 heap, s32 length, s32 offset, u32 fileBytes) {
   char what[64];
   if (offset == 0 && static_cast<u32>(length) == fileBytes) {
     std::snprintf(what, sizeof what, "its %d bytes are", length);
   } else {
     std::snprintf(what, sizeof what, "%d bytes at offset %d are", length, offset);
   }
-  OSReport("dvdrom: %s refused: %s more than heap %d can give (%u of its %u bytes are free)\n", fileName, what, heap,
-           use.freeBytes, heapBytes);
+  refuseNoRoom(fileName, heap, what);
 }
 
 // Undo a start that could not be issued: nothing allocated stays, the reader is idle again.
@@ -212,7 +217,12 @@ DvdromLoadInfo* dvdromLoadSyncStart_sub(const char* fileName, s8* buffer, s32 le
   if (dvdromReadDone != 1) return nullptr;
   dvdromReadDone = 0;
   DvdromLoadInfo* infop = static_cast<DvdromLoadInfo*>(memMalloc(2, 32, sizeof(DvdromLoadInfo)));
-  if (!infop) return startRefused(nullptr, false);
+  if (!infop) {
+    char what[64];
+    std::snprintf(what, sizeof what, "its load record of %zu bytes is", sizeof(DvdromLoadInfo));
+    refuseNoRoom(fileName, 2, what);
+    return startRefused(nullptr, false);
+  }
   if (!DVDOpen(fileName, &infop->fileInfo)) {
     dvdromReadRefusedNote();
     return startRefused(infop, false);
@@ -228,7 +238,7 @@ DvdromLoadInfo* dvdromLoadSyncStart_sub(const char* fileName, s8* buffer, s32 le
   if (code == 1 || code == 2) {
     buffer = static_cast<s8*>(memMalloc(static_cast<s32>(code), 32, static_cast<u32>(readLen)));
     if (!buffer) {
-      refuseNoRoom(fileName, static_cast<s32>(code), length, offset, infop->fileInfo.length);
+      refuseNoRoomForBuffer(fileName, static_cast<s32>(code), length, offset, infop->fileInfo.length);
       return startRefused(infop, true);
     }
     infop->mType = static_cast<s32>(code);

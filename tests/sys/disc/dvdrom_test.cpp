@@ -106,20 +106,23 @@ TEST_F(DvdromTest, ARefusedReadCountsForItsFrameAndANoRoomReadIsNamedOnce) {
   void* hog = memMalloc(1, 32, heap1.freeBytes - 64);
   ASSERT_NE(hog, nullptr);
   ASSERT_TRUE(hostOsHeapUsage(memHeapHandle1, &heap1));
+  HostHeapUsage heap2{};
+  ASSERT_TRUE(hostOsHeapUsage(memHeapHandle2, &heap2));
   const struct {
     const char* file;
     s8* buffer;
     bool afterWalk;
+    bool noRecord;  // no room for the load record
   } cases[] = {
-      {"missing.bin", dvdromBufCode(2), false},
-      {"missing.bin", dvdromBufCode(2), true},
-      {"add05dat.bin", dvdromBufCode(1), false},
-      {"add05dat.bin", dvdromBufCode(1), true},
+      {"missing.bin", dvdromBufCode(2), false, false},  {"missing.bin", dvdromBufCode(2), true, false},
+      {"add05dat.bin", dvdromBufCode(1), false, false}, {"add05dat.bin", dvdromBufCode(1), true, false},
+      {"add01dat.bin", dvdromBufCode(2), false, true},
   };
   testing::internal::CaptureStderr();
   for (const auto& c : cases) {
     for (int frame = 0; frame < 2; ++frame) {
       dvdromLoadErrorChkEx();  // the frame begins
+      if (c.noRecord) hostOsHeapFailAfter(0);
       if (!c.afterWalk) {
         EXPECT_EQ(dvdromLoadSyncStart(c.file, c.buffer, 0, 0), nullptr);
       }
@@ -138,7 +141,11 @@ TEST_F(DvdromTest, ARefusedReadCountsForItsFrameAndANoRoomReadIsNamedOnce) {
             "host: disc: 'missing.bin' refused: not on the disc\n"
             "dvdrom: add05dat.bin refused: its " +
                 std::to_string(size) + " bytes are more than heap 1 can give (" + std::to_string(heap1.freeBytes) +
-                " of its " + std::to_string(memMallocLength1) + " bytes are free)\n");
+                " of its " + std::to_string(memMallocLength1) +
+                " bytes are free)\n"
+                "dvdrom: add01dat.bin refused: its load record of " +
+                std::to_string(sizeof(DvdromLoadInfo)) + " bytes is more than heap 2 can give (" +
+                std::to_string(heap2.freeBytes) + " of its " + std::to_string(memMallocLength2) + " bytes are free)\n");
 }
 
 TEST_F(DvdromTest, EveryNegativeResultFailsTheReaderForGood) {
