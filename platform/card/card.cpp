@@ -340,7 +340,8 @@ const char* hostCardDefaultRoot() {
 }
 
 void hostCardSetRoot(const char* dir) {
-  if (!dir && !(dir = hostCardDefaultRoot())) hostFatal("hostCardSetRoot: neither XDG_DATA_HOME nor HOME is set");
+  if (!dir && !(dir = hostCardDefaultRoot()))
+    hostFatal("hostCardSetRoot: neither XDG_DATA_HOME nor HOME is set to an absolute path");
   root = dir;
   haveRoot = true;
   std::error_code ec;

@@ -272,7 +272,9 @@ int hostParseOptions(int argc, char** argv, HostOptions* opts, char* err, int er
     return -1;
   }
   if (!o.card && !hostCardDefaultRoot()) {
-    hostMessage(err, errLen, "no folder for the memory cards: neither XDG_DATA_HOME nor HOME is set (use --card DIR)");
+    hostMessage(
+        err, errLen,
+        "no folder for the memory cards: neither XDG_DATA_HOME nor HOME is set to an absolute path (use --card DIR)");
     return -1;
   }
   // The audio file takes the place of the file it names: never one that an option reads.

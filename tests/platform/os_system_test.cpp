@@ -332,7 +332,9 @@ TEST_F(OsSystem, NoHomeNeedsACardFolder) {
   HostOptions o;
   char err[160] = "";
   EXPECT_EQ(hostParseOptions(3, bare, &o, err, sizeof err), -1);
-  EXPECT_STREQ(err, "no folder for the memory cards: neither XDG_DATA_HOME nor HOME is set (use --card DIR)");
+  EXPECT_STREQ(
+      err,
+      "no folder for the memory cards: neither XDG_DATA_HOME nor HOME is set to an absolute path (use --card DIR)");
   EXPECT_EQ(hostParseOptions(5, withCard, &o, err, sizeof err), 0) << err;
   if (xdg) setenv("XDG_DATA_HOME", savedXdg.c_str(), 1);
   if (home)

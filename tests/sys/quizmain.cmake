@@ -179,4 +179,4 @@ set_tests_properties(quizmain.KeepsAnInheritedIgnoreOfSIGINT PROPERTIES TIMEOUT 
 add_test(NAME quizmain.NoHomeNeedsACardFolder
   COMMAND sh -c "env -u HOME -u XDG_DATA_HOME $<TARGET_FILE:quizmain> --frames 1 2>&1; test $? -eq 2")
 set_tests_properties(quizmain.NoHomeNeedsACardFolder PROPERTIES
-  PASS_REGULAR_EXPRESSION "^quizmain: no folder for the memory cards: neither XDG_DATA_HOME nor HOME is set \\(use --card DIR\\)\n$")
+  PASS_REGULAR_EXPRESSION "^quizmain: no folder for the memory cards: neither XDG_DATA_HOME nor HOME is set to an absolute path \\(use --card DIR\\)\n$")
