@@ -27,7 +27,8 @@ struct Command {
 std::string rootDir;      // as given
 std::string rootReal;     // resolved, no trailing '/'
 std::string rootRefusal;  // why the last hostDiscSetRoot refused its folder (a copy: strerror's text is overwritten)
-std::vector<std::FILE*> files;  // slot -> open host file (nullptr: free)
+std::vector<std::FILE*> files;       // slot -> open host file (nullptr: free)
+std::vector<std::string> fileNames;  // slot -> the disc path it was opened by
 std::vector<Command*> inFlight;
 u32 readDelay = 1;
 s32 driveState = DVD_STATE_END;
@@ -123,6 +124,12 @@ void complete(void* arg) {
     size_t avail = fi->length - static_cast<u32>(cmd->offset);
     size_t want = static_cast<size_t>(cmd->length) < avail ? static_cast<size_t>(cmd->length) : avail;
     if (std::fseek(f, cmd->offset, SEEK_SET) != 0 || std::fread(cmd->addr, 1, want, f) != want) {
+      // The host file failed under the read (an I/O error, or cut shorter since it was
+      // opened): named once, so that a game waiting on it is not stuck without a word.
+      const int err = errno;
+      refuse(fileNames[static_cast<size_t>(fi->hostFile)],
+             std::ferror(f) ? std::strerror(err) : "the file is shorter than when it was opened");
+      std::clearerr(f);
       fail(cmd);
       return;
     }
@@ -238,8 +245,12 @@ BOOL DVDOpen(const char* path, DVDFileInfo* fileInfo) {
   }
   size_t slot = 0;
   while (slot < files.size() && files[slot]) ++slot;
-  if (slot == files.size()) files.push_back(nullptr);
+  if (slot == files.size()) {
+    files.push_back(nullptr);
+    fileNames.emplace_back();
+  }
   files[slot] = f;
+  fileNames[slot] = path;
   fileInfo->cb.state = DVD_STATE_END;
   fileInfo->startAddr = 0;
   fileInfo->length = static_cast<u32>(st.st_size);

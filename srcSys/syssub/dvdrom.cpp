@@ -106,6 +106,7 @@ constexpr ErrorMsg kErrorMsgs[] = {
 
 // The value of taskframecount + 1 in the frame of the last refused read, 0 for none.
 u32 refusedReadFrame = 0;
+bool dvdromReadFailed = false;  // the last read ended in the drive's failure, not a cancel
 // taskframecount when the current frame began: the disc-error watch runs first in every
 // frame, before the task walk counts the frame. A read refused anywhere in the frame, in the
 // task walk or after it (the audio front end's stream control), belongs to the frame the
@@ -188,6 +189,7 @@ void dvdromSysInit() {
   for (OwnBufferRead& r : ownBufferReads) r = {};
   ownBufferNext = 0;
   refusedReadFrame = 0;
+  dvdromReadFailed = false;
   frameTasksBefore = taskframecount;
   namedNoRoomCount = 0;
   dvdromReadDone = 1;
@@ -262,6 +264,7 @@ void dvdromLoadSyncCallback(s32 result, DVDFileInfo* fileInfo) {
   // Every negative result is a failure (fatal error, cancelled, ...), not only -1.
   if (result < 0) {
     dvdromReadDone = -1;
+    dvdromReadFailed = result == DVD_RESULT_FATAL_ERROR;
     return;
   }
   dvdromReadFileInfo = fileInfo;
@@ -272,7 +275,11 @@ s32 dvdromLoadSyncChk(DvdromLoadInfo* infop) {
   if (infop->loadFinish) return 0;
   const s32 state = dvdromReadDone;
   if (state == 0) return 1;
-  if (state == -1) return -1;
+  if (state == -1) {
+    // A read the drive failed is waited on as a refused one: the caller asks again each frame.
+    if (dvdromReadFailed) dvdromReadRefusedNote();
+    return -1;
+  }
   if (dvdromReadFileInfo != &infop->fileInfo) return 1;
   dvdromReadDone = 1;
   DVDClose(&infop->fileInfo);

@@ -1,5 +1,6 @@
 // Disc reader: one read at a time, buffer codes, the rest-of-file length, failures.
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -170,6 +171,47 @@ TEST_F(DvdromTest, EveryNegativeResultFailsTheReaderForGood) {
     DVDClose(&r->fileInfo);
     dvdromLoadFree(r);
   }
+}
+
+// A host file cut short under a read (or failing with an I/O error) fails the read as the
+// drive would; the file is named once, and each frame the game asks again counts as a
+// refused read, so that a run ended by --frames says the game waits on the disc. A
+// cancelled read is not a refusal.
+TEST_F(DvdromTest, AReadTheHostFileFailsIsNamedAndCountsAsRefused) {
+  const std::string disc = testing::TempDir() + "dvdrom-cut-disc";
+  std::filesystem::create_directories(disc);
+  const std::string file = disc + "/cut.bin";
+  { std::ofstream(file, std::ios::binary) << std::string(4096, 'x'); }
+  ASSERT_TRUE(hostDiscSetRoot(disc.c_str()));
+  dvdromSysInit();
+  testing::internal::CaptureStderr();
+  DvdromLoadInfo* r = dvdromLoadSyncStart("cut.bin", dvdromBufCode(2), 4096, 0);
+  ASSERT_NE(r, nullptr);
+  std::filesystem::resize_file(file, 100);
+  retrace(2);
+  for (int frame = 0; frame < 3; ++frame) {
+    dvdromLoadErrorChkEx();
+    EXPECT_EQ(dvdromLoadSyncChk(r), -1);
+    taskframecount += 1;
+    EXPECT_TRUE(dvdromReadRefusedLastFrame()) << frame;
+  }
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "host: disc: 'cut.bin' refused: the file is shorter than when it was opened\n");
+  DVDClose(&r->fileInfo);
+  dvdromLoadFree(r);
+
+  dvdromSysInit();
+  r = dvdromLoadSyncStart("cut.bin", dvdromBufCode(2), 32, 0);
+  ASSERT_NE(r, nullptr);
+  DVDCancel(&r->fileInfo.cb);
+  retrace(2);
+  dvdromLoadErrorChkEx();
+  EXPECT_EQ(dvdromLoadSyncChk(r), -1);
+  taskframecount += 1;
+  EXPECT_FALSE(dvdromReadRefusedLastFrame());
+  DVDClose(&r->fileInfo);
+  dvdromLoadFree(r);
+  std::filesystem::remove_all(disc);
 }
 
 TEST_F(DvdromTest, AReadThePlatformRefusesStopsTheConsole) {
