@@ -3,7 +3,7 @@
 // start of the frame loop's pass to the end of the host's frame end. Three ways:
 //   game     the game alone, nothing drawn (a headless run)
 //   drawn    the game and the software rasterizer drawing every frame into the frame buffer
-//            VI shows, as a window shows it, without writing it anywhere
+//            VI shows, and that frame's colours taken as the window takes them to show it
 //   written  the game, the drawing and --frames-out writing each frame as a PNG file
 // Goals: drawn at most 8 ms a frame at the median and under 16.7 ms at the 99th percentile;
 // written under 16.7 ms a frame on average (processor time of every thread of the process).
@@ -26,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/host/internal.h"
 #include "platform/include/host.h"
 #include "srcCom/commain/commain.h"
 #include "srcSys/main/main.h"
@@ -62,9 +63,12 @@ int report(s64 run) {
   const f64 cpuTotal = now(CLOCK_PROCESS_CPUTIME_ID) - frames.cpuAtStart;
   const f64 wallTotal = now(CLOCK_MONOTONIC) - frames.wallAtStart;
   const f64 n = static_cast<f64>(frames.cpu.size() ? frames.cpu.size() : 1);
-  std::printf("%-8s %5lld frames  cpu ms/frame: median %6.2f  p99 %6.2f  max %6.2f  mean %6.2f  |  wall mean %6.2f\n",
-              mode, static_cast<long long>(run), at(frames.cpu, 0.5), at(frames.cpu, 0.99), at(frames.cpu, 1.0),
-              cpuTotal / n, wallTotal / n);
+  const size_t worst = static_cast<size_t>(std::max_element(frames.cpu.begin(), frames.cpu.end()) - frames.cpu.begin());
+  std::printf(
+      "%-8s %5lld frames  cpu ms/frame: median %6.2f  p99 %6.2f  mean %6.2f  max %6.2f (frame %zu)  |  wall mean "
+      "%6.2f\n",
+      mode, static_cast<long long>(run), at(frames.cpu, 0.5), at(frames.cpu, 0.99), cpuTotal / n, at(frames.cpu, 1.0),
+      worst + 1, wallTotal / n);
   std::fflush(stdout);
   return 0;
 }
@@ -87,14 +91,18 @@ int report(s64 run) {
     std::fprintf(stderr, "bench_frame_cost: cannot start the demo: %s\n", err);
     std::_Exit(2);
   }
-  if (std::strcmp(how, "drawn") == 0) hostGxSetDrawing(TRUE);
+  const bool drawn = std::strcmp(how, "drawn") == 0;
+  if (drawn) hostGxSetDrawing(TRUE);
+  std::vector<u8> rgb;
+  u32 width, height;
   hostSetFrameLimit(opts.frames, report);
   comMainHooksInstall();
-  frames.cpuAtStart = now(CLOCK_PROCESS_CPUTIME_ID), frames.wallAtStart = now(CLOCK_MONOTONIC);
   mainSysInit();
+  frames.cpuAtStart = now(CLOCK_PROCESS_CPUTIME_ID), frames.wallAtStart = now(CLOCK_MONOTONIC);
   for (;;) {
     frames.cpuAtFrame = now(CLOCK_PROCESS_CPUTIME_ID), frames.wallAtFrame = now(CLOCK_MONOTONIC);
     mainLoopFrame();
+    if (drawn) hostShownFrameRgb(rgb, &width, &height);
     hostFrameEnd();  // the last one reports and exits
     frames.end();
   }

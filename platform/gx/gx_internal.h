@@ -131,6 +131,8 @@ void gxListPutBE(T v) {
 }
 
 void gxIdentity34(f32 m[3][4]);
+// A texture's texels as RGBA8 rows (width * height * 4 bytes), each as hostGxTexel gives it.
+void gxDecodeTexels(const GXTexObj& tex, u8* rgba);
 // Texture copies: the tiled layout a copy format is stored in, and one texel written.
 u32 gxCopyLayout(u32 fmt);
 void gxPutTexel(void* image, u16 width, u32 fmt, u32 s, u32 t, const u8 c[4]);

@@ -156,6 +156,37 @@ GXColor hostGxTexel(const GXTexObj& tex, u32 s, u32 t) {
   }
 }
 
+void gxDecodeTexels(const GXTexObj& tex, u8* rgba) {
+  const bool c4 = tex.format == GX_TF_C4, c8 = tex.format == GX_TF_C8;
+  if (!tex.image || (!c4 && !c8)) {
+    for (u32 t = 0; t < tex.height; ++t) {
+      for (u32 s = 0; s < tex.width; ++s, rgba += 4) {
+        const GXColor c = hostGxTexel(tex, s, t);
+        rgba[0] = c.r, rgba[1] = c.g, rgba[2] = c.b, rgba[3] = c.a;
+      }
+    }
+    return;
+  }
+  // Colour indices: each palette entry's colour found once, then each texel's index looked up.
+  GXColor colours[256];
+  const u32 count = c4 ? 16 : 256;
+  for (u32 n = 0; n < count; ++n) colours[n] = paletteEntry(tex, n);
+  const Tiling k = tilingOf(tex.format);
+  const u32 blocksAcross = (tex.width + k.bw - 1) / k.bw;
+  const u8* image = static_cast<const u8*>(tex.image);
+  for (u32 t = 0; t < tex.height; ++t) {
+    const u8* blockRow = image + (t / k.bh) * blocksAcross * k.bytes;
+    const u32 rowInBlock = (t % k.bh) * k.bw;
+    for (u32 s = 0; s < tex.width; ++s, rgba += 4) {
+      const u8* block = blockRow + (s / k.bw) * k.bytes;
+      const u32 i = rowInBlock + s % k.bw;
+      const u8 n = c8 ? block[i] : (i & 1) ? block[i / 2] & 15 : block[i / 2] >> 4;
+      const GXColor& c = colours[n];
+      rgba[0] = c.r, rgba[1] = c.g, rgba[2] = c.b, rgba[3] = c.a;
+    }
+  }
+}
+
 u32 gxCopyLayout(u32 fmt) {
   switch (fmt) {
     case GX_CTF_R8:

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/gx/gx_internal.h"
 #include "platform/include/gx.h"
 #include "platform/include/host.h"
 #include "platform/include/mtx.h"
@@ -678,5 +679,33 @@ TEST_F(GxRaster, ScaledRunsMatchPixelByPixel) {
       }
     }
     EXPECT_EQ(differ, 0) << "mode " << c.op << " filter " << c.filter << " wrap " << c.wrap;
+  }
+}
+
+// Colour-index textures decoded whole (as the rasterizer decodes them) give each texel
+// hostGxTexel gives: partial blocks at the edges, indices past the palette's entries.
+TEST_F(GxRaster, IndexedTexturesDecodeAsEachTexelReads) {
+  alignas(32) u8 image[512];
+  for (u32 i = 0; i < sizeof image; ++i) image[i] = static_cast<u8>(i * 151 + 7);
+  alignas(32) u8 palette[512];
+  for (u32 i = 0; i < sizeof palette; ++i) palette[i] = static_cast<u8>(i * 97 + 3);
+  for (const GXTexFmt fmt : {GX_TF_C4, GX_TF_C8}) {
+    for (const u16 entries : {u16{11}, u16{256}}) {
+      GXTlutObj tlut;
+      GXInitTlutObj(&tlut, palette, GX_TL_RGB5A3, entries);
+      GXLoadTlut(&tlut, GX_TLUT0);
+      GXTexObj t;
+      GXInitTexObjCI(&t, image, 13, 7, fmt, GX_CLAMP, GX_CLAMP, 0, GX_TLUT0);
+      std::vector<u8> rgba(13 * 7 * 4);
+      gxDecodeTexels(t, rgba.data());
+      int differ = 0;
+      for (u32 y = 0; y < 7; ++y) {
+        for (u32 x = 0; x < 13; ++x) {
+          const GXColor c = hostGxTexel(t, x, y);
+          differ += std::memcmp(&c, &rgba[(y * 13 + x) * 4], 4) != 0;
+        }
+      }
+      EXPECT_EQ(differ, 0) << "format " << fmt << ", " << entries << " entries";
+    }
   }
 }

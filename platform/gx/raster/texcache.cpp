@@ -59,13 +59,7 @@ void decode(Entry& e, const GXTexObj& t, const GXTlutObj* lut, size_t bytes, siz
   GXTexObj copy = t;
   copy.image = e.source.data();
   e.rgba.resize(static_cast<size_t>(t.width) * t.height * 4);
-  u8* out = e.rgba.data();
-  for (u32 y = 0; y < t.height; ++y) {
-    for (u32 x = 0; x < t.width; ++x, out += 4) {
-      const GXColor c = hostGxTexel(copy, x, y);
-      out[0] = c.r, out[1] = c.g, out[2] = c.b, out[3] = c.a;
-    }
-  }
+  gxDecodeTexels(copy, e.rgba.data());
 }
 
 }  // namespace
