@@ -8,10 +8,13 @@
 // Goals: drawn at most 8 ms a frame at the median and under 16.7 ms at the 99th percentile;
 // written under 16.7 ms a frame on average (processor time of every thread of the process).
 //   bench_frame_cost [game|drawn|written ...] [--frames N] [--out DIR]
-// Figures (15-core AMD EPYC, shared with other work; ms a frame, median / 99th percentile /
-// mean, three runs) of the code before the rasterizer's runs in one colour went four pixels
-// at a time: game 0.44 / 0.55-0.85 / 0.28-0.36; drawn 7.6-8.2 / 13.0-22.1 / 7.6-9.4;
-// written 16.2-17.7 / 29.1-30.6 / 17.0-18.2.
+// Figures (15-core AMD EPYC shared with other work, ms of processor time a frame, median /
+// 99th percentile / mean; two runs each, before and after beside each other): the code
+// before the one-colour runs went four pixels at a time, PNG frames went unfiltered at
+// deflate level 1 and palettes were looked up once: drawn 11.4-12.9 / 24.2-24.6 / 12.4-12.8,
+// written 17.7-19.3 / 32.5-34.2 / 18.9-20.0; after: drawn 5.3-5.6 / 9.6-10.1 / 5.2-5.4,
+// written 8.8-9.9 / 14.5-16.3 / 9.0-10.0 (its wall time 11.3-11.7: each file is flushed to
+// the disk). The game alone: 0.44 / 0.9 / 0.3-0.4.
 #include <sched.h>
 #include <sys/wait.h>
 #include <time.h>
