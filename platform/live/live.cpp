@@ -246,9 +246,16 @@ bool hostLiveStart(const HostOptions& opts, char* err, int errLen) {
     window = kLiveWindowSdl;
     if (const char* dir = std::getenv("QUIZ_HOST_WINDOW_RECORD")) window = liveWindowRecorded(kLiveWindowSdl, dir);
     sound = kLiveSoundSdl;
-    if (!window.open("quizmain", err, errLen) || !sound.open(soundRate(), err, errLen)) {
+    if (!window.open("quizmain", err, errLen)) {
       stopAll();
       return false;
+    }
+    if (!sound.open(soundRate(), err, errLen)) {
+      // A machine without a sound device still plays the game, silent, as a console
+      // without speakers does: said once, and the mix still goes to --audio-out.
+      std::fprintf(stderr, "quizmain: %s: the game plays without sound\n", err);
+      err[0] = '\0';
+      sound = kLiveSoundNull;
     }
     hostSndSetLiveSink(mixToSound);
     hostGxSetDrawing(TRUE);

@@ -19,6 +19,7 @@
 namespace {
 
 u32 subsystems = 0;
+std::string audioRefusal;  // why no sound driver started, when none did
 
 // ---- Window ------------------------------------------------------------------------------
 
@@ -118,9 +119,10 @@ bool soundOpen(u32 rate, char* err, int errLen) {
   want.callback = soundPull;
   const char* driver = SDL_GetCurrentAudioDriver();
   queue.waitForAll = driver && std::strcmp(driver, "disk") == 0;
-  playDevice = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+  playDevice = (subsystems & SDL_INIT_AUDIO) ? SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0) : 0;
   if (!playDevice) {
-    std::snprintf(err, errLen, "--window: cannot open the sound device: %s", SDL_GetError());
+    std::snprintf(err, errLen, "--window: cannot open the sound device: %s",
+                  (subsystems & SDL_INIT_AUDIO) ? SDL_GetError() : audioRefusal.c_str());
     return false;
   }
   queue.buffer = static_cast<size_t>(have.samples) * 2;
@@ -403,7 +405,8 @@ SDL_AudioDeviceID openCaptureDevice(u32* rate, char* err, int errLen) {
         if (const char* name = SDL_GetAudioDeviceName(i, 1)) names += std::string(names.empty() ? "" : ", ") + name;
       }
       std::snprintf(err, errLen, "--mic-device %s: cannot open it: %s (capture devices: %s)",
-                    captureNamed ? captureName.c_str() : "default", SDL_GetError(),
+                    captureNamed ? captureName.c_str() : "default",
+                    (subsystems & SDL_INIT_AUDIO) ? SDL_GetError() : audioRefusal.c_str(),
                     names.empty() ? "none" : names.c_str());
     }
     return 0;
@@ -483,12 +486,22 @@ bool liveSdlStart(bool video, bool audio, char* err, int errLen) {
     std::snprintf(err, errLen, "--window: no display to open a window on (neither DISPLAY nor WAYLAND_DISPLAY is set)");
     return false;
   }
-  if (SDL_Init(want) != 0) {
+  // Sound starts on its own: a machine with a display and no sound driver still shows the
+  // game (silent), and the sound device's open then says why.
+  if (SDL_Init(want & ~SDL_INIT_AUDIO) != 0) {
     std::snprintf(err, errLen, "%s: %s", video ? "--window: no display to open a window on" : "--mic-device: no sound",
                   SDL_GetError());
     return false;
   }
-  subsystems = want;
+  subsystems = want & ~SDL_INIT_AUDIO;
+  audioRefusal.clear();
+  if (audio) {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
+      subsystems |= SDL_INIT_AUDIO;
+    } else {
+      audioRefusal = SDL_GetError();
+    }
+  }
   const char* driver = video ? SDL_GetCurrentVideoDriver() : nullptr;
   if (driver && !named && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0)) {
     std::snprintf(err, errLen, "--window: no display to open a window on");

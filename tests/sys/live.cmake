@@ -24,3 +24,9 @@ add_test(NAME quizmain.Live.F11TogglesFullScreen
   COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/live/fullscreen.sh $<TARGET_FILE:quizmain>
     ${quizmain_cards}/live-fullscreen ${CMAKE_BINARY_DIR}/test-live/fullscreen)
 set_tests_properties(quizmain.Live.F11TogglesFullScreen PROPERTIES TIMEOUT 120)
+# A display and no sound driver: the window plays silent, said once, and the run ends as
+# --frames says.
+add_test(NAME quizmain.Live.WindowWithoutSoundPlaysSilent
+  COMMAND sh -c "ASAN_OPTIONS=detect_leaks=0 SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=none-such $<TARGET_FILE:quizmain> --window --frames 30 --card ${quizmain_cards}/live-silent 2>&1; echo status $?")
+set_tests_properties(quizmain.Live.WindowWithoutSoundPlaysSilent PROPERTIES TIMEOUT 120
+  PASS_REGULAR_EXPRESSION "^quizmain: --window: cannot open the sound device: [^\n]+: the game plays without sound\n(.*\n)?frames 30 [^\n]*\nstatus 4\n$")
