@@ -1,6 +1,7 @@
 // The live devices on SDL2: a window with a renderer, the keyboard and game controllers,
 // an audio device fed from a queue of the mix, and a capture device.
 #include <SDL2/SDL.h>
+#include <alsa/asoundlib.h>
 
 #include <algorithm>
 #include <condition_variable>
@@ -20,6 +21,10 @@ namespace {
 
 u32 subsystems = 0;
 std::string audioRefusal;  // why no sound driver started, when none did
+
+// ALSA writes its own lines to stderr when a device cannot be opened (a machine with no
+// sound card gives eight of them); SDL's error, which the game's one line quotes, says why.
+void quietAlsa(const char*, int, const char*, int, const char*, ...) {}
 
 // ---- Window ------------------------------------------------------------------------------
 
@@ -495,6 +500,7 @@ bool liveSdlStart(bool video, bool audio, char* err, int errLen) {
   }
   subsystems = want & ~SDL_INIT_AUDIO;
   audioRefusal.clear();
+  snd_lib_error_set_handler(quietAlsa);
   if (audio) {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
       subsystems |= SDL_INIT_AUDIO;

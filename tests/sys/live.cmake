@@ -30,3 +30,10 @@ add_test(NAME quizmain.Live.WindowWithoutSoundPlaysSilent
   COMMAND sh -c "ASAN_OPTIONS=detect_leaks=0 SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=none-such $<TARGET_FILE:quizmain> --window --frames 30 --card ${quizmain_cards}/live-silent 2>&1; echo status $?")
 set_tests_properties(quizmain.Live.WindowWithoutSoundPlaysSilent PROPERTIES TIMEOUT 120
   PASS_REGULAR_EXPRESSION "^quizmain: --window: cannot open the sound device: [^\n]+: the game plays without sound\n(.*\n)?frames 30 [^\n]*\nstatus 4\n$")
+# The same through ALSA with its default device on a card that is not there: ALSA's own
+# error lines stay off the terminal, the game's one line says why.
+file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/no-sound-card.conf "pcm.!default { type hw card { @func card_inum card 31 } }\n")
+add_test(NAME quizmain.Live.NoSoundCardIsSaidInOneLine
+  COMMAND sh -c "ASAN_OPTIONS=detect_leaks=0 SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=alsa ALSA_CONFIG_PATH=${CMAKE_CURRENT_BINARY_DIR}/no-sound-card.conf $<TARGET_FILE:quizmain> --window --frames 30 --card ${quizmain_cards}/live-nocard 2>&1; echo status $?")
+set_tests_properties(quizmain.Live.NoSoundCardIsSaidInOneLine PROPERTIES TIMEOUT 120
+  PASS_REGULAR_EXPRESSION "^quizmain: --window: cannot open the sound device: ALSA: [^\n]+: the game plays without sound\nframes 30 [^\n]*\nstatus 4\n$")
