@@ -205,6 +205,18 @@ TEST_F(EngineSecondPass, OutOfMemoryAnywhereInATreeRescoringKeepsTheTree) {
   outOfMemoryAtEveryStep();
 }
 
+// A new word limit for a context searched as a tree is taken at once, not at the next activation.
+TEST_F(EngineSecondPass, ATreesNewWordLimitActivatesTheContextAgain) {
+  use(0);
+  ASSERT_EQ(casrSetParam(e, 16, 2), 0);
+  EXPECT_EQ(e->IsActiveContextIsoWord, 2);
+  ASSERT_EQ(casrSetParam(e, 16, 3), 0);
+  EXPECT_EQ(e->IsActiveContextIsoWord, 3);
+  ASSERT_NE(e->CtxInfo.pCtxTree, nullptr);
+  ASSERT_EQ(casrSetParam(e, 16, 0), 0);
+  EXPECT_EQ(e->IsActiveContextIsoWord, 0);
+}
+
 // Start, one letter, stop: exactly the letter is rescored, against every letter.
 TEST_F(EngineSecondPass, SpellingRescoresTheLetter) {
   use(1);
