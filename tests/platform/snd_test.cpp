@@ -573,7 +573,13 @@ class SndDataTest : public ::testing::Test {
     pool = place(sndbank::writePool());
     song = place(sndbank::writeSong({40, 0, {{0, 0, 1, 127, 0}, {20, 2, 1, 127, 0}}}));
   }
-  void TearDown() override { hostReset(); }
+  // The audio file is put in place at its close: closed before it is removed, so that no
+  // test leaves one behind, whatever way it ends.
+  void TearDown() override {
+    hostSndWavClose();
+    std::remove(path.c_str());
+    hostReset();
+  }
   static void* place(const std::vector<u8>& bytes) {
     void* p = OSAlloc(static_cast<u32>(bytes.size()));
     std::memcpy(p, bytes.data(), bytes.size());
