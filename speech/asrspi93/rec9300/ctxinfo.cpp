@@ -236,7 +236,8 @@ void freeExEvCtxInfo(_ENGINE* e, _DYNPROG_EXEV_CTXINFO* x) {
 }  // namespace
 
 // Replaces the rejection-word record of an earlier update. On failure the new record is
-// gone; the caller then drops every compiled context, after telling the searches.
+// gone; the caller then switches the extra-event search off and keeps the context's other
+// compiled forms.
 u8 CreateExEvCtxInfo(_ENGINE* pEngine) {
   const _LANGUAGE* L = pEngine->pLang;
   freeExEvCtxInfo(pEngine, pEngine->CtxInfo.pExEvCtxInfo);
