@@ -160,11 +160,15 @@ u32 soundGaps() {
 void soundClose() {
   if (!playDevice) return;
   {
-    // What is queued plays out (but the last part of a buffer, which the close lets out):
-    // all of it into a file, at most half a second on a card.
+    // What is queued plays out: all of it into a file, at most half a second on a card. The
+    // last part of a device buffer is filled with quiet, so that the device takes it whole
+    // (a part left waiting would be lost with the close).
     std::unique_lock<std::mutex> lock(queue.m);
+    if (const size_t part = queue.buffer ? queue.samples.size() % queue.buffer : 0)
+      queue.samples.insert(queue.samples.end(), queue.buffer - part, static_cast<s16>(0));
+    queue.cv.notify_all();
     queue.cv.wait_for(lock, std::chrono::milliseconds(queue.waitForAll ? 10000 : 500),
-                      [] { return queue.samples.size() < queue.buffer; });
+                      [] { return queue.samples.empty(); });
     queue.closing = true;
     queue.cv.notify_all();
   }
