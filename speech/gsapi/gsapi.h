@@ -27,8 +27,8 @@ constexpr s32 GSAPI_ERR_NOWORDLIST = static_cast<s32>(0x80CC0080u);
 constexpr s32 GSAPI_ERR_NULL = static_cast<s32>(0x80CC0083u);
 constexpr s32 GSAPI_ERR_OUTOFMEMORY = static_cast<s32>(0x80CC0086u);
 constexpr s32 GSAPI_ERR_BADHANDLE = static_cast<s32>(0x80CC0089u);
-// A word list block whose word count is larger than its context's (the block cannot be the
-// context's list; its strings would be walked past the words the engine can report).
+// A word list block shorter than its 8-byte header, or a word whose terminator does not lie
+// inside the block (its strings would be read past the block's end).
 constexpr s32 GSAPI_ERR_BADWRD = static_cast<s32>(0x80CC008Au);
 
 enum { MAXRECOGNIZERS = 4, DEFAULTENERGYINTERVAL = 500 };
