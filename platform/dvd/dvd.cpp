@@ -35,6 +35,7 @@ s32 driveState = DVD_STATE_END;
 bool coverOpen = false;
 bool coverOpenedSinceAccess = false;
 u32 errorsToInject = 0;
+u32 goodBeforeErrors = 0;  // reads that complete as usual before the injected errors
 u32 readsDone = 0;
 DVDDiskID diskId;
 
@@ -108,7 +109,9 @@ void complete(void* arg) {
     hostSchedule(1, complete, cmd);  // the drive holds the read until it is well again
     return;
   }
-  if (errorsToInject > 0) {
+  if (errorsToInject > 0 && goodBeforeErrors > 0) {
+    --goodBeforeErrors;
+  } else if (errorsToInject > 0) {
     --errorsToInject;
     fail(cmd);
     return;
@@ -184,6 +187,7 @@ void hostDvdResetState() {
   coverOpen = false;
   coverOpenedSinceAccess = false;
   errorsToInject = 0;
+  goodBeforeErrors = 0;
   readsDone = 0;
   std::memset(&diskId, 0, sizeof diskId);
   std::memcpy(diskId.gameName, "GQZJ", 4);
@@ -226,7 +230,10 @@ void hostDiscOpenCover() {
   coverOpenedSinceAccess = true;
 }
 void hostDiscCloseCover() { coverOpen = false; }
-void hostDiscInjectError(u32 count) { errorsToInject = count; }
+void hostDiscInjectError(u32 count, u32 after) {
+  errorsToInject = count;
+  goodBeforeErrors = after;
+}
 u32 hostDiscReadCount() { return readsDone; }
 
 void DVDInit() {}

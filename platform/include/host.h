@@ -242,8 +242,9 @@ void hostDiscSetDriveState(s32 state);
 // the opening until the next completed read.
 void hostDiscOpenCover();
 void hostDiscCloseCover();
-// The next `count` reads complete with DVD_RESULT_FATAL_ERROR.
-void hostDiscInjectError(u32 count);
+// The next `count` reads complete with DVD_RESULT_FATAL_ERROR (after `after` that complete
+// as usual).
+void hostDiscInjectError(u32 count, u32 after = 0);
 u32 hostDiscReadCount();  // reads completed with data since hostReset
 
 // ---- MIC / M2S ------------------------------------------------------------------------

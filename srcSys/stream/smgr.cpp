@@ -68,13 +68,18 @@ void slotEnd(STREAM* s) {
   s->state = 0;
 }
 
+bool start(STREAM* s);
+
 // A read of the channel that could not be issued or did not complete: the channel ends at
-// once and its partner plays on alone.
+// once and its partner plays on alone (started now when its first read is in and it was
+// waiting for this channel's).
 void slotFail(STREAM* s) {
+  STREAM* partner = s->child ? s->child : s->parent;
   if (s->state == 4) sndStreamDeactivate(s->stid);
   s->dvdPending = 0;
   s->shutdownPending = 0;
   slotEnd(s);
+  if (partner && partner->state == 3) start(partner);
 }
 
 bool issueRead(STREAM* s, void* dst, u32 size, u32 offset) {

@@ -242,6 +242,17 @@ TEST_F(SmgrTest, FailedOrImpossibleFirstReadEndsOnlyThatChannel) {
   retrace(2);
   EXPECT_EQ(smgrIsAnyActive(), 0u);
 
+  // The other order: the left's read is in and waits for the right's, which fails.
+  hostDiscInjectError(1, 1);
+  const u32 h2 = smgrAllocateStereo(&l, &r, 112);
+  retrace();
+  EXPECT_EQ(streamMgr.streams[1].state, 0);
+  EXPECT_EQ(streamMgr.streams[0].state, 4);
+  EXPECT_EQ(streamMgr.streams[0].child, nullptr);
+  smgrFree(h2);
+  retrace(2);
+  EXPECT_EQ(smgrIsAnyActive(), 0u);
+
   STREAMINFO missing = l;
   missing.filename = "nofile.bin";
   ASSERT_NE(smgrAllocateStereo(&missing, &missing, 112), SMGR_HANDLE_NONE);
