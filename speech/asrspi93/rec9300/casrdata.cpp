@@ -357,11 +357,8 @@ s32 casrActivateContext(_ENGINE* pEngine, _CTXIMPORT* hCtx, s32 bSetOptimalParam
   e->bSetOptimalParameters = bSetOptimalParameters;
   e->IsActiveContextSpelling = ctx.contextIsSpellingContext(&ctx) ? 1 : 0;
   e->IsActiveContextIsoWord = ctx.contextIsIsoWordContext(&ctx) ? 1 : 0;
-  if (!e->IsActiveContextSpelling && !e->IsActiveContextIsoWord) {
-    // A word count of 256 or more must still mean a tree, not wrap to 0.
-    const u32 m = e->MaxNbrWordsInISOWordSentence;
-    e->IsActiveContextIsoWord = static_cast<u8>(m > 255 ? 255 : m);
-  }
+  if (!e->IsActiveContextSpelling && !e->IsActiveContextIsoWord)
+    e->IsActiveContextIsoWord = treeWordLimit(e->MaxNbrWordsInISOWordSentence);
   const _LANGUAGE* L = e->pLang;
   e->WordPenalty = e->IsActiveContextSpelling ? L->langGetSpellingWtp(L) : L->langGetRecogWtp(L);
   if (casrRaise(e, ARCHI_GET_DISTCALCFUNCS, "ARCHI_GET_DISTCALCFUNCS", reinterpret_cast<TOSPARAM>(&e->DistCalcFuncs)) !=

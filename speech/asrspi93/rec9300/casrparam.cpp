@@ -1,6 +1,5 @@
 // Recognizer parameters: reading and writing the parameter list by id and sending each
 // changed part to the block that owns it; the gender branches.
-#include <algorithm>
 #include <cstring>
 
 #include "speech/asrspi93/rec9300/engine.h"
@@ -234,8 +233,8 @@ s32 setParam(_ENGINE* e, u32 Id, u32 Value) {
       e->MaxNbrWordsInISOWordSentence = Value;
       _CTXIMPORT* ctx = e->ActivatedContext;
       if (ctx == nullptr || e->IsActiveContextSpelling || casrContextIsIsoWord(e)) break;
-      // The tree's word limit is taken at activation (held in a byte, as activation keeps it).
-      if (std::min<u32>(Value, 255) == e->IsActiveContextIsoWord) break;
+      // The tree's word limit is taken at activation.
+      if (treeWordLimit(Value) == e->IsActiveContextIsoWord) break;
       const s32 first = casrActivateContext(e, ctx, e->bSetOptimalParameters);
       if (first == 0) return casrLastError(e, 0);
       e->MaxNbrWordsInISOWordSentence = old;

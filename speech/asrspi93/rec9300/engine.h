@@ -270,6 +270,10 @@ struct _ENGINE {
   float MaxDist;
 };
 
+// The word limit of a tree search as activation keeps it, in IsActiveContextIsoWord's byte:
+// a count of 256 or more must still mean a tree, not wrap to 0 (no tree).
+inline u8 treeWordLimit(u32 words) { return static_cast<u8>(words > 255 ? 255 : words); }
+
 // Engine controls raised by the engine object.
 enum : u8 {
   ARCHI_GOTOSLEEP = 1,
