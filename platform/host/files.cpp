@@ -34,11 +34,15 @@ std::string sizeText(size_t bytes) {
 
 }  // namespace
 
-bool hostCheckReadable(const char* path, const char* what, char* err, int errLen) {
-  struct stat st;
-  if (stat(path, &st) != 0) return refuseFile(path, what, std::strerror(errno), err, errLen);
+bool hostCheckStat(const char* path, const char* what, int statError, const struct stat& st, char* err, int errLen) {
+  if (statError != 0) return refuseFile(path, what, std::strerror(statError), err, errLen);
   if (S_ISDIR(st.st_mode)) return refuseFile(path, what, "it is a folder", err, errLen);
   return true;
+}
+
+bool hostCheckReadable(const char* path, const char* what, char* err, int errLen) {
+  struct stat st;
+  return hostCheckStat(path, what, stat(path, &st) != 0 ? errno : 0, st, err, errLen);
 }
 
 namespace {

@@ -38,6 +38,9 @@ bool hostReadWholeFile(const char* path, const char* what, size_t maxBytes, std:
 bool hostReadRegularFile(const char* path, const char* what, size_t maxBytes, std::string* out, char* err, int errLen);
 // The same refusal for a missing or folder path, without reading.
 bool hostCheckReadable(const char* path, const char* what, char* err, int errLen);
+// The same on what stat gave the path already (`statError` its errno, 0 when it succeeded;
+// `st` is then what it found), for a caller that wants the stat itself too.
+bool hostCheckStat(const char* path, const char* what, int statError, const struct stat& st, char* err, int errLen);
 // Writing a file whole so that a kill or a power cut leaves the old file or the new one,
 // never a part, and no planted link or stale name is written through (atomic_file.cpp):
 //   HostAtomicFile f;

@@ -37,6 +37,13 @@ constexpr u32 kMinRate = 4000, kMaxRate = 768000;
 // own measure: its response there is what the comment above gives).
 constexpr double kPassBandEnd = 4500.0 / 5500.0, kStopBandBegin = 1.0;
 constexpr size_t kChunkFrames = 4096;
+// The first bytes of a file that were not taken as sound, looked at for what is wrong with it.
+constexpr size_t kProbeBytes = size_t{1} << 16;
+// The most bytes of input that can be read only once (a pipe) held in memory. Ten minutes
+// of 48000 Hz stereo in 32-bit samples (230.4 MB; with the head and the slack readStream
+// allows a stream in its format, under 235 MiB) fits whole; what a header claims beyond
+// that (a rate of 768000 Hz in 1024 channels of 8-byte samples would allow 3.8 TB) is not.
+constexpr u64 kMostHeld = u64{256} << 20;
 
 bool fail(char* err, int errLen, const char* path, const char* what) {
   hostMessage(err, errLen, "%s: %s", path, what);
@@ -170,8 +177,8 @@ u64 mostBytes(const SF_INFO& info) {
          static_cast<u64>(std::clamp(info.channels, 1, 1024)) * bytes;
 }
 
-const char* tooLong() {
-  static char text[64];
+std::string tooLong() {
+  char text[64];
   std::snprintf(text, sizeof text, "longer than %u minutes of sound", HOST_SOUND_MAX_SECONDS / 60);
   return text;
 }
@@ -188,14 +195,14 @@ bool decode(SNDFILE* f, const SF_INFO& info, const char* path, std::vector<s16>*
   // A file's length is known before reading it; a stream's (its header's) is not, and is
   // counted as it is read.
   if (info.seekable && info.frames > 0 && static_cast<u64>(info.frames) > limit)
-    return fail(err, errLen, path, tooLong());
+    return fail(err, errLen, path, tooLong().c_str());
   MonoReader reader(f, info.channels);
   std::vector<float> mono(kChunkFrames);
   out->clear();
   u64 frames = 0;
   if (rate == kRate) {
     for (size_t n; (n = reader.read(&mono)) > 0;) {
-      if ((frames += n) > limit) return fail(err, errLen, path, tooLong());
+      if ((frames += n) > limit) return fail(err, errLen, path, tooLong().c_str());
       for (size_t i = 0; i < n; ++i) out->push_back(hostSoundToMic(mono[i]));
     }
     return true;
@@ -237,7 +244,7 @@ bool decode(SNDFILE* f, const SF_INFO& info, const char* path, std::vector<s16>*
     return fail(err, errLen, path, (std::string("the resampling to 11000 Hz failed: ") + soxrErr).c_str());
   };
   for (size_t n; (n = reader.read(&mono)) > 0;) {
-    if ((frames += n) > limit) return fail(err, errLen, path, tooLong());
+    if ((frames += n) > limit) return fail(err, errLen, path, tooLong().c_str());
     if (frames == n) {
       const std::vector<float> first(hold, mono[0]);
       if (!push(first.data(), first.size())) return resamplerFailed();
@@ -252,13 +259,21 @@ bool decode(SNDFILE* f, const SF_INFO& info, const char* path, std::vector<s16>*
   return true;
 }
 
+// Opens a sound file's bytes held in memory, read through `m` (which outlives it); null, with
+// what is wrong with them in err, when libsndfile takes no sound from them.
+std::unique_ptr<SNDFILE, SfClose> openMemory(Memory* m, SF_INFO* info, const char* path, char* err, int errLen) {
+  *info = {};
+  std::unique_ptr<SNDFILE, SfClose> f(sf_open_virtual(&kMemoryIo, SFM_READ, info, m));
+  if (!f) fail(err, errLen, path, refusal(m->Bytes->substr(0, kProbeBytes), sf_error(nullptr)).c_str());
+  return f;
+}
+
 // Decodes a sound file's bytes held in memory.
 bool decodeMemory(const std::string& bytes, const char* path, std::vector<s16>* out, char* err, int errLen) {
   Memory m{&bytes, 0};
-  SF_INFO info{};
-  std::unique_ptr<SNDFILE, SfClose> f(sf_open_virtual(&kMemoryIo, SFM_READ, &info, &m));
-  if (!f) return fail(err, errLen, path, refusal(bytes.substr(0, 1 << 16), sf_error(nullptr)).c_str());
-  return decode(f.get(), info, path, out, err, errLen);
+  SF_INFO info;
+  const std::unique_ptr<SNDFILE, SfClose> f = openMemory(&m, &info, path, err, errLen);
+  return f && decode(f.get(), info, path, out, err, errLen);
 }
 
 struct FdClose {
@@ -268,7 +283,8 @@ struct FdClose {
 
 // Reads input that cannot be sought or read again (a pipe, a terminal, a device) into
 // memory. Its first MiB (or all of it) shows what it is: input that is no sound file is
-// refused there, and the rest is read up to what the bound allows its format.
+// refused there, and the rest is read up to what the bound allows its format, and no further
+// than kMostHeld: the bytes held, and the memory they take, never pass it.
 bool readStream(int fd, const char* path, std::string* bytes, char* err, int errLen) {
   constexpr size_t kHead = size_t{1} << 20;
   u64 most = kHead;
@@ -279,24 +295,36 @@ bool readStream(int fd, const char* path, std::string* bytes, char* err, int err
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return fail(err, errLen, path, (std::string("cannot be read: ") + std::strerror(errno)).c_str());
     if (n == 0) return true;
+    const size_t size = bytes->size() + static_cast<size_t>(n);
+    if (size > most && probed) return fail(err, errLen, path, tooLong().c_str());
+    // Grown as a string grows (twice as much room each time), but not past the bound.
+    if (size > bytes->capacity())
+      bytes->reserve(static_cast<size_t>(std::min<u64>(std::max(size, 2 * bytes->capacity()), most + 1)));
     bytes->append(chunk, static_cast<size_t>(n));
-    if (bytes->size() <= most) continue;
-    if (probed) return fail(err, errLen, path, tooLong());
+    if (size <= most) continue;
     Memory m{bytes, 0};
-    SF_INFO info{};
-    std::unique_ptr<SNDFILE, SfClose> f(sf_open_virtual(&kMemoryIo, SFM_READ, &info, &m));
-    if (!f) return fail(err, errLen, path, refusal(bytes->substr(0, 1 << 16), sf_error(nullptr)).c_str());
-    most = kHead + mostBytes(info) + mostBytes(info) / 16;
+    SF_INFO info;
+    if (!openMemory(&m, &info, path, err, errLen)) return false;
+    most = std::min(kHead + mostBytes(info) + mostBytes(info) / 16, kMostHeld);
     probed = true;
   }
 }
 
-// Whether a path names a file that can be read again and sought (not a pipe, a terminal or
-// a character device); `st` is what stat gave.
-bool isFile(const char* path, struct stat* st) {
-  *st = {};
-  return stat(path, st) == 0 && (S_ISREG(st->st_mode) || S_ISBLK(st->st_mode));
-}
+// What stat gave a path: its errno (0 when it found the path) and what it found (all 0 when
+// it did not).
+struct Found {
+  int Error = 0;
+  struct stat St {};
+  explicit Found(const char* path) {
+    if (stat(path, &St) != 0) {
+      Error = errno;
+      St = {};
+    }
+  }
+  // Whether the path names a file that can be read again and sought (not a pipe, a terminal
+  // or a character device).
+  bool file() const { return Error == 0 && (S_ISREG(St.st_mode) || S_ISBLK(St.st_mode)); }
+};
 
 // What the check of an input that can be read only once gave, kept for its queueing (the
 // game's options check the microphone's input before the run hears it): the same path and
@@ -315,10 +343,9 @@ Checked& checked() {
   return c;
 }
 
-bool readSound(const char* path, std::vector<s16>* out, char* err, int errLen) {
-  if (!hostCheckReadable(path, "sound file", err, errLen)) return false;
-  struct stat st;
-  if (!isFile(path, &st)) {
+bool readSound(const char* path, const Found& found, std::vector<s16>* out, char* err, int errLen) {
+  if (!hostCheckStat(path, "sound file", found.Error, found.St, err, errLen)) return false;
+  if (!found.file()) {
     const int fd = open(path, O_RDONLY | O_CLOEXEC);
     if (fd < 0) return fail(err, errLen, path, (std::string("cannot be read: ") + std::strerror(errno)).c_str());
     const FdClose closing{fd};
@@ -329,7 +356,7 @@ bool readSound(const char* path, std::vector<s16>* out, char* err, int errLen) {
   std::unique_ptr<SNDFILE, SfClose> f(sf_open(path, SFM_READ, &info));
   if (!f) {
     const int sfError = sf_error(nullptr);
-    std::string head(1 << 16, '\0');
+    std::string head(kProbeBytes, '\0');
     const int fd = open(path, O_RDONLY | O_CLOEXEC);
     const ssize_t n = fd < 0 ? -1 : pread(fd, head.data(), head.size(), 0);
     if (fd >= 0) close(fd);
@@ -342,7 +369,7 @@ bool readSound(const char* path, std::vector<s16>* out, char* err, int errLen) {
 }  // namespace
 
 BOOL hostWavRead(const char* path, std::vector<s16>* samples, char* err, int errLen) {
-  return readSound(path, samples, err, errLen) ? TRUE : FALSE;
+  return readSound(path, Found(path), samples, err, errLen) ? TRUE : FALSE;
 }
 
 BOOL hostSoundRead(const void* bytes, size_t size, const char* name, std::vector<s16>* samples, char* err, int errLen) {
@@ -352,15 +379,14 @@ BOOL hostSoundRead(const void* bytes, size_t size, const char* name, std::vector
 
 BOOL hostMicLoadWav(const char* path, BOOL checkOnly, char* err, int errLen) {
   std::vector<s16> samples;
-  struct stat st;
-  const bool file = isFile(path, &st);
+  const Found found(path);
   Checked& c = checked();
-  if (!checkOnly && c.is(path, st))
+  if (!checkOnly && c.is(path, found.St))
     samples = std::move(c.Samples);
-  else if (!readSound(path, &samples, err, errLen))
+  else if (!readSound(path, found, &samples, err, errLen))
     return FALSE;
   c = Checked{};
-  if (checkOnly && !file) c = Checked{path, st.st_dev, st.st_ino, samples};
+  if (checkOnly && !found.file()) c = Checked{path, found.St.st_dev, found.St.st_ino, std::move(samples)};
   if (!checkOnly) hostMicFeed(samples.data(), static_cast<u32>(samples.size()));
   return TRUE;
 }

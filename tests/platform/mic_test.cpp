@@ -26,6 +26,7 @@
 #include "platform/include/m2s.h"
 #include "platform/include/mic.h"
 #include "platform/include/os.h"
+#include "tests/support/memory_cap.h"
 
 // The resampler fails its next g_soxrFailures calls (taking and giving nothing), as a
 // resampler out of memory does; g_soxrFailed counts the failed calls.
@@ -340,6 +341,33 @@ TEST_F(MicTest, SoundLongerThanTheBoundIsRefused) {
   EXPECT_FALSE(hostWavRead(path.c_str(), &heard, err, sizeof err));
   EXPECT_NE(std::string(err).find("minutes of sound"), std::string::npos) << err;
   recorder.join();
+  std::signal(SIGPIPE, oldPipe);
+  std::remove(path.c_str());
+}
+
+// A pipe whose header allows terabytes within the bound (768000 Hz in 1024 channels of 8-byte
+// samples) and whose sound never ends is refused once as much has come as a pipe's sound is
+// ever held to, not read until memory runs out.
+TEST_F(MicTest, AnEndlessPipeIsRefusedBeforeItFillsTheMemory) {
+  const std::string path = std::string(TEST_BINARY_DIR) + "/mic_test_endless.wav";
+  std::remove(path.c_str());
+  ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+  void (*oldPipe)(int) = std::signal(SIGPIPE, SIG_IGN);
+  std::vector<s16> heard;
+  char err[256] = "";
+  {
+    const testsupport::MemoryCap cap(size_t{512} << 20);
+    std::thread recorder([&] {  // the header, then zeros until refused
+      std::ofstream f(path, std::ios::binary);
+      f << wavBytes(3, 64, 768000, 1024, "", true);
+      const std::string zeros(65536, '\0');
+      while (f.write(zeros.data(), static_cast<std::streamsize>(zeros.size()))) {
+      }
+    });
+    EXPECT_FALSE(hostWavRead(path.c_str(), &heard, err, sizeof err));
+    recorder.join();
+  }
+  EXPECT_EQ(std::string(err), path + ": longer than 10 minutes of sound");
   std::signal(SIGPIPE, oldPipe);
   std::remove(path.c_str());
 }
