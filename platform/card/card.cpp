@@ -63,7 +63,9 @@ struct Slot {
   std::deque<Injection> injections;
   std::deque<Notice> notices;  // callbacks waiting for the next pump point
   s32 completedWrites = 0;
-  int reportedError = 0;  // the last reason a write failed that was reported
+  // The last failed write reported: its errno value and what it left of the card.
+  int reportedError = 0;
+  const char* reportedLeft = "";
 };
 
 std::string root;
@@ -103,11 +105,12 @@ bool takeInjection(Slot* s, HostCardOp op, Injection* out) {
 }
 
 // A card write the host disk refused (full, read-only): the game sees an I/O error, the
-// user is told why, once per slot and reason.
+// user is told why and what it left of the card, once per slot while both stay the same.
 s32 writeFailed(Slot* s, const char* what, const std::string& path, int error,
                 const char* left = "the card is left as it was") {
-  if (s->reportedError != error) {
+  if (s->reportedError != error || std::strcmp(s->reportedLeft, left) != 0) {
     s->reportedError = error;
+    s->reportedLeft = left;
     OSReport("card: slot %d: cannot %s %s: %s (%s)\n", s->chan, what, path.c_str(), std::strerror(error), left);
   }
   return CARD_RESULT_IO_ERROR;
@@ -207,16 +210,16 @@ s32 completeFormat(Slot* s) {
   if (!cardstore::geometryValid(geo)) geo = cardstore::defaultGeometry();
   geo.encoding = systemEncoding;
   bool committed = false;
-  if (int error = cardstore::format(slotDir(s->chan), geo, &committed)) {
-    if (!committed) return writeFailed(s, "format the card in", slotDir(s->chan), error);
-    // The old card is gone; loading it again finishes the format if the disk now lets it.
-    cardstore::load(slotDir(s->chan), &s->card);
-    if (s->card.broken) {
-      return writeFailed(s, "finish formatting the card in", slotDir(s->chan), error,
-                         "its old files are gone, and it reads as damaged until a format completes");
-    }
+  const std::string dir = slotDir(s->chan);
+  const int error = cardstore::format(dir, geo, &committed);
+  if (error && !committed) return writeFailed(s, "format the card in", dir, error);
+  // A format that failed past its commit has lost the old card; the load finishes it if the
+  // disk now lets it.
+  cardstore::load(dir, &s->card);
+  if (error && s->card.broken) {
+    return writeFailed(s, "finish formatting the card in", dir, error,
+                       "its old files are gone, and it reads as damaged until a format completes");
   }
-  cardstore::load(slotDir(s->chan), &s->card);
   return damaged(s) ? damageResult(s) : CARD_RESULT_READY;
 }
 

@@ -511,6 +511,28 @@ TEST_F(CardTest, AFormatThatFailsPastItsCommitSaysWhatItLeft) {
   EXPECT_EQ(freeFiles, 127);
 }
 
+// A format lost past its commit is said even when an earlier write failed for the same
+// reason: the user was last told that the card was left as it was.
+TEST_F(CardTest, AFormatLostPastItsCommitIsSaidAfterAWriteFailedTheSameWay) {
+  ASSERT_EQ(mount(0), CARD_RESULT_READY);
+  fs::create_directory(slot0() + "/GQZJ01-SAVE.dat");  // the new file cannot be put in place
+  reported.clear();
+  hostOsSetReportSink(keepReport);
+  CARDFileInfo fi;
+  EXPECT_EQ(create("SAVE", 8192, &fi), CARD_RESULT_IO_ERROR);
+  fs::remove(slot0() + "/GQZJ01-SAVE.dat");
+  fs::remove(slot0() + "/card.txt");
+  fs::create_directory(slot0() + "/card.txt");
+  EXPECT_EQ(run(CARDFormatAsync(0, nullptr), 0), CARD_RESULT_IO_ERROR);
+  hostOsSetReportSink(nullptr);
+  EXPECT_EQ(reported, "card: slot 0: cannot create " + slot0() +
+                          "/GQZJ01-SAVE.dat: Is a directory (the card is left as it was)\n"
+                          "card: slot 0: cannot finish formatting the card in " +
+                          slot0() +
+                          ": Is a directory (its old files are gone, and it reads as damaged until a format "
+                          "completes)\n");
+}
+
 TEST_F(CardTest, NamesUseTheirFull32BytesAndStayInTheSlot) {
   ASSERT_EQ(mount(0), CARD_RESULT_READY);
   char full[33];
