@@ -95,8 +95,7 @@ void OSPanic(const char* file, int line, const char* fmt, ...) {
     va_start(ap, fmt);
     const std::string text = hostFormatMessage(fmt, ap);
     va_end(ap);
-    const std::string fit = hostFitMessage(std::string(file) + ":" + std::to_string(line) + " " + text, kReportMax - 1);
-    std::snprintf(msg, sizeof msg, "%s", fit.c_str());
+    hostMessage(msg, sizeof msg, "%s:%d %s", file, line, text.c_str());
   }
   if (panicHandler) {
     panicHandler(msg);
