@@ -67,12 +67,7 @@ void hostFileStep(const char* step, const std::string& path) {
 std::string hostTemporaryName(const std::string& target, const std::string& tag, const char* suffix) {
   std::string base = baseOf(target);
   const size_t tail = 1 + tag.size() + std::strlen(suffix);  // ".TAG" and the suffix
-  if (base.size() + tail > kNameMax) {
-    base.resize(kNameMax - tail);
-    // Cut before a UTF-8 continuation byte run, so that the name stays whole characters.
-    while (!base.empty() && (static_cast<unsigned char>(base.back()) & 0xC0) == 0x80) base.pop_back();
-    if (!base.empty() && (static_cast<unsigned char>(base.back()) & 0x80)) base.pop_back();
-  }
+  if (base.size() + tail > kNameMax) base.resize(hostCharStart(base, kNameMax - tail));
   const std::string folder = folderOf(target);
   std::string name = base + "." + tag + suffix;
   if (target.find('/') == std::string::npos) return name;

@@ -100,6 +100,12 @@ void hostFileStep(const char* step, const std::string& path);
 std::string hostFitMessage(std::string text, size_t most);
 std::string hostFormatMessage(const char* fmt, va_list ap);
 void hostMessage(char* err, int errLen, const char* fmt, ...) __attribute__((format(printf, 3, 4)));
+// `at` moved back to the start of the UTF-8 character it falls in, so that a cut there splits
+// no character (an `at` at or past the end stays).
+inline size_t hostCharStart(const std::string& s, size_t at) {
+  while (at > 0 && at < s.size() && (static_cast<unsigned char>(s[at]) & 0xC0) == 0x80) --at;
+  return at;
+}
 // What a user's text file read by the host may hold: a pad script, a settings file, and the
 // longest line either may have.
 constexpr size_t kHostPadScriptMax = 8u << 20;

@@ -16,12 +16,6 @@ namespace {
 constexpr size_t kShortestWord = 48;
 constexpr char kCut[] = "...";
 
-// Moves `at` back to the start of a UTF-8 character, so that a cut splits no character.
-size_t charStart(const std::string& s, size_t at) {
-  while (at > 0 && at < s.size() && (static_cast<unsigned char>(s[at]) & 0xC0) == 0x80) --at;
-  return at;
-}
-
 }  // namespace
 
 std::string hostFitMessage(std::string text, size_t most) {
@@ -39,12 +33,12 @@ std::string hostFitMessage(std::string text, size_t most) {
     const size_t excess = text.size() - most, cut = sizeof kCut - 1;
     const size_t keep = std::max(kShortestWord, bestLen > excess + cut ? bestLen - excess - cut : 0);
     if (keep + cut >= bestLen) {  // no word left to shorten
-      text.resize(charStart(text, most));
+      text.resize(hostCharStart(text, most));
       break;
     }
     // A third of what is kept from the word's start, the rest from its end (the file's name).
-    const size_t head = charStart(text, best + keep / 3) - best;
-    const size_t tail = charStart(text, best + bestLen - (keep - keep / 3));
+    const size_t head = hostCharStart(text, best + keep / 3) - best;
+    const size_t tail = hostCharStart(text, best + bestLen - (keep - keep / 3));
     text.replace(best + head, tail - (best + head), kCut);
   }
   if (line) text.push_back('\n');
