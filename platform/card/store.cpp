@@ -2,7 +2,6 @@
 #include "platform/card/store.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -70,12 +69,12 @@ int removeFiles(const std::string& dir, const char* extension) {
   bool removed = false;
   for (const auto& f : fs::directory_iterator(dir, ec)) {
     if (f.path().extension() != extension) continue;
-    std::string why;
-    if (!hostRemoveFile(f.path().string(), &why) && !error) error = errno ? errno : EIO;
+    const int removeError = hostRemoveFile(f.path().string());
+    if (!error) error = removeError;
     removed = true;
   }
   if (ec && !error) error = ec.value();
-  if (!error && removed) hostSyncFolder(join(dir, kDirFile), nullptr);
+  if (!error && removed) hostSyncFolder(join(dir, kDirFile));
   return error;
 }
 
@@ -178,9 +177,8 @@ int finishFormat(const std::string& dir, HostAtomicFile* dirTemp, HostAtomicFile
   int error = commit(dirTemp);
   if (!error) error = removeFiles(dir, ".dat");
   if (!error) error = commit(infoTemp);
-  std::string why;
-  if (!error && !hostRemoveFile(join(dir, kFormatFile), &why)) error = errno ? errno : EIO;
-  if (!error) hostSyncFolder(join(dir, kFormatFile), nullptr);
+  if (!error) error = hostRemoveFile(join(dir, kFormatFile));
+  if (!error) hostSyncFolder(join(dir, kFormatFile));
   return error;
 }
 
@@ -195,8 +193,7 @@ int finishInterruptedFormat(const std::string& dir) {
   Geometry geo{};
   bool broken = false;
   if (!readAll(path, kInfoMax, &text) || !parseInfo(text, &geo, &broken)) {
-    std::string why;
-    return hostRemoveFile(path, &why) ? 0 : (errno ? errno : EIO);
+    return hostRemoveFile(path);
   }
   HostAtomicFile dirTemp, infoTemp;
   const int error = stageFormat(dir, geo, &dirTemp, &infoTemp);
@@ -221,8 +218,8 @@ void removeInterruptedCreates(const std::string& dir, const Card& card) {
     if (!readAll(path, static_cast<size_t>(card.geo.sizeBytes), &bytes)) continue;
     if (std::all_of(bytes.begin(), bytes.end(), [](u8 b) { return b == 0; })) interrupted.push_back(path);
   }
-  for (const std::string& path : interrupted) hostRemoveFile(path, nullptr);
-  if (!interrupted.empty()) hostSyncFolder(join(dir, kDirFile), nullptr);
+  for (const std::string& path : interrupted) hostRemoveFile(path);
+  if (!interrupted.empty()) hostSyncFolder(join(dir, kDirFile));
 }
 
 }  // namespace
@@ -341,7 +338,7 @@ int createFile(const std::string& dir, const Card& next, s32 fileNo, size_t size
   int error = stage(&dataTemp, data, zeros.data(), zeros.size());
   if (!error) error = stage(&dirTemp, dirFile, next.directory.data(), next.directory.size());
   if (!error) error = commit(&dataTemp);
-  if (!error && (error = commit(&dirTemp)) != 0) hostRemoveFile(data, nullptr);
+  if (!error && (error = commit(&dirTemp)) != 0) hostRemoveFile(data);
   return error;
 }
 

@@ -74,27 +74,20 @@ std::string hostTemporaryName(const std::string& target, const std::string& tag,
   return (folder == "/" ? "" : folder) + "/" + name;
 }
 
-bool hostSyncFolder(const std::string& path, std::string* why) {
+int hostSyncFolder(const std::string& path) {
   hostFileStep("sync folder", path);
-  const std::string folder = folderOf(path);
-  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) {
-    if (why) *why = reasonText("cannot open its folder to flush it", errno);
-    return false;
-  }
-  // A file system that cannot flush a folder (EINVAL) has nothing to flush.
-  const bool ok = fsync(fd) == 0 || errno == EINVAL;
-  const int code = errno;
+  const int fd = ::open(folderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return errno;
+  const int code = fsync(fd) == 0 ? 0 : errno;
   ::close(fd);
-  if (!ok && why) *why = reasonText("cannot flush its folder", code);
-  return ok;
+  // A file system that cannot flush a folder (EINVAL) has nothing to flush.
+  return code == EINVAL ? 0 : code;
 }
 
-bool hostRemoveFile(const std::string& path, std::string* why) {
+int hostRemoveFile(const std::string& path) {
   hostFileStep("remove", path);
-  if (::unlink(path.c_str()) == 0 || errno == ENOENT) return true;
-  if (why) *why = reasonText("cannot remove it", errno);
-  return false;
+  if (::unlink(path.c_str()) == 0 || errno == ENOENT) return 0;
+  return errno;
 }
 
 HostAtomicFile::~HostAtomicFile() { abandon(); }
@@ -176,7 +169,7 @@ bool HostAtomicFile::commit() {
   temp_.clear();
   // The new name is in place; a folder that cannot be flushed leaves it there (only a power
   // cut could still lose the rename), so that is not a failure of the write.
-  hostSyncFolder(target_, nullptr);
+  hostSyncFolder(target_);
   return true;
 }
 
@@ -190,8 +183,7 @@ void HostAtomicFile::abandon() {
     fd_ = -1;
   }
   if (!temp_.empty()) {
-    hostFileStep("remove", temp_);
-    ::unlink(temp_.c_str());
+    hostRemoveFile(temp_);
     temp_.clear();
   }
 }

@@ -84,9 +84,9 @@ bool hostWriteFileAtomic(const std::string& target, const void* bytes, size_t si
 // The temporary name beside `target` that open() uses for `tag`: TARGET.TAG + suffix, the
 // target's name cut (at a character boundary) where the whole would pass 255 bytes.
 std::string hostTemporaryName(const std::string& target, const std::string& tag, const char* suffix);
-// Removes a file (a missing one is no failure) and flushes a path's folder, with the reason.
-bool hostRemoveFile(const std::string& path, std::string* why);
-bool hostSyncFolder(const std::string& path, std::string* why);
+// Removes a file (a missing one is no failure) and flushes a path's folder: 0, or errno.
+int hostRemoveFile(const std::string& path);
+int hostSyncFolder(const std::string& path);
 // Tests: called with "create", "write", "sync", "close", "rename", "sync folder" or "remove"
 // and the path just before each of those steps of a file write, so that a test can end the
 // process at any one of them.

@@ -263,17 +263,16 @@ bool WavOut::close() {
 // sound is: still in the temporary file, or lost with it when that was removed.
 bool WavOut::place() {
   const char* step = "cannot write the audio file";
-  bool done = fsync(fd_) == 0;
-  if (done) {
+  int why = fsync(fd_) == 0 ? 0 : errno;
+  if (!why) {
     step = "cannot put the audio file in place";
-    done = std::rename(writing_.c_str(), path_.c_str()) == 0;
+    if (std::rename(writing_.c_str(), path_.c_str()) != 0) why = errno;
   }
-  if (done) {
+  if (!why) {
     step = "cannot flush the audio file's folder";
-    done = hostSyncFolder(path_, nullptr);
+    why = hostSyncFolder(path_);
   }
-  if (done) return true;
-  const int why = errno;
+  if (!why) return true;
   struct stat st;
   const bool kept = fstat(fd_, &st) == 0 && st.st_nlink > 0 && access(writing_.c_str(), F_OK) == 0;
   std::fprintf(stderr, "host: %s: %s: %s (%s%s)\n", path_.c_str(), step, std::strerror(why),
