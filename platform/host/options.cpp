@@ -105,7 +105,12 @@ bool wholeNumber(const char* text, s64* out) {
   return true;
 }
 
-// "PLAYED DEVICE INODE PATH", three whole numbers and a path after single spaces.
+// A sound time past a day is longer than any audio file holds (9 h 19 min): not one this
+// program handed over, so the hand-over is not taken.
+constexpr s64 kPlayedMax = 86400LL * OS_TIMER_CLOCK;
+
+// "PLAYED DEVICE INODE PATH", three whole numbers and a path after single spaces; false
+// too for a sound time past kPlayedMax.
 bool audioHandOver(const char* text, HostSndWavHandOver* out) {
   u64 numbers[3];
   for (u64& n : numbers) {
@@ -114,7 +119,7 @@ bool audioHandOver(const char* text, HostSndWavHandOver* out) {
     n = std::strtoull(text, nullptr, 10);
     text += digits + 1;
   }
-  if (!*text) return false;
+  if (!*text || numbers[0] > static_cast<u64>(kPlayedMax)) return false;
   out->played = static_cast<s64>(numbers[0]);
   out->device = numbers[1];
   out->inode = numbers[2];
@@ -132,10 +137,7 @@ HandOver takeHandOver() {
   unsetenv(kPadsRunEnv);
   unsetenv(kFramesRunEnv);
   unsetenv(kAudioOutEnv);
-  // A sound time past a day is longer than any audio file holds (9 h 19 min): not one this
-  // program handed over, so the hand-over is not taken.
-  constexpr s64 kPlayedMax = 86400LL * OS_TIMER_CLOCK;
-  if (!numbers || part <= 0 || part > INT_MAX || h.frames < 0 || h.audio.played > kPlayedMax) return {};
+  if (!numbers || part <= 0 || part > INT_MAX || h.frames < 0) return {};
   h.part = static_cast<int>(part);
   return h;
 }

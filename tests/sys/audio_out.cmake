@@ -24,6 +24,8 @@ set(audio_out_cases
   "fifo|^quizmain: [^\n]*/out.wav: --audio-out cannot be a pipe: a WAV file's header is written last, over its start \\(name a file, or a device such as /dev/null\\)\nstatus 2\nfolder: out.wav \n$"
   "dangling|^frames 10 [^\n]*\nstatus 4\nwhole file of 5333 frames\nout.wav is a link\nfolder: out.wav target.wav \n$"
   "long-name|^frames 10 [^\n]*\nstatus 4\nwhole file of 5333 frames\nfolder: a...\\.wav \n$"
+  # A sound time handed over past what 64 bits hold is refused, not read as a negative one.
+  "huge-played|^frames 10 [^\n]*\nstatus 4\nwhole file of 5333 frames\nplanted part untouched\nfolder: out.wav out.wav.Abc123.part \n$"
   "stdout-closed|^quizmain: the summary line cannot be written: Bad file descriptor\nstatus 2\nwhole file of [0-9]+ frames\nfolder: out.wav \n$")
 foreach(c IN LISTS audio_out_cases)
   string(FIND "${c}" "|" bar)

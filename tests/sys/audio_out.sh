@@ -13,6 +13,7 @@
 #   stdout-full, stdout-closed  the summary line cannot be written
 #   swapped   before a restart, the .part file is swapped for a link to another WAV file
 #   fifo, dangling, long-name  out.wav is a pipe, a link to nothing, a name of 254 bytes
+#   huge-played  a restart's hand-over gives a sound time past 64 bits
 set -u
 . "$(dirname "$0")/run_helpers.sh"
 quizmain=$1 card=$2 work=$3 case=$4 pads=${5:-}
@@ -68,12 +69,21 @@ case $case in
     wav=$work/$(printf 'a%.0s' $(seq 250)).wav
     run --frames 10 2>&1 ;;
   stdout-closed) run --frames 30 2>&1 >&- ;;
+  huge-played)
+    # A hand-over naming a .part this run family could have made, with a sound time past
+    # what 64 bits hold: not taken, so the .part is left as it is and a fresh file written.
+    part=$work/out.wav.Abc123.part
+    run --frames 10 >/dev/null 2>&1
+    mv "$wav" "$part" && cp "$part" "$work.planted" || exit 1
+    QUIZ_HOST_PADS_RUN=1 QUIZ_HOST_AUDIO_OUT="9999999999999999999 $(stat -c '%d %i' "$part") $part" \
+      "$quizmain" --card "$card" --audio-out "$wav" --frames 10 2>&1 ;;
   *) echo "no such case: $case"; exit 1 ;;
 esac
 echo "status $?"
 [ -f "$wav" ] && whole_wav "$wav"
 [ -L "$wav" ] && echo "out.wav is a link"
 [ "$case" = swapped ] && cmp -s "$work/victim.wav" "$work.victim" && echo "victim untouched"
+[ "$case" = huge-played ] && cmp -s "$work/out.wav.Abc123.part" "$work.planted" && echo "planted part untouched"
 if [ "$case" = restart ]; then
   # Frame 200 falls in the second boot, as black as frame 50 in the first; 150 shows the menu.
   cmp -s "$work/frames/frame000050.png" "$work/frames/frame000200.png" && echo "frame 200 in the second boot"
