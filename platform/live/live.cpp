@@ -157,7 +157,7 @@ bool openCapture(const char* name, char* err, int errLen) {
   soxr_error_t soxrErr = nullptr;
   resampler.reset(soxr_create(rate, MIC_SAMPLE_RATE, 1, &soxrErr, nullptr, &quality, nullptr));
   if (!resampler) {
-    std::snprintf(err, errLen, "--mic-device: cannot resample %u Hz: %s", rate, soxrErr);
+    hostMessage(err, errLen, "--mic-device: cannot resample %u Hz: %s", rate, soxrErr);
     return false;
   }
   micOpen = micPresent = true;
@@ -196,7 +196,7 @@ int hostLiveOption(const char* arg, const char* value, char* err, int errLen) {
   }
   if (std::strcmp(arg, "--mic-device") == 0) {
     if (!value || !*value) {
-      std::snprintf(err, errLen, "option %s needs a value (a capture device's name, or default)", arg);
+      hostMessage(err, errLen, "option %s needs a value (a capture device's name, or default)", arg);
       return -1;
     }
     asked.mic = value;
@@ -227,7 +227,7 @@ const char* hostLiveUsage() {
 bool hostLiveStart(const HostOptions& opts, char* err, int errLen) {
   if (!asked.window && !asked.mic) return true;
   if (asked.mic && opts.mic) {
-    std::snprintf(err, errLen, "--mic-device and --mic both name the microphone in slot 1: give one");
+    hostMessage(err, errLen, "--mic-device and --mic both name the microphone in slot 1: give one");
     return false;
   }
   if (!liveSdlStart(asked.window, true, err, errLen)) return false;

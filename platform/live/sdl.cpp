@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/host/internal.h"
 #include "platform/include/pad.h"
 #include "platform/include/vi.h"
 #include "platform/live/devices.h"
@@ -42,7 +43,7 @@ bool windowOpen(const char* title, char* err, int errLen) {
   if (win) renderer = SDL_CreateRenderer(win, -1, 0);
   if (win && !renderer) renderer = SDL_CreateRenderer(win, -1, SDL_RENDERER_SOFTWARE);
   if (!renderer) {
-    std::snprintf(err, errLen, "--window: cannot open a window: %s", SDL_GetError());
+    hostMessage(err, errLen, "--window: cannot open a window: %s", SDL_GetError());
     return false;
   }
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
@@ -126,8 +127,8 @@ bool soundOpen(u32 rate, char* err, int errLen) {
   queue.waitForAll = driver && std::strcmp(driver, "disk") == 0;
   playDevice = (subsystems & SDL_INIT_AUDIO) ? SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0) : 0;
   if (!playDevice) {
-    std::snprintf(err, errLen, "--window: cannot open the sound device: %s",
-                  (subsystems & SDL_INIT_AUDIO) ? SDL_GetError() : audioRefusal.c_str());
+    hostMessage(err, errLen, "--window: cannot open the sound device: %s",
+                (subsystems & SDL_INIT_AUDIO) ? SDL_GetError() : audioRefusal.c_str());
     return false;
   }
   queue.buffer = static_cast<size_t>(have.samples) * 2;
@@ -413,10 +414,10 @@ SDL_AudioDeviceID openCaptureDevice(u32* rate, char* err, int errLen) {
       for (int i = 0, n = SDL_GetNumAudioDevices(1); i < n; ++i) {
         if (const char* name = SDL_GetAudioDeviceName(i, 1)) names += std::string(names.empty() ? "" : ", ") + name;
       }
-      std::snprintf(err, errLen, "--mic-device %s: cannot open it: %s (capture devices: %s)",
-                    captureNamed ? captureName.c_str() : "default",
-                    (subsystems & SDL_INIT_AUDIO) ? SDL_GetError() : audioRefusal.c_str(),
-                    names.empty() ? "none" : names.c_str());
+      hostMessage(err, errLen, "--mic-device %s: cannot open it: %s (capture devices: %s)",
+                  captureNamed ? captureName.c_str() : "default",
+                  (subsystems & SDL_INIT_AUDIO) ? SDL_GetError() : audioRefusal.c_str(),
+                  names.empty() ? "none" : names.c_str());
     }
     return 0;
   }
@@ -492,14 +493,14 @@ bool liveSdlStart(bool video, bool audio, char* err, int errLen) {
   // for by name (SDL_VIDEODRIVER=offscreen or dummy, a test rig's).
   const char* named = std::getenv("SDL_VIDEODRIVER");
   if (video && !named && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
-    std::snprintf(err, errLen, "--window: no display to open a window on (neither DISPLAY nor WAYLAND_DISPLAY is set)");
+    hostMessage(err, errLen, "--window: no display to open a window on (neither DISPLAY nor WAYLAND_DISPLAY is set)");
     return false;
   }
   // Sound starts on its own: a machine with a display and no sound driver still shows the
   // game (silent), and the sound device's open then says why.
   if (SDL_Init(want & ~SDL_INIT_AUDIO) != 0) {
-    std::snprintf(err, errLen, "%s: %s", video ? "--window: no display to open a window on" : "--mic-device: no sound",
-                  SDL_GetError());
+    hostMessage(err, errLen, "%s: %s", video ? "--window: no display to open a window on" : "--mic-device: no sound",
+                SDL_GetError());
     return false;
   }
   subsystems = want & ~SDL_INIT_AUDIO;
@@ -514,7 +515,7 @@ bool liveSdlStart(bool video, bool audio, char* err, int errLen) {
   }
   const char* driver = video ? SDL_GetCurrentVideoDriver() : nullptr;
   if (driver && !named && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0)) {
-    std::snprintf(err, errLen, "--window: no display to open a window on");
+    hostMessage(err, errLen, "--window: no display to open a window on");
     liveSdlStop();
     return false;
   }
@@ -536,7 +537,7 @@ bool liveKeysParse(const char* text, std::vector<LiveKeyPush>* out, char* err, i
   out->clear();
   const size_t length = strnlen(text, kLiveKeysMax + 1);
   if (length > kLiveKeysMax) {
-    std::snprintf(err, errLen, "QUIZ_HOST_LIVE_KEYS: longer than %zu bytes", kLiveKeysMax);
+    hostMessage(err, errLen, "QUIZ_HOST_LIVE_KEYS: longer than %zu bytes", kLiveKeysMax);
     return false;
   }
   const std::string all(text, length);
@@ -562,12 +563,12 @@ bool liveKeysParse(const char* text, std::vector<LiveKeyPush>* out, char* err, i
     const std::string name = item.substr(down ? i : i + 1, last - (down ? i : i + 1));
     if (gap == digits || retrace > 0xFFFFFFFFull || gap == i || name.empty() || name.size() > 63) {
       if (item.size() > 64) item = item.substr(0, 64) + "...";
-      std::snprintf(err, errLen, "QUIZ_HOST_LIVE_KEYS: '%s' is not 'RETRACE KEY'", item.c_str());
+      hostMessage(err, errLen, "QUIZ_HOST_LIVE_KEYS: '%s' is not 'RETRACE KEY'", item.c_str());
       return false;
     }
     const SDL_Keycode key = SDL_GetKeyFromName(name.c_str());
     if (key == SDLK_UNKNOWN) {
-      std::snprintf(err, errLen, "QUIZ_HOST_LIVE_KEYS: no key '%s'", name.c_str());
+      hostMessage(err, errLen, "QUIZ_HOST_LIVE_KEYS: no key '%s'", name.c_str());
       return false;
     }
     out->push_back({static_cast<u32>(retrace), key, down});
