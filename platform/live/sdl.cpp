@@ -124,6 +124,14 @@ bool soundOpen(u32 rate, char* err, int errLen) {
   want.samples = 512;  // 16 ms
   want.callback = soundPull;
   const char* driver = SDL_GetCurrentAudioDriver();
+  {
+    // A device opened again starts from an empty queue that is not closing.
+    std::lock_guard<std::mutex> lock(queue.m);
+    queue.samples.clear();
+    queue.closing = false;
+    queue.fed = false;
+    queue.gaps = 0;
+  }
   queue.waitForAll = driver && std::strcmp(driver, "disk") == 0;
   playDevice = (subsystems & SDL_INIT_AUDIO) ? SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0) : 0;
   if (!playDevice) {
