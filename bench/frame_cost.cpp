@@ -116,8 +116,7 @@ int report(s64 run) {
 int main(int argc, char** argv) {
   std::vector<std::string> modes;
   s64 count = 4200;
-  std::string out =
-      (std::filesystem::temp_directory_path() / ("bench_frame_cost." + std::to_string(getpid()))).string();
+  std::string out;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     if (a == "--frames" && i + 1 < argc) {
@@ -132,6 +131,15 @@ int main(int argc, char** argv) {
     }
   }
   if (modes.empty()) modes = {"game", "drawn", "written"};
+  if (out.empty()) {
+    // A folder of its own, made here under a name nobody can take first.
+    std::string name = (std::filesystem::temp_directory_path() / "bench_frame_cost.XXXXXX").string();
+    if (!mkdtemp(name.data())) {
+      std::perror("bench_frame_cost: mkdtemp");
+      return 1;
+    }
+    out = name;
+  }
   // One core: the one this process was started on.
   cpu_set_t one;
   CPU_ZERO(&one);
@@ -144,12 +152,21 @@ int main(int argc, char** argv) {
     std::fflush(stdout);
     const pid_t pid = fork();
     if (pid == 0) play(m.c_str(), count, out);
+    if (pid < 0) {
+      std::perror("bench_frame_cost: fork");
+      status = 1;
+      continue;
+    }
     int st = 0;
     while (waitpid(pid, &st, 0) < 0 && errno == EINTR) {
     }
     if (!WIFEXITED(st) || WEXITSTATUS(st) != 0) status = 1;
+    // The frames written go; the folder stays for the next run.
     std::error_code ec;
-    std::filesystem::remove_all(out, ec);
+    for (const auto& entry : std::filesystem::directory_iterator(out, ec))
+      std::filesystem::remove_all(entry.path(), ec);
   }
+  std::error_code ec;
+  std::filesystem::remove_all(out, ec);
   return status;
 }
