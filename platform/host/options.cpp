@@ -7,13 +7,13 @@
 #include <filesystem>
 #include <string>
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/include/host.h"
 #include "platform/host/internal.h"
 #include "platform/live/live.h"
+#include "platform/snd/wavout.h"
 
 namespace {
 HostOptions current;
@@ -291,13 +291,7 @@ int hostParseOptions(int argc, char** argv, HostOptions* opts, char* err, int er
     }
     // A WAV file's header is written last, over its start: what cannot go back to its start
     // (a pipe, a terminal) cannot hold one.
-    const char* kind = S_ISFIFO(out.st_mode) ? "a pipe" : S_ISSOCK(out.st_mode) ? "a socket" : nullptr;
-    if (!kind && S_ISCHR(out.st_mode)) {
-      const int fd = open(o.audioOut, O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-      if (fd >= 0 && lseek(fd, 0, SEEK_SET) < 0) kind = "a device that cannot seek";
-      if (fd >= 0) close(fd);
-    }
-    if (kind) {
+    if (const char* kind = WavOut::cannotSeek(o.audioOut, out, -1)) {
       hostMessage(err, errLen,
                   "%s: --audio-out cannot be %s: a WAV file's header is written last, over its start (name a "
                   "file, or a device such as /dev/null)",

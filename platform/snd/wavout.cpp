@@ -148,15 +148,31 @@ bool WavOut::start(const char* path, u32 rate) {
   return false;
 }
 
+namespace {
+// A device is opened for writing without waiting for a reader or becoming the terminal.
+constexpr int kDeviceFlags = O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+}  // namespace
+
+const char* WavOut::cannotSeek(const char* path, const struct stat& st, int fd) {
+  if (S_ISFIFO(st.st_mode)) return "a pipe";
+  if (S_ISSOCK(st.st_mode)) return "a socket";
+  if (!S_ISCHR(st.st_mode) && !S_ISBLK(st.st_mode)) return nullptr;
+  const int own = fd >= 0 ? -1 : ::open(path, kDeviceFlags);
+  if (fd < 0 && own < 0) return nullptr;  // not open, so never written either
+  const bool seeks = lseek(fd >= 0 ? fd : own, 0, SEEK_SET) >= 0;
+  if (own >= 0) ::close(own);
+  return seeks ? nullptr : "a device that cannot seek";
+}
+
 // The device at path_, written in place: one that cannot go back to its start (a pipe, a
 // terminal) cannot hold a WAV file, whose header is written last (ESPIPE). Never waits for
 // a reader.
 bool WavOut::openDevice() {
-  fd_ = ::open(path_.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  fd_ = ::open(path_.c_str(), kDeviceFlags);
   if (fd_ < 0) return false;
   struct stat st;
-  if (fstat(fd_, &st) != 0 || S_ISREG(st.st_mode) || S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode) ||
-      lseek(fd_, 0, SEEK_SET) < 0 || fcntl(fd_, F_SETFL, 0) != 0) {
+  if (fstat(fd_, &st) != 0 || S_ISREG(st.st_mode) || cannotSeek(path_.c_str(), st, fd_) ||
+      fcntl(fd_, F_SETFL, 0) != 0) {
     ::close(fd_);
     fd_ = -1;
     errno = ESPIPE;

@@ -9,6 +9,8 @@
 
 #include "common/types.h"
 
+struct stat;
+
 class WavOut {
  public:
   ~WavOut() { close(); }
@@ -40,6 +42,10 @@ class WavOut {
   void write(const s16* samples, u64 frames);
   // The most frames a file takes (tests; default the format's 4 GB of data).
   static void setFrameLimit(u64 frames);
+  // What keeps the file at `path` (of status `st`; `fd` when it is open, else -1) from holding
+  // a WAV file, whose header is written last, over its start: "a pipe", "a socket" or "a
+  // device that cannot seek"; nullptr when it can go back to its start.
+  static const char* cannotSeek(const char* path, const struct stat& st, int fd);
 
  private:
   bool start(const char* path, u32 rate);
