@@ -87,14 +87,29 @@ BOOL hostWritePng(const char* path, const u8* rgb, u32 width, u32 height) {
   return writeWhole(path, bytes) ? TRUE : FALSE;
 }
 
+namespace {
+
+// What VI scans out now: its size (640x480 when the mode gives none) and the frame buffer,
+// nullptr while blanked or before there is one.
+struct Shown {
+  u32 width, height;
+  const void* fb;
+};
+Shown shownNow() {
+  const GXRenderModeObj& m = hostViMode();
+  const void* fb = VIGetNextFrameBuffer();
+  return {m.fbWidth ? m.fbWidth : 640u, m.xfbHeight ? m.xfbHeight : 480u, hostViIsBlack() ? nullptr : fb};
+}
+
+}  // namespace
+
 // The picture VI shows now: the frame buffer it scans out, black while blanked.
 void hostShownFrameRgb(std::vector<u8>& rgb, u32* width, u32* height) {
-  const GXRenderModeObj& m = hostViMode();
-  *width = m.fbWidth ? m.fbWidth : 640;
-  *height = m.xfbHeight ? m.xfbHeight : 480;
+  const Shown shown = shownNow();
+  *width = shown.width;
+  *height = shown.height;
   rgb.assign(static_cast<size_t>(*width) * *height * 3, 0);
-  const void* fb = VIGetNextFrameBuffer();
-  if (!hostViIsBlack() && fb) hostGxXfbToRgb(fb, *width, *height, rgb.data());
+  if (shown.fb) hostGxXfbToRgb(shown.fb, *width, *height, rgb.data());
 }
 
 namespace {
@@ -102,10 +117,10 @@ namespace {
 // The PNG bytes of the frame shown now, made anew only when the frame buffer's bytes differ
 // from those of the frame last written.
 bool shownFramePng(const std::vector<u8>*& png) {
-  const GXRenderModeObj& m = hostViMode();
-  const u32 width = m.fbWidth ? m.fbWidth : 640, height = m.xfbHeight ? m.xfbHeight : 480;
-  const void* fb = VIGetNextFrameBuffer();
-  const bool blank = hostViIsBlack() || !fb;
+  const Shown shown = shownNow();
+  const u32 width = shown.width, height = shown.height;
+  const void* fb = shown.fb;
+  const bool blank = !fb;
   const size_t xfbBytes = blank ? 0 : static_cast<size_t>(width) * height * 2;
   const bool same = last.valid && last.blank == blank && last.width == width && last.height == height &&
                     (blank || std::memcmp(last.xfb.data(), fb, xfbBytes) == 0);
