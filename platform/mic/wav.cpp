@@ -177,6 +177,14 @@ u64 mostBytes(const SF_INFO& info) {
          static_cast<u64>(std::clamp(info.channels, 1, 1024)) * bytes;
 }
 
+// Input held in memory past its ceiling, though its format would allow more.
+std::string pipeTooLarge() {
+  char text[96];
+  std::snprintf(text, sizeof text, "more than %llu MiB piped in (a file is read from its name without this bound)",
+                static_cast<unsigned long long>(kMostHeld >> 20));
+  return text;
+}
+
 std::string tooLong() {
   char text[64];
   std::snprintf(text, sizeof text, "longer than %u minutes of sound", HOST_SOUND_MAX_SECONDS / 60);
@@ -289,6 +297,7 @@ bool readStream(int fd, const char* path, std::string* bytes, char* err, int err
   constexpr size_t kHead = size_t{1} << 20;
   u64 most = kHead;
   bool probed = false;
+  bool capped = false;  // the memory's ceiling, not the format's ten minutes, bounds it
   char chunk[65536];
   for (;;) {
     const ssize_t n = read(fd, chunk, static_cast<size_t>(std::min<u64>(sizeof chunk, most + 1 - bytes->size())));
@@ -296,7 +305,7 @@ bool readStream(int fd, const char* path, std::string* bytes, char* err, int err
     if (n < 0) return fail(err, errLen, path, (std::string("cannot be read: ") + std::strerror(errno)).c_str());
     if (n == 0) return true;
     const size_t size = bytes->size() + static_cast<size_t>(n);
-    if (size > most && probed) return fail(err, errLen, path, tooLong().c_str());
+    if (size > most && probed) return fail(err, errLen, path, (capped ? pipeTooLarge() : tooLong()).c_str());
     // Grown as a string grows (twice as much room each time), but not past the bound.
     if (size > bytes->capacity())
       bytes->reserve(static_cast<size_t>(std::min<u64>(std::max(size, 2 * bytes->capacity()), most + 1)));
@@ -305,7 +314,9 @@ bool readStream(int fd, const char* path, std::string* bytes, char* err, int err
     Memory m{bytes, 0};
     SF_INFO info;
     if (!openMemory(&m, &info, path, err, errLen)) return false;
-    most = std::min(kHead + mostBytes(info) + mostBytes(info) / 16, kMostHeld);
+    const u64 bound = kHead + mostBytes(info) + mostBytes(info) / 16;
+    capped = bound > kMostHeld;
+    most = std::min(bound, kMostHeld);
     probed = true;
   }
 }

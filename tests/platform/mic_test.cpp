@@ -367,7 +367,7 @@ TEST_F(MicTest, AnEndlessPipeIsRefusedBeforeItFillsTheMemory) {
     EXPECT_FALSE(hostWavRead(path.c_str(), &heard, err, sizeof err));
     recorder.join();
   }
-  EXPECT_EQ(std::string(err), path + ": longer than 10 minutes of sound");
+  EXPECT_EQ(std::string(err), path + ": more than 256 MiB piped in (a file is read from its name without this bound)");
   std::signal(SIGPIPE, oldPipe);
   std::remove(path.c_str());
 }
