@@ -19,7 +19,7 @@ speechdata::Language describe(const Model& m) {
   l.UserWordSpeechUnitClass = 0;
   l.Warps = {{1, m.Warps[0]}, {2, m.Warps[1]}, {4, m.Warps[2]}};
   for (u32 r = 0; r < n; ++r) l.TiedStates.push_back(std::vector<u16>(kBooks, static_cast<u16>(r)));
-  // Two ergodic states: the best of the phone states, and the best of the noise
+  // Two ergodic states: the best of the phones' middle states, and the best of the noise
   // states and the (adapted) silence. Both garbage phonemes take the better of them, each
   // with its penalty (stored shifted by two: the low bits would add the engine's own extra
   // penalties).

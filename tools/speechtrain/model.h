@@ -1,11 +1,11 @@
 // Language trainer: discrete-density phone models over the engine's own feature stream.
 // Four label streams (deltas, statics, delta-deltas, energy slopes) quantised by two-stage
 // code books; a phone is three left-to-right states (self-loop and next, no transition
-// costs, as the engine's searches run them), each lasting at least kStateFrames frames; one
-// silence state; noise states trained on
-// non-speech; context states for the most spoken phone pairs; a garbage model: the best
-// phone state plus a penalty per frame, or the best of the noise states and silence plus a
-// penalty of their own.
+// costs, as the engine's searches run them), each lasting at least kStateFrames frames,
+// trained for likelihood and then corrected against the words they confuse; one silence
+// state; noise states trained on non-speech; context states for the most spoken phone pairs;
+// a garbage model: the best middle state of a phone plus a penalty per frame, or the best of
+// the noise states and silence plus a penalty of their own.
 #pragma once
 
 #include <array>
@@ -71,7 +71,7 @@ struct Model {
   // probabilities).
   std::vector<std::array<std::array<u8, kSecondSize>, kBooks>> Cost;
   std::array<float, 3> Warps = {1.0f, 1.0f, 1.0f};  // male, female, child
-  s16 GarbagePenalty = 0;                           // per frame, on top of the best phone state
+  s16 GarbagePenalty = 0;                           // per frame, on top of the best middle phone state
   s16 NoisePenalty = 0;                             // per frame, on top of the best noise state or silence
 };
 
@@ -82,7 +82,9 @@ u16 contextRow(const Model& m, u32 k);
 std::vector<u16> unitStates(const std::array<u16, kStatesPerPhone>& rows);
 // The noise states (the last rows).
 u16 noiseRow(const Model& m, u32 cls);
-// The rows the garbage path's speech member takes the best of each frame.
+// The rows the garbage path's speech member takes the best of each frame: the middle state
+// of each phone (with all of a phone's states, a voice the models fit badly finds a lucky
+// best among more of them, and out-of-list words score closer to the right ones).
 std::vector<u16> garbageMembers(const Model& m);
 
 // Uniform models: every label equally likely (the bootstrap language for the first tap).
@@ -102,6 +104,17 @@ struct Utterance {
 
 // Viterbi training of the state models from a flat start; returns the mean frame cost.
 double trainStates(Model* m, std::vector<Utterance>& data, u32 iterations, bool flatStart);
+// Corrective training: each speech utterance is aligned against words of the training set
+// drawn for it, and where the best of them comes close to its own word (or beats it), the
+// utterance counts once more toward its own states and once less toward that word's; three
+// rounds, each from the frames' own counts. Maximum-likelihood states of a discrete model
+// give every word that shares a phone's labels nearly the score of the right one; this moves
+// the states apart where the words are confused. Returns how many training utterances
+// another word beats, before and after. The result does not depend on threads.
+struct Correction {
+  size_t Before = 0, After = 0;
+};
+Correction correctiveTraining(Model* m, std::vector<Utterance>& data, u32 threads);
 // Sets the garbage penalties from the gap between the aligned path and the best state.
 void calibrateGarbage(Model* m, const std::vector<Utterance>& data);
 

@@ -424,6 +424,8 @@ struct Trainer {
     if (!tapAll(&data, err)) return false;
     relabel(M, data);
     std::fprintf(stderr, "  states: mean frame cost %.1f\n", trainStates(&M, data, 4, false));
+    const Correction c = correctiveTraining(&M, data, Workers);
+    std::fprintf(stderr, "  corrected: %zu training words beaten by another word, %zu after\n", c.Before, c.After);
     calibrateGarbage(&M, data);
     std::fprintf(stderr, "  garbage penalties %d (speech), %d (noise) per frame\n", M.GarbagePenalty, M.NoisePenalty);
     return calibrate(err);
