@@ -67,10 +67,10 @@ std::vector<u16> alignNoise(const Model& m, Utterance& u, double* cost) {
   return noiseRows(m, u, u.NoiseClass, cost);
 }
 
-// State rows of an utterance: silence, the states of its phones, silence.
-std::vector<u16> stateSequence(const Utterance& u) {
+// State rows of a word as an utterance holds it: silence, the states of its phones, silence.
+std::vector<u16> stateSequence(const std::vector<u16>& word) {
   std::vector<u16> seq{0};
-  seq.insert(seq.end(), u.Rows.begin(), u.Rows.end());
+  seq.insert(seq.end(), word.begin(), word.end());
   seq.push_back(0);
   return seq;
 }
@@ -113,14 +113,14 @@ std::vector<u16> bestPath(const std::vector<u16>& seq, size_t T, const FrameCost
 std::vector<u16> align(const Model& m, const Utterance& u, double* cost) {
   u32 total = 0;
   std::vector<u16> rows = bestPath(
-      stateSequence(u), u.Lab.size(), [&](size_t t, u16 row) { return frameCost(m, row, u.Lab[t]); }, &total);
+      stateSequence(u.Rows), u.Lab.size(), [&](size_t t, u16 row) { return frameCost(m, row, u.Lab[t]); }, &total);
   if (!rows.empty()) *cost += total;
   return rows;
 }
 
 std::vector<u16> flatAlign(const Model& m, const Utterance& u) {
   if (u.nonSpeech()) return std::vector<u16>(u.Lab.size(), noiseRow(m, u.NoiseClass));
-  const std::vector<u16> seq = stateSequence(u);
+  const std::vector<u16> seq = stateSequence(u.Rows);
   const size_t T = u.Lab.size(), K = seq.size();
   if (T < K) return {};
   std::vector<u16> rows(T);
@@ -210,18 +210,15 @@ size_t findRivals(const Model& m, const std::vector<Utterance>& data, const std:
         for (u32 r = 0; r < n; ++r) table[t * n + r] = frameCost(m, static_cast<u16>(r), u.Lab[t]);
       const auto cost = [&](size_t t, u16 row) { return table[t * n + row]; };
       u32 own = 0, best = std::numeric_limits<u32>::max();
-      bestPath(stateSequence(u), T, cost, &own);
+      bestPath(stateSequence(u.Rows), T, cost, &own);
       std::vector<u16> bestRows;
       u32 seed = static_cast<u32>(i) * 2654435761u + round * 97u + 11u;
       for (u32 k = 0; k < kRivalDraws; ++k) {
         seed = seed * 1103515245u + 12345u;
         const std::vector<u16>& w = words[(seed >> 8) % words.size()];
         if (w == u.Rows) continue;
-        std::vector<u16> seq{0};
-        seq.insert(seq.end(), w.begin(), w.end());
-        seq.push_back(0);
         u32 c = 0;
-        std::vector<u16> r = bestPath(seq, T, cost, &c);
+        std::vector<u16> r = bestPath(stateSequence(w), T, cost, &c);
         if (!r.empty() && c < best) {
           best = c;
           bestRows = std::move(r);
