@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -36,10 +37,11 @@ std::string baseOf(const std::string& path) {
 }
 
 // Six letters or digits nobody can guess, so that names do not collide across processes.
+constexpr size_t kTagLength = 6;
 std::string randomTag() {
   static const char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
   static std::atomic<unsigned> counter{0};
-  unsigned char bytes[6];
+  unsigned char bytes[kTagLength];
   if (getrandom(bytes, sizeof bytes, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof bytes)) {
     // No entropy yet: the process, the time and a count still make a name that O_EXCL checks.
     unsigned v =
@@ -72,6 +74,18 @@ std::string hostTemporaryName(const std::string& target, const std::string& tag,
   std::string name = base + "." + tag + suffix;
   if (target.find('/') == std::string::npos) return name;
   return (folder == "/" ? "" : folder) + "/" + name;
+}
+
+bool hostIsTemporaryName(const std::string& targetName, const std::string& entry, const char* suffix) {
+  if (targetName.empty() || targetName.find('/') != std::string::npos) return false;
+  const std::string shape = hostTemporaryName(targetName, std::string(kTagLength, 'X'), suffix);
+  if (entry.size() != shape.size()) return false;
+  const size_t tag = shape.size() - std::strlen(suffix) - kTagLength;
+  for (size_t i = 0; i < shape.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(entry[i]);
+    if (i >= tag && i < tag + kTagLength ? !(c < 0x80 && std::isalnum(c)) : entry[i] != shape[i]) return false;
+  }
+  return true;
 }
 
 int hostSyncFolder(const std::string& path) {

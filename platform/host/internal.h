@@ -84,6 +84,11 @@ bool hostWriteFileAtomic(const std::string& target, const void* bytes, size_t si
 // The temporary name beside `target` that open() uses for `tag`: TARGET.TAG + suffix, the
 // target's name cut (at a character boundary) where the whole would pass 255 bytes.
 std::string hostTemporaryName(const std::string& target, const std::string& tag, const char* suffix);
+// Whether the folder entry `entry` is a name that open() makes beside a file named
+// `targetName` (a name, not a path) with `suffix`: hostTemporaryName's shape with six ASCII
+// letters or digits for the tag. Only the writer's own temporary files match, so that a
+// folder's leftovers (a kill between create and rename) can be told from everything else.
+bool hostIsTemporaryName(const std::string& targetName, const std::string& entry, const char* suffix = ".tmp");
 // Removes a file (a missing one is no failure) and flushes a path's folder: 0, or errno.
 int hostRemoveFile(const std::string& path);
 int hostSyncFolder(const std::string& path);

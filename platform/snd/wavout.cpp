@@ -85,17 +85,12 @@ constexpr char kPartTag[] = "XXXXXX";
 constexpr char kPartSuffix[] = ".part";
 std::string partTemplate(const std::string& target) { return hostTemporaryName(target, kPartTag, kPartSuffix); }
 
-// Whether `name` is one that start() makes for `target`: its template with letters or
-// digits where the X's are.
+// Whether `name` is one that start() makes for `target`: in its folder, of the writer's
+// temporary shape.
 bool partNameOf(const std::string& target, const std::string& name) {
-  const std::string shape = partTemplate(target);
-  if (name.size() != shape.size()) return false;
-  const size_t tag = shape.size() - (sizeof kPartSuffix - 1) - (sizeof kPartTag - 1);
-  for (size_t i = 0; i < shape.size(); ++i) {
-    const unsigned char c = static_cast<unsigned char>(name[i]);
-    if (i >= tag && i < tag + sizeof kPartTag - 1 ? !(c < 0x80 && std::isalnum(c)) : name[i] != shape[i]) return false;
-  }
-  return true;
+  const size_t folder = target.rfind('/') + 1;  // 0 for a name alone
+  if (name.compare(0, folder, target, 0, folder) != 0) return false;
+  return hostIsTemporaryName(target.substr(folder), name.substr(folder), kPartSuffix);
 }
 
 }  // namespace

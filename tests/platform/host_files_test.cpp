@@ -92,13 +92,36 @@ TEST_F(HostFiles, AFailedOrDroppedWriteLeavesTheOldFile) {
   EXPECT_FALSE(fs::is_symlink(dir + "/link.txt"));
 }
 
-// A temporary name keeps the target's folder and fits a folder entry, cut at a character.
+// A temporary name keeps the target's folder and fits a folder entry, cut at a character;
+// its shape tells the writer's own temporary files from any other name.
 TEST_F(HostFiles, TemporaryNamesFitBesideTheTarget) {
   EXPECT_EQ(hostTemporaryName("d/a.wav", "ABCDEF", ".part"), "d/a.wav.ABCDEF.part");
   EXPECT_EQ(hostTemporaryName("a.wav", "ABCDEF", ".tmp"), "a.wav.ABCDEF.tmp");
   EXPECT_EQ(hostTemporaryName("/a", "ABCDEF", ".tmp"), "/a.ABCDEF.tmp");
   const std::string cut = hostTemporaryName("d/" + std::string(243, 'x') + "\xC3\xA9", "ABCDEF", ".tmp");
   EXPECT_EQ(cut, "d/" + std::string(243, 'x') + ".ABCDEF.tmp");
+  // What a folder holds that is one of the writer's temporary files, and what is not.
+  const std::string longName = std::string(243, 'x') + "\xC3\xA9";
+  const struct {
+    const char* target;
+    std::string entry;
+    const char* suffix;
+    bool is;
+  } cases[] = {
+      {"dir.bin", "dir.bin.a0Zq9B.tmp", ".tmp", true},
+      {"a.wav", "a.wav.ABCDEF.part", ".part", true},
+      {"a.wav", "a.wav.ABCDEF.tmp", ".part", false},
+      {"dir.bin", "dir.bin.tmp", ".tmp", false},
+      {"dir.bin", "dir.bin.ABCDE.tmp", ".tmp", false},
+      {"dir.bin", "dir.bin.ABC-EF.tmp", ".tmp", false},
+      {"dir.bin", "dir.bin.ABC\xC3\xA9" "F.tmp", ".tmp", false},
+      {"dir.bin", "card.txt.ABCDEF.tmp", ".tmp", false},
+      {"dir.bin", "dir.bin.ABCDEF.tmp.tmp", ".tmp", false},
+      {"d/dir.bin", "d/dir.bin.ABCDEF.tmp", ".tmp", false},
+      {longName.c_str(), std::string(243, 'x') + ".ABCDEF.tmp", ".tmp", true},
+      {longName.c_str(), longName + ".ABCDEF.tmp", ".tmp", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(hostIsTemporaryName(c.target, c.entry, c.suffix), c.is) << c.entry;
 }
 
 alignas(32) u8 cardWork[CARD_WORKAREA_SIZE];
