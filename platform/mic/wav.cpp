@@ -62,19 +62,27 @@ u32 le32(const std::string& b, size_t at) {
          static_cast<u32>(static_cast<u8>(b[at + 2])) << 16 | static_cast<u32>(static_cast<u8>(b[at + 3])) << 24;
 }
 
-// What is wrong with a WAV's chunks, as far as `head` (its first bytes) holds them; empty
-// when nothing is found there.
-std::string wavFault(const std::string& head) {
-  if (head.size() < 12 || head.compare(0, 4, "RIFF") != 0 || head.compare(8, 4, "WAVE") != 0) return {};
+// What is wrong with a WAV's chunks in `bytes` (all of the input when `whole`, else its
+// head); empty when nothing is found there. Chunks that lead past a head (a JUNK or LIST
+// chunk larger than it) leave the rest unknown: nothing is said of it, and *cut (when
+// given) is set.
+std::string wavFault(const std::string& bytes, bool whole, bool* cut = nullptr) {
+  if (cut) *cut = false;
+  if (bytes.size() < 12 || bytes.compare(0, 4, "RIFF") != 0 || bytes.compare(8, 4, "WAVE") != 0) return {};
+  const auto unknown = [&]() -> std::string {
+    if (cut) *cut = true;
+    return {};
+  };
   bool format = false;
   int data = 0;
-  for (size_t at = 12; at + 8 <= head.size();) {
-    const std::string id = head.substr(at, 4);
-    const u32 size = le32(head, at + 4);
+  for (size_t at = 12; at + 8 <= bytes.size();) {
+    const std::string id = bytes.substr(at, 4);
+    const u32 size = le32(bytes, at + 4);
     if (id == "fmt ") {
-      if (size < 16 || at + 24 > head.size()) return "a WAV whose format chunk is cut short";
-      if ((static_cast<u8>(head[at + 10]) | static_cast<u8>(head[at + 11]) << 8) == 0) return "a WAV of no channels";
-      const u32 rate = le32(head, at + 12);
+      if (at + 24 > bytes.size() && !whole) return unknown();
+      if (size < 16 || at + 24 > bytes.size()) return "a WAV whose format chunk is cut short";
+      if ((static_cast<u8>(bytes[at + 10]) | static_cast<u8>(bytes[at + 11]) << 8) == 0) return "a WAV of no channels";
+      const u32 rate = le32(bytes, at + 12);
       if (rate < kMinRate || rate > kMaxRate) return rateRefusal(rate);
       format = true;
     } else if (id == "data") {
@@ -84,15 +92,17 @@ std::string wavFault(const std::string& head) {
     }
     at += 8 + static_cast<size_t>(size) + (size & 1);
   }
+  if (format && data > 0) return {};
+  if (!whole) return unknown();
   if (!format) return "a WAV without its format chunk";
-  if (data == 0) return "a WAV without sound (no data chunk)";
-  return {};
+  return "a WAV without sound (no data chunk)";
 }
 
-// Why libsndfile took no sound from a file that begins with `head`, in the program's words.
-std::string refusal(const std::string& head, int sfError) {
-  if (head.empty()) return "an empty file, not a sound file";
-  if (std::string fault = wavFault(head); !fault.empty()) return fault;
+// Why libsndfile took no sound from a file whose bytes are `bytes` (all of them when `whole`,
+// else its head), in the program's words.
+std::string refusal(const std::string& bytes, bool whole, int sfError) {
+  if (bytes.empty() && whole) return "an empty file, not a sound file";
+  if (std::string fault = wavFault(bytes, whole); !fault.empty()) return fault;
   switch (sfError) {
     case SF_ERR_UNRECOGNISED_FORMAT:
       return "not a sound file: it begins as none of the formats read (WAV, FLAC, Ogg, ...)";
@@ -267,12 +277,14 @@ bool decode(SNDFILE* f, const SF_INFO& info, const char* path, std::vector<s16>*
   return true;
 }
 
-// Opens a sound file's bytes held in memory, read through `m` (which outlives it); null, with
-// what is wrong with them in err, when libsndfile takes no sound from them.
-std::unique_ptr<SNDFILE, SfClose> openMemory(Memory* m, SF_INFO* info, const char* path, char* err, int errLen) {
+// Opens a sound file's bytes held in memory, read through `m` (which outlives it); null when
+// libsndfile takes no sound from them. Bytes that are the whole input say what is wrong
+// with them in err.
+std::unique_ptr<SNDFILE, SfClose> openMemory(Memory* m, SF_INFO* info, bool whole, const char* path, char* err,
+                                             int errLen) {
   *info = {};
   std::unique_ptr<SNDFILE, SfClose> f(sf_open_virtual(&kMemoryIo, SFM_READ, info, m));
-  if (!f) fail(err, errLen, path, refusal(m->Bytes->substr(0, kProbeBytes), sf_error(nullptr)).c_str());
+  if (!f && whole) fail(err, errLen, path, refusal(*m->Bytes, true, sf_error(nullptr)).c_str());
   return f;
 }
 
@@ -280,7 +292,7 @@ std::unique_ptr<SNDFILE, SfClose> openMemory(Memory* m, SF_INFO* info, const cha
 bool decodeMemory(const std::string& bytes, const char* path, std::vector<s16>* out, char* err, int errLen) {
   Memory m{&bytes, 0};
   SF_INFO info;
-  const std::unique_ptr<SNDFILE, SfClose> f = openMemory(&m, &info, path, err, errLen);
+  const std::unique_ptr<SNDFILE, SfClose> f = openMemory(&m, &info, true, path, err, errLen);
   return f && decode(f.get(), info, path, out, err, errLen);
 }
 
@@ -292,7 +304,9 @@ struct FdClose {
 // Reads input that cannot be sought or read again (a pipe, a terminal, a device) into
 // memory. Its first MiB (or all of it) shows what it is: input that is no sound file is
 // refused there, and the rest is read up to what the bound allows its format, and no further
-// than kMostHeld: the bytes held, and the memory they take, never pass it.
+// than kMostHeld: the bytes held, and the memory they take, never pass it. A WAV whose
+// chunks before its sound (JUNK, LIST) reach past that MiB is read on to kMostHeld and
+// judged whole.
 bool readStream(int fd, const char* path, std::string* bytes, char* err, int errLen) {
   constexpr size_t kHead = size_t{1} << 20;
   u64 most = kHead;
@@ -313,11 +327,19 @@ bool readStream(int fd, const char* path, std::string* bytes, char* err, int err
     if (size <= most) continue;
     Memory m{bytes, 0};
     SF_INFO info;
-    if (!openMemory(&m, &info, path, err, errLen)) return false;
+    probed = true;
+    if (!openMemory(&m, &info, false, path, err, errLen)) {
+      const int sfError = sf_error(nullptr);
+      bool cut = false;
+      wavFault(*bytes, false, &cut);
+      if (!cut) return fail(err, errLen, path, refusal(*bytes, false, sfError).c_str());
+      capped = true;
+      most = kMostHeld;
+      continue;
+    }
     const u64 bound = kHead + mostBytes(info) + mostBytes(info) / 16;
     capped = bound > kMostHeld;
     most = std::min(bound, kMostHeld);
-    probed = true;
   }
 }
 
@@ -372,7 +394,8 @@ bool readSound(const char* path, const Found& found, std::vector<s16>* out, char
     const ssize_t n = fd < 0 ? -1 : pread(fd, head.data(), head.size(), 0);
     if (fd >= 0) close(fd);
     head.resize(n > 0 ? static_cast<size_t>(n) : 0);
-    return fail(err, errLen, path, refusal(head, sfError).c_str());
+    const bool whole = head.size() >= static_cast<u64>(found.St.st_size);
+    return fail(err, errLen, path, refusal(head, whole, sfError).c_str());
   }
   return decode(f.get(), info, path, out, err, errLen);
 }

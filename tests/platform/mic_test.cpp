@@ -446,12 +446,37 @@ TEST_F(MicTest, WavIsMixedToMonoAndResampledTo11000) {
   std::remove(path.c_str());
 }
 
-// Writes `bytes` into a new pipe at `path` from a thread (the reader opens it).
-std::thread pipeIn(const std::string& path, const std::string& bytes) {
-  std::remove(path.c_str());
-  EXPECT_EQ(mkfifo(path.c_str(), 0600), 0);
-  return std::thread([path, bytes] { std::ofstream(path, std::ios::binary) << bytes; });
-}
+// A new pipe at `path` that a writer gives `bytes` once (cat answer.wav | ...) while it
+// lives. A reader that opened the spent pipe again would wait for a writer for ever: once the
+// bytes are written, it is given writers that write nothing, so that it fails, not hangs.
+class PipeIn {
+ public:
+  PipeIn(const std::string& path, const std::string& bytes) : path_(path), oldPipe_(std::signal(SIGPIPE, SIG_IGN)) {
+    std::remove(path.c_str());
+    EXPECT_EQ(mkfifo(path.c_str(), 0600), 0);
+    thread_ = std::thread([this, bytes] {
+      std::ofstream(path_, std::ios::binary) << bytes;
+      written_ = true;
+      for (; !done_; std::this_thread::sleep_for(std::chrono::milliseconds(5)))
+        if (const int fd = open(path_.c_str(), O_WRONLY | O_NONBLOCK); fd >= 0) close(fd);
+    });
+  }
+  ~PipeIn() {
+    done_ = true;
+    // A writer still waiting for a reader (the pipe was never opened) is let go.
+    for (; !written_; std::this_thread::sleep_for(std::chrono::milliseconds(5)))
+      if (const int fd = open(path_.c_str(), O_RDONLY | O_NONBLOCK); fd >= 0) close(fd);
+    thread_.join();
+    std::signal(SIGPIPE, oldPipe_);
+    std::remove(path_.c_str());
+  }
+
+ private:
+  std::string path_;
+  void (*oldPipe_)(int);
+  std::atomic<bool> written_ = false, done_ = false;
+  std::thread thread_;
+};
 
 std::string sixteenBits(const std::vector<s16>& samples) {
   std::string bytes;
@@ -459,41 +484,47 @@ std::string sixteenBits(const std::vector<s16>& samples) {
   return bytes;
 }
 
+// A WAV (as wavBytes makes it) with a chunk of `size` bytes put at byte `at` (12: before the
+// format chunk, 36: between it and the sound).
+std::string withChunk(const std::string& wav, const char* id, u32 size, size_t at) {
+  std::string chunk = id;
+  for (int i = 0; i < 4; ++i) chunk += static_cast<char>(size >> (8 * i));
+  chunk += std::string(size, '\0');
+  std::string out = wav.substr(0, at) + chunk + wav.substr(at);
+  const u32 riff = static_cast<u32>(out.size() - 8);
+  for (int i = 0; i < 4; ++i) out[4 + i] = static_cast<char>(riff >> (8 * i));
+  return out;
+}
+
 // A sound file piped in (cat answer.wav | quizmain --mic /dev/stdin) is heard as the file
-// is, once checked and then queued as the game's options do, though a pipe is read once.
+// is, once checked and then queued as the game's options do, though a pipe is read once;
+// also when more chunks come before its sound than the first look at a pipe takes in.
 TEST_F(MicTest, APipedSoundFileIsHeardAsTheFile) {
   const std::string path = std::string(TEST_BINARY_DIR) + "/mic_test_pipe.wav";
+  constexpr u32 kLarge = (u32{3} << 20) / 2;  // 1.5 MiB
   for (u32 rate : {11000u, 44100u}) {
-    const std::string wav = wavBytes(1, 16, rate, 1, sixteenBits(ramp(rate / 10, -2000)));
-    std::remove(path.c_str());
-    std::ofstream(path, std::ios::binary) << wav;
-    std::vector<s16> fromFile, piped;
-    char err[256] = "";
-    ASSERT_TRUE(hostWavRead(path.c_str(), &fromFile, err, sizeof err)) << err;
-    std::thread writer = pipeIn(path, wav);
-    EXPECT_TRUE(hostWavRead(path.c_str(), &piped, err, sizeof err)) << err;
-    writer.join();
-    EXPECT_EQ(piped, fromFile) << rate;
-    writer = pipeIn(path, wav);
-    const u32 pending = hostMicPendingSamples();
-    EXPECT_TRUE(hostMicLoadWav(path.c_str(), TRUE, err, sizeof err)) << err;
-    writer.join();
-    // A reader that opened the spent pipe again would wait for a writer for ever: it gets
-    // one that writes nothing.
-    std::atomic<bool> queued = false;
-    std::thread unblock([&] {
-      for (; !queued; std::this_thread::sleep_for(std::chrono::milliseconds(5))) {
-        if (const int fd = open(path.c_str(), O_WRONLY | O_NONBLOCK); fd >= 0) {
-          close(fd);
-          return;
-        }
+    const std::string plain = wavBytes(1, 16, rate, 1, sixteenBits(ramp(rate / 10, -2000)));
+    for (const std::string& wav : {plain, withChunk(plain, "JUNK", kLarge, 12), withChunk(plain, "LIST", kLarge, 36)}) {
+      std::remove(path.c_str());
+      std::ofstream(path, std::ios::binary) << plain;
+      std::vector<s16> fromFile, piped;
+      char err[256] = "";
+      ASSERT_TRUE(hostWavRead(path.c_str(), &fromFile, err, sizeof err)) << err;
+      std::ofstream(path, std::ios::binary) << wav;
+      std::vector<s16> withChunks;
+      EXPECT_TRUE(hostWavRead(path.c_str(), &withChunks, err, sizeof err)) << err;
+      EXPECT_EQ(withChunks, fromFile) << rate << " " << wav.size();
+      {
+        const PipeIn pipe(path, wav);
+        EXPECT_TRUE(hostWavRead(path.c_str(), &piped, err, sizeof err)) << err;
       }
-    });
-    EXPECT_TRUE(hostMicLoadWav(path.c_str(), FALSE, err, sizeof err)) << err;
-    queued = true;
-    unblock.join();
-    EXPECT_EQ(hostMicPendingSamples() - pending, fromFile.size()) << rate;
-    std::remove(path.c_str());
+      EXPECT_EQ(piped, fromFile) << rate << " " << wav.size();
+      const PipeIn pipe(path, wav);
+      const u32 pending = hostMicPendingSamples();
+      EXPECT_TRUE(hostMicLoadWav(path.c_str(), TRUE, err, sizeof err)) << err;
+      EXPECT_TRUE(hostMicLoadWav(path.c_str(), FALSE, err, sizeof err)) << err;
+      EXPECT_EQ(hostMicPendingSamples() - pending, fromFile.size()) << rate << " " << wav.size();
+    }
   }
 }
 
@@ -514,16 +545,16 @@ TEST_F(MicTest, ARefusedSoundFileSaysWhatIsWrongWithIt) {
   };
   for (const auto& c : cases) {
     for (bool piped : {false, true}) {
-      std::thread writer;
       std::remove(path.c_str());
-      if (piped)
-        writer = pipeIn(path, c.bytes);
-      else
-        std::ofstream(path, std::ios::binary) << c.bytes;
       std::vector<s16> heard;
       char err[256] = "";
-      EXPECT_FALSE(hostWavRead(path.c_str(), &heard, err, sizeof err));
-      if (writer.joinable()) writer.join();
+      if (piped) {
+        const PipeIn pipe(path, c.bytes);
+        EXPECT_FALSE(hostWavRead(path.c_str(), &heard, err, sizeof err));
+      } else {
+        std::ofstream(path, std::ios::binary) << c.bytes;
+        EXPECT_FALSE(hostWavRead(path.c_str(), &heard, err, sizeof err));
+      }
       EXPECT_EQ(std::string(err), path + ": " + c.why) << (piped ? "piped" : "file");
       std::remove(path.c_str());
     }

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "platform/include/host.h"
@@ -117,6 +118,25 @@ TEST_F(OsHeap, ConsoleAddressesMapIntoTheArena) {
   u8* base = static_cast<u8*>(OSConsoleAddrToPtr(0x80000000u));
   EXPECT_EQ(static_cast<u8*>(OSConsoleAddrToPtr(0x81520F00u)), base + 0x1520F00);
   EXPECT_EQ(OSPtrToConsoleAddr(base + 0x400000), 0x80400000u);
+}
+
+// A reset gives the console's main memory back as zero, wherever it was written (in the
+// heaps and outside them), in the same place.
+TEST_F(OsHeap, AResetLeavesTheMainMemoryZero) {
+  u8* const memory = static_cast<u8*>(OSConsoleAddrToPtr(OS_CONSOLE_BASE));
+  for (size_t at = 0; at < OS_MEMORY_SIZE; at += 65521) memory[at] = 0x5A;
+  memory[OS_MEMORY_SIZE - 1] = 0x5A;
+  const OSHeapHandle h = OSCreateHeap(lo, lo + 4096);
+  ASSERT_GE(h, 0);
+  u8* const block = static_cast<u8*>(OSAllocFromHeap(h, 100));
+  ASSERT_NE(block, nullptr);
+  std::memset(block, 0xA5, 100);
+  hostReset();
+  EXPECT_EQ(OSConsoleAddrToPtr(OS_CONSOLE_BASE), memory);
+  size_t nonZero = 0, first = 0;
+  for (size_t at = OS_MEMORY_SIZE; at-- > 0;)
+    if (memory[at] != 0) ++nonZero, first = at;
+  EXPECT_EQ(nonZero, 0u) << "the first at byte " << first;
 }
 
 }  // namespace

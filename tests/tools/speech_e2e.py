@@ -25,6 +25,8 @@ import tempfile
 import wave
 
 THRESHOLD = 3600  # the least confidence the quiz judge accepts an answer with
+# sox in its repeatable mode: its noise and its dither are the same at every run.
+SOX = ["sox", "-V1", "-R"]
 failures = []
 
 
@@ -211,12 +213,11 @@ def loud_recordings(a):
                        check=True, capture_output=True)
         word48, breath, gap, breathed = (os.path.join(d, n) for n in ("word48.wav", "breath.wav", "gap.wav",
                                                                        "breathed.wav"))
-        sox = ["sox", "-V1", "-R"]
-        subprocess.run(sox + [ked, "-r", "48000", word48, "norm", "-1"], check=True)
-        subprocess.run(sox + ["-n", "-r", "48000", "-b", "16", "-c", "1", breath, "synth", "0.3", "whitenoise",
+        subprocess.run(SOX + [ked, "-r", "48000", word48, "norm", "-1"], check=True)
+        subprocess.run(SOX + ["-n", "-r", "48000", "-b", "16", "-c", "1", breath, "synth", "0.3", "whitenoise",
                               "fade", "q", "0.08", "0.3", "0.15", "norm", "-6"], check=True)
-        subprocess.run(sox + ["-n", "-r", "48000", "-b", "16", "-c", "1", gap, "trim", "0", "0.2"], check=True)
-        subprocess.run(sox + [gap, breath, gap, word48, gap, breathed], check=True)
+        subprocess.run(SOX + ["-n", "-r", "48000", "-b", "16", "-c", "1", gap, "trim", "0", "0.2"], check=True)
+        subprocess.run(SOX + [gap, breath, gap, word48, gap, breathed], check=True)
         files = ((ked, "festival's ked at 16 kHz, full scale"), (word48, "ked at 48 kHz, -1 dBFS"),
                  (breathed, "a breath, then ked at 48 kHz, -1 dBFS"))
         for mode in ([], ["--push-to-talk"]):
@@ -234,7 +235,7 @@ def loud_recordings(a):
         # A whistle above half the engine's rate does not reach it: sampled down without the
         # band limit, a 7 kHz tone of a 48 kHz file would fold to 4 kHz and be too loud.
         whistle = os.path.join(d, "whistle.wav")
-        subprocess.run(sox + ["-n", "-r", "48000", "-b", "16", "-c", "1", whistle, "synth", "1.5", "sine", "7000",
+        subprocess.run(SOX + ["-n", "-r", "48000", "-b", "16", "-c", "1", whistle, "synth", "1.5", "sine", "7000",
                               "fade", "q", "0.1", "1.5", "0.1", "norm", "-1"], check=True)
         for mode in ([], ["--push-to-talk"]):
             rc, lines, _ = speechrec(a, en, ["banana", "assumes", "window", "garden"], [whistle], extra=mode)
@@ -253,13 +254,12 @@ def normal_level_recordings(a, ja):
             os.path.join(d, n + ".wav") for n in ("said", "native", "at11k", "breath", "gap", "breathed", "clicked"))
         spoken = "にゅういんひ"
         subprocess.run(["espeak-ng", "-v", "ja", "-w", said, spoken], check=True)
-        sox = ["sox", "-V1"]
-        subprocess.run(sox + [said, native, "norm", "-1"], check=True)
-        subprocess.run(sox + [said, "-r", "11000", "-b", "16", at11k, "norm", "-1"], check=True)
-        subprocess.run(sox + ["-n", "-r", "11000", "-b", "16", "-c", "1", breath, "synth", "0.3", "whitenoise",
+        subprocess.run(SOX + [said, native, "norm", "-1"], check=True)
+        subprocess.run(SOX + [said, "-r", "11000", "-b", "16", at11k, "norm", "-1"], check=True)
+        subprocess.run(SOX + ["-n", "-r", "11000", "-b", "16", "-c", "1", breath, "synth", "0.3", "whitenoise",
                               "fade", "q", "0.08", "0.3", "0.15", "norm", "-20"], check=True)
-        subprocess.run(sox + ["-n", "-r", "11000", "-b", "16", "-c", "1", gap, "trim", "0", "0.2"], check=True)
-        subprocess.run(sox + [gap, breath, gap, at11k, breathed], check=True)
+        subprocess.run(SOX + ["-n", "-r", "11000", "-b", "16", "-c", "1", gap, "trim", "0", "0.2"], check=True)
+        subprocess.run(SOX + [gap, breath, gap, at11k, breathed], check=True)
         with wave.open(at11k) as w:
             word = array.array("h", w.readframes(w.getnframes()))
         peak = max(abs(s) for s in word)
@@ -292,7 +292,7 @@ def quiet_recordings(a, ja):
             subprocess.run(["espeak-ng", "-v", voice, "-w", said, word], check=True)
             for level in (-30, -40):
                 quiet = os.path.join(d, f"{voice}{-level}.wav")
-                subprocess.run(["sox", "-V1", said, quiet, "norm", str(level)], check=True)
+                subprocess.run(SOX + [said, quiet, "norm", str(level)], check=True)
                 for mode in ([], ["--push-to-talk"]):
                     rc, lines, _ = speechrec(a, lang, others[:2] + [word] + others[2:], [quiet], extra=mode)
                     got = lines[quiet]
@@ -323,7 +323,7 @@ def short_words_said_slowly(a):
             for word in SHORT_WORDS:
                 said, slow = os.path.join(d, "said.wav"), os.path.join(d, f"{word}-{voice}.wav")
                 subprocess.run(["espeak-ng", "-v", "en-us+" + voice, "-s", "110", "-w", said, word], check=True)
-                subprocess.run(["sox", "-V1", said, slow, "tempo", "0.75"], check=True)
+                subprocess.run(SOX + [said, slow, "tempo", "0.75"], check=True)
                 _, lines, _ = speechrec(a, en, [word] + list(LONG_WORDS), [slow], threshold=0,
                                         extra=["--lexicon", lexicon, "--push-to-talk"])
                 if lines[slow].answer == word:
