@@ -18,6 +18,11 @@ void hostPadScriptFrame();  // at each frame end: the script lines that do not w
 // The picture VI shows now as RGB bytes (black while blanked), and its size.
 void hostShownFrameRgb(std::vector<u8>& rgb, u32* width, u32* height);
 void hostPumpResetState();
+// Ends the run at once, as its frame limit does at a frame's end: the outputs put in place,
+// the summary line, the exit status (the live devices' display has gone).
+[[noreturn]] void hostEndRunNow();
+// The stop signal received and not yet acted on (0 none).
+int hostStopSignalReceived();
 // A restarted program: frames the runs before it showed, counted on from there.
 void hostFramesRunContinue(s64 frames);
 OSTime hostFrameEndTime();  // virtual time at the end of the last frame (0 before the first)

@@ -130,10 +130,18 @@ void hostFrameLimitCheck() {
   const bool placed = hostSndWavClose();
   const int summary = stopHook ? stopHook(framesRun) : HOST_EXIT_OK;
   // A stop signal wins over a failed output, which wins over the run's own status.
-  if (stopSignal != 0) std::exit(HOST_EXIT_SIGNAL_BASE + stopSignal);
-  if (failedOutputStatus >= 0) std::exit(failedOutputStatus);
-  std::exit(placed ? summary : HOST_EXIT_BAD_OPTION);
+  if (stopSignal != 0) hostLiveExit(HOST_EXIT_SIGNAL_BASE + stopSignal);
+  if (failedOutputStatus >= 0) hostLiveExit(failedOutputStatus);
+  hostLiveExit(placed ? summary : HOST_EXIT_BAD_OPTION);
 }
+
+void hostEndRunNow() {
+  frameLimit = framesRun;
+  hostFrameLimitCheck();
+  std::abort();  // hostFrameLimitCheck ends the program once the limit is reached
+}
+
+int hostStopSignalReceived() { return stopSignal; }
 
 void hostStopAtFrameEnd(int status) {
   if (failedOutputStatus < 0) failedOutputStatus = status;

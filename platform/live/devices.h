@@ -14,6 +14,7 @@ struct LiveWindow {
   bool (*open)(const char* title, char* err, int errLen);
   void (*show)(const u8* rgb, u32 width, u32 height);
   bool (*toggleFullscreen)();  // TRUE when the window is full screen after it
+  bool (*gone)();              // the display has gone (asked when a quit event came)
   void (*close)();
 };
 
@@ -66,9 +67,16 @@ extern const LiveWindow kLiveWindowSdl;
 extern const LiveSound kLiveSoundSdl;
 extern const LiveControllers kLiveControllersSdl;
 extern const LiveCapture kLiveCaptureSdl;
-// SDL's video and audio subsystems started for what is asked (FALSE, reason in err).
-bool liveSdlStart(bool video, bool audio, char* err, int errLen);
+// SDL's video and audio subsystems started for what is asked (FALSE, reason in err). Where
+// the display's connection is lost, `displayLost` is called from inside the call that found
+// it, on the thread that made it, and must not return.
+bool liveSdlStart(bool video, bool audio, void (*displayLost)(), char* err, int errLen);
 void liveSdlStop();
+// The display's loss (sdl_display.cpp): the handler set for SDL's video driver once it runs,
+// and whether the window's display has gone.
+struct SDL_Window;
+void liveDisplayWatch(void (*lost)());
+bool liveDisplayGone(SDL_Window* window);
 
 // The test rig's key presses (QUIZ_HOST_LIVE_KEYS): "RETRACE KEY" or "RETRACE -KEY" (its
 // release), comma separated, KEY one of SDL's key names. FALSE with a one-line reason in err.

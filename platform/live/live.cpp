@@ -4,9 +4,12 @@
 // the television's retrace. The devices themselves are the records of devices.h.
 #include "platform/live/live.h"
 
+#include <pthread.h>
 #include <soxr.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -166,6 +169,89 @@ bool openCapture(const char* name, char* err, int errLen) {
   return true;
 }
 
+// ---- The display gone or not answering ----------------------------------------------
+// A display can go at any time (the X server killed, the desktop logged out): Xlib finds it
+// inside whatever call it was making and would end the program there, and nothing may be
+// asked of the display after it. The game's thread talks to the display only in the window's
+// work at a frame's end (showing the frame, taking the events), so a loss found there ends
+// the run as Esc does, at that frame: the outputs put in place, the summary line, the
+// program's end without closing the devices. A display that stops answering (the X server
+// stopped) holds the window's work: a stop signal then ends the run from the watch thread.
+enum : int { kIdle, kInWindowWork, kTaken };  // the window's work; kTaken: the run is being ended
+enum : int { kStarting, kRunning, kExiting };
+std::atomic<int> windowWork{kIdle};
+std::atomic<int> phase{kStarting};
+std::atomic<bool> displayGone{false};
+std::atomic<s64> workSince{0};     // when the window's work began (steady clock, ns)
+std::atomic<s64> closingSince{0};  // when the display's close began, 0 before
+std::atomic<int> exitStatus{0};
+int signalAtExit = 0;  // the stop signal already received when the program began to end
+pthread_t gameThread;
+
+// How long the window's work may hold a stop signal, and the display's close the program's end.
+constexpr s64 kAnswerNs = 1'000'000'000;
+constexpr s64 kCloseNs = 3'000'000'000;
+
+s64 nowNs() { return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count(); }
+
+[[noreturn]] void park() {
+  for (;;) pause();
+}
+
+// Ends the run at this frame on behalf of a display that cannot be used any more.
+[[noreturn]] void endRun(const char* why) {
+  std::fprintf(stderr, "quizmain: --window: %s: the run ends\n", why);
+  hostEndRunNow();
+}
+
+// The back end's report, from inside the call that found the display gone, on the thread
+// that made it: it never returns into that call.
+void onDisplayLost() {
+  displayGone = true;
+  // Another thread waits here; the game's thread ends the run at its window's work.
+  if (!pthread_equal(pthread_self(), gameThread)) park();
+  if (phase == kStarting) {
+    std::fputs("quizmain: --window: the display has gone\n", stderr);
+    _exit(HOST_EXIT_BAD_OPTION);
+  }
+  if (phase == kExiting) _exit(exitStatus);
+  if (windowWork.exchange(kTaken) == kTaken) park();  // the watch thread is ending the run
+  endRun("the display has gone");
+}
+
+void windowWorkBegin() {
+  workSince = nowNs();
+  windowWork = kInWindowWork;
+}
+
+void windowWorkEnd() {
+  int was = kInWindowWork;
+  if (!windowWork.compare_exchange_strong(was, kIdle)) park();  // the watch thread ends the run
+  if (displayGone) {
+    windowWork = kTaken;
+    endRun("the display has gone");
+  }
+}
+
+// Every tenth of a second: a stop signal held up by a display that does not answer ends the
+// run; the program's end waits on the display's close a few seconds at most.
+void watch() {
+  for (;;) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    const s64 now = nowNs();
+    if (phase == kExiting) {
+      const s64 closing = closingSince;
+      const int signal = hostStopSignalReceived();
+      if ((closing && now - closing > kCloseNs) || (signal && !signalAtExit)) _exit(exitStatus);
+      continue;
+    }
+    if (phase != kRunning || windowWork != kInWindowWork || now - workSince < kAnswerNs) continue;
+    if (!hostStopSignalReceived() && !displayGone) continue;
+    int was = kInWindowWork;
+    if (windowWork.compare_exchange_strong(was, kTaken)) endRun("the display does not answer");
+  }
+}
+
 void stopAll() {
   if (!live) return;
   live = false;
@@ -173,8 +259,12 @@ void stopAll() {
   sound.close();
   capture.close();
   controllers.close();
-  window.close();
-  liveSdlStop();
+  closingSince = nowNs();
+  // Nothing is asked of a display that has gone.
+  if (!displayGone) {
+    window.close();
+    liveSdlStop();
+  }
   window = kLiveWindowNull;
   sound = kLiveSoundNull;
   controllers = kLiveControllersNull;
@@ -212,8 +302,9 @@ const char* hostLiveUsage() {
          "                      screen), paced to the television's 59.94 Hz (50 Hz PAL), its\n"
          "                      sound on the sound device, the keyboard as pad 1 and game\n"
          "                      controllers as pads 1 to 4, plugged and pulled as it runs;\n"
-         "                      closing it or Esc ends the run as --frames does (the summary\n"
-         "                      line counts the late frames); no display: status 2\n"
+         "                      closing it, Esc or the display going away ends the run as\n"
+         "                      --frames does (the summary line counts the late frames); no\n"
+         "                      display: status 2\n"
          "  --mic-device NAME   a capture device as the microphone in slot 1 (default: the\n"
          "                      system's default device), heard while the game listens;\n"
          "                      pulled out and plugged in as the device goes and comes\n"
@@ -230,11 +321,19 @@ bool hostLiveStart(const HostOptions& opts, char* err, int errLen) {
     hostMessage(err, errLen, "--mic-device and --mic both name the microphone in slot 1: give one");
     return false;
   }
-  if (!liveSdlStart(asked.window, true, err, errLen)) return false;
+  gameThread = pthread_self();
+  phase = kStarting;
+  displayGone = false;
+  windowWork = kIdle;
+  closingSince = 0;
+  if (!liveSdlStart(asked.window, true, onDisplayLost, err, errLen)) return false;
   live = true;
   static bool stopAtExit = false;
   if (!stopAtExit) std::atexit(stopAll);
   stopAtExit = true;
+  static bool watching = false;
+  if (asked.window && !watching) std::thread(watch).detach();
+  watching = watching || asked.window;
   // Port 1 is the keyboard's: plugged in, as at power-on; controllers come and go.
   input.ports[0].connected = applied[0].connected = true;
   controllers = kLiveControllersSdl;
@@ -267,11 +366,13 @@ bool hostLiveStart(const HostOptions& opts, char* err, int errLen) {
       return false;
     }
   }
+  phase = kRunning;
   return true;
 }
 
 bool hostLiveFrameEnd() {
   if (!live) return false;
+  windowWorkBegin();
   if (asked.window) {
     hostGxSetDrawing(TRUE);  // every frame is drawn: the window shows each
     std::vector<u8> rgb;
@@ -281,6 +382,9 @@ bool hostLiveFrameEnd() {
   }
   controllers.poll(&input);
   for (; input.fullscreenToggles > 0; --input.fullscreenToggles) window.toggleFullscreen();
+  // A quit that came of the display going (a Wayland compositor's connection closed).
+  if (input.quit && window.gone()) displayGone = true;
+  windowWorkEnd();
   applyInput();
   if (micOpen && capture.present() != micPresent) {
     micPresent = !micPresent;
@@ -291,6 +395,15 @@ bool hostLiveFrameEnd() {
 }
 
 void hostLiveStop() { stopAll(); }
+
+void hostLiveExit(int status) {
+  std::fflush(stdout);
+  if (displayGone || windowWork == kTaken) _exit(status);
+  exitStatus = status;
+  signalAtExit = hostStopSignalReceived();
+  phase = kExiting;
+  std::exit(status);
+}
 
 const char* hostLiveSummary() {
   if (!started) return "";

@@ -21,6 +21,10 @@ bool hostLiveStart(const HostOptions& opts, char* err, int errLen);
 bool hostLiveFrameEnd();
 // Closes the devices hostLiveStart opened (also done at the program's exit).
 void hostLiveStop();
+// Ends the program with `status` once the run's outputs are in place. The live devices close
+// first, but for a display that has gone or stopped answering: nothing more is asked of it
+// (the program ends without closing them), and a close that hangs ends in a few seconds.
+[[noreturn]] void hostLiveExit(int status);
 // What the summary line adds for a live run ("" for a headless one): ", late frames N".
 const char* hostLiveSummary();
 // A pad's motor command, as PADControlAllMotors hands it to a plugged controller.

@@ -13,6 +13,7 @@ namespace {
 bool windowOpen(const char*, char*, int) { return true; }
 void windowShow(const u8*, u32, u32) {}
 bool windowToggleFullscreen() { return false; }
+bool windowGone() { return false; }
 void nothing() {}
 bool soundOpen(u32, char*, int) { return true; }
 void soundPlay(const s16*, u64) {}
@@ -55,12 +56,13 @@ bool recordedToggleFullscreen() {
   }
   return full;
 }
+bool recordedGone() { return recordedInner.gone(); }
 bool recordedOpen(const char* title, char* err, int errLen) { return recordedInner.open(title, err, errLen); }
 void recordedClose() { recordedInner.close(); }
 
 }  // namespace
 
-const LiveWindow kLiveWindowNull = {windowOpen, windowShow, windowToggleFullscreen, nothing};
+const LiveWindow kLiveWindowNull = {windowOpen, windowShow, windowToggleFullscreen, windowGone, nothing};
 const LiveSound kLiveSoundNull = {soundOpen, soundPlay, soundQueued, soundGaps, nothing};
 const LiveControllers kLiveControllersNull = {controllersOpen, controllersPoll, controllersRumble, nothing};
 const LiveCapture kLiveCaptureNull = {captureOpen, captureListen, captureTake, capturePresent, nothing};
@@ -70,5 +72,5 @@ LiveWindow liveWindowRecorded(const LiveWindow& inner, const char* dir) {
   recordedDir = dir;
   recordedFailed = false;
   fullscreenLog.clear();
-  return {recordedOpen, recordedShow, recordedToggleFullscreen, recordedClose};
+  return {recordedOpen, recordedShow, recordedToggleFullscreen, recordedGone, recordedClose};
 }

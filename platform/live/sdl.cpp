@@ -81,6 +81,8 @@ bool windowToggleFullscreen() {
   return (SDL_GetWindowFlags(win) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
 }
 
+bool windowGone() { return liveDisplayGone(win); }
+
 // ---- Sound -------------------------------------------------------------------------------
 
 // The mix waits in a queue that SDL's audio thread takes from. A file device (SDL's disk
@@ -490,7 +492,7 @@ void captureClose() {
 
 }  // namespace
 
-bool liveSdlStart(bool video, bool audio, char* err, int errLen) {
+bool liveSdlStart(bool video, bool audio, void (*displayLost)(), char* err, int errLen) {
   const u32 want =
       (video ? SDL_INIT_VIDEO : 0) | (audio ? SDL_INIT_AUDIO : 0) | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS;
   // Game controllers' events come whether the window has the focus or not; the stop
@@ -512,6 +514,7 @@ bool liveSdlStart(bool video, bool audio, char* err, int errLen) {
     return false;
   }
   subsystems = want & ~SDL_INIT_AUDIO;
+  if (video) liveDisplayWatch(displayLost);
   audioRefusal.clear();
   snd_lib_error_set_handler(quietAlsa);
   if (audio) {
@@ -536,7 +539,7 @@ void liveSdlStop() {
   subsystems = 0;
 }
 
-const LiveWindow kLiveWindowSdl = {windowOpen, windowShow, windowToggleFullscreen, windowClose};
+const LiveWindow kLiveWindowSdl = {windowOpen, windowShow, windowToggleFullscreen, windowGone, windowClose};
 const LiveSound kLiveSoundSdl = {soundOpen, soundPlay, soundQueued, soundGaps, soundClose};
 const LiveControllers kLiveControllersSdl = {controllersOpen, controllersPoll, controllersRumble, controllersClose};
 const LiveCapture kLiveCaptureSdl = {captureOpen, captureListen, captureTake, capturePresent, captureClose};

@@ -19,6 +19,12 @@ add_test(NAME quizmain.Live.XServerTakesKeysFromOutside
   COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/live/xvfb.sh $<TARGET_FILE:quizmain> $<TARGET_FILE:frame_probe>
     ${quizmain_cards}/live-xvfb ${CMAKE_BINARY_DIR}/test-live/xvfb)
 set_tests_properties(quizmain.Live.XServerTakesKeysFromOutside PROPERTIES TIMEOUT 500 SKIP_RETURN_CODE 77)
+# The X server goes away mid-run (killed at three frames, the game's connection killed, the
+# server stopped and the game sent SIGTERM): each run ends as Esc does, its outputs in place.
+add_test(NAME quizmain.Live.DisplayLostEndsTheRunAsEsc
+  COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/live/display_lost.sh $<TARGET_FILE:quizmain>
+    ${quizmain_cards}/live-display-lost ${CMAKE_BINARY_DIR}/test-live/display-lost)
+set_tests_properties(quizmain.Live.DisplayLostEndsTheRunAsEsc PROPERTIES TIMEOUT 900 SKIP_RETURN_CODE 77)
 # F11 toggles full screen and back, as the recording window logs it.
 add_test(NAME quizmain.Live.F11TogglesFullScreen
   COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/live/fullscreen.sh $<TARGET_FILE:quizmain>

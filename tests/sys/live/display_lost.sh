@@ -1,0 +1,92 @@
+#!/bin/sh
+# quizmain --window on an X server of its own (Xvfb) that goes away mid-run, one server a
+# case: killed at a frame of the boot, of the title and of the first question; the game's
+# connection killed from outside (xkill); the server stopped (SIGSTOP, it no longer answers)
+# and the game sent SIGTERM. Each run ends as Esc ends it: status as the case says, one
+# summary line counting the frames shown, the audio file whole and in place with the sound
+# of those frames, the frames and the card in place (no file left half written), and one
+# line on stderr that says why. Skipped (77) where Xvfb, xdotool or xkill is missing.
+# display_lost.sh QUIZMAIN CARD_DIR OUT_DIR
+set -u
+quizmain=$1 card=$2 out=$3
+. "$(dirname "$0")/../run_helpers.sh"
+for tool in Xvfb xdotool xkill; do
+  command -v $tool >/dev/null || { echo "skipped: no $tool"; exit 77; }
+done
+rm -rf "$out" && mkdir -p "$out" || exit 1
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+xvfb= game=
+trap 'kill -CONT $xvfb 2>/dev/null; kill -KILL $game $xvfb 2>/dev/null; true' EXIT
+failed=0
+fail() {
+  echo "$run: $*"
+  failed=1
+}
+# FRAME HOW STATUS WHY: at FRAME the display goes (HOW: kill, xkill or stop); the run's
+# status; the line's reason.
+while read -r frame how want why; do
+  run=$out/$frame-$how
+  mkdir -p "$run/window" "$run/frames"
+  Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp 3>"$run/display" 2>"$run/xvfb.log" &
+  xvfb=$!
+  n=0
+  until [ -s "$run/display" ]; do
+    sleep 0.1; n=$((n + 1))
+    [ $n -lt 100 ] || { echo "skipped: Xvfb did not start"; exit 77; }
+  done
+  DISPLAY=":$(cat "$run/display")" SDL_AUDIODRIVER=dummy QUIZ_HOST_WINDOW_RECORD="$run/window" \
+    "$quizmain" --window --card "$card/$frame" --audio-out "$run/sound.wav" --frames-out "$run/frames" \
+    --frames-every 25 >"$run/out" 2>"$run/err" &
+  game=$!
+  # The window's frames, recorded as it shows them, tell how far the run is (at most 300 s).
+  n=0
+  until [ -f "$(printf '%s/window/frame%06d.png' "$run" "$frame")" ] || [ $n -ge 3000 ]; do
+    kill -0 $game 2>/dev/null || break
+    sleep 0.1; n=$((n + 1))
+  done
+  case $how in
+    kill) kill -KILL $xvfb ;;
+    xkill) DISPLAY=":$(cat "$run/display")" xkill -id "$(DISPLAY=":$(cat "$run/display")" xdotool search --name '^quizmain$' | head -n 1)" >/dev/null ;;
+    stop) kill -STOP $xvfb && sleep 2 && kill -TERM $game ;;
+  esac
+  # The run ends within 30 s of it; else it is killed, and the case fails.
+  n=0
+  while kill -0 $game 2>/dev/null && [ $n -lt 300 ]; do
+    sleep 0.1; n=$((n + 1))
+  done
+  kill -0 $game 2>/dev/null && fail "still running 30 s after the display went ($how): killed" && kill -KILL $game
+  wait $game
+  status=$?
+  game=
+  kill -CONT $xvfb 2>/dev/null; kill -KILL $xvfb 2>/dev/null; wait $xvfb 2>/dev/null; xvfb=
+  echo "$frame $how: status $status; $(cat "$run/out")"
+  [ "$status" -eq "$want" ] || fail "status $status, not $want"
+  [ "$(grep -c '^frames ' "$run/out")" -eq 1 ] || fail "no summary line"
+  shown=$(sed -n 's/^frames \([0-9]*\) .*/\1/p' "$run/out")
+  [ "${shown:-0}" -ge "$frame" ] || fail "the summary counts ${shown:-no} frames, the window showed $frame"
+  grep -qx "quizmain: --window: $why: the run ends" "$run/err" || fail "no line '$why' on stderr: $(cat "$run/err")"
+  # Every frame the run counts was shown, and its sound is all in the file: a frame's sound
+  # is 32000/60 stereo frames long (frame 1's start to the last frame's end).
+  last=$(ls "$run/window" | tail -n 1)
+  [ "$last" = "$(printf 'frame%06d.png' "${shown:-0}")" ] || fail "the last frame shown is $last"
+  [ -f "$run/sound.wav" ] || fail "no audio file in place: $(ls "$run")"
+  sound=$(whole_wav "$run/sound.wav")
+  case $sound in
+    "whole file of "*) length=$(echo "$sound" | cut -d' ' -f4)
+      [ "$length" -gt $(((${shown:-0} - 1) * 32000 / 60)) ] && [ "$length" -le $((${shown:-0} * 32000 / 60 + 1)) ] ||
+        fail "the audio file holds $length frames of sound for ${shown:-0} frames" ;;
+    *) fail "audio file: $sound" ;;
+  esac
+  every=$(( ${shown:-0} / 25 ))
+  [ "$(ls "$run/frames" | grep -c '^frame[0-9]*\.png$')" -eq $every ] || fail "frames: $(ls "$run/frames" | tail -n 3)"
+  left=$(find "$run" "$card/$frame" -name '*.part' -o -name '*.tmp' | head -n 3)
+  [ -z "$left" ] || fail "files left half written: $left"
+  [ -f "$card/$frame/slot0/dir.bin" ] || fail "no card"
+done <<'CASES'
+40 kill 4 the display has gone
+300 kill 0 the display has gone
+600 kill 0 the display has gone
+150 xkill 0 the display has gone
+100 stop 143 the display does not answer
+CASES
+exit $failed
