@@ -6,11 +6,13 @@
 #include "platform/include/host.h"
 #include "platform/host/internal.h"
 
-void hostReset() {
+namespace {
+
+void resetInterfaces(bool graphics) {
   hostPumpResetState();
   hostOsResetState();
   hostViResetState();
-  hostGxResetState();
+  if (graphics) hostGxResetState();
   hostPadResetState();
   hostCardResetState();
   hostLinkResetState();
@@ -19,6 +21,12 @@ void hostReset() {
   hostAudioResetState();
   hostSndResetState();
 }
+
+}  // namespace
+
+void hostReset() { resetInterfaces(true); }
+
+void hostResetWithoutGraphics() { resetInterfaces(false); }
 
 void hostFatal(const char* fmt, ...) {
   va_list ap;

@@ -10,6 +10,11 @@
 // ---- Whole host -----------------------------------------------------------------------
 // Puts every host interface back to its power-on state (tests call it between cases).
 void hostReset();
+// As hostReset, but the graphics processor's state and frame buffer stay as they are: for a
+// program that never draws (the speech tools, between the files of a batch), whose graphics
+// are still as the last hostReset left them. Clearing the frame buffer is most of a reset's
+// cost when little else was used.
+void hostResetWithoutGraphics();
 
 // Command-line options of quizmain, parsed before the game starts.
 struct HostOptions {

@@ -70,25 +70,77 @@ TEST(SpeechFiles, LanguageRefusalNamesTheCheck) {
   EXPECT_EQ(speechlang::languageRefusal(longer), "0x80100002, DataType at byte 0");
 }
 
+// The Japanese language and a context of four answers built for the version of `language`
+// (the shipped blob when empty).
+struct Japanese {
+  std::vector<u8> language, context;
+  const std::vector<std::string> answers = {"やま", "ぼうし", "かわ", "うみ"};
+};
+Japanese japanese(std::vector<u8> language = {}) {
+  Japanese j;
+  speechlang::Lexicon lex;
+  std::string err;
+  if (language.empty()) {
+    EXPECT_TRUE(speechlang::readFile(JA_LANGUAGE, &language, &err)) << err;
+  }
+  EXPECT_TRUE(speechlang::readLexicon(speechlang::lexiconPathFor(JA_LANGUAGE), &lex, &err)) << err;
+  j.language = std::move(language);
+  EXPECT_TRUE(speechlang::buildAnswerContext(lex, speechlang::languageVersion(j.language), j.answers, &j.context, &err))
+      << err;
+  return j;
+}
+
+std::vector<s16> fixture(const std::string& name) {
+  std::vector<s16> samples;
+  std::string err;
+  EXPECT_TRUE(speechlang::readWav(TEST_FIXTURE_DIR "/speech/" + name, &samples, &err)) << err;
+  return samples;
+}
+
 // A language as a disc holds it, behind its 16-byte wrapper: the contexts built for it carry
 // the version of the blob behind the wrapper, so the engine takes them and hears the answer.
 TEST(SpeechFiles, AWrappedLanguageHearsItsAnswers) {
   std::vector<u8> plain;
-  std::vector<s16> samples;
-  speechlang::Lexicon lex;
   std::string err;
   ASSERT_TRUE(speechlang::readFile(JA_LANGUAGE, &plain, &err)) << err;
-  ASSERT_TRUE(speechlang::readLexicon(speechlang::lexiconPathFor(JA_LANGUAGE), &lex, &err)) << err;
-  ASSERT_TRUE(speechlang::readWav(TEST_FIXTURE_DIR "/speech/f4-boushi.wav", &samples, &err)) << err;
   const std::vector<u8> wrapped = speechdata::wrapLanguage(plain);
-  const std::string version = speechlang::languageVersion(wrapped);
-  EXPECT_EQ(version, speechlang::languageVersion(plain));
-  const std::vector<std::string> answers = {"やま", "ぼうし", "かわ", "うみ"};
-  std::vector<u8> ctx;
-  ASSERT_TRUE(speechlang::buildAnswerContext(lex, version, answers, &ctx, &err)) << err;
+  EXPECT_EQ(speechlang::languageVersion(wrapped), speechlang::languageVersion(plain));
+  const Japanese j = japanese(wrapped);
   speechlang::Recognition r;
-  ASSERT_TRUE(speechlang::recognise(wrapped, ctx, samples, 4, &r, &err, speechlang::Listening::PushToTalk)) << err;
+  ASSERT_TRUE(speechlang::recognise(j.language, j.context, fixture("f4-boushi.wav"), 4, &r, &err,
+                                    speechlang::Listening::PushToTalk))
+      << err;
   EXPECT_EQ(r.Answer, 1);
+}
+
+// Files heard one after another in a batch are each heard as alone: an answer, another
+// speaker's, room hum and a file of another word, in both orders and both listening modes.
+TEST(SpeechFiles, ABatchHearsEachFileAsAlone) {
+  const Japanese j = japanese();
+  const std::vector<std::vector<s16>> files = {fixture("f4-boushi.wav"), fixture("m7-fujisan.wav"),
+                                               fixture("ja-hum.wav"), fixture("ja-00.wav")};
+  const auto fields = [](const speechlang::Recognition& r) {
+    return std::vector<int>{r.Answer, r.Conf, r.TimedOut, r.TooLoud, r.Listened, r.Condition};
+  };
+  for (const speechlang::Listening how : {speechlang::Listening::ButtonFree, speechlang::Listening::PushToTalk}) {
+    std::vector<std::vector<int>> alone;
+    std::string err;
+    for (const std::vector<s16>& f : files) {
+      speechlang::Recognition r;
+      ASSERT_TRUE(speechlang::recognise(j.language, j.context, f, 4, &r, &err, how)) << err;
+      alone.push_back(fields(r));
+    }
+    for (const bool reversed : {false, true}) {
+      speechlang::Listener listener(j.language, j.context, 4, how);
+      for (size_t n = 0; n < files.size(); ++n) {
+        const size_t i = reversed ? files.size() - 1 - n : n;
+        speechlang::Recognition r;
+        ASSERT_TRUE(listener.hear(files[i], &r, &err)) << err;
+        EXPECT_EQ(fields(r), alone[i]) << "file " << i << (reversed ? " reversed" : "")
+                                       << (how == speechlang::Listening::PushToTalk ? " push-to-talk" : "");
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -34,14 +34,16 @@ void noteNotify(void* hEngine, _GSAPI_NOTIFY_TYPE type, uintptr_t wParam, u32 lP
 // noise of up to 32 steps of a 16-bit recording's full scale (-65 dBFS RMS), heard at the
 // level every sound file is, so that a recording's speech lies as far above it as it would
 // above its own room's noise.
-void feedNoise(u32 samples, u32* seed) {
+std::vector<s16> roomNoise(u32 samples, u32* seed) {
   std::vector<s16> n(samples);
   for (s16& s : n) {
     *seed = *seed * 1103515245u + 12345u;
     s = hostSoundToMic(static_cast<float>(static_cast<s32>((*seed >> 16) & 0x3F) - 32) / 32768.0f);
   }
-  hostMicFeed(n.data(), samples);
+  return n;
 }
+
+void feed(const std::vector<s16>& samples) { hostMicFeed(samples.data(), static_cast<u32>(samples.size())); }
 
 // One frame of the game's loop around the front end's task.
 void frame() {
@@ -68,24 +70,42 @@ bool readWav(const std::string& path, std::vector<s16>* samples, std::string* er
   return true;
 }
 
-bool recognise(const std::vector<u8>& language, const std::vector<u8>& context, const std::vector<s16>& samples,
-               u32 nbrAnswers, Recognition* out, std::string* err, Listening how) {
+Listener::Listener(const std::vector<u8>& language, const std::vector<u8>& context, u32 nbrAnswers, Listening how)
+    : language_(aligned(language)),
+      context_(aligned(context)),
+      languageSize_(static_cast<u32>(language.size())),
+      contextSize_(static_cast<u32>(context.size())),
+      nbrAnswers_(nbrAnswers),
+      how_(how) {
+  if (how == Listening::ButtonFree) {
+    u32 seed = 1;
+    noiseBefore_ = roomNoise(kRate * 3 / 10, &seed);
+    noiseAfter_ = roomNoise(kRate, &seed);
+  }
+}
+
+Listener::~Listener() { hostReset(); }
+
+bool Listener::hear(const std::vector<s16>& samples, Recognition* out, std::string* err) {
   *out = Recognition{};
   g_noted = out;
-  hostReset();
+  if (heard_)
+    hostResetWithoutGraphics();
+  else
+    hostReset();
+  heard_ = true;
   OSInit();
   memHeapAlloc();
   vrsSysInit();
   // The microphone is in its slot before the front end starts, as in the game.
   hostMicSetDevice(1, HOST_MIC_PRESENT);
   vrsSysContBefore();
-  const bool pushToTalk = how == Listening::PushToTalk;
+  const bool pushToTalk = how_ == Listening::PushToTalk;
   hostMicSetSilenceWhenDry(pushToTalk ? TRUE : FALSE);
   // The glue keeps the blocks' addresses while the engine uses them.
-  std::vector<u32> lang = aligned(language), ctx = aligned(context);
   err->clear();
-  bool ok = uVrsStart(lang.data(), static_cast<u32>(language.size()),
-                      UVrsContext{ctx.data(), nullptr, nullptr, static_cast<u32>(context.size()), 0, 0, -1, -1});
+  bool ok = uVrsStart(language_.data(), languageSize_,
+                      UVrsContext{context_.data(), nullptr, nullptr, contextSize_, 0, 0, -1, -1});
   if (!ok) *err = "the speech API refused the language";
   gsapi_NotifySetCallback(noteNotify);
   if (!pushToTalk) {
@@ -98,12 +118,11 @@ bool recognise(const std::vector<u8>& language, const std::vector<u8>& context, 
     // The button goes up once the after-hook has pumped the whole file into the engine.
     release = static_cast<u32>((samples.size() * kFrameRate + kRate - 1) / kRate) + 1;
     frames = release + 1;
-    hostMicFeed(samples.data(), static_cast<u32>(samples.size()));
+    feed(samples);
   } else {
-    u32 seed = 1;
-    feedNoise(kRate * 3 / 10, &seed);
-    hostMicFeed(samples.data(), static_cast<u32>(samples.size()));
-    feedNoise(kRate, &seed);
+    feed(noiseBefore_);
+    feed(samples);
+    feed(noiseAfter_);
     frames = static_cast<u32>((samples.size() * kFrameRate) / kRate) + kFrameRate * (kListenSeconds + 2);
   }
   hostMicSetButton(1, pushToTalk ? TRUE : FALSE);
@@ -124,13 +143,18 @@ bool recognise(const std::vector<u8>& language, const std::vector<u8>& context, 
     out->TooLoud = (uVrsResultFlgGet() & UVRS_FLG_OVERLOAD) != 0;
     if (const UVrsResult* best = uVrsResultGet(0)) {
       out->Conf = best->conf;
-      if (best->wordID >= 1 && static_cast<u32>(best->wordID) <= nbrAnswers) out->Answer = best->wordID - 1;
+      if (best->wordID >= 1 && static_cast<u32>(best->wordID) <= nbrAnswers_) out->Answer = best->wordID - 1;
     }
   }
   g_noted = nullptr;
   uVrsEnd();
-  hostReset();
   return ok;
+}
+
+bool recognise(const std::vector<u8>& language, const std::vector<u8>& context, const std::vector<s16>& samples,
+               u32 nbrAnswers, Recognition* out, std::string* err, Listening how) {
+  Listener listener(language, context, nbrAnswers, how);
+  return listener.hear(samples, out, err);
 }
 
 }  // namespace speechlang

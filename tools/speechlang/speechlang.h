@@ -85,12 +85,35 @@ struct Recognition {
 // A block as the game hands it to the glue: 4-byte aligned words.
 std::vector<u32> aligned(const std::vector<u8>& bytes);
 
-// Runs one utterance: the host is reset, the voice front end started with the language and
-// the context (the microphone plugged in), one recognition requested and listened to as
-// `how` says; the microphone hears `samples` (11000 Hz). Button-free, the file comes between
-// short stretches of quiet room noise; push-to-talk, the button is held from the first
-// frame until the whole file has been heard, and the microphone hears silence after it.
-// Returns false with a message in *err when the glue refuses the language or the context.
+// Utterances heard one after another with one language and one context, each as if alone:
+// before each the host is reset, the voice front end started with the language and the
+// context (the microphone plugged in), one recognition requested and listened to as `how`
+// says; the microphone hears the utterance's `samples` (11000 Hz). Button-free, the file
+// comes between short stretches of quiet room noise; push-to-talk, the button is held from
+// the first frame until the whole file has been heard, and the microphone hears silence
+// after it. The blocks the glue is given and the room noise are made once; nothing of the
+// batch draws, so the graphics are reset only before the first utterance and after the last
+// (when the batch ends).
+class Listener {
+ public:
+  Listener(const std::vector<u8>& language, const std::vector<u8>& context, u32 nbrAnswers,
+           Listening how = Listening::ButtonFree);
+  ~Listener();
+  Listener(const Listener&) = delete;
+  Listener& operator=(const Listener&) = delete;
+  // One utterance; false with a message in *err when the glue refuses the language or the
+  // context.
+  bool hear(const std::vector<s16>& samples, Recognition* out, std::string* err);
+
+ private:
+  std::vector<u32> language_, context_;        // as the game hands them to the glue
+  std::vector<s16> noiseBefore_, noiseAfter_;  // the room noise around a file heard button-free
+  u32 languageSize_, contextSize_, nbrAnswers_;
+  Listening how_;
+  bool heard_ = false;  // an utterance was heard since the host's last full reset
+};
+
+// One utterance, as a batch of one (the host reset before and after it).
 bool recognise(const std::vector<u8>& language, const std::vector<u8>& context, const std::vector<s16>& samples,
                u32 nbrAnswers, Recognition* out, std::string* err, Listening how = Listening::ButtonFree);
 

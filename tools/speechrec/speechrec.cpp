@@ -185,11 +185,11 @@ int main(int argc, char** argv) {
     return 1;
   }
   int status = 0;
+  speechlang::Listener listener(blob, ctx, static_cast<u32>(answers.size()), listening);
   for (const std::string& f : files) {
     std::vector<s16> samples;
     speechlang::Recognition r;
-    if (!speechlang::readWav(f, &samples, &err) ||
-        !speechlang::recognise(blob, ctx, samples, static_cast<u32>(answers.size()), &r, &err, listening)) {
+    if (!speechlang::readWav(f, &samples, &err) || !listener.hear(samples, &r, &err)) {
       std::fprintf(stderr, "speechrec: %s\n", err.c_str());
       std::fprintf(results, "%s error\n", f.c_str());
       status = 1;
