@@ -114,7 +114,10 @@ TEST_F(HostFiles, TemporaryNamesFitBesideTheTarget) {
       {"dir.bin", "dir.bin.tmp", ".tmp", false},
       {"dir.bin", "dir.bin.ABCDE.tmp", ".tmp", false},
       {"dir.bin", "dir.bin.ABC-EF.tmp", ".tmp", false},
-      {"dir.bin", "dir.bin.ABC\xC3\xA9" "F.tmp", ".tmp", false},
+      {"dir.bin",
+       "dir.bin.ABC\xC3\xA9"
+       "F.tmp",
+       ".tmp", false},
       {"dir.bin", "card.txt.ABCDEF.tmp", ".tmp", false},
       {"dir.bin", "dir.bin.ABCDEF.tmp.tmp", ".tmp", false},
       {"d/dir.bin", "d/dir.bin.ABCDEF.tmp", ".tmp", false},
