@@ -62,7 +62,18 @@ extern const LiveSound kLiveSoundNull;
 extern const LiveControllers kLiveControllersNull;
 extern const LiveCapture kLiveCaptureNull;
 
-// SDL's (sdl.cpp).
+// SDL's (sdl*.cpp), in a shared library of their own that the first live run loads (a
+// headless run loads no SDL): its one entry, liveSdlDevices, hands over the records.
+struct LiveSdl {
+  const LiveWindow* window;
+  const LiveSound* sound;
+  const LiveControllers* controllers;
+  const LiveCapture* capture;
+  bool (*start)(bool video, bool audio, void (*displayLost)(), char* err, int errLen);
+  void (*stop)();
+};
+extern "C" const LiveSdl* liveSdlDevices();
+constexpr const char* kLiveSdlEntry = "liveSdlDevices";
 extern const LiveWindow kLiveWindowSdl;
 extern const LiveSound kLiveSoundSdl;
 extern const LiveControllers kLiveControllersSdl;

@@ -4,6 +4,7 @@
 // the television's retrace. The devices themselves are the records of devices.h.
 #include "platform/live/live.h"
 
+#include <dlfcn.h>
 #include <pthread.h>
 #include <soxr.h>
 #include <unistd.h>
@@ -35,6 +36,22 @@ struct Asked {
   const char* mic = nullptr;  // --mic-device NAME ("default": the system's default)
 };
 Asked asked;
+
+// SDL's devices, once the first live run has loaded their library.
+const LiveSdl* sdl = nullptr;
+
+bool loadSdl(const char* option, char* err, int errLen) {
+  if (sdl) return true;
+  void* library = dlopen(QUIZ_LIVE_SDL_LIBRARY, RTLD_NOW | RTLD_LOCAL);
+  using Entry = const LiveSdl* (*)();
+  const Entry entry = library ? reinterpret_cast<Entry>(dlsym(library, kLiveSdlEntry)) : nullptr;
+  if (!entry) {
+    hostMessage(err, errLen, "%s: cannot load the live devices: %s", option, dlerror());
+    return false;
+  }
+  sdl = entry();
+  return true;
+}
 
 LiveWindow window = kLiveWindowNull;
 LiveSound sound = kLiveSoundNull;
@@ -263,7 +280,7 @@ void stopAll() {
   // Nothing is asked of a display that has gone.
   if (!displayGone) {
     window.close();
-    liveSdlStop();
+    sdl->stop();
   }
   window = kLiveWindowNull;
   sound = kLiveSoundNull;
@@ -326,7 +343,8 @@ bool hostLiveStart(const HostOptions& opts, char* err, int errLen) {
   displayGone = false;
   windowWork = kIdle;
   closingSince = 0;
-  if (!liveSdlStart(asked.window, true, onDisplayLost, err, errLen)) return false;
+  if (!loadSdl(asked.window ? "--window" : "--mic-device", err, errLen)) return false;
+  if (!sdl->start(asked.window, true, onDisplayLost, err, errLen)) return false;
   live = true;
   static bool stopAtExit = false;
   if (!stopAtExit) std::atexit(stopAll);
@@ -336,15 +354,15 @@ bool hostLiveStart(const HostOptions& opts, char* err, int errLen) {
   watching = watching || asked.window;
   // Port 1 is the keyboard's: plugged in, as at power-on; controllers come and go.
   input.ports[0].connected = applied[0].connected = true;
-  controllers = kLiveControllersSdl;
+  controllers = *sdl->controllers;
   if (!controllers.open(err, errLen)) {
     stopAll();
     return false;
   }
   if (asked.window) {
-    window = kLiveWindowSdl;
-    if (const char* dir = std::getenv("QUIZ_HOST_WINDOW_RECORD")) window = liveWindowRecorded(kLiveWindowSdl, dir);
-    sound = kLiveSoundSdl;
+    window = *sdl->window;
+    if (const char* dir = std::getenv("QUIZ_HOST_WINDOW_RECORD")) window = liveWindowRecorded(*sdl->window, dir);
+    sound = *sdl->sound;
     if (!window.open("quizmain", err, errLen)) {
       stopAll();
       return false;
@@ -360,7 +378,7 @@ bool hostLiveStart(const HostOptions& opts, char* err, int errLen) {
     hostGxSetDrawing(TRUE);
   }
   if (asked.mic) {
-    capture = kLiveCaptureSdl;
+    capture = *sdl->capture;
     if (!openCapture(std::strcmp(asked.mic, "default") == 0 ? nullptr : asked.mic, err, errLen)) {
       stopAll();
       return false;

@@ -544,6 +544,12 @@ const LiveSound kLiveSoundSdl = {soundOpen, soundPlay, soundQueued, soundGaps, s
 const LiveControllers kLiveControllersSdl = {controllersOpen, controllersPoll, controllersRumble, controllersClose};
 const LiveCapture kLiveCaptureSdl = {captureOpen, captureListen, captureTake, capturePresent, captureClose};
 
+extern "C" const LiveSdl* liveSdlDevices() {
+  static const LiveSdl devices = {&kLiveWindowSdl,  &kLiveSoundSdl, &kLiveControllersSdl,
+                                  &kLiveCaptureSdl, liveSdlStart,   liveSdlStop};
+  return &devices;
+}
+
 bool liveKeysParse(const char* text, std::vector<LiveKeyPush>* out, char* err, int errLen) {
   out->clear();
   const size_t length = strnlen(text, kLiveKeysMax + 1);

@@ -1,5 +1,8 @@
 # Live play (platform/live) checked against the headless run without a display or sound
 # card: SDL's offscreen video and disk audio drivers (tests/sys/live/*.sh).
+# The unit tests drive SDL's virtual controllers and events themselves; the devices come from
+# the library the live run loads.
+target_link_libraries(test_sys PRIVATE quizlive_sdl PkgConfig::SDL2)
 add_test(NAME quizmain.Live.WindowShowsAndPlaysWhatTheHeadlessRunWrites
   COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/live/window.sh $<TARGET_FILE:quizmain> $<TARGET_FILE:frame_probe>
     ${quizmain_cards}/live-window ${CMAKE_BINARY_DIR}/test-live/window)
@@ -13,6 +16,11 @@ add_test(NAME quizmain.Live.WindowWithoutADisplayStops
   COMMAND sh -c "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER $<TARGET_FILE:quizmain> --window --card ${quizmain_cards}/live-none 2>&1; echo status $?")
 set_tests_properties(quizmain.Live.WindowWithoutADisplayStops PROPERTIES
   PASS_REGULAR_EXPRESSION "^quizmain: --window: no display to open a window on[^\n]*\nstatus 2\n$")
+# A headless run loads no library of the live devices (SDL, ALSA, X11, Wayland); a --window run
+# loads SDL with the live devices' library: the dynamic loader's own account (LD_DEBUG=files).
+add_test(NAME quizmain.Live.HeadlessRunLoadsNoSdl
+  COMMAND sh -c "export ASAN_OPTIONS=detect_leaks=0; LD_DEBUG=files $<TARGET_FILE:quizmain> --frames 5 --card ${quizmain_cards}/live-headless 2>&1 >/dev/null | grep -cE 'file=[^ ]*(SDL|asound|X11|wayland|quizlive)'; LD_DEBUG=files SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy $<TARGET_FILE:quizmain> --window --frames 5 --card ${quizmain_cards}/live-headless 2>&1 >/dev/null | grep -c 'file=libSDL2[^ ]* .*needed by [^ ]*/libquizlive_sdl.so'")
+set_tests_properties(quizmain.Live.HeadlessRunLoadsNoSdl PROPERTIES TIMEOUT 120 PASS_REGULAR_EXPRESSION "^0\n1\n$")
 # On a real X server (Xvfb) with keys from outside (xdotool) and a screenshot; skipped where
 # Xvfb, xdotool or ImageMagick's import is missing.
 add_test(NAME quizmain.Live.XServerTakesKeysFromOutside
