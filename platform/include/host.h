@@ -450,6 +450,11 @@ GXColor hostGxTexel(const GXTexObj& tex, u32 s, u32 t);
 // is kept, which keeps runs and tests that look at no pixels fast.
 void hostGxSetDrawing(BOOL on);
 BOOL hostGxDrawing();
+// Threads the drawing runs on: each draws its own bands of rows of every primitive, in the
+// order sent, and all of them are done before anything reads the frame buffer, so the pixels
+// are the same for any number. 0: as many as the processors the process may run on, at most
+// 8, or QUIZ_DRAW_WORKERS when set; 1: on the thread that sends the primitives.
+void hostGxSetDrawWorkers(u32 n);
 // A pixel of the embedded frame buffer (formats without alpha read 255) and its depth.
 GXColor hostGxEfbColor(u32 x, u32 y);
 u32 hostGxEfbDepth(u32 x, u32 y);

@@ -1,10 +1,11 @@
 // The rasterizer's pixels against values worked out by hand from the formulas: coverage,
 // texture formats and palettes, blending, depth, alpha compare, lighting, the combiner,
-// fog and culling.
+// fog and culling; and drawing on workers against drawing on one thread.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstring>
+#include <random>
 #include <vector>
 
 #include "platform/gx/gx_internal.h"
@@ -707,5 +708,91 @@ TEST_F(GxRaster, IndexedTexturesDecodeAsEachTexelReads) {
       }
       EXPECT_EQ(differ, 0) << "format " << fmt << ", " << entries << " entries";
     }
+  }
+}
+
+namespace {
+
+// Random triangles (each vertex its own colour, depth and texture coordinate), some
+// blended, some behind a depth test, textured from slot 0 when `textured`.
+void randomTriangles(std::mt19937& rng, int n, bool textured) {
+  std::uniform_real_distribution<f32> x(-40, 680), y(-40, 520), z(-90, -10), st(-0.5f, 1.5f);
+  std::uniform_int_distribution<int> byte(0, 255), pick(0, 3);
+  auto u8of = [&] { return static_cast<u8>(byte(rng)); };
+  GXSetTevOrder(GX_TEVSTAGE0, textured ? GX_TEXCOORD0 : GX_TEXCOORD_NULL, textured ? GX_TEXMAP0 : GX_TEXMAP_NULL,
+                GX_COLOR0A0);
+  for (int i = 0; i < n; ++i) {
+    const int how = pick(rng);
+    GXSetTevOp(GX_TEVSTAGE0, !textured ? GX_PASSCLR : how == 0 ? GX_REPLACE : GX_MODULATE);
+    GXSetBlendMode(how & 1 ? GX_BM_BLEND : GX_BM_NONE, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA, GX_LO_COPY);
+    GXSetZMode(how >= 2, GX_LEQUAL, how != 3);
+    GXBegin(GX_TRIANGLES, 0, 3);
+    for (int k = 0; k < 3; ++k) {
+      GXPosition3f32(x(rng), y(rng), z(rng));
+      GXColor4u8(u8of(), u8of(), u8of(), u8of());
+      GXTexCoord2f32(st(rng), st(rng));
+    }
+    GXEnd();
+  }
+}
+
+struct Picture {
+  std::vector<u8> efb, readBack, texture, xfb;  // colours as r, g, b, a
+  std::vector<u32> depth;
+};
+
+void put(std::vector<u8>& v, GXColor c) { v.insert(v.end(), {c.r, c.g, c.b, c.a}); }
+
+}  // namespace
+
+// Drawing on workers, each on its own bands of rows, gives the pixels of drawing on one
+// thread: a seeded scene of overlapping, blended, depth-tested and textured triangles, with
+// texture copies drawn from again, pixels read back and a display copy between them.
+TEST_F(GxRaster, WorkersDrawTheSerialPixels) {
+  auto draw = [&](u32 workers, u32 seed) {
+    TearDown();
+    SetUp();
+    hostGxSetDrawWorkers(workers);
+    textureStage();
+    std::mt19937 rng(seed);
+    Picture p;
+    randomTriangles(rng, 60, false);
+    // A region copied into a texture (cleared every other time), then drawn from, filtered
+    // and scaled: each copy must see every triangle sent before it.
+    alignas(32) static u8 copy[64 * 64 * 4];
+    GXTexObj tex;
+    GXInitTexObj(&tex, copy, 64, 64, GX_TF_RGBA8, GX_REPEAT, GX_MIRROR, 0);
+    GXSetCopyClear({10, 20, 30, 255}, 0x800000);
+    for (int round = 0; round < 4; ++round) {
+      GXSetTexCopySrc(static_cast<u16>(100 * round), static_cast<u16>(60 * round), 64, 64);
+      GXSetTexCopyDst(64, 64, GX_TF_RGBA8, 0);
+      GXCopyTex(copy, round & 1);
+      GXInvalidateTexAll();
+      GXLoadTexObj(&tex, GX_TEXMAP0);
+      randomTriangles(rng, 30, true);
+      put(p.readBack, hostGxEfbColor(static_cast<u32>(37 * round + 5), static_cast<u32>(101 * round + 3)));
+    }
+    p.texture.assign(copy, copy + sizeof copy);
+    GXSetDispCopySrc(0, 0, 640, 480);
+    GXSetDispCopyDst(640, 480);
+    p.xfb.resize(640 * 480 * 2);
+    GXCopyDisp(p.xfb.data(), 0);
+    randomTriangles(rng, 20, true);
+    for (u32 y = 0; y < 528; ++y) {
+      for (u32 x = 0; x < 640; ++x) put(p.efb, hostGxEfbColor(x, y)), p.depth.push_back(hostGxEfbDepth(x, y));
+    }
+    hostGxSetDrawWorkers(0);
+    return p;
+  };
+  struct Case {
+    u32 workers, seed;
+  };
+  for (const Case c : {Case{2, 1}, Case{3, 2}, Case{8, 3}, Case{13, 4}}) {
+    const Picture serial = draw(1, c.seed), banded = draw(c.workers, c.seed);
+    EXPECT_TRUE(serial.efb == banded.efb) << c.workers << " workers, seed " << c.seed;
+    EXPECT_TRUE(serial.depth == banded.depth) << c.workers;
+    EXPECT_TRUE(serial.texture == banded.texture) << c.workers;
+    EXPECT_TRUE(serial.xfb == banded.xfb) << c.workers;
+    EXPECT_TRUE(serial.readBack == banded.readBack) << c.workers;
   }
 }

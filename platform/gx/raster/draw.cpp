@@ -1,6 +1,8 @@
 // Primitive assembly: vertices transformed once, then points, lines, strips, fans and
 // quads broken into triangles, clipped at the near and far planes and culled by their
-// winding on the screen (clockwise faces are front faces).
+// winding on the screen (clockwise faces are front faces). The combiner and the pixel
+// stage's state are taken once a primitive.
+#include <new>
 #include <vector>
 
 #include "raster.h"
@@ -19,9 +21,10 @@ bool culled(const HostGxState& s, const RVertex& a, const RVertex& b, const RVer
 
 bool insideDepthRange(const RVertex& v) { return v.clip[2] >= -v.clip[3] && v.clip[2] <= 0.0f && v.clip[3] > 0.0f; }
 
-void triangle(const HostGxState& s, const RVertex& a, const RVertex& b, const RVertex& c) {
+void triangle(const Primitive& p, const RVertex& a, const RVertex& b, const RVertex& c) {
+  const HostGxState& s = *p.s;
   if (insideDepthRange(a) && insideDepthRange(b) && insideDepthRange(c)) {
-    if (!culled(s, a, b, c)) drawTriangle(s, a, b, c, true);
+    if (!culled(s, a, b, c)) drawTriangle(p, a, b, c);
     return;
   }
   const RVertex tri[3] = {a, b, c};
@@ -29,13 +32,51 @@ void triangle(const HostGxState& s, const RVertex& a, const RVertex& b, const RV
   const u32 n = clipTriangle(tri, poly);
   for (u32 i = 0; i < n; ++i) toScreen(s, poly[i]);
   for (u32 i = 1; i + 1 < n; ++i) {
-    if (!culled(s, poly[0], poly[i], poly[i + 1])) drawTriangle(s, poly[0], poly[i], poly[i + 1], true);
+    if (!culled(s, poly[0], poly[i], poly[i + 1])) drawTriangle(p, poly[0], poly[i], poly[i + 1]);
   }
 }
 
-void line(const HostGxState& s, const RVertex& a, const RVertex& b) {
+void line(const Primitive& p, const RVertex& a, const RVertex& b) {
   if (!insideDepthRange(a) || !insideDepthRange(b)) return;  // lines leaving the depth range are dropped
-  drawLine(s, a, b);
+  drawLine(p, a, b);
+}
+
+void drawVertices(const Primitive& p, GXPrimitive type, const std::vector<RVertex>& v) {
+  const u32 n = static_cast<u32>(v.size());
+  switch (type) {
+    case GX_TRIANGLES:
+      for (u32 i = 0; i + 2 < n; i += 3) triangle(p, v[i], v[i + 1], v[i + 2]);
+      break;
+    case GX_TRIANGLESTRIP:
+      for (u32 i = 0; i + 2 < n; ++i) {
+        if (i & 1)
+          triangle(p, v[i + 1], v[i], v[i + 2]);
+        else
+          triangle(p, v[i], v[i + 1], v[i + 2]);
+      }
+      break;
+    case GX_TRIANGLEFAN:
+      for (u32 i = 1; i + 1 < n; ++i) triangle(p, v[0], v[i], v[i + 1]);
+      break;
+    case GX_QUADS:
+      for (u32 i = 0; i + 3 < n; i += 4) {
+        triangle(p, v[i], v[i + 1], v[i + 2]);
+        triangle(p, v[i], v[i + 2], v[i + 3]);
+      }
+      break;
+    case GX_LINES:
+      for (u32 i = 0; i + 1 < n; i += 2) line(p, v[i], v[i + 1]);
+      break;
+    case GX_LINESTRIP:
+      for (u32 i = 0; i + 1 < n; ++i) line(p, v[i], v[i + 1]);
+      break;
+    case GX_POINTS:
+      for (u32 i = 0; i < n; ++i) {
+        if (insideDepthRange(v[i])) drawPoint(p, v[i]);
+      }
+      break;
+    default: break;
+  }
 }
 
 }  // namespace
@@ -51,38 +92,12 @@ void hostGxDraw(GXPrimitive type, const HostGxVertex* in, u32 n, const HostGxSta
     gxr::transformVertex(s, in[i], v[i]);
     gxr::toScreen(s, v[i]);
   }
-  switch (type) {
-    case GX_TRIANGLES:
-      for (u32 i = 0; i + 2 < n; i += 3) gxr::triangle(s, v[i], v[i + 1], v[i + 2]);
-      break;
-    case GX_TRIANGLESTRIP:
-      for (u32 i = 0; i + 2 < n; ++i) {
-        if (i & 1)
-          gxr::triangle(s, v[i + 1], v[i], v[i + 2]);
-        else
-          gxr::triangle(s, v[i], v[i + 1], v[i + 2]);
-      }
-      break;
-    case GX_TRIANGLEFAN:
-      for (u32 i = 1; i + 1 < n; ++i) gxr::triangle(s, v[0], v[i], v[i + 1]);
-      break;
-    case GX_QUADS:
-      for (u32 i = 0; i + 3 < n; i += 4) {
-        gxr::triangle(s, v[i], v[i + 1], v[i + 2]);
-        gxr::triangle(s, v[i], v[i + 2], v[i + 3]);
-      }
-      break;
-    case GX_LINES:
-      for (u32 i = 0; i + 1 < n; i += 2) gxr::line(s, v[i], v[i + 1]);
-      break;
-    case GX_LINESTRIP:
-      for (u32 i = 0; i + 1 < n; ++i) gxr::line(s, v[i], v[i + 1]);
-      break;
-    case GX_POINTS:
-      for (u32 i = 0; i < n; ++i) {
-        if (gxr::insideDepthRange(v[i])) gxr::drawPoint(s, v[i]);
-      }
-      break;
-    default: break;
-  }
+  // Queued triangles read the primitive's share from job memory; alone it lives here.
+  gxr::beginPrimitive();
+  gxr::Primitive alone;
+  gxr::Primitive& p = gxr::drawWorkers() == 1 ? alone : *new (gxr::jobMemory(sizeof(gxr::Primitive))) gxr::Primitive;
+  p.s = &s, p.px = gxr::pixelStateOf(s);
+  gxr::compileTev(s, p.tev);
+  gxr::drawVertices(p, type, v);
+  gxr::endPrimitive();
 }

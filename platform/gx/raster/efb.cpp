@@ -1,5 +1,6 @@
 // The embedded frame buffer: power-on contents, the display copy into an external frame
-// buffer (two-pixel Y Cb Y Cr groups, as VI scans them out) and the texture copy.
+// buffer (two-pixel Y Cb Y Cr groups, as VI scans them out) and the texture copy. Each of
+// them reads or writes the frame buffer here, so it joins the drawing workers first.
 #include <cmath>
 #include <cstring>
 
@@ -133,6 +134,7 @@ void hostGxSetDrawing(BOOL on) { drawing = on != 0; }
 BOOL hostGxDrawing() { return drawing; }
 
 void hostGxRasterReset() {
+  joinDrawing();
   Efb& e = efb();
   std::memset(e.color, 0, sizeof e.color);
   for (u32& d : e.depth) d = 0xFFFFFF;
@@ -140,14 +142,19 @@ void hostGxRasterReset() {
 }
 
 GXColor hostGxEfbColor(u32 x, u32 y) {
+  joinDrawing();
   if (x >= kEfbWidth || y >= kEfbHeight) return {0, 0, 0, 0};
   const u8* c = efb().color[y * kEfbWidth + x];
   return {c[0], c[1], c[2], c[3]};
 }
 
-u32 hostGxEfbDepth(u32 x, u32 y) { return x < kEfbWidth && y < kEfbHeight ? efb().depth[y * kEfbWidth + x] : 0; }
+u32 hostGxEfbDepth(u32 x, u32 y) {
+  joinDrawing();
+  return x < kEfbWidth && y < kEfbHeight ? efb().depth[y * kEfbWidth + x] : 0;
+}
 
 void hostGxCopyDisplay(void* dest, bool clear, const HostGxState& s) {
+  joinDrawing();
   const Rect r = clampRect(s.copySrc);
   const u32 stride = s.copyDst[0] ? s.copyDst[0] : r.width;
   const f32 scale = s.copyYScale > 0.0f ? s.copyYScale : 1.0f;
@@ -198,6 +205,7 @@ void hostGxXfbToRgb(const void* xfb, u32 width, u32 height, u8* rgb) {
 }
 
 void hostGxCopyTexture(void* dest, bool clear, const HostGxState& s) {
+  joinDrawing();
   const Rect r = clampRect(s.texCopySrc);
   const bool half = s.texCopyMipmap != 0;
   const u32 w = half ? r.width / 2 : r.width, h = half ? r.height / 2 : r.height;

@@ -115,13 +115,13 @@ inline bool compareWith(u32 func, u32 a, u32 b) {
   }
 }
 
-inline bool depthPasses(const HostGxState& s, u32 z, u32 stored) {
+inline bool depthPasses(const PixelState& s, u32 z, u32 stored) {
   return !s.zCompare || compareWith(s.zFunc, z, stored);
 }
 
 // Frame buffer write: without alpha channel, the colour written whole, either replacing or
 // blended by source alpha; every other mode goes the general way.
-inline void writePixel(const HostGxState& s, u32 x, u32 y, const u8 src[4]) {
+inline void writePixel(const PixelState& s, u32 x, u32 y, const u8 src[4]) {
   u8* dst = efb().color[y * kEfbWidth + x];
   if (s.pixelFmt == GX_PF_RGB8_Z24 && s.colorUpdate && !s.dstAlphaEnable) {
     if (s.blendType == GX_BM_NONE) {

@@ -59,7 +59,22 @@ void quantize(u32 fmt, u8 c[4]) {
 
 }  // namespace
 
-bool alphaPasses(const HostGxState& s, u8 alpha) {
+PixelState pixelStateOf(const HostGxState& s) {
+  PixelState p{};
+  p.pixelFmt = s.pixelFmt;
+  p.zCompare = s.zCompare, p.zUpdate = s.zUpdate, p.colorUpdate = s.colorUpdate, p.alphaUpdate = s.alphaUpdate;
+  p.zCompBeforeTex = s.zCompBeforeTex, p.zFunc = s.zFunc;
+  p.alphaComp0 = s.alphaComp0, p.alphaComp1 = s.alphaComp1, p.alphaRef0 = s.alphaRef0, p.alphaRef1 = s.alphaRef1;
+  p.alphaOp = s.alphaOp;
+  p.blendType = s.blendType, p.blendSrc = s.blendSrc, p.blendDst = s.blendDst, p.blendOp = s.blendOp;
+  p.dstAlphaEnable = s.dstAlphaEnable, p.dstAlpha = s.dstAlpha;
+  p.fogType = s.fogType, p.fogStart = s.fogStart, p.fogEnd = s.fogEnd, p.fogColor = s.fogColor;
+  p.fogRangeAdj = s.fogRangeAdj, p.fogRangeCenter = s.fogRangeCenter, p.fogAdjTable = s.fogAdjTable;
+  p.viewportWidth = s.viewport[2];
+  return p;
+}
+
+bool alphaPasses(const PixelState& s, u8 alpha) {
   const bool a = compareWith(s.alphaComp0, alpha, s.alphaRef0), b = compareWith(s.alphaComp1, alpha, s.alphaRef1);
   switch (s.alphaOp) {
     case GX_AOP_AND: return a && b;
@@ -69,12 +84,12 @@ bool alphaPasses(const HostGxState& s, u8 alpha) {
   }
 }
 
-void applyFog(const HostGxState& s, f32 eyeZ, f32 screenX, u8 c[4]) {
+void applyFog(const PixelState& s, f32 eyeZ, f32 screenX, u8 c[4]) {
   if (s.fogType == GX_FOG_NONE || s.fogEnd == s.fogStart) return;
   f32 z = eyeZ;
   if (s.fogRangeAdj) {
     // Distance grows toward the sides by the table's factor for the pixel's column.
-    const f32 half = s.viewport[2] > 0.0f ? s.viewport[2] * 0.5f : 320.0f;
+    const f32 half = s.viewportWidth > 0.0f ? s.viewportWidth * 0.5f : 320.0f;
     f32 dx = std::fabs(screenX - static_cast<f32>(s.fogRangeCenter)) / half * 10.0f;
     int i = static_cast<int>(dx);
     if (i > 9) i = 9;
@@ -94,7 +109,7 @@ void applyFog(const HostGxState& s, f32 eyeZ, f32 screenX, u8 c[4]) {
   for (int i = 0; i < 3; ++i) c[i] = static_cast<u8>(std::lround(c[i] + (fc[i] - c[i]) * f));
 }
 
-void writePixelGeneral(const HostGxState& s, u8 dst[4], const u8 src[4]) {
+void writePixelGeneral(const PixelState& s, u8 dst[4], const u8 src[4]) {
   u8 out[4] = {src[0], src[1], src[2], src[3]};
   if (s.blendType == GX_BM_BLEND && s.blendSrc == GX_BL_SRCALPHA && s.blendDst == GX_BL_INVSRCALPHA) {
     const u32 a = src[3], na = 255u - a;  // the usual translucency, without the factor table

@@ -14,7 +14,7 @@ constexpr u32 kEfbWidth = 640;
 constexpr u32 kEfbHeight = 528;
 
 // Colour as 8-bit channels, depth as 24 bits.
-struct Efb {
+struct alignas(64) Efb {
   u8 color[kEfbWidth * kEfbHeight][4];
   u32 depth[kEfbWidth * kEfbHeight];
 };
@@ -85,14 +85,71 @@ void compileTev(const HostGxState& s, TevCode& code);
 // combine() in inline.h takes the shortcuts.
 void combineStages(const TevCode& code, const u8 ras[2][4], const u8 tex[16][4], u8 out[4]);
 
-// Pixel stage: alpha compare, fog, depth, blending and write masks.
-bool alphaPasses(const HostGxState& s, u8 alpha);
-void applyFog(const HostGxState& s, f32 eyeZ, f32 screenX, u8 c[4]);
-void writePixelGeneral(const HostGxState& s, u8 dst[4], const u8 src[4]);
+// The state the pixel stage reads (alpha compare, fog, depth, blending, write masks), taken
+// from the whole state once a primitive so that queued pixels keep what they were drawn with.
+struct PixelState {
+  GXPixelFmt pixelFmt;
+  u8 zCompare, zUpdate, colorUpdate, alphaUpdate, zCompBeforeTex;
+  GXCompare zFunc;
+  GXCompare alphaComp0, alphaComp1;
+  u8 alphaRef0, alphaRef1;
+  GXAlphaOp alphaOp;
+  GXBlendMode blendType;
+  GXBlendFactor blendSrc, blendDst;
+  GXLogicOp blendOp;
+  u8 dstAlphaEnable, dstAlpha;
+  GXFogType fogType;
+  f32 fogStart, fogEnd;
+  GXColor fogColor;
+  u8 fogRangeAdj;
+  u16 fogRangeCenter;
+  GXFogAdjTable fogAdjTable;
+  f32 viewportWidth;
+};
+PixelState pixelStateOf(const HostGxState& s);
+bool alphaPasses(const PixelState& s, u8 alpha);
+void applyFog(const PixelState& s, f32 eyeZ, f32 screenX, u8 c[4]);
+void writePixelGeneral(const PixelState& s, u8 dst[4], const u8 src[4]);
 
-void drawTriangle(const HostGxState& s, const RVertex& a, const RVertex& b, const RVertex& c, bool cullChecked);
-void drawLine(const HostGxState& s, const RVertex& a, const RVertex& b);
-void drawPoint(const HostGxState& s, const RVertex& a);
+// What a primitive's triangles, lines and points share: the whole state (read while they are
+// set up), the pixel stage's part of it and the compiled combiner.
+struct Primitive {
+  const HostGxState* s;
+  PixelState px;
+  TevCode tev;
+};
+void drawTriangle(const Primitive& p, const RVertex& a, const RVertex& b, const RVertex& c);
+void drawLine(const Primitive& p, const RVertex& a, const RVertex& b);
+void drawPoint(const Primitive& p, const RVertex& a);
+
+// Drawing on worker threads (workers.cpp). The frame buffer's rows are dealt out to the
+// workers in bands of kBandRows; each worker draws every queued job, in the order queued, on
+// its own bands only, so every pixel sees the primitives in order and no two workers write
+// the same pixel. Jobs are queued only with more than one worker; with one the drawing runs
+// at once on the calling thread.
+constexpr s32 kBandRows = 8;
+struct Band {
+  u32 index, count;  // the worker's number and the number of workers
+  bool owns(s32 y) const { return count == 1 || static_cast<u32>(y / kBandRows) % count == index; }
+  // The first row at or after y in one of this worker's bands.
+  s32 nextRow(s32 y) const {
+    if (owns(y)) return y;
+    const s32 band = y / kBandRows, ahead = static_cast<s32>((index + count - static_cast<u32>(band) % count) % count);
+    return (band + ahead) * kBandRows;
+  }
+};
+using DrawJob = void (*)(const void* data, const Band& band);
+u32 drawWorkers();  // decided at the first call: 1 draws on the calling thread
+// Memory for a job's data (aligned for any type), kept until the drawing is joined outside
+// a primitive; beginPrimitive/endPrimitive bracket the set-up of one primitive's jobs.
+void* jobMemory(size_t bytes);
+void beginPrimitive();
+void endPrimitive();
+// Queues a job that draws rows y0 .. y1 - 1 (only the workers whose bands meet them run it).
+void queueJob(DrawJob draw, const void* data, s32 y0, s32 y1);
+// Every job queued is drawn when this returns: whatever reads the frame buffer, writes it on
+// this thread or changes what a queued job reads joins first.
+void joinDrawing();
 
 #include "inline.h"
 

@@ -43,6 +43,7 @@ bool sameTexels(const Entry& e, const void* p, size_t bytes, size_t held) {
 }
 
 void decode(Entry& e, const GXTexObj& t, const GXTlutObj* lut, size_t bytes, size_t held, size_t lutBytes) {
+  joinDrawing();  // queued triangles may still read the texels this entry held
   e.image = t.image, e.format = t.format, e.width = t.width, e.height = t.height;
   e.lut = lut ? lut->lut : nullptr;
   e.lutFormat = lut ? lut->format : 0, e.lutEntries = lut ? lut->entries : 0;
@@ -96,6 +97,7 @@ const u8* decodedTexels(const HostGxState& s, const GXTexObj& t, size_t bytes) {
 void nextPrimitiveTexels() { ++primitive; }
 
 void forgetDecodedTextures() {
+  joinDrawing();
   for (Entry& e : entries) e = Entry{};
   useClock = 0;
   primitive = 1;

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <new>
 
 #include "raster.h"
 #include "span.h"
@@ -18,7 +19,7 @@ namespace {
 constexpr u32 kSlotZ = 0, kSlotW = 1, kSlotCol = 2, kSlotTex = 10, kSlotEye = 34, kSlots = 35;
 
 struct Setup {
-  const HostGxState* s;
+  const Primitive* prim;  // its whole state is read only while setting up, on the queuing thread
   Sampler samplers[16];
   u32 coordOf[16];    // texture coordinate of each stage, or 8 for none
   bool early;         // depth compare before texturing
@@ -31,22 +32,22 @@ struct Setup {
   s32 x0, y0, x1, y1;  // scissor and frame buffer bounds, inclusive-exclusive
   u32 slot[kSlots];    // dense index of each slot in use
   u32 count;           // slots in use
-  TevCode tev;
 };
 
 u8 channel(f32 v) { return static_cast<u8>(v <= 0.0f ? 0.0f : v >= 255.0f ? 255.0f : v + 0.5f); }
 
 // Per-primitive set-up shared by triangles, lines and points.
-void setupCommon(const HostGxState& s, Setup& st, const RVertex* v[3]) {
-  st.s = &s;
-  compileTev(s, st.tev);
+void setupCommon(const Primitive& p, Setup& st, const RVertex* v[3]) {
+  const HostGxState& s = *p.s;
+  const TevCode& tev = p.tev;
+  st.prim = &p;
   st.usesChan[0] = st.usesChan[1] = false;
   for (bool& u : st.usesCoord) u = false;
-  for (u32 n = 0; n < st.tev.stages; ++n) {
+  for (u32 n = 0; n < tev.stages; ++n) {
     const GXTevStage& t = s.tev[n];
     st.coordOf[n] = t.coord < s.numTexGens && t.coord < 8 ? t.coord : 8;
     st.samplers[n] = Sampler{};
-    if (st.tev.stage[n].ras < 2) st.usesChan[st.tev.stage[n].ras] = true;
+    if (tev.stage[n].ras < 2) st.usesChan[tev.stage[n].ras] = true;
     if (t.map < 8 && st.coordOf[n] < 8) st.usesCoord[st.coordOf[n]] = true;
   }
   st.early = s.zCompBeforeTex != 0;
@@ -138,7 +139,7 @@ f32 lodFromPlanes(const Setup& st, u32 c, const GXTexObj& t, const f32* base, co
 }
 
 void setupSamplers(const HostGxState& s, Setup& st, const RVertex& a, const RVertex& b, const RVertex& c) {
-  for (u32 n = 0; n < st.tev.stages; ++n) {
+  for (u32 n = 0; n < st.prim->tev.stages; ++n) {
     const GXTevStage& t = s.tev[n];
     if (t.map < 8 && st.coordOf[n] < 8) {
       const GXTexObj& tex = s.texMap[t.map];
@@ -149,7 +150,8 @@ void setupSamplers(const HostGxState& s, Setup& st, const RVertex& a, const RVer
 
 // One covered pixel with the slot values `val` at its centre.
 __attribute__((always_inline)) inline void shade(const Setup& st, s32 x, s32 y, const f32* val) {
-  const HostGxState& s = *st.s;
+  const PixelState& s = st.prim->px;
+  const TevCode& tev = st.prim->tev;
   const f32 zf = val[st.slot[kSlotZ]];
   const u32 z = static_cast<u32>((zf <= 0.0f ? 0.0f : zf >= 1.0f ? 1.0f : zf) * 16777215.0f + 0.5f);
   u32& stored = efb().depth[static_cast<u32>(y) * kEfbWidth + static_cast<u32>(x)];
@@ -169,7 +171,7 @@ __attribute__((always_inline)) inline void shade(const Setup& st, s32 x, s32 y, 
     for (int i = 0; i < 4; ++i) ras[n][i] = channel(c[i] * rw);
   }
   u8 tex[16][4];
-  for (u32 n = 0; n < st.tev.stages; ++n) {
+  for (u32 n = 0; n < tev.stages; ++n) {
     const Sampler& sm = st.samplers[n];
     if (!sm.rgba) {
       tex[n][0] = tex[n][1] = tex[n][2] = tex[n][3] = 255;
@@ -186,7 +188,7 @@ __attribute__((always_inline)) inline void shade(const Setup& st, s32 x, s32 y, 
     sample(sm, ts * rw / tq, tt * rw / tq, tex[n]);
   }
   u8 out[4];
-  combine(st.tev, ras, tex, out);
+  combine(tev, ras, tex, out);
   if (!alphaPasses(s, out[3])) return;
   if (!st.early && s.zCompare) {
     if (!depthPasses(s, z, stored)) return;
@@ -203,7 +205,7 @@ __attribute__((always_inline)) inline void shade(const Setup& st, s32 x, s32 y, 
 // through its texel row one texel a pixel.
 void alignedToNearest(Setup& st, const f32* base, const f32* dx, const f32* dy, f32 fromX, f32 fromY, f32 w, f32 h) {
   st.alignedStage0 = false;
-  for (u32 n = 0; n < st.tev.stages; ++n) {
+  for (u32 n = 0; n < st.prim->tev.stages; ++n) {
     Sampler& sm = st.samplers[n];
     const u32 c = st.coordOf[n];
     if (!sm.rgba || sm.rgba2 || c >= 8 || st.projected[c]) continue;
@@ -237,18 +239,20 @@ struct FastPixel {
   Sampler sm;
 };
 
-bool alwaysPasses(const HostGxState& s) {
+bool alwaysPasses(const PixelState& s) {
   const bool both = s.alphaComp0 == GX_ALWAYS && s.alphaComp1 == GX_ALWAYS;
   return both && (s.alphaOp == GX_AOP_AND || s.alphaOp == GX_AOP_OR || s.alphaOp == GX_AOP_XNOR);
 }
 
-bool fastPixelFor(const HostGxState& s, const Setup& st, FastPixel& f) {
-  if (st.tev.shortcut == TEV_GENERAL || st.fog) return false;
+bool fastPixelFor(const Setup& st, FastPixel& f) {
+  const PixelState& s = st.prim->px;
+  const TevCode& tev = st.prim->tev;
+  if (tev.shortcut == TEV_GENERAL || st.fog) return false;
   if (s.pixelFmt != GX_PF_RGB8_Z24 || !s.colorUpdate || s.dstAlphaEnable) return false;
   const bool blend = s.blendType == GX_BM_BLEND && s.blendSrc == GX_BL_SRCALPHA && s.blendDst == GX_BL_INVSRCALPHA;
   if (!blend && s.blendType != GX_BM_NONE) return false;
-  f.op = st.tev.shortcut;
-  const u32 ch = st.tev.stage[0].ras;
+  f.op = tev.shortcut;
+  const u32 ch = tev.stage[0].ras;
   f.textured = st.samplers[0].rgba != nullptr;
   if (f.textured && (st.projected[st.coordOf[0]] || st.samplers[0].rgba2)) return false;
   if (f.op != TEV_REPLACE && ch > 1) return false;
@@ -434,11 +438,26 @@ FastRun fastRunFor(const FastPixel& f) {
 // is a top edge or a left edge.
 bool ownsEdge(f32 dx, f32 dy) { return dy > 0.0f || (dy == 0.0f && dx < 0.0f); }
 
-}  // namespace
+// A triangle set up for drawing: the per-triangle choices, its attribute planes and edge
+// functions over its bounding box. Each row is drawn from these alone, so rows may be drawn
+// in any order and on any thread.
+struct Triangle {
+  Setup st;
+  FastPixel f;
+  FastRun run;  // nullptr: the general path
+  s32 bx0, by0, bx1, by1;
+  f32 ex[3], ey[3], ax[3], ay[3];
+  bool own[3];
+  f64 invEx[3];
+  f32 ox, oy;
+  f32 base[kSlots], dx[kSlots], dy[kSlots];
+};
 
-void drawTriangle(const HostGxState& s, const RVertex& a, const RVertex& b, const RVertex& c, bool) {
+// Sets up a triangle; false when it covers no pixel centre's box or draws nothing.
+bool setupTriangle(const Primitive& p, const RVertex& a, const RVertex& b, const RVertex& c, Triangle& tri) {
+  const HostGxState& s = *p.s;
   f32 area = (b.sx - a.sx) * (c.sy - a.sy) - (c.sx - a.sx) * (b.sy - a.sy);
-  if (area == 0.0f || !std::isfinite(area)) return;
+  if (area == 0.0f || !std::isfinite(area)) return false;
   // Make the winding positive so that all edge functions are positive inside.
   const RVertex* v[3] = {&a, &b, &c};
   if (area < 0.0f) {
@@ -447,61 +466,70 @@ void drawTriangle(const HostGxState& s, const RVertex& a, const RVertex& b, cons
   }
   const f32 minX = std::min({v[0]->sx, v[1]->sx, v[2]->sx}), maxX = std::max({v[0]->sx, v[1]->sx, v[2]->sx});
   const f32 minY = std::min({v[0]->sy, v[1]->sy, v[2]->sy}), maxY = std::max({v[0]->sy, v[1]->sy, v[2]->sy});
-  Setup st;
-  setupCommon(s, st, v);
-  const s32 bx0 = std::max<s32>(st.x0, static_cast<s32>(std::floor(std::max(minX, -1.0f))));
-  const s32 by0 = std::max<s32>(st.y0, static_cast<s32>(std::floor(std::max(minY, -1.0f))));
-  const s32 bx1 = std::min<s32>(st.x1, static_cast<s32>(std::ceil(std::min(maxX, 4096.0f))) + 1);
-  const s32 by1 = std::min<s32>(st.y1, static_cast<s32>(std::ceil(std::min(maxY, 4096.0f))) + 1);
-  if (bx0 >= bx1 || by0 >= by1) return;
+  Setup& st = tri.st;
+  setupCommon(p, st, v);
+  tri.bx0 = std::max<s32>(st.x0, static_cast<s32>(std::floor(std::max(minX, -1.0f))));
+  tri.by0 = std::max<s32>(st.y0, static_cast<s32>(std::floor(std::max(minY, -1.0f))));
+  tri.bx1 = std::min<s32>(st.x1, static_cast<s32>(std::ceil(std::min(maxX, 4096.0f))) + 1);
+  tri.by1 = std::min<s32>(st.y1, static_cast<s32>(std::ceil(std::min(maxY, 4096.0f))) + 1);
+  if (tri.bx0 >= tri.bx1 || tri.by0 >= tri.by1) return false;
   // Edge i runs from vertex i+1 to i+2; its function is the weight of vertex i times area.
   // It is measured from the edge's lower endpoint (by y, then x), whichever way the edge
   // runs, so two triangles sharing an edge get the same value with opposite signs: a pixel
   // centre on the edge then belongs to exactly one of them.
-  f32 ex[3], ey[3], ax[3], ay[3];
-  bool own[3];
   for (int i = 0; i < 3; ++i) {
-    const RVertex& p = *v[(i + 1) % 3];
-    const RVertex& q = *v[(i + 2) % 3];
-    ex[i] = -(q.sy - p.sy);
-    ey[i] = q.sx - p.sx;
-    const bool fromP = p.sy < q.sy || (p.sy == q.sy && p.sx <= q.sx);
-    ax[i] = fromP ? p.sx : q.sx;
-    ay[i] = fromP ? p.sy : q.sy;
-    own[i] = ownsEdge(q.sx - p.sx, q.sy - p.sy);
+    const RVertex& e0 = *v[(i + 1) % 3];
+    const RVertex& e1 = *v[(i + 2) % 3];
+    tri.ex[i] = -(e1.sy - e0.sy);
+    tri.ey[i] = e1.sx - e0.sx;
+    const bool fromFirst = e0.sy < e1.sy || (e0.sy == e1.sy && e0.sx <= e1.sx);
+    tri.ax[i] = fromFirst ? e0.sx : e1.sx;
+    tri.ay[i] = fromFirst ? e0.sy : e1.sy;
+    tri.own[i] = ownsEdge(e1.sx - e0.sx, e1.sy - e0.sy);
+    tri.invEx[i] = tri.ex[i] != 0.0f ? 1.0 / static_cast<f64>(tri.ex[i]) : 0.0;
   }
   // Planes: the value at vertex 0 and the steps across and down.
-  f32 vals[3][kSlots], base[kSlots], dx[kSlots], dy[kSlots];
+  f32 vals[3][kSlots];
   for (int i = 0; i < 3; ++i) vertexValues(st, *v[i], vals[i]);
   const f32 inv = 1.0f / area;
   for (u32 k = 0; k < st.count; ++k) {
-    base[k] = vals[0][k];
-    dx[k] = (vals[0][k] * ex[0] + vals[1][k] * ex[1] + vals[2][k] * ex[2]) * inv;
-    dy[k] = (vals[0][k] * ey[0] + vals[1][k] * ey[1] + vals[2][k] * ey[2]) * inv;
+    tri.base[k] = vals[0][k];
+    tri.dx[k] = (vals[0][k] * tri.ex[0] + vals[1][k] * tri.ex[1] + vals[2][k] * tri.ex[2]) * inv;
+    tri.dy[k] = (vals[0][k] * tri.ey[0] + vals[1][k] * tri.ey[1] + vals[2][k] * tri.ey[2]) * inv;
   }
   const f32 ox = v[0]->sx, oy = v[0]->sy;
+  tri.ox = ox, tri.oy = oy;
   const f32 cx = (v[1]->sx + v[2]->sx - 2.0f * ox) / 3.0f, cy = (v[1]->sy + v[2]->sy - 2.0f * oy) / 3.0f;
-  for (u32 n = 0; n < st.tev.stages; ++n) {
+  for (u32 n = 0; n < p.tev.stages; ++n) {
     const GXTevStage& t = s.tev[n];
     if (t.map >= 8 || st.coordOf[n] >= 8) continue;
     const GXTexObj& tex = s.texMap[t.map];
-    st.samplers[n] =
-        samplerFor(s, t.map, tex.image ? lodFromPlanes(st, st.coordOf[n], tex, base, dx, dy, cx, cy) : 0.0f);
+    st.samplers[n] = samplerFor(
+        s, t.map, tex.image ? lodFromPlanes(st, st.coordOf[n], tex, tri.base, tri.dx, tri.dy, cx, cy) : 0.0f);
   }
-  alignedToNearest(st, base, dx, dy, static_cast<f32>(bx0) + 0.5f - ox, static_cast<f32>(by0) + 0.5f - oy,
-                   static_cast<f32>(bx1 - bx0), static_cast<f32>(by1 - by0));
-  FastPixel set{};
-  const bool fast = fastPixelFor(s, st, set);
-  if (fast && set.drawsNothing) return;
-  const FastPixel f = set;
-  const FastRun run = fast ? fastRunFor(f) : nullptr;
+  alignedToNearest(st, tri.base, tri.dx, tri.dy, static_cast<f32>(tri.bx0) + 0.5f - ox,
+                   static_cast<f32>(tri.by0) + 0.5f - oy, static_cast<f32>(tri.bx1 - tri.bx0),
+                   static_cast<f32>(tri.by1 - tri.by0));
+  tri.f = FastPixel{};
+  const bool fast = fastPixelFor(st, tri.f);
+  if (fast && tri.f.drawsNothing) return false;
+  tri.run = fast ? fastRunFor(tri.f) : nullptr;
+  return true;
+}
+
+// The triangle's rows in the worker's bands.
+void drawRows(const Triangle& tri, const Band& band) {
+  const Setup& st = tri.st;
+  const FastPixel f = tri.f;
+  const FastRun run = tri.run;
   const u32 count = st.count;
+  const s32 bx0 = tri.bx0, bx1 = tri.bx1;
+  const f32 *ex = tri.ex, *ey = tri.ey, *ax = tri.ax, *ay = tri.ay;
+  const bool* own = tri.own;
   f32 step[kSlots];
-  for (u32 k = 0; k < count; ++k) step[k] = dx[k];
-  f64 invEx[3];
-  for (int i = 0; i < 3; ++i) invEx[i] = ex[i] != 0.0f ? 1.0 / static_cast<f64>(ex[i]) : 0.0;
+  for (u32 k = 0; k < count; ++k) step[k] = tri.dx[k];
   f32 cur[kSlots];
-  for (s32 y = by0; y < by1; ++y) {
+  for (s32 y = band.nextRow(tri.by0); y < tri.by1; y = band.nextRow(y + 1)) {
     const f32 py = static_cast<f32>(y) + 0.5f;
     const f32 eyPy[3] = {ey[0] * (py - ay[0]), ey[1] * (py - ay[1]), ey[2] * (py - ay[2])};
     auto inside = [&](s32 x) {
@@ -517,7 +545,7 @@ void drawTriangle(const HostGxState& s, const RVertex& a, const RVertex& b, cons
     // exact test at its ends (a whole-row test where the estimate finds nothing).
     f64 lo = bx0, hi = bx1;
     for (int i = 0; i < 3; ++i) {
-      const f64 cross = static_cast<f64>(ax[i]) - static_cast<f64>(eyPy[i]) * invEx[i] - 0.5;
+      const f64 cross = static_cast<f64>(ax[i]) - static_cast<f64>(eyPy[i]) * tri.invEx[i] - 0.5;
       if (ex[i] > 0.0f)
         lo = std::max(lo, cross + 1.0);  // within a pixel of the first inside
       else if (ex[i] < 0.0f)
@@ -537,8 +565,8 @@ void drawTriangle(const HostGxState& s, const RVertex& a, const RVertex& b, cons
     }
     if (xs >= xe) continue;
     const f32 px0 = static_cast<f32>(xs) + 0.5f;
-    for (u32 k = 0; k < count; ++k) cur[k] = base[k] + dx[k] * (px0 - ox) + dy[k] * (py - oy);
-    if (fast) {
+    for (u32 k = 0; k < count; ++k) cur[k] = tri.base[k] + tri.dx[k] * (px0 - tri.ox) + tri.dy[k] * (py - tri.oy);
+    if (run) {
       run(f, y, xs, xe, cur, step, count);
       continue;
     }
@@ -549,11 +577,28 @@ void drawTriangle(const HostGxState& s, const RVertex& a, const RVertex& b, cons
   }
 }
 
-void drawLine(const HostGxState& s, const RVertex& a, const RVertex& b) {
+void drawQueuedRows(const void* tri, const Band& band) { drawRows(*static_cast<const Triangle*>(tri), band); }
+
+}  // namespace
+
+// With workers the triangle is set up in job memory and queued; alone it is drawn at once.
+void drawTriangle(const Primitive& p, const RVertex& a, const RVertex& b, const RVertex& c) {
+  if (drawWorkers() == 1) {
+    Triangle tri;
+    if (setupTriangle(p, a, b, c, tri)) drawRows(tri, Band{0, 1});
+    return;
+  }
+  Triangle* tri = new (jobMemory(sizeof(Triangle))) Triangle;
+  if (setupTriangle(p, a, b, c, *tri)) queueJob(drawQueuedRows, tri, tri->by0, tri->by1);
+}
+
+// Lines and points are drawn on this thread, after the queued jobs.
+void drawLine(const Primitive& p, const RVertex& a, const RVertex& b) {
+  joinDrawing();
   const RVertex* v[3] = {&a, &b, &b};
   Setup st;
-  setupCommon(s, st, v);
-  setupSamplers(s, st, a, b, b);
+  setupCommon(p, st, v);
+  setupSamplers(*p.s, st, a, b, b);
   f32 va[kSlots], vb[kSlots], cur[kSlots];
   vertexValues(st, a, va);
   vertexValues(st, b, vb);
@@ -568,11 +613,12 @@ void drawLine(const HostGxState& s, const RVertex& a, const RVertex& b) {
   }
 }
 
-void drawPoint(const HostGxState& s, const RVertex& a) {
+void drawPoint(const Primitive& p, const RVertex& a) {
+  joinDrawing();
   const RVertex* v[3] = {&a, &a, &a};
   Setup st;
-  setupCommon(s, st, v);
-  setupSamplers(s, st, a, a, a);
+  setupCommon(p, st, v);
+  setupSamplers(*p.s, st, a, a, a);
   const s32 x = static_cast<s32>(std::floor(a.sx)), y = static_cast<s32>(std::floor(a.sy));
   if (x < st.x0 || x >= st.x1 || y < st.y0 || y >= st.y1) return;
   f32 val[kSlots];
