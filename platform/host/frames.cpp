@@ -62,10 +62,11 @@ bool encodePng(const u8* rgb, u32 width, u32 height, std::vector<u8>& out) {
   return true;
 }
 
-// False with errno set when the file cannot be made or put in place.
-bool writeWhole(const char* path, const std::vector<u8>& bytes) {
+// False with errno set and why (the writer's reason) when the file cannot be made or put in
+// place.
+bool writeWhole(const char* path, const std::vector<u8>& bytes, std::string* why) {
   int code = 0;
-  if (hostWriteFileAtomic(path, bytes.data(), bytes.size(), nullptr, &code)) return true;
+  if (hostWriteFileAtomic(path, bytes.data(), bytes.size(), why, &code)) return true;
   errno = code ? code : EIO;
   return false;
 }
@@ -84,7 +85,8 @@ BOOL hostWritePng(const char* path, const u8* rgb, u32 width, u32 height) {
     errno = ENOMEM;
     return FALSE;
   }
-  return writeWhole(path, bytes) ? TRUE : FALSE;
+  std::string why;
+  return writeWhole(path, bytes, &why) ? TRUE : FALSE;
 }
 
 namespace {
@@ -152,13 +154,14 @@ void hostFramesOutFrame(s64 frame) {
   std::snprintf(name, sizeof name, "/frame%06lld.png", static_cast<long long>(frame));
   const std::string path = outDir + name;
   const std::vector<u8>* png = nullptr;
+  std::string why;
   if (!shownFramePng(png)) {
-    errno = ENOMEM;
-  } else if (writeWhole(path.c_str(), *png)) {
+    why = std::strerror(ENOMEM);
+  } else if (writeWhole(path.c_str(), *png, &why)) {
     return;
   }
   // Named once: the run stops at this frame's end rather than lose every frame after it.
-  std::fprintf(stderr, "host: %s: cannot write the frame: %s\n", path.c_str(), std::strerror(errno));
+  std::fprintf(stderr, "host: %s: the frame is not written: %s\n", path.c_str(), why.c_str());
   outDir.clear();
   hostStopAtFrameEnd(HOST_EXIT_BAD_OPTION);
 }

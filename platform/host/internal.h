@@ -47,16 +47,26 @@ bool hostCheckReadable(const char* path, const char* what, char* err, int errLen
 // `st` is then what it found), for a caller that wants the stat itself too.
 bool hostCheckStat(const char* path, const char* what, int statError, const struct stat& st, char* err, int errLen);
 // Writing a file whole so that a kill or a power cut leaves the old file or the new one,
-// never a part, and no planted link or stale name is written through (atomic_file.cpp):
+// never a part, and nothing but the file written here is ever put under the target's name
+// (atomic_file.cpp):
 //   HostAtomicFile f;
 //   if (!f.open(path) || !f.write(bytes, n) || !f.commit()) report(f.reason());
-// open() makes a fresh temporary file beside the target (O_CREAT|O_EXCL|O_NOFOLLOW, a random
-// name that fits the 255-byte name limit whatever the target's length, ending in `suffix`);
-// commit() flushes it to the disk, renames it over the target and flushes the folder. A
-// writer that wants a stdio stream (libpng) writes into stream() instead of write(). Every
-// failure, and an object dropped before commit(), removes the temporary file; reason() is
-// "what failed: why" and error() its errno value. A link at the target is replaced, not
-// followed. A target that already exists as a regular file keeps its permissions.
+// open() opens the target's folder and makes a fresh temporary file in it (O_CREAT|O_EXCL|
+// O_NOFOLLOW, a random name that fits the 255-byte name limit whatever the target's length,
+// ending in `suffix`); every later step names files relative to that folder. commit()
+// flushes the file to the disk, checks that the folder is still the one at the target's
+// path and that the temporary name still holds this very file (its device and inode, a
+// regular file with one link, no link followed), swaps it into the target's name and
+// checks the target the same way: a name found swapped is put back as it was, the call
+// fails with the reason, and the run ends with status 2 (hostEndWithStatus). The folder is
+// flushed last: a folder that cannot be flushed leaves the file in place, which commit()
+// reports as done; the folder is named once on stderr with what a power cut could do, and
+// the run ends with status 2. A writer that wants a stdio stream (libpng) writes into
+// stream() instead of write(). Every failure, and an object dropped before commit(),
+// removes the temporary file when it still holds the file written (keepOnFailure() leaves
+// it, for a caller that says where its bytes are); reason() is "what failed: why" and
+// error() its errno value. A link at the target is replaced, not followed. A target that
+// already exists as a regular file keeps its permissions.
 class HostAtomicFile {
  public:
   HostAtomicFile() = default;
@@ -65,23 +75,46 @@ class HostAtomicFile {
   HostAtomicFile& operator=(const HostAtomicFile&) = delete;
 
   bool open(const std::string& target, const char* suffix = ".tmp");
+  // Goes on with the temporary file `temporary` that a program before a restart made for
+  // `target` with `suffix` and handed over: only when it is that very file (this writer's
+  // name shape in the target's folder, device and inode, a regular file with one link, no
+  // link followed). False with the reason, leaving the file named as it is.
+  bool adopt(const std::string& target, const std::string& temporary, u64 device, u64 inode, const char* suffix);
   int fd() const { return fd_; }
   std::FILE* stream();  // a stream over fd(), owned by the object; nullptr on failure
   bool write(const void* bytes, size_t size);
   bool commit();
-  void abandon();  // removes the temporary file; the target stays as it was
+  void abandon();  // removes the temporary file (when it is still this one's); the target stays
+  void release();  // closes the file and leaves it under its temporary name (a restart's hand-over)
+  void keepOnFailure() { keep_ = true; }
+  // Where the file written is now, by looking: the temporary name (in the folder's present
+  // path, should the folder have moved) when it still holds the file; empty when it does not.
+  std::string whereNow() const;
 
   const std::string& target() const { return target_; }
   const std::string& temporary() const { return temp_; }  // empty once committed or abandoned
   const std::string& reason() const { return reason_; }
   int error() const { return error_; }
+  u64 device() const { return device_; }
+  u64 inode() const { return inode_; }
 
  private:
+  bool openFolder(const std::string& target);
   bool fail(const char* what, int code);
+  bool refuse(int code, const std::string& reason);
+  std::string notOwn(const std::string& name) const;
+  int putInPlace(bool* exchanged);
+  bool undoSwap(bool exchanged, const std::string& found);
+  void closeFile();
   std::string target_, temp_, reason_;
+  std::string folder_, base_, tempBase_;  // the target's folder as given; the names in it
+  int folderFd_ = -1;
+  u64 folderDevice_ = 0, folderInode_ = 0;
   int fd_ = -1;
   std::FILE* stream_ = nullptr;
+  u64 device_ = 0, inode_ = 0;  // the file written
   int error_ = 0;
+  bool keep_ = false;
 };
 // The whole-buffer form: false with the reason (and errno value) filled in when given.
 bool hostWriteFileAtomic(const std::string& target, const void* bytes, size_t size, std::string* why,
@@ -94,15 +127,28 @@ std::string hostTemporaryName(const std::string& target, const std::string& tag,
 // letters or digits for the tag. Only the writer's own temporary files match, so that a
 // folder's leftovers (a kill between create and rename) can be told from everything else.
 bool hostIsTemporaryName(const std::string& targetName, const std::string& entry, const char* suffix = ".tmp");
-// Removes a file (a missing one is no failure) and flushes a path's folder: 0, or errno.
+// Removes a file (a missing one is no failure): 0, or errno.
 int hostRemoveFile(const std::string& path);
+// Flushes the folder of `path` (a file in it just changed) to the disk: 0, or errno. A
+// folder that cannot be flushed (it cannot be opened for reading, or its flush fails) is
+// named once on stderr, with `path` as in place and what a power cut could still undo, and
+// the run ends with status 2.
 int hostSyncFolder(const std::string& path);
 // Tests: called with "create", "write", "sync", "close", "rename", "sync folder" or "remove"
 // and the path just before each of those steps of a file write, so that a test can end the
-// process at any one of them.
+// process at any one of them. A fault hook's nonzero result is an errno value that the step
+// then fails with, in place of the call (the writer's "create", "sync", "rename" and
+// "sync folder").
 using HostFileStepHook = void (*)(const char* step, const char* path);
 void hostSetFileStepHook(HostFileStepHook hook);
-void hostFileStep(const char* step, const std::string& path);
+using HostFileFaultHook = int (*)(const char* step, const char* path);
+void hostSetFileFaultHook(HostFileFaultHook hook);
+int hostFileStep(const char* step, const std::string& path);  // the fault's errno, or 0
+// Tests: every temporary name is made with `tag` (six letters or digits) in place of a
+// random one; "" goes back to random names.
+void hostSetTemporaryTag(const std::string& tag);
+// The folders named as not flushed are named again (hostReset).
+void hostFilesResetState();
 
 // The host's messages (message.cpp): `text` made to fit in `most` bytes by cutting the middle
 // of its longest words (its paths) rather than its end, so that the reason stays whole; a

@@ -33,6 +33,7 @@ s64 frameLimit = -1;
 s64 framesRun = 0;
 OSTime lastFrameEnd = 0;      // virtual time at the end of the last frame
 int failedOutputStatus = -1;  // an output file failed: the run stops with this status
+int endStatus = -1;           // an output is not sure: the run ends with this status
 char summaryNote[128];
 int (*stopHook)(s64) = nullptr;
 volatile std::sig_atomic_t stopSignal = 0;  // the stop signal received, 0 none
@@ -65,6 +66,7 @@ void hostPumpResetState() {
   framesRun = 0;
   lastFrameEnd = 0;
   failedOutputStatus = -1;
+  endStatus = -1;
   summaryNote[0] = 0;
   stopHook = nullptr;
   stopSignal = 0;
@@ -132,7 +134,8 @@ void hostFrameLimitCheck() {
   // A stop signal wins over a failed output, which wins over the run's own status.
   if (stopSignal != 0) hostLiveExit(HOST_EXIT_SIGNAL_BASE + stopSignal);
   if (failedOutputStatus >= 0) hostLiveExit(failedOutputStatus);
-  hostLiveExit(placed ? summary : HOST_EXIT_BAD_OPTION);
+  if (!placed) hostLiveExit(HOST_EXIT_BAD_OPTION);
+  hostLiveExit(endStatus >= 0 ? endStatus : summary);
 }
 
 void hostEndRunNow() {
@@ -146,6 +149,11 @@ int hostStopSignalReceived() { return stopSignal; }
 void hostStopAtFrameEnd(int status) {
   if (failedOutputStatus < 0) failedOutputStatus = status;
 }
+
+void hostEndWithStatus(int status) {
+  if (endStatus < 0) endStatus = status;
+}
+int hostEndStatus() { return endStatus; }
 
 void hostFrameEnd() {
   ++framesRun;

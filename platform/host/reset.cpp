@@ -10,6 +10,7 @@ namespace {
 
 void resetInterfaces(bool graphics) {
   hostPumpResetState();
+  hostFilesResetState();
   hostOsResetState();
   hostViResetState();
   if (graphics) hostGxResetState();

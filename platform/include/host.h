@@ -77,6 +77,11 @@ s64 hostFramesRun();
 // An output file cannot be written (named on stderr): the run stops at the end of this frame
 // with the summary line and exits with `status`.
 void hostStopAtFrameEnd(int status);
+// An output is in place but not as sure as it should be, or a file was found swapped under
+// a writer (named on stderr): the run goes on and ends with `status` (a stop signal's, or an
+// output that stopped the run, wins).
+void hostEndWithStatus(int status);
+int hostEndStatus();  // the status hostEndWithStatus set, -1 none
 // A short note that a scene module leaves for the runner's summary line ("" for none).
 void hostSummaryNoteSet(const char* note);
 const char* hostSummaryNote();

@@ -7,7 +7,6 @@
 
 #include <cerrno>
 #include <algorithm>
-#include <cctype>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -80,18 +79,7 @@ bool targetOf(const char* path, std::string* target) {
   return false;
 }
 
-// The temporary file's name for `target`, with XXXXXX where its six random letters go.
-constexpr char kPartTag[] = "XXXXXX";
 constexpr char kPartSuffix[] = ".part";
-std::string partTemplate(const std::string& target) { return hostTemporaryName(target, kPartTag, kPartSuffix); }
-
-// Whether `name` is one that start() makes for `target`: in its folder, of the writer's
-// temporary shape.
-bool partNameOf(const std::string& target, const std::string& name) {
-  const size_t folder = target.rfind('/') + 1;  // 0 for a name alone
-  if (name.compare(0, folder, target, 0, folder) != 0) return false;
-  return hostIsTemporaryName(target.substr(folder), name.substr(folder), kPartSuffix);
-}
 
 }  // namespace
 
@@ -120,24 +108,23 @@ bool WavOut::start(const char* path, u32 rate) {
     writing_ = path_;
     if (!openDevice()) return false;
   } else {
+    // A file there keeps its mode (the writer's rule), a new one gets the umask's.
     if (exists && access(path_.c_str(), W_OK) != 0) return false;
-    std::string name = partTemplate(path_);
-    fd_ = mkostemps(name.data(), sizeof kPartSuffix - 1, O_CLOEXEC);
-    if (fd_ < 0) return false;
-    writing_ = name;
-    mode_t mode = st.st_mode & 07777;
-    if (!exists) {
-      mode = umask(0);
-      umask(mode);
-      mode = 0666 & ~mode;
+    file_.keepOnFailure();
+    if (!file_.open(path_, kPartSuffix)) {
+      errno = file_.error();
+      return false;
     }
-    fchmod(fd_, mode);
+    fd_ = file_.fd();
+    writing_ = file_.temporary();
   }
   if (fstat(fd_, &st) == 0) device_ = st.st_dev, inode_ = st.st_ino;
   if (writeHeader()) return true;
   const int why = errno;
-  ::close(fd_);
-  if (writing_ != path_) unlink(writing_.c_str());
+  if (writing_ != path_)
+    file_.abandon();
+  else
+    ::close(fd_);
   fd_ = -1;
   errno = why;
   return false;
@@ -179,19 +166,25 @@ bool WavOut::openDevice() {
 WavOut::HandOver WavOut::handOver() {
   if (fd_ < 0) return {};
   HandOver h{writing_, device_, inode_};
-  ::close(fd_);
+  if (writing_ != path_)
+    file_.release();
+  else
+    ::close(fd_);
   fd_ = -1;
   frames_ = 0;
   return h;
 }
 
-// Opens the file handed over when it is the one start() made for path_ (the same file,
-// device and inode, under its name, no link on the way, no other link to it, this writer's
-// shape and rate) and gives the frames it holds; else 0 and why it is not taken.
+// Opens the file handed over when it is the one start() made for path_ (the writer's
+// checks: the same file, device and inode, under its name, no link on the way, no other link
+// to it) of this writer's shape and rate, and gives the frames it holds; else 0 and why it
+// is not taken, the file left as it is.
 u64 WavOut::continued(const HandOver& from, std::string* why) {
-  const char* name = from.writing.c_str();
   auto refuse = [&](const std::string& reason) {
-    if (fd_ >= 0) ::close(fd_);
+    if (file_.fd() >= 0)
+      file_.release();
+    else if (fd_ >= 0)
+      ::close(fd_);
     fd_ = -1;
     *why = reason;
     return u64{0};
@@ -205,17 +198,13 @@ u64 WavOut::continued(const HandOver& from, std::string* why) {
     device_ = st.st_dev, inode_ = st.st_ino;
     return ~u64{0};  // a device takes any count
   }
-  if (!partNameOf(path_, from.writing)) return refuse(from.writing + " is not named as its temporary file");
-  fd_ = ::open(name, O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (fd_ < 0) return refuse(from.writing + ": " + std::strerror(errno));
-  if (fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) return refuse(from.writing + " is not a regular file");
-  if (st.st_nlink != 1) return refuse(from.writing + " has another link");
-  if (st.st_dev != from.device || st.st_ino != from.inode)
-    return refuse(from.writing + " is not the file the run before wrote");
+  file_.keepOnFailure();
+  if (!file_.adopt(path_, from.writing, from.device, from.inode, kPartSuffix)) return refuse(file_.reason());
+  fd_ = file_.fd();
   u8 h[kHeaderBytes];
-  if (pread(fd_, h, sizeof h, 0) != static_cast<ssize_t>(sizeof h) || std::memcmp(h, "RIFF", 4) != 0 ||
-      std::memcmp(h + 8, "WAVEfmt ", 8) != 0 || std::memcmp(h + 36, "data", 4) != 0 || h[22] != 2 || h[34] != 16 ||
-      le32At(h + 24) != rate_)
+  if (fstat(fd_, &st) != 0 || pread(fd_, h, sizeof h, 0) != static_cast<ssize_t>(sizeof h) ||
+      std::memcmp(h, "RIFF", 4) != 0 || std::memcmp(h + 8, "WAVEfmt ", 8) != 0 || std::memcmp(h + 36, "data", 4) != 0 ||
+      h[22] != 2 || h[34] != 16 || le32At(h + 24) != rate_)
     return refuse(from.writing + " does not hold this writer's sound");
   writing_ = from.writing;
   device_ = st.st_dev, inode_ = st.st_ino;
@@ -242,7 +231,10 @@ bool WavOut::resume(const char* path, const HandOver& from, u64 frames, u32 rate
   stopped_ = frames >= frameLimit;  // said by the program before
   if (setLength(frames)) return true;
   const int code = errno;
-  ::close(fd_);
+  if (writing_ != path_)
+    file_.release();  // the hand-over's file stays as it was handed over
+  else
+    ::close(fd_);
   fd_ = -1;
   errno = code;
   return false;
@@ -262,34 +254,61 @@ bool WavOut::close() {
     fail();
     ok = false;
   }
-  if (writing_ != path_) ok = place() && ok;
-  ::close(fd_);
+  if (writing_ != path_)
+    ok = place() && ok;
+  else
+    ::close(fd_);
   fd_ = -1;
   frames_ = 0;
   return ok;
 }
 
-// The temporary file flushed to the disk and renamed to the path, its folder flushed after,
-// so that a power cut leaves the old file or the new one. A failure is named with where the
-// sound is: still in the temporary file, or lost with it when that was removed.
+// The temporary file put in place by the writer (flushed to the disk, its names checked, the
+// folder flushed after), so that a power cut leaves the old file or the new one. A failure
+// is named with where the sound is, by looking.
 bool WavOut::place() {
-  const char* step = "cannot write the audio file";
-  int why = fsync(fd_) == 0 ? 0 : errno;
-  if (!why) {
-    step = "cannot put the audio file in place";
-    if (std::rename(writing_.c_str(), path_.c_str()) != 0) why = errno;
+  const int kept = dup(fd_);  // the sound, should the file's name be lost on the way
+  if (file_.commit()) {
+    if (kept >= 0) ::close(kept);
+    return true;
   }
-  if (!why) {
-    step = "cannot flush the audio file's folder";
-    why = hostSyncFolder(path_);
-  }
-  if (!why) return true;
-  struct stat st;
-  const bool kept = fstat(fd_, &st) == 0 && st.st_nlink > 0 && access(writing_.c_str(), F_OK) == 0;
-  std::fprintf(stderr, "host: %s: %s: %s (%s%s)\n", path_.c_str(), step, std::strerror(why),
-               kept ? "the sound is in " : "the sound is lost: its temporary file was removed",
-               kept ? writing_.c_str() : "");
+  const std::string where = file_.whereNow();
+  const std::string at = where.empty() ? rescue(kept) : "the sound is in " + where;
+  if (!where.empty() && kept >= 0) ::close(kept);
+  file_.release();
+  std::fprintf(stderr, "host: %s: the audio file: %s (%s)\n", path_.c_str(), file_.reason().c_str(), at.c_str());
   return false;
+}
+
+// The file written, open as `from`, has no name of its own any more: its sound copied into a
+// fresh file put in place under the path. Where the sound is then, for the message.
+std::string WavOut::rescue(int from) {
+  struct stat st;
+  const bool named = from >= 0 && fstat(from, &st) == 0 && st.st_nlink > 0;
+  HostAtomicFile copy;
+  copy.keepOnFailure();
+  bool ok = from >= 0 && copy.open(path_, kPartSuffix);
+  std::vector<u8> chunk(ok ? 1u << 20 : 0);
+  for (off_t at = 0; ok;) {
+    const ssize_t n = pread(from, chunk.data(), chunk.size(), at);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      ok = n == 0;
+      break;
+    }
+    ok = copy.write(chunk.data(), static_cast<size_t>(n));
+    at += n;
+  }
+  if (from >= 0) ::close(from);
+  const char* lost = named ? "the sound is in a file this run can no longer name" : "the sound is lost";
+  if (!ok) {
+    copy.abandon();
+    return std::string(lost) + (copy.reason().empty() ? "" : " (a copy cannot be made: " + copy.reason() + ")");
+  }
+  if (copy.commit()) return "the sound is in " + path_ + " all the same, copied from the file written";
+  const std::string where = copy.whereNow();
+  copy.release();
+  return where.empty() ? std::string(lost) : "the sound is in " + where + ", a copy that cannot be put in place either";
 }
 
 void WavOut::write(const s16* samples, u64 frames) {

@@ -1,13 +1,15 @@
-// The mix's WAV file: 16-bit stereo at a fixed rate, written to a fresh temporary file beside
-// the one asked for (PATH.XXXXXX.part, whole after every write) and put in its place when
-// closed, so that the file named is always a whole one: the last of the runs that wrote it,
-// or the one before. A device (/dev/null) is written in place. A restarted program goes on
-// with the temporary file the program before it handed over, and only with that one.
+// The mix's WAV file: 16-bit stereo at a fixed rate, written through the host's one writer
+// to a fresh temporary file beside the one asked for (PATH.XXXXXX.part, whole after every
+// write) and put in its place when closed, so that the file named is always a whole one: the
+// last of the runs that wrote it, or the one before. A device (/dev/null) is written in
+// place. A restarted program goes on with the temporary file the program before it handed
+// over, and only with that one.
 #pragma once
 
 #include <string>
 
 #include "common/types.h"
+#include "platform/host/internal.h"
 
 struct stat;
 
@@ -31,7 +33,11 @@ class WavOut {
   // written.
   bool resume(const char* path, const HandOver& from, u64 frames, u32 rate);
   // Brings the header up to date and puts the file in place under its path (flushed to the
-  // disk). FALSE when it cannot be, named on stderr with where the sound is.
+  // disk), only when its temporary name still holds the very file written. FALSE when it
+  // cannot be, named on stderr with where the sound is, found by looking: still under the
+  // temporary name (in its folder's present path should the folder have moved), or, when
+  // that name lost the file (a link or another file put there), copied from the open file
+  // to a fresh one put in place under the path.
   bool close();
   bool isOpen() const { return fd_ >= 0; }
   const char* writingPath() const { return writing_.c_str(); }
@@ -54,8 +60,10 @@ class WavOut {
   bool setLength(u64 frames);
   bool writeHeader();
   bool place();
+  std::string rescue(int from);
   void fail();
-  int fd_ = -1;
+  HostAtomicFile file_;  // the temporary file, when it is not a device
+  int fd_ = -1;          // the file or the device written
   std::string path_, writing_;  // the file named; the one written (the same for a device)
   u64 device_ = 0, inode_ = 0;  // the one written
   u32 rate_ = 0;

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -90,6 +91,113 @@ TEST_F(HostFiles, AFailedOrDroppedWriteLeavesTheOldFile) {
   ASSERT_TRUE(hostWriteFileAtomic(dir + "/link.txt", "new", 3, &why)) << why;
   EXPECT_EQ(slurp(other), "other");
   EXPECT_FALSE(fs::is_symlink(dir + "/link.txt"));
+}
+
+// The step a test makes fail, with what; and the swap it makes at a step (the temporary
+// file moved away, a link to the victim put under its name).
+std::string faultStep;
+int faultCode = 0;
+int onFault(const char* step, const char*) { return faultStep == step ? faultCode : 0; }
+std::string swapStep, swapVictim;
+void onSwapStep(const char* step, const char* path) {
+  if (swapStep != step) return;
+  const std::string temp = path;
+  ASSERT_EQ(std::rename(temp.c_str(), (temp + ".moved").c_str()), 0);
+  ASSERT_EQ(symlink(swapVictim.c_str(), temp.c_str()), 0);
+}
+
+// A flush of the file that fails, before its rename, fails the write: the target keeps its
+// bytes and nothing is left beside it.
+TEST_F(HostFiles, AFileThatCannotBeFlushedIsNotPutInPlace) {
+  const std::string path = dir + "/keep.txt";
+  std::ofstream(path) << "old";
+  faultStep = "sync", faultCode = EIO;
+  hostSetFileFaultHook(onFault);
+  std::string why;
+  EXPECT_FALSE(hostWriteFileAtomic(path, "new", 3, &why));
+  hostSetFileFaultHook(nullptr);
+  EXPECT_EQ(why, "cannot flush it to the disk: Input/output error");
+  EXPECT_EQ(slurp(path), "old");
+  EXPECT_EQ(entries(), 1u);
+}
+
+// A folder that cannot be flushed after the rename: the file is in place, every writer (the
+// audio file's too) says so once a folder with what a power cut could do, and the run ends
+// with status 2.
+TEST_F(HostFiles, AFolderThatCannotBeFlushedLeavesTheFileInPlaceAndSaysSo) {
+  for (const char* name : {"a.txt", "a.wav"}) {
+    hostReset();
+    const std::string path = dir + "/" + name;
+    faultStep = "sync folder", faultCode = EIO;
+    hostSetFileFaultHook(onFault);
+    testing::internal::CaptureStderr();
+    std::string why;
+    if (std::string(name) == "a.wav") {
+      ASSERT_TRUE(hostSndWavOpen(path.c_str()));
+      EXPECT_TRUE(hostSndWavClose());
+    } else {
+      EXPECT_TRUE(hostWriteFileAtomic(path, "new", 3, &why)) << why;
+      EXPECT_TRUE(hostWriteFileAtomic(dir + "/b.txt", "new", 3, &why)) << why;  // not named again
+    }
+    const std::string said = testing::internal::GetCapturedStderr();
+    hostSetFileFaultHook(nullptr);
+    EXPECT_EQ(said, "host: " + dir + ": cannot flush the folder to the disk: Input/output error; " + path +
+                        " is in place (and so is what is written in the folder later), but a power cut before the "
+                        "system writes the folder could bring back what was there before\n");
+    EXPECT_EQ(hostEndStatus(), HOST_EXIT_BAD_OPTION) << name;
+    EXPECT_TRUE(fs::is_regular_file(path)) << name;
+  }
+  EXPECT_EQ(slurp(dir + "/a.txt"), "new");
+  EXPECT_EQ(entries(), 3u);
+}
+
+// A link planted at the very temporary name the writer is about to use is not written
+// through: the write fails and the link's file keeps its bytes.
+TEST_F(HostFiles, ALinkAtTheTemporaryNameAboutToBeUsedIsNotWrittenThrough) {
+  const std::string path = dir + "/keep.txt", victim = dir + "/victim";
+  std::ofstream(path) << "old";
+  std::ofstream(victim) << "victim";
+  hostSetTemporaryTag("Fixed1");
+  fs::create_symlink(victim, hostTemporaryName(path, "Fixed1", ".tmp"));
+  std::string why;
+  EXPECT_FALSE(hostWriteFileAtomic(path, "new", 3, &why));
+  hostSetTemporaryTag("");
+  EXPECT_EQ(why, "cannot make a temporary file beside it: File exists");
+  EXPECT_EQ(slurp(victim), "victim");
+  EXPECT_EQ(slurp(path), "old");
+}
+
+// The temporary file swapped for a link before the rename (caught by the look before it) or
+// as it is renamed (caught by the look after it), over a file or where none is: the target
+// is as it was and no link, the link's file keeps its bytes, and the run ends with status 2.
+TEST_F(HostFiles, ATemporaryNameSwappedUnderTheWriterIsNeverPutInPlace) {
+  const struct {
+    const char* step;
+    bool targetThere;
+    const char* reason;
+  } cases[] = {
+      {"close", true, "is not the file written but a symbolic link"},
+      {"close", false, "is not the file written but a symbolic link"},
+      {"rename", true, "its temporary name was taken by a symbolic link as it was renamed; the target is left as it was"},
+      {"rename", false, "its temporary name was taken by a symbolic link as it was renamed; the target is left as it was"},
+  };
+  swapVictim = dir + "/victim";
+  std::ofstream(swapVictim) << "victim";
+  for (const auto& c : cases) {
+    hostReset();
+    const std::string path = dir + "/" + c.step + (c.targetThere ? "-there" : "-none");
+    if (c.targetThere) std::ofstream(path) << "old";
+    swapStep = c.step;
+    hostSetFileStepHook(onSwapStep);
+    std::string why;
+    EXPECT_FALSE(hostWriteFileAtomic(path, "new", 3, &why)) << path;
+    hostSetFileStepHook(nullptr);
+    EXPECT_NE(why.find(c.reason), std::string::npos) << path << ": " << why;
+    EXPECT_FALSE(fs::is_symlink(path)) << path;
+    EXPECT_EQ(fs::exists(path) ? slurp(path) : "(none)", c.targetThere ? "old" : "(none)") << path;
+    EXPECT_EQ(slurp(swapVictim), "victim") << path;
+    EXPECT_EQ(hostEndStatus(), HOST_EXIT_BAD_OPTION) << path;
+  }
 }
 
 // A temporary name keeps the target's folder and fits a folder entry, cut at a character;

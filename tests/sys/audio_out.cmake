@@ -6,14 +6,19 @@ set(audio_out ${CMAKE_CURRENT_LIST_DIR}/audio_out.sh)
 set(audio_out_cases
   "full|^quizmain: /dev/full: cannot write the audio file: No space left on device\nstatus 2\nfolder: \n$"
   "fills|^host: [^\n]*/out.wav: cannot write the audio file: File too large\nframes [0-9]+ [^\n]*\nstatus 2\nwhole file of [0-9]+ frames\nfolder: out.wav \n$"
-  "frame-taken|^host: [^\n]*/frames/frame000030.png: cannot write the frame: Is a directory\nframes 30 [^\n]*\nstatus 2\nframes written: frame000010.png frame000020.png frame000030.png \nfolder: frames \n$"
+  "frame-taken|^host: [^\n]*/frames/frame000030.png: the frame is not written: cannot put it in place: Is a directory\nframes 30 [^\n]*\nstatus 2\nframes written: frame000010.png frame000020.png frame000030.png \nfolder: frames \n$"
   "together|^(quest: add05dat.bin item 24051 refused: [^\n]*\n)?frames 200 [^\n]*\nsecond run's status 0\nstatus 0\nwhole file of (106666|213333) frames\nframes written: [^\n]*\nfolder: first frames out.wav \n$"
   "INT|^status 130\nwhole file of [0-9]+ frames\nframes written: frame000100.png [^\n]*\nfolder: frames out.wav \n$"
   "TERM|^status 143\nwhole file of [0-9]+ frames\nframes written: frame000100.png [^\n]*\nfolder: frames out.wav \n$"
   "restart|^host: restart 1, pad script part 1\nframes 300 [^\n]*\nstatus 0\nwhole file of 160000 frames\nframe 200 in the second boot\nframe 150 before the restart\nframes written: frame000050.png frame000100.png frame000150.png frame000200.png frame000250.png frame000300.png \nfolder: frames out.wav \n$"
   # The outputs are in place, or named as not, before the summary line; either failure is status 2.
-  "folder-later|^(quest: [^\n]*\n)?host: [^\n]*/out.wav: cannot put the audio file in place: Is a directory \\(the sound is in [^\n]*/out.wav.[A-Za-z0-9]+.part\\)\nframes 600 [^\n]*\nstatus 2\nframes written: [^\n]*\nfolder: frames out.wav out.wav.[A-Za-z0-9]+.part \n$"
-  "folder-gone|^(quest: [^\n]*\n)?host: [^\n]*/sub/out.wav: cannot put the audio file in place: No such file or directory \\(the sound is lost: its temporary file was removed\\)\nframes 600 [^\n]*\nstatus 2\nframes written: [^\n]*\nfolder: frames \n$"
+  "folder-later|^(quest: [^\n]*\n)?host: [^\n]*/out.wav: the audio file: cannot put it in place: Is a directory \\(the sound is in [^\n]*/out.wav.[A-Za-z0-9]+.part\\)\nframes 600 [^\n]*\nstatus 2\nframes written: [^\n]*\nfolder: frames out.wav out.wav.[A-Za-z0-9]+.part \n$"
+  "folder-gone|^(quest: [^\n]*\n)?host: [^\n]*/sub/out.wav: the audio file: cannot put it in place: its folder [^\n]*/sub was removed \\(the sound is lost \\(a copy cannot be made: cannot make a temporary file beside it: No such file or directory\\)\\)\nframes 600 [^\n]*\nstatus 2\nframes written: [^\n]*\nfolder: frames \n$"
+  # The .part swapped for a link during the run: the link is left where it is, out.wav holds
+  # the run's sound all the same, and the file the link leads to is untouched.
+  "part-swapped|^(quest: [^\n]*\n)?host: [^\n]*/out.wav: the audio file: cannot put it in place: [^\n]*/out.wav.[A-Za-z0-9]+.part is not the file written but a symbolic link \\(the sound is in [^\n]*/out.wav all the same, copied from the file written\\)\nframes 600 [^\n]*\nstatus 2\nwhole file of 320000 frames\nvictim untouched\nframes written: [^\n]*\nfolder: frames out.wav out.wav.[A-Za-z0-9]+.part victim.wav \n$"
+  # The folder renamed during the run: the .part is named where it is now.
+  "folder-moved|^(quest: [^\n]*\n)?host: [^\n]*/sub/out.wav: the audio file: cannot put it in place: its folder [^\n]*/sub was moved \\(the sound is in [^\n]*/moved/out.wav.[A-Za-z0-9]+.part\\)\nframes 600 [^\n]*\nstatus 2\nmoved: out.wav.[A-Za-z0-9]+.part \nframes written: [^\n]*\nfolder: frames moved \n$"
   "pipe|^(quest: [^\n]*\n)?status 141\nwhole file of 160000 frames\nfolder: out.wav \n$"
   "stdout-full|^quizmain: the summary line cannot be written: No space left on device\nstatus 2\nwhole file of [0-9]+ frames\nfolder: out.wav \n$"
   # A restarted program goes on only with the .part its run made: a link put in its place is

@@ -9,6 +9,8 @@
 #   restart   the pad script restarts the program; frames written every 50
 #   folder-later  a folder takes the audio file's name during the run
 #   folder-gone   the audio file's folder is removed during the run
+#   folder-moved  the audio file's folder is renamed during the run
+#   part-swapped  the .part file is swapped for a link to another WAV file during the run
 #   pipe      the summary line goes to a pipe nobody reads any more
 #   stdout-full, stdout-closed  the summary line cannot be written
 #   swapped   before a restart, the .part file is swapped for a link to another WAV file
@@ -42,12 +44,19 @@ case $case in
     kill -s "$case" $pid
     wait $pid ;;
   restart) run --frames 300 --pads "$pads" --frames-out "$work/frames" --frames-every 50 2>&1 ;;
-  folder-later | folder-gone)
-    [ "$case" = folder-gone ] && mkdir "$work/sub" && wav=$work/sub/out.wav
+  folder-later | folder-gone | folder-moved | part-swapped)
+    case $case in folder-gone | folder-moved) mkdir "$work/sub" && wav=$work/sub/out.wav ;; esac
     run --frames 600 --frames-out "$work/frames" --frames-every 100 2>&1 &
     pid=$!
     wait_for "$work/frames/frame000100.png"
-    if [ "$case" = folder-gone ]; then rm -rf "$work/sub"; else mkdir "$wav"; fi
+    case $case in
+      folder-gone) rm -rf "$work/sub" ;;
+      folder-moved) mv "$work/sub" "$work/moved" ;;
+      part-swapped)
+        part=$(ls "$work"/out.wav.*.part)
+        cp "$part" "$work/victim.wav" && cp "$work/victim.wav" "$work.victim" && rm "$part" && ln -s victim.wav "$part" ;;
+      *) mkdir "$wav" ;;
+    esac
     wait $pid ;;
   pipe)
     exec 3>&1
@@ -82,7 +91,8 @@ esac
 echo "status $?"
 [ -f "$wav" ] && whole_wav "$wav"
 [ -L "$wav" ] && echo "out.wav is a link"
-[ "$case" = swapped ] && cmp -s "$work/victim.wav" "$work.victim" && echo "victim untouched"
+[ -d "$work/moved" ] && echo "moved: $(ls "$work/moved" | tr '\n' ' ')"
+case $case in swapped | part-swapped) cmp -s "$work/victim.wav" "$work.victim" && echo "victim untouched" ;; esac
 [ "$case" = huge-played ] && cmp -s "$work/out.wav.Abc123.part" "$work.planted" && echo "planted part untouched"
 if [ "$case" = restart ]; then
   # Frame 200 falls in the second boot, as black as frame 50 in the first; 150 shows the menu.
