@@ -4,11 +4,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 
 #include "platform/host/internal.h"
@@ -121,34 +123,74 @@ TEST_F(HostFiles, AFileThatCannotBeFlushedIsNotPutInPlace) {
   EXPECT_EQ(entries(), 1u);
 }
 
-// A folder that cannot be flushed after the rename: the file is in place, every writer (the
-// audio file's too) says so once a folder with what a power cut could do, and the run ends
-// with status 2.
+alignas(32) u8 cardWork[CARD_WORKAREA_SIZE];
+
+s32 cardWait(s32 started, s32 chan) {
+  for (int i = 0; i < 100 && started == CARD_RESULT_READY; ++i) {
+    const s32 r = CARDGetResultCode(chan);
+    if (r != CARD_RESULT_BUSY) return r;
+  }
+  return started;
+}
+
+// A folder that cannot be flushed after the rename: the file is in place, and every writer
+// (a file, the settings, the card, the audio file) says so once a folder, with what a power
+// cut could do; the run ends with status 2.
 TEST_F(HostFiles, AFolderThatCannotBeFlushedLeavesTheFileInPlaceAndSaysSo) {
-  for (const char* name : {"a.txt", "a.wav"}) {
+  const struct {
+    const char* writer;
+    const char* file;  // in its folder
+    std::function<bool(const std::string& folder)> write;
+  } cases[] = {
+      {"file", "a.txt",
+       [](const std::string& folder) {
+         std::string why;
+         return hostWriteFileAtomic(folder + "/a.txt", "new", 3, &why) &&
+                hostWriteFileAtomic(folder + "/b.txt", "new", 3, &why);  // the same folder: not named again
+       }},
+      {"settings", "settings.txt",
+       [](const std::string& folder) {
+         char err[256];
+         if (!hostSettingsOpen((folder + "/settings.txt").c_str(), err, sizeof err)) return false;
+         OSSetSoundMode(OS_SOUND_MODE_MONO);
+         return true;
+       }},
+      {"card", "slot0/GQZJ01-SAVE.dat",
+       [](const std::string& folder) {
+         hostCardSetRoot(folder.c_str());
+         CARDInit();
+         CARDFileInfo fi;
+         return cardWait(CARDMountAsync(0, cardWork, nullptr, nullptr), 0) == CARD_RESULT_READY &&
+                cardWait(CARDCreateAsync(0, "SAVE", 8192, &fi, nullptr), 0) == CARD_RESULT_READY;
+       }},
+      {"audio", "a.wav",
+       [](const std::string& folder) {
+         return hostSndWavOpen((folder + "/a.wav").c_str()) && hostSndWavClose();
+       }},
+  };
+  for (const auto& c : cases) {
     hostReset();
-    const std::string path = dir + "/" + name;
+    const std::string folder = dir + "/" + c.writer;
+    fs::create_directory(folder);
     faultStep = "sync folder", faultCode = EIO;
     hostSetFileFaultHook(onFault);
     testing::internal::CaptureStderr();
-    std::string why;
-    if (std::string(name) == "a.wav") {
-      ASSERT_TRUE(hostSndWavOpen(path.c_str()));
-      EXPECT_TRUE(hostSndWavClose());
-    } else {
-      EXPECT_TRUE(hostWriteFileAtomic(path, "new", 3, &why)) << why;
-      EXPECT_TRUE(hostWriteFileAtomic(dir + "/b.txt", "new", 3, &why)) << why;  // not named again
-    }
+    EXPECT_TRUE(c.write(folder)) << c.writer;
     const std::string said = testing::internal::GetCapturedStderr();
     hostSetFileFaultHook(nullptr);
-    EXPECT_EQ(said, "host: " + dir + ": cannot flush the folder to the disk: Input/output error; " + path +
-                        " is in place (and so is what is written in the folder later), but a power cut before the "
-                        "system writes the folder could bring back what was there before\n");
-    EXPECT_EQ(hostEndStatus(), HOST_EXIT_BAD_OPTION) << name;
-    EXPECT_TRUE(fs::is_regular_file(path)) << name;
+    const std::string file = folder + "/" + c.file;
+    const std::string changed = fs::path(file).parent_path().string();
+    EXPECT_TRUE(said.starts_with("host: " + changed + ": cannot flush the folder to the disk: Input/output error; " +
+                                 changed + "/"))
+        << said;
+    EXPECT_TRUE(said.ends_with(" is in place (and so is what is written in the folder later), but a power cut "
+                               "before the system writes the folder could bring back what was there before\n"))
+        << said;
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    EXPECT_EQ(hostEndStatus(), HOST_EXIT_BAD_OPTION) << c.writer;
+    EXPECT_TRUE(fs::is_regular_file(file)) << c.writer;
   }
-  EXPECT_EQ(slurp(dir + "/a.txt"), "new");
-  EXPECT_EQ(entries(), 3u);
+  EXPECT_EQ(slurp(dir + "/file/b.txt"), "new");
 }
 
 // A link planted at the very temporary name the writer is about to use is not written
@@ -235,15 +277,6 @@ TEST_F(HostFiles, TemporaryNamesFitBesideTheTarget) {
   for (const auto& c : cases) EXPECT_EQ(hostIsTemporaryName(c.target, c.entry, c.suffix), c.is) << c.entry;
 }
 
-alignas(32) u8 cardWork[CARD_WORKAREA_SIZE];
-
-s32 cardWait(s32 started, s32 chan) {
-  for (int i = 0; i < 100 && started == CARD_RESULT_READY; ++i) {
-    const s32 r = CARDGetResultCode(chan);
-    if (r != CARD_RESULT_BUSY) return r;
-  }
-  return started;
-}
 
 // A link planted at a name a replace once used (the card's PATH.tmp, the settings file's
 // .tmp) is never written through: the file it points at keeps its bytes.
