@@ -2,10 +2,12 @@
 // results, and the file operations on the loaded directory.
 #include "platform/include/card.h"
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -66,6 +68,8 @@ struct Slot {
   // The last failed write reported: its errno value and what it left of the card.
   int reportedError = 0;
   const char* reportedLeft = "";
+  cardstore::Lock lock;  // held from the card's insertion until the card root changes
+  std::set<std::string> reportedStrays;
 };
 
 std::string root;
@@ -199,8 +203,19 @@ s32 openFileState(const Slot* s, const CARDFileInfo* fi) {
   return CARD_RESULT_READY;
 }
 
+// Loads the slot's card; each stray in the slot is named once.
+void loadCard(Slot* s) {
+  cardstore::load(slotDir(s->chan), &s->card, s->lock.held());
+  for (const std::string& path : s->card.strays) {
+    if (s->reportedStrays.insert(path).second) {
+      OSReport("card: slot %d: %s is not a regular file, so no part of the card; it is left alone\n", s->chan,
+               path.c_str());
+    }
+  }
+}
+
 s32 completeMountOrCheck(Slot* s) {
-  cardstore::load(slotDir(s->chan), &s->card);
+  loadCard(s);
   s->mounted = true;
   return damaged(s) ? damageResult(s) : CARD_RESULT_READY;
 }
@@ -215,7 +230,7 @@ s32 completeFormat(Slot* s) {
   if (error && !committed) return writeFailed(s, "format the card in", dir, error);
   // A format that failed past its commit has lost the old card; the load finishes it if the
   // disk now lets it.
-  cardstore::load(dir, &s->card);
+  loadCard(s);
   if (error && s->card.broken) {
     return writeFailed(s, "finish formatting the card in", dir, error,
                        "its old files are gone, and it reads as damaged until a format completes");
@@ -298,10 +313,15 @@ void putEntryName(u8* entry, const char* fileName) {
 
 // Puts the card of the slot directory in (an empty one is formatted first), or a fresh card
 // of `fresh` in place of whatever was there. A directory with missing or damaged files is
-// left as it is and reads as a broken card. 0, or the errno value of a directory that
-// cannot be written (left as it was).
+// left as it is and reads as a broken card. 0, EWOULDBLOCK when another run holds the
+// slot's card, or the errno value of a directory that cannot be written (left as it was).
+// The slot is locked before anything in it is read or changed.
 int insertCard(Slot* s, const Geometry* fresh) {
   std::string dir = slotDir(s->chan);
+  std::error_code ec;
+  std::filesystem::create_directories(dir, ec);
+  if (ec) return ec.value();
+  if (s->lock.take(dir) == EWOULDBLOCK) return EWOULDBLOCK;
   if (fresh || cardstore::blank(dir)) {
     if (int error = cardstore::format(dir, fresh ? *fresh : cardstore::defaultGeometry())) return error;
   }
@@ -351,16 +371,21 @@ void hostCardSetRoot(const char* dir) {
   const auto present = [&ec](const std::string& path) {
     return std::filesystem::symlink_status(path, ec).type() != std::filesystem::file_type::not_found;
   };
+  // (Another run may make the folder at the same moment: only an error is a failure.)
   if (!cardstore::exists(slotDir(0)) && !cardstore::exists(slotDir(1)) && !present(slotDir(0)) &&
-      !std::filesystem::create_directories(slotDir(0), ec)) {
+      (std::filesystem::create_directories(slotDir(0), ec), ec)) {
     OSReport("card: slot 0 left empty, %s cannot be made: %s\n", slotDir(0).c_str(), ec.message().c_str());
   }
   for (s32 i = 0; i < 2; ++i) {
     slots[i].mounted = false;
     abandonJob(&slots[i], CARD_RESULT_NO_CARD);
     slots[i].device = Device::None;
+    slots[i].lock.release();
     if (cardstore::exists(slotDir(i))) {
-      if (int error = insertCard(&slots[i], nullptr))
+      const int error = insertCard(&slots[i], nullptr);
+      if (error == EWOULDBLOCK)
+        OSReport("card: slot %d left empty, %s is in use by another run\n", i, slotDir(i).c_str());
+      else if (error)
         OSReport("card: slot %d left empty, %s cannot hold a card: %s\n", i, slotDir(i).c_str(), std::strerror(error));
     } else if (present(slotDir(i))) {
       OSReport("card: slot %d left empty, %s is not a folder\n", i, slotDir(i).c_str());
@@ -377,7 +402,8 @@ void hostCardInsert(s32 chan, const HostCardSpec* fresh) {
     if (!cardstore::geometryValid(geo)) hostFatal("hostCardInsert: no such card geometry");
   }
   if (int error = insertCard(s, fresh ? &geo : nullptr)) {
-    hostFatal("hostCardInsert: cannot write a card in %s: %s", slotDir(chan).c_str(), std::strerror(error));
+    hostFatal("hostCardInsert: cannot write a card in %s: %s", slotDir(chan).c_str(),
+              error == EWOULDBLOCK ? "another run holds it" : std::strerror(error));
   }
 }
 
@@ -402,7 +428,7 @@ void hostCardSetBroken(s32 chan, BOOL broken) {
   Slot* s = slotOf(chan);
   if (!s || !haveRoot) hostFatal("hostCardSetBroken: slot %d without a card root", chan);
   Card c;
-  cardstore::load(slotDir(chan), &c);
+  cardstore::load(slotDir(chan), &c, false);
   if (cardstore::writeInfo(slotDir(chan), c.geo, broken != FALSE) != 0) {
     hostFatal("hostCardSetBroken: cannot write %s", slotDir(chan).c_str());
   }

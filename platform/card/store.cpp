@@ -1,7 +1,12 @@
 // Slot directories: card.txt, dir.bin and one .dat file per card file.
 #include "platform/card/store.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -62,20 +67,69 @@ int stage(HostAtomicFile* file, const std::string& path, const void* bytes, size
 // The second half: the temporary file takes the place of the file.
 int commit(HostAtomicFile* file) { return file->commit() ? 0 : file->error(); }
 
-// Removes every file of the folder whose name ends in `extension`, then flushes the folder.
-int removeFiles(const std::string& dir, const char* extension) {
+// The folder entry itself is a regular file (a link to one is not).
+bool regular(const fs::directory_entry& f) {
   std::error_code ec;
-  int error = 0;
-  bool removed = false;
-  for (const auto& f : fs::directory_iterator(dir, ec)) {
-    if (f.path().extension() != extension) continue;
-    const int removeError = hostRemoveFile(f.path().string());
-    if (!error) error = removeError;
-    removed = true;
+  return f.symlink_status(ec).type() == fs::file_type::regular;
+}
+
+std::string nameOf(const fs::directory_entry& f) { return f.path().filename().string(); }
+
+bool dataName(const std::string& name) { return name.size() > 4 && name.ends_with(".dat"); }
+
+// The names a card keeps in its slot.
+bool cardFileName(const std::string& name) {
+  return name == kInfoFile || name == kDirFile || name == kFormatFile || dataName(name);
+}
+
+// A temporary file the one writer makes beside a card file (NAME.TAG.tmp): with no write
+// of this run under way and the slot locked, a leftover of a write that was ended.
+bool leftover(const fs::directory_entry& f) {
+  const std::string name = nameOf(f);
+  if (!regular(f) || !name.ends_with(".tmp") || name.size() < 6) return false;
+  const size_t dot = name.rfind('.', name.size() - 5);
+  if (dot == std::string::npos || dot == 0) return false;
+  const std::string base = name.substr(0, dot);
+  return cardFileName(base) && hostIsTemporaryName(base, name);
+}
+
+// The file names the directory lists (none for a directory of the wrong size).
+std::vector<std::string> listedNames(const std::string& dir, const Card& card) {
+  std::vector<std::string> names;
+  if (card.directory.size() != static_cast<size_t>(card.geo.maxFiles) * kEntrySize) return names;
+  for (s32 i = 0; i < card.geo.maxFiles; ++i) {
+    if (card.used(i)) names.push_back(fs::path(dataPath(dir, card.entry(i))).filename().string());
   }
-  if (ec && !error) error = ec.value();
-  if (!error && removed) hostSyncFolder(join(dir, kDirFile));
+  return names;
+}
+
+// Named like a card file or a temporary one, but not a regular file (a folder, a link, a
+// FIFO) and not a file the directory lists: nothing of the card, left alone.
+bool stray(const fs::directory_entry& f, const std::vector<std::string>& listed) {
+  const std::string name = nameOf(f);
+  if (regular(f) || !(dataName(name) || name.ends_with(".tmp"))) return false;
+  return std::find(listed.begin(), listed.end(), name) == listed.end();
+}
+
+// Removes every entry of the folder that `which` picks, then flushes the folder.
+template <typename Pick>
+int removeFiles(const std::string& dir, Pick which) {
+  std::error_code ec;
+  std::vector<std::string> picked;
+  for (const auto& f : fs::directory_iterator(dir, ec)) {
+    if (which(f)) picked.push_back(f.path().string());
+  }
+  int error = ec ? ec.value() : 0;
+  for (const std::string& path : picked) {
+    const int removeError = hostRemoveFile(path);
+    if (!error) error = removeError;
+  }
+  if (!error && !picked.empty()) hostSyncFolder(join(dir, kDirFile));
   return error;
+}
+
+int removeLeftovers(const std::string& dir) {
+  return removeFiles(dir, [](const fs::directory_entry& f) { return leftover(f); });
 }
 
 std::string infoText(const Geometry& geo, bool broken) {
@@ -134,7 +188,7 @@ bool parseInfo(const std::vector<u8>& text, Geometry* geo, bool* broken) {
 // A used entry must name a file of whole sectors that is there beside dir.bin, once, and
 // every data file beside dir.bin must belong to an entry. A leftover temporary file is an
 // interrupted replace whose original is still whole, so it does not count.
-bool directoryValid(const std::string& dir, const Card& card) {
+bool directoryValid(const std::string& dir, const Card& card, const std::vector<std::string>& listed) {
   if (card.directory.size() != static_cast<size_t>(card.geo.maxFiles) * kEntrySize) return false;
   s64 blocks = 0;
   s32 dataFiles = 0;
@@ -158,7 +212,7 @@ bool directoryValid(const std::string& dir, const Card& card) {
   }
   std::error_code ec;
   for (const auto& f : fs::directory_iterator(dir, ec)) {
-    if (f.path().extension() == ".dat" && --dataFiles < 0) return false;
+    if (dataName(nameOf(f)) && !stray(f, listed) && --dataFiles < 0) return false;
   }
   return !ec && dataFiles == 0 && blocks <= card.geo.userBlocks();
 }
@@ -175,7 +229,7 @@ int stageFormat(const std::string& dir, const Geometry& geo, HostAtomicFile* dir
 // are gone), then the data files it no longer lists, card.txt, and the journal.
 int finishFormat(const std::string& dir, HostAtomicFile* dirTemp, HostAtomicFile* infoTemp) {
   int error = commit(dirTemp);
-  if (!error) error = removeFiles(dir, ".dat");
+  if (!error) error = removeFiles(dir, [](const fs::directory_entry& f) { return regular(f) && dataName(nameOf(f)); });
   if (!error) error = commit(infoTemp);
   if (!error) error = hostRemoveFile(join(dir, kFormatFile));
   if (!error) hostSyncFolder(join(dir, kFormatFile));
@@ -203,23 +257,23 @@ int finishInterruptedFormat(const std::string& dir) {
 // A data file that the directory does not list and that holds only zero bytes is a create
 // that was ended between its two renames (the file is made zeroed, then listed): it goes, and
 // the card is the one before the create. Any other unlisted file is left for directoryValid.
-void removeInterruptedCreates(const std::string& dir, const Card& card) {
+void removeInterruptedCreates(const std::string& dir, const Card& card, const std::vector<std::string>& listed) {
   if (card.directory.size() != static_cast<size_t>(card.geo.maxFiles) * kEntrySize) return;
-  std::vector<std::string> listed;
-  for (s32 i = 0; i < card.geo.maxFiles; ++i) {
-    if (card.used(i)) listed.push_back(dataPath(dir, card.entry(i)));
-  }
-  std::error_code ec;
-  std::vector<std::string> interrupted;
-  for (const auto& f : fs::directory_iterator(dir, ec)) {
-    const std::string path = f.path().string();
-    if (f.path().extension() != ".dat" || std::find(listed.begin(), listed.end(), path) != listed.end()) continue;
+  removeFiles(dir, [&](const fs::directory_entry& f) {
+    const std::string name = nameOf(f);
     std::vector<u8> bytes;
-    if (!readAll(path, static_cast<size_t>(card.geo.sizeBytes), &bytes)) continue;
-    if (std::all_of(bytes.begin(), bytes.end(), [](u8 b) { return b == 0; })) interrupted.push_back(path);
-  }
-  for (const std::string& path : interrupted) hostRemoveFile(path);
-  if (!interrupted.empty()) hostSyncFolder(join(dir, kDirFile));
+    if (!regular(f) || !dataName(name) || std::find(listed.begin(), listed.end(), name) != listed.end()) return false;
+    if (!readAll(f.path().string(), static_cast<size_t>(card.geo.sizeBytes), &bytes)) return false;
+    return std::all_of(bytes.begin(), bytes.end(), [](u8 b) { return b == 0; });
+  });
+}
+
+// Whether card.txt parses and marks the card as broken.
+bool markedBroken(const std::string& dir) {
+  std::vector<u8> text;
+  Geometry geo{};
+  bool broken = false;
+  return readAll(join(dir, kInfoFile), kInfoMax, &text) && parseInfo(text, &geo, &broken) && broken;
 }
 
 }  // namespace
@@ -260,14 +314,52 @@ bool exists(const std::string& dir) {
   return fs::is_directory(dir, ec);
 }
 
+Lock::Lock(Lock&& other) noexcept : fd_(other.fd_), dir_(std::move(other.dir_)) { other.fd_ = -1; }
+
+Lock& Lock::operator=(Lock&& other) noexcept {
+  if (this != &other) {
+    release();
+    fd_ = other.fd_;
+    dir_ = std::move(other.dir_);
+    other.fd_ = -1;
+  }
+  return *this;
+}
+
+// flock on the folder itself: no file of the slot is made or touched for it. The descriptor
+// is closed on exec, so a program run again takes the lock afresh.
+int Lock::take(const std::string& dir) {
+  if (fd_ >= 0 && dir_ == dir) return 0;
+  release();
+  const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return errno;
+  int locked;
+  while ((locked = flock(fd, LOCK_EX | LOCK_NB)) != 0 && errno == EINTR) {
+  }
+  if (locked != 0) {
+    const int error = errno;
+    ::close(fd);
+    return error;
+  }
+  fd_ = fd;
+  dir_ = dir;
+  return 0;
+}
+
+void Lock::release() {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+  dir_.clear();
+}
+
 bool blank(const std::string& dir) {
   std::error_code ec;
   if (!fs::exists(dir, ec)) return true;
   if (!fs::is_directory(dir, ec)) return false;
-  // Temporary files are never part of a card: a folder holding only those is a first format
-  // that did not get as far as its commit.
+  // Temporary files are never part of a card, nor are strays: a folder holding only those is
+  // a first format that did not get as far as its commit.
   for (const auto& f : fs::directory_iterator(dir, ec)) {
-    if (f.path().extension() != ".tmp" || !f.is_regular_file(ec) || f.is_symlink(ec)) return false;
+    if (!(regular(f) && nameOf(f).ends_with(".tmp")) && !stray(f, {})) return false;
   }
   return !ec;
 }
@@ -278,24 +370,34 @@ bool loadGeometry(const std::string& dir, Geometry* geo) {
   return readAll(join(dir, kInfoFile), kInfoMax, &text) && parseInfo(text, geo, &broken);
 }
 
-void load(const std::string& dir, Card* card) {
-  std::vector<u8> text;
-  const int unfinished = finishInterruptedFormat(dir);
+void load(const std::string& dir, Card* card, bool locked) {
+  // A card marked as broken is left as it is, interrupted writes and all, for the game to
+  // format: settling it could only remove more of what a user may want back.
+  const bool settle = !markedBroken(dir);
+  if (settle && locked) removeLeftovers(dir);
+  const int unfinished = settle ? finishInterruptedFormat(dir) : 0;
   card->geo = defaultGeometry();
   card->broken = true;
   card->directory.assign(static_cast<size_t>(card->geo.maxFiles) * kEntrySize, 0xFF);
+  std::vector<u8> text, entries;
   bool broken = false;
-  if (!readAll(join(dir, kInfoFile), kInfoMax, &text) || !parseInfo(text, &card->geo, &broken)) return;
-  std::vector<u8> entries;
-  if (!readAll(join(dir, kDirFile), kDirMax, &entries)) {
+  if (readAll(join(dir, kInfoFile), kInfoMax, &text) && parseInfo(text, &card->geo, &broken)) {
     card->directory.assign(static_cast<size_t>(card->geo.maxFiles) * kEntrySize, 0xFF);
-    return;
+    if (readAll(join(dir, kDirFile), kDirMax, &entries)) {
+      card->directory = std::move(entries);
+      const std::vector<std::string> listed = listedNames(dir, *card);
+      if (settle) removeInterruptedCreates(dir, *card, listed);
+      card->broken = broken || unfinished != 0 || !directoryValid(dir, *card, listed);
+      if (card->directory.size() != static_cast<size_t>(card->geo.maxFiles) * kEntrySize) {
+        card->directory.assign(static_cast<size_t>(card->geo.maxFiles) * kEntrySize, 0xFF);
+      }
+    }
   }
-  card->directory = std::move(entries);
-  removeInterruptedCreates(dir, *card);
-  card->broken = broken || unfinished != 0 || !directoryValid(dir, *card);
-  if (card->directory.size() != static_cast<size_t>(card->geo.maxFiles) * kEntrySize) {
-    card->directory.assign(static_cast<size_t>(card->geo.maxFiles) * kEntrySize, 0xFF);
+  card->strays.clear();
+  const std::vector<std::string> listed = listedNames(dir, *card);
+  std::error_code ec;
+  for (const auto& f : fs::directory_iterator(dir, ec)) {
+    if (stray(f, listed)) card->strays.push_back(f.path().string());
   }
 }
 
@@ -319,7 +421,7 @@ int format(const std::string& dir, const Geometry& geo, bool* committed) {
   std::error_code ec;
   fs::create_directories(dir, ec);
   if (ec) return ec.value();
-  if (int error = removeFiles(dir, ".tmp")) return error;  // interrupted replaces, not part of the card
+  if (int error = removeLeftovers(dir)) return error;  // interrupted replaces, not part of the card
   const std::string text = infoText(geo, false);
   HostAtomicFile journal, dirTemp, infoTemp;
   int error = stage(&journal, join(dir, kFormatFile), text.data(), text.size());

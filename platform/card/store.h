@@ -41,6 +41,9 @@ struct Card {
   Geometry geo{};
   bool broken = false;        // damaged: card.txt says so, or its contents do not add up
   std::vector<u8> directory;  // geo.maxFiles entries
+  // Things in the slot named like a card file (*.dat, *.tmp) that are not regular files and
+  // not listed: never part of the card, and never changed or removed.
+  std::vector<std::string> strays;
   u8* entry(s32 fileNo) { return directory.data() + fileNo * kEntrySize; }
   const u8* entry(s32 fileNo) const { return directory.data() + fileNo * kEntrySize; }
   bool used(s32 fileNo) const { return entry(fileNo)[0] != 0xFF; }
@@ -52,16 +55,41 @@ struct Card {
 s32 nameLength(const u8* name);
 
 bool exists(const std::string& dir);
+
+// The advisory lock a run holds on a slot folder while the slot has its card, so that one
+// card is never two runs' at once. The kernel drops it when the process ends, however it
+// ends, so a killed run never leaves a card locked.
+class Lock {
+ public:
+  Lock() = default;
+  ~Lock() { release(); }
+  Lock(Lock&& other) noexcept;
+  Lock& operator=(Lock&& other) noexcept;
+  // 0 once this object holds the lock on `dir` (held already: kept); EWOULDBLOCK when
+  // another run holds it; another errno value when the folder cannot be locked (a file
+  // system without locks: the slot is used unlocked, held() false).
+  int take(const std::string& dir);
+  void release();
+  bool held() const { return fd_ >= 0; }
+
+ private:
+  int fd_ = -1;
+  std::string dir_;
+};
+
 // A fresh slot: the directory is absent or holds nothing but temporary files (what a first
-// format that was ended before its commit leaves). Anything else is a card, damaged or not,
-// and is never formatted without the game asking for it.
+// format that was ended before its commit leaves) and strays. Anything else is a card,
+// damaged or not, and is never formatted without the game asking for it.
 bool blank(const std::string& dir);
 // Reads card.txt and dir.bin. A card.txt that cannot be parsed gives the default geometry
 // and a broken card; so does a directory that disagrees with the files beside it. What a
 // write ended part-way leaves is settled first, so that the card reads as the one before
 // the write or the one after it: a format past its commit is finished, and a zeroed data
 // file that the directory does not list (a create ended before its listing) is removed.
-void load(const std::string& dir, Card* card);
+// With `locked` (this process holds the slot's lock, so no write of another is under way)
+// the writer's leftover temporary files of card files go too. A card that card.txt marks
+// as broken is read as it is: nothing of it changes until a format.
+void load(const std::string& dir, Card* card, bool locked);
 // Reads only the geometry (probe); false when card.txt is missing or bad.
 bool loadGeometry(const std::string& dir, Geometry* geo);
 // The writes below return 0, or the errno value of the failure (ENOSPC for a full disk,
@@ -70,7 +98,8 @@ bool loadGeometry(const std::string& dir, Geometry* geo);
 // load finishes the format or reads the card as broken. Each file is flushed to the disk
 // before it takes its name, and its folder after.
 
-// A blank formatted card: an empty dir.bin and card.txt, the card's data files removed.
+// A blank formatted card: an empty dir.bin and card.txt, the card's data files and the
+// writer's leftover temporary files removed (regular files only: strays stay).
 int format(const std::string& dir, const Geometry& geo, bool* committed = nullptr);
 int writeInfo(const std::string& dir, const Geometry& geo, bool broken);
 int writeDirectory(const std::string& dir, const Card& card);

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -27,8 +28,19 @@ struct Command {
 std::string rootDir;      // as given
 std::string rootReal;     // resolved, no trailing '/'
 std::string rootRefusal;  // why the last hostDiscSetRoot refused its folder (a copy: strerror's text is overwritten)
+// A disc never changes under the game: each host file is taken as the run first opened it,
+// and one found cut, grown, rewritten or replaced since is refused like a missing one.
+struct Identity {
+  dev_t dev;
+  ino_t ino;
+  off_t size;
+  timespec mtime;
+};
+std::map<std::string, Identity> firstSeen;  // resolved path -> the file at its first open
+
 std::vector<std::FILE*> files;       // slot -> open host file (nullptr: free)
 std::vector<std::string> fileNames;  // slot -> the disc path it was opened by
+std::vector<std::string> realNames;  // slot -> its resolved host path
 std::vector<Command*> inFlight;
 u32 readDelay = 1;
 s32 driveState = DVD_STATE_END;
@@ -91,6 +103,31 @@ bool resolve(const char* path, std::string* out) {
   return true;
 }
 
+// Why the file `st` describes (at the resolved path `real`) is not the one the run first
+// opened there, or nullptr when it is.
+const char* changed(const std::string& real, const struct stat& st) {
+  const auto [it, first] = firstSeen.try_emplace(real, Identity{st.st_dev, st.st_ino, st.st_size, st.st_mtim});
+  const Identity& was = it->second;
+  if (first) return nullptr;
+  if (st.st_dev != was.dev || st.st_ino != was.ino) return "the file was replaced since the run first opened it";
+  if (st.st_size < was.size) return "the file is shorter than when the run first opened it";
+  if (st.st_size > was.size) return "the file is longer than when the run first opened it";
+  if (st.st_mtim.tv_sec != was.mtime.tv_sec || st.st_mtim.tv_nsec != was.mtime.tv_nsec) {
+    return "the file was rewritten since the run first opened it";
+  }
+  return nullptr;
+}
+
+// Why the open file of `slot` is no longer the disc's (cut, grown, rewritten, replaced or
+// removed under the game), or nullptr: an fstat and a stat of its name, per read.
+const char* changedUnderRead(size_t slot) {
+  struct stat st, named;
+  if (fstat(fileno(files[slot]), &st) != 0) return std::strerror(errno);
+  if (const char* why = changed(realNames[slot], st)) return why;
+  if (stat(realNames[slot].c_str(), &named) != 0) return errno == ENOENT ? "not on the disc" : std::strerror(errno);
+  return changed(realNames[slot], named);
+}
+
 void fail(Command* cmd) {
   DVDFileInfo* fi = cmd->fileInfo;
   DVDCallback cb = fi->callback;
@@ -122,6 +159,11 @@ void complete(void* arg) {
     fail(cmd);
     return;
   }
+  if (const char* why = changedUnderRead(static_cast<size_t>(fi->hostFile))) {
+    refuse(fileNames[static_cast<size_t>(fi->hostFile)], why);
+    fail(cmd);
+    return;
+  }
   std::memset(cmd->addr, 0, static_cast<size_t>(cmd->length));
   if (static_cast<u32>(cmd->offset) < fi->length) {
     size_t avail = fi->length - static_cast<u32>(cmd->offset);
@@ -131,7 +173,7 @@ void complete(void* arg) {
       // opened): named once, so that a game waiting on it is not stuck without a word.
       const int err = errno;
       refuse(fileNames[static_cast<size_t>(fi->hostFile)],
-             std::ferror(f) ? std::strerror(err) : "the file is shorter than when it was opened");
+             std::ferror(f) ? std::strerror(err) : "the file is shorter than when the run first opened it");
       std::clearerr(f);
       fail(cmd);
       return;
@@ -179,6 +221,9 @@ void hostDvdResetState() {
     if (f) std::fclose(f);
   }
   files.clear();
+  fileNames.clear();
+  realNames.clear();
+  firstSeen.clear();
   reported.clear();
   rootDir.clear();
   rootReal.clear();
@@ -217,6 +262,7 @@ BOOL hostDiscSetRoot(const char* dir) {
   }
   rootDir = dir;
   rootReal = real;
+  firstSeen.clear();  // another disc
   return TRUE;
 }
 
@@ -250,14 +296,20 @@ BOOL DVDOpen(const char* path, DVDFileInfo* fileInfo) {
     std::fclose(f);
     return refuse(path, statted ? "larger than a disc file can be (2 GB)" : std::strerror(err));
   }
+  if (const char* why = changed(real, st)) {
+    std::fclose(f);
+    return refuse(path, why);
+  }
   size_t slot = 0;
   while (slot < files.size() && files[slot]) ++slot;
   if (slot == files.size()) {
     files.push_back(nullptr);
     fileNames.emplace_back();
+    realNames.emplace_back();
   }
   files[slot] = f;
   fileNames[slot] = path;
+  realNames[slot] = real;
   fileInfo->cb.state = DVD_STATE_END;
   fileInfo->startAddr = 0;
   fileInfo->length = static_cast<u32>(st.st_size);

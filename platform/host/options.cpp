@@ -35,7 +35,7 @@ constexpr const char* kUsage =
     "  --card DIR          memory-card folder holding slot0/ and slot1/ (default, shared by\n"
     "                      every run of the same user: $XDG_DATA_HOME/quizmain/card, else\n"
     "                      $HOME/.local/share/quizmain/card; with neither set, --card is\n"
-    "                      needed)\n"
+    "                      needed; a slot that another run is using stays empty)\n"
     "  --pads FILE         scripted pad input\n"
     "  --mic FILE.wav      microphone input in slot 1: a WAV (any sample format), FLAC, Ogg\n"
     "                      or other sound file libsndfile reads, 4000 to 768000 Hz, any\n"

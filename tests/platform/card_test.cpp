@@ -1,5 +1,7 @@
 // Host memory card: slot directories, polled jobs, injected results, pulled cards.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -21,6 +24,34 @@ namespace fs = std::filesystem;
 namespace {
 
 alignas(32) u8 workArea[CARD_WORKAREA_SIZE];
+
+using Files = std::map<std::string, std::vector<u8>>;
+
+// Every file of a folder with its bytes, to see that nothing was touched.
+Files snapshot(const std::string& dir) {
+  Files files;
+  for (const auto& f : fs::directory_iterator(dir)) {
+    std::ifstream in(f.path(), std::ios::binary);
+    files[f.path().filename()] = {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  }
+  return files;
+}
+
+// The names in a folder.
+std::set<std::string> names(const std::string& dir) {
+  std::set<std::string> found;
+  for (const auto& f : fs::directory_iterator(dir)) found.insert(f.path().filename());
+  return found;
+}
+
+// The folder made anew, holding `files`.
+void refill(const std::string& dir, const Files& files) {
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  for (const auto& [name, bytes] : files) {
+    std::ofstream(dir + "/" + name, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  }
+}
 
 class CardTest : public ::testing::Test {
  protected:
@@ -38,6 +69,14 @@ class CardTest : public ::testing::Test {
     fs::remove_all(root);
   }
   std::string slot0() const { return root + "/slot0"; }
+  // Slot 0's files once its card holds one save of 8 KB.
+  Files savedCard() {
+    EXPECT_EQ(mount(0), CARD_RESULT_READY);
+    CARDFileInfo fi;
+    EXPECT_EQ(create("SAVE", 8192, &fi), CARD_RESULT_READY);
+    EXPECT_EQ(write(&fi, std::vector<u8>(8192, 0x5A).data(), 8192, 0), CARD_RESULT_READY);
+    return snapshot(slot0());
+  }
 
   // Polls until the job is over.
   static s32 wait(s32 chan) {
@@ -277,22 +316,8 @@ TEST_F(CardTest, DirectoryThatDisagreesWithItsFilesMountsAsBroken) {
   EXPECT_EQ(create("F", 8192, &fi), CARD_RESULT_READY);
 }
 
-// Every file of a folder with its bytes, to see that nothing was touched.
-std::map<std::string, std::vector<u8>> snapshot(const std::string& dir) {
-  std::map<std::string, std::vector<u8>> files;
-  for (const auto& f : fs::directory_iterator(dir)) {
-    std::ifstream in(f.path(), std::ios::binary);
-    files[f.path().filename()] = {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  }
-  return files;
-}
-
 TEST_F(CardTest, ADamagedSlotFolderFoundAtStartIsKeptAndMountsAsBroken) {
-  ASSERT_EQ(mount(0), CARD_RESULT_READY);
-  CARDFileInfo fi;
-  ASSERT_EQ(create("SAVE", 8192, &fi), CARD_RESULT_READY);
-  ASSERT_EQ(write(&fi, std::vector<u8>(8192, 0x5A).data(), 8192, 0), CARD_RESULT_READY);
-  const auto healthy = snapshot(slot0());
+  const Files healthy = savedCard();
   struct Case {
     const char* what;
     void (*apply)(const std::string& slot);
@@ -316,12 +341,7 @@ TEST_F(CardTest, ADamagedSlotFolderFoundAtStartIsKeptAndMountsAsBroken) {
   };
   for (const Case& c : cases) {
     hostReset();
-    fs::remove_all(slot0());
-    fs::create_directories(slot0());
-    for (const auto& [name, bytes] : healthy) {
-      std::ofstream(slot0() + "/" + name, std::ios::binary)
-          .write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-    }
+    refill(slot0(), healthy);
     c.apply(slot0());
     const auto before = snapshot(slot0());
     hostCardSetRoot(root.c_str());  // the program starting with this folder
@@ -404,6 +424,108 @@ TEST_F(CardTest, ASlotThatCannotBeAFolderIsNamedOnceAndLeftEmpty) {
     EXPECT_EQ(reported, "card: slot 0 left empty, " + slot0() + c.want) << c.what;
     EXPECT_EQ(mount(0), CARD_RESULT_NO_CARD) << c.what;
   }
+}
+
+// A card is one run's at a time: a run holds the slot folder's lock from the start, and a
+// slot whose lock another run holds is named in one line and left empty, nothing in it
+// read or changed (not even the temporary files a format would clear). The lock goes with
+// the run, so the next run has the card.
+TEST_F(CardTest, ASlotAnotherRunHoldsIsNamedAndLeftAlone) {
+  const auto lockedElsewhere = [this] {
+    const int fd = open(slot0().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const bool taken = flock(fd, LOCK_EX | LOCK_NB) == 0;
+    close(fd);
+    return !taken;
+  };
+  EXPECT_TRUE(lockedElsewhere()) << "this run holds the card it mounts";
+  hostReset();
+  EXPECT_FALSE(lockedElsewhere()) << "the lock ends with the run";
+
+  fs::remove_all(slot0());
+  fs::create_directories(slot0());
+  std::ofstream(slot0() + "/dir.bin.Ab12Cd.tmp") << "another run's write under way";
+  const int other = open(slot0().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_EQ(flock(other, LOCK_EX | LOCK_NB), 0);
+  const auto before = snapshot(slot0());
+  reported.clear();
+  hostOsSetReportSink(keepReport);
+  hostCardSetRoot(root.c_str());
+  CARDInit();
+  EXPECT_EQ(reported, "card: slot 0 left empty, " + slot0() + " is in use by another run\n");
+  EXPECT_EQ(mount(0), CARD_RESULT_NO_CARD);
+  EXPECT_EQ(snapshot(slot0()), before);
+  close(other);
+
+  hostReset();
+  hostCardSetRoot(root.c_str());
+  CARDInit();
+  EXPECT_EQ(mount(0), CARD_RESULT_READY);
+  EXPECT_FALSE(fs::exists(slot0() + "/dir.bin.Ab12Cd.tmp"));
+}
+
+// What a mount may change in a slot: it finishes a format past its journal, removes an
+// unlisted zeroed data file (a create ended before its listing) and the one writer's own
+// leftover temporary files of card files (regular files named NAME.TAG.tmp). Nothing else
+// changes; a card that card.txt marks as broken is not changed at all, until a format.
+TEST_F(CardTest, AMountChangesOnlyWhatEndedWritesLeft) {
+  const Files healthy = savedCard();
+  const std::set<std::string> leftovers = {"GQZJ01-SAVE.dat.Ab3dE9.tmp", "dir.bin.ABCDEF.tmp", "card.txt.abc123.tmp"};
+  const std::set<std::string> kept = {"dir.bin.tmp", "notes.ABCDEF.tmp", "GQZJ01-SAVE.dat.ABCDE.tmp",
+                                      "dir.bin.AB_DEF.tmp", "notes.txt"};
+  std::set<std::string> formatted = kept;  // a format leaves those beside its two files
+  formatted.insert({"card.txt", "dir.bin"});
+  for (bool marked : {false, true}) {
+    hostReset();
+    refill(slot0(), healthy);
+    for (const std::string& name : leftovers) std::ofstream(slot0() + "/" + name) << "half";
+    for (const std::string& name : kept) std::ofstream(slot0() + "/" + name) << "kept";
+    std::ofstream(slot0() + "/GQZJ01-ZERO.dat", std::ios::binary) << std::string(8192, '\0');
+    const std::string info = "size 524288\nsector 8192\nfiles 127\nencoding 1\nbroken 0\n";
+    std::ofstream(slot0() + "/format.txt") << info;
+    if (marked) std::ofstream(slot0() + "/card.txt") << "size 524288\nsector 8192\nfiles 127\nencoding 1\nbroken 1\n";
+    const auto before = snapshot(slot0());
+    hostCardSetRoot(root.c_str());
+    CARDInit();
+    const char* what = marked ? "marked as broken" : "healthy";
+    if (marked) {
+      EXPECT_EQ(mount(0), CARD_RESULT_BROKEN) << what;
+      EXPECT_EQ(snapshot(slot0()), before) << what;
+    } else {
+      EXPECT_EQ(mount(0), CARD_RESULT_READY) << what;
+      EXPECT_EQ(names(slot0()), formatted) << what << ": the format finished, the leftovers gone";
+      EXPECT_EQ(slurp(slot0() + "/card.txt"), std::vector<u8>(info.begin(), info.end()));
+    }
+  }
+  // The format clears the marked card: its data files and leftovers go, the rest stays.
+  EXPECT_EQ(run(CARDFormatAsync(0, nullptr), 0), CARD_RESULT_READY);
+  EXPECT_EQ(names(slot0()), formatted);
+}
+
+// Something named like a card file that is not a regular file (a folder, a link) is no part
+// of the card: the mount names it once and leaves it, the card reads as it is, and a format
+// neither removes it nor fails on it.
+TEST_F(CardTest, AStrayNamedLikeACardFileIsNamedAndLeftAlone) {
+  ASSERT_EQ(mount(0), CARD_RESULT_READY);
+  CARDFileInfo fi;
+  ASSERT_EQ(create("SAVE", 8192, &fi), CARD_RESULT_READY);
+  fs::create_directory(slot0() + "/GQZJ01-DIR.dat");
+  fs::create_directory(slot0() + "/dir.bin.ABCDEF.tmp");
+  fs::create_symlink(slot0() + "/GQZJ01-SAVE.dat", slot0() + "/GQZJ01-LINK.dat");
+  const std::string strays[] = {"GQZJ01-DIR.dat", "dir.bin.ABCDEF.tmp", "GQZJ01-LINK.dat"};
+  reported.clear();
+  hostOsSetReportSink(keepReport);
+  for (int i = 0; i < 2; ++i) EXPECT_EQ(mount(0), CARD_RESULT_READY);
+  for (const std::string& name : strays) {
+    const std::string line = "card: slot 0: " + slot0() + "/" + name + " is not a regular file";
+    EXPECT_EQ(reported.find(line), reported.rfind(line)) << name << " named once";
+    EXPECT_NE(reported.find(line), std::string::npos) << name;
+  }
+  ASSERT_EQ(CARDOpen(0, "SAVE", &fi), CARD_RESULT_READY);
+  EXPECT_EQ(run(CARDFormatAsync(0, nullptr), 0), CARD_RESULT_READY);
+  EXPECT_FALSE(fs::exists(slot0() + "/GQZJ01-SAVE.dat"));
+  for (const std::string& name : strays) EXPECT_TRUE(fs::exists(fs::symlink_status(slot0() + "/" + name))) << name;
+  EXPECT_EQ(mount(0), CARD_RESULT_READY);
+  EXPECT_EQ(create("SAVE", 8192, &fi), CARD_RESULT_READY);
 }
 
 // A host disk that fills up or refuses writes part-way through a create: the game sees an

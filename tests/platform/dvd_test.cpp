@@ -1,10 +1,13 @@
 // Host disc: paths stay under the root, reads complete at pump points after the delay,
-// bytes past the end read as zeros, drive states hold or fail reads.
+// bytes past the end read as zeros, drive states hold or fail reads, a file changed under
+// the game is refused.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <string>
 
 #include "platform/include/dvd.h"
 #include "platform/include/host.h"
@@ -108,6 +111,62 @@ TEST_F(DvdTest, TheCoverCheckReportsAnOpeningUntilTheNextRead) {
   VIWaitForRetrace();
   EXPECT_TRUE(DVDCheckDisk());
   DVDClose(&fi);
+}
+
+// A disc file changed during the run (cut, grown, rewritten in place, replaced or removed)
+// is no longer the disc's: the next read of the open file fails, every later open is
+// refused, and the file is named once with what happened to it.
+TEST_F(DvdTest, AFileChangedDuringTheRunIsRefusedAndNamedOnce) {
+  struct Case {
+    const char* what;
+    void (*change)(const fs::path& file);
+    const char* why;
+  };
+  const Case cases[] = {
+      {"cut", [](const fs::path& f) { fs::resize_file(f, 4); },
+       "the file is shorter than when the run first opened it"},
+      {"cut to nothing", [](const fs::path& f) { fs::resize_file(f, 0); },
+       "the file is shorter than when the run first opened it"},
+      {"grown", [](const fs::path& f) { fs::resize_file(f, 20); },
+       "the file is longer than when the run first opened it"},
+      {"rewritten",
+       [](const fs::path& f) {
+         std::ofstream(f) << "9876543210";
+         fs::last_write_time(f, fs::last_write_time(f) + std::chrono::seconds(5));
+       },
+       "the file was rewritten since the run first opened it"},
+      {"replaced",
+       [](const fs::path& f) {
+         std::ofstream(f.string() + ".new") << "0123456789";
+         fs::rename(f.string() + ".new", f);
+       },
+       "the file was replaced since the run first opened it"},
+      {"removed", [](const fs::path& f) { fs::remove(f); }, "not on the disc"},
+  };
+  const fs::path file = base / "disc" / "sub" / "a.bin";
+  for (const Case& c : cases) {
+    hostReset();
+    std::ofstream(file) << "0123456789";
+    ASSERT_TRUE(hostDiscSetRoot((base / "disc").c_str()));
+    DVDFileInfo fi{};
+    ASSERT_TRUE(DVDOpen("sub/a.bin", &fi)) << c.what;
+    alignas(32) char buf[32];
+    ASSERT_TRUE(DVDReadAsyncPrio(&fi, buf, 32, 0, onDone, 2));
+    VIWaitForRetrace();
+    EXPECT_EQ(lastResult, 32) << c.what;
+    c.change(file);
+    testing::internal::CaptureStderr();
+    for (int i = 0; i < 2; ++i) {
+      ASSERT_TRUE(DVDReadAsyncPrio(&fi, buf, 32, 0, onDone, 2));
+      VIWaitForRetrace();
+      EXPECT_EQ(lastResult, DVD_RESULT_FATAL_ERROR) << c.what;
+    }
+    DVDClose(&fi);
+    EXPECT_FALSE(DVDOpen("sub/a.bin", &fi)) << c.what;
+    EXPECT_FALSE(DVDOpen("sub/a.bin", &fi)) << c.what;
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), std::string("host: disc: 'sub/a.bin' refused: ") + c.why + "\n")
+        << c.what;
+  }
 }
 
 }  // namespace

@@ -125,6 +125,27 @@ foreach(c "add02dat.bin|add02dat.bin" "add04dat.bin|add04dat.bin" "all|add0[0-9]
   set_tests_properties(quizmain.RemovedDuringTheRun.${what} PROPERTIES TIMEOUT 300
     PASS_REGULAR_EXPRESSION "(^|\n)host: disc: '${named}' refused: not on the disc\n(.*\n)?frames 3000 [^\n]*boot done, drive error 0[^\n]*\nstatus 5\n$")
 endforeach()
+# A disc file cut short while the game runs (to nothing, or inside its data): refused like a
+# removed one, named once, never read as zeros (no stream header of zeros is reported).
+foreach(c "add02dat.bin|0" "add04dat.bin|0" "add02dat.bin|400000")
+  string(REPLACE "|" ";" parts "${c}")
+  list(GET parts 0 what)
+  list(GET parts 1 bytes)
+  add_test(NAME quizmain.CutDuringTheRun.${what}-${bytes}
+    COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/removed_disc.sh $<TARGET_FILE:quizmain> ${CMAKE_BINARY_DIR}/disc
+            ${CMAKE_BINARY_DIR}/test-discs/cut-${what}-${bytes} ${quizmain_cards}/cut-${what}-${bytes}
+            ${CMAKE_SOURCE_DIR}/tools/demodisc/demo_round.pads ${what} 3000 ${bytes})
+  set_tests_properties(quizmain.CutDuringTheRun.${what}-${bytes} PROPERTIES TIMEOUT 300
+    PASS_REGULAR_EXPRESSION "(^|\n)host: disc: '${what}' refused: the file is shorter than when the run first opened it\n(.*\n)?frames 3000 [^\n]*boot done, drive error 0[^\n]*\nstatus 5\n$"
+    FAIL_REGULAR_EXPRESSION "stream header;first opened it.*first opened it")
+endforeach()
+# Two runs started at once on one card folder, 20 times: each has its card or says in one
+# line that the other holds it, and the card stays whole.
+add_test(NAME quizmain.OneCardIsOneRunsAtATime
+  COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/shared_card.sh $<TARGET_FILE:quizmain> ${quizmain_cards}/shared
+          ${CMAKE_BINARY_DIR}/test-shared-card 20)
+set_tests_properties(quizmain.OneCardIsOneRunsAtATime PROPERTIES TIMEOUT 600
+  PASS_REGULAR_EXPRESSION "(^|\n)rounds 20, failed 0, ")
 # A damaged scene module stops the console with the check it failed, named by its source
 # file relative to the repository; code damaged behind a sound header is refused by the
 # image's digest before the dynamic loader sees it.

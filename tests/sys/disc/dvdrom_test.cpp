@@ -196,12 +196,16 @@ TEST_F(DvdromTest, AReadTheHostFileFailsIsNamedAndCountsAsRefused) {
     EXPECT_TRUE(dvdromReadRefusedLastFrame()) << frame;
   }
   EXPECT_EQ(testing::internal::GetCapturedStderr(),
-            "host: disc: 'cut.bin' refused: the file is shorter than when it was opened\n");
+            "host: disc: 'cut.bin' refused: the file is shorter than when the run first opened it\n");
   DVDClose(&r->fileInfo);
   dvdromLoadFree(r);
 
+  // The cut file stays refused; a cancelled read of a whole one is no refusal.
   dvdromSysInit();
-  r = dvdromLoadSyncStart("cut.bin", dvdromBufCode(2), 32, 0);
+  EXPECT_EQ(dvdromLoadSyncStart("cut.bin", dvdromBufCode(2), 32, 0), nullptr);
+  { std::ofstream(disc + "/whole.bin", std::ios::binary) << std::string(64, 'x'); }
+  dvdromSysInit();
+  r = dvdromLoadSyncStart("whole.bin", dvdromBufCode(2), 32, 0);
   ASSERT_NE(r, nullptr);
   DVDCancel(&r->fileInfo.cb);
   retrace(2);

@@ -273,10 +273,12 @@ class CorruptTableTest : public EcdTest {
     EcdTest::TearDown();
     std::filesystem::remove_all(dir);
   }
+  // A disc of one archive, put in the drive anew (a disc file never changes under a run).
   void write(const std::vector<u32>& entries, u32 fileSize) {
     std::vector<u8> b(fileSize, 0);
     for (size_t i = 0; i < entries.size(); ++i) putBe32(b.data() + 4 * i, entries[i]);
     std::ofstream(dir / "add09dat.bin", std::ios::binary).write(reinterpret_cast<const char*>(b.data()), b.size());
+    EXPECT_TRUE(hostDiscSetRoot(dir.c_str()));
   }
 };
 
