@@ -4,7 +4,8 @@
 #   full      the audio file is /dev/full
 #   fills     the audio file can grow to 100 KB only (a disk that fills up)
 #   frame-taken  a folder stands where frame 30 goes
-#   together  a second run writes the same file while the first still runs
+#   together  a second run writes the same file while the first still runs (on the same
+#             card folder, so it plays with slot 0 empty and says so)
 #   INT, TERM the run, without --frames, gets the stop signal once it has shown 100 frames
 #   restart   the pad script restarts the program; frames written every 50
 #   folder-later  a folder takes the audio file's name during the run
