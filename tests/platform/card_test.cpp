@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include <cerrno>
 #include <cstdlib>
@@ -440,6 +443,25 @@ TEST_F(CardTest, ASlotAnotherRunHoldsIsNamedAndLeftAlone) {
   EXPECT_TRUE(lockedElsewhere()) << "this run holds the card it mounts";
   hostReset();
   EXPECT_FALSE(lockedElsewhere()) << "the lock ends with the run";
+  // A run killed while it holds the card leaves it free.
+  int ready[2];
+  ASSERT_EQ(pipe(ready), 0);
+  std::fflush(nullptr);
+  const pid_t run = fork();
+  if (run == 0) {
+    hostCardSetRoot(root.c_str());
+    (void)!::write(ready[1], "x", 1);
+    pause();
+    _exit(0);
+  }
+  char byte = 0;
+  ASSERT_EQ(read(ready[0], &byte, 1), 1);
+  EXPECT_TRUE(lockedElsewhere()) << "the other run holds the card";
+  kill(run, SIGKILL);
+  waitpid(run, nullptr, 0);
+  close(ready[0]);
+  close(ready[1]);
+  EXPECT_FALSE(lockedElsewhere()) << "the lock ends with the killed run";
 
   fs::remove_all(slot0());
   fs::create_directories(slot0());
