@@ -455,7 +455,7 @@ TEST_F(CardTest, ASlotAnotherRunHoldsIsNamedAndLeftAlone) {
     _exit(0);
   }
   char byte = 0;
-  ASSERT_EQ(read(ready[0], &byte, 1), 1);
+  ASSERT_EQ(::read(ready[0], &byte, 1), 1);
   EXPECT_TRUE(lockedElsewhere()) << "the other run holds the card";
   kill(run, SIGKILL);
   waitpid(run, nullptr, 0);
