@@ -1,21 +1,24 @@
-// Frame cost of the demo run: its 4,200 frames played in this process as quizmain plays
-// them (the demo disc and its pad script), on one processor core, each frame timed from the
-// start of the frame loop's pass to the end of the host's frame end. Three ways:
+// Frame cost of the demo run: its frames played in this process as quizmain plays them
+// (the demo disc and its pad script), each frame timed from the start of the frame loop's
+// pass to the end of the host's frame end, in wall time and in processor time of every
+// thread of the process. Four ways:
 //   game     the game alone, nothing drawn (a headless run)
 //   drawn    the game and the software rasterizer drawing every frame into the frame buffer
 //            VI shows, and that frame's colours taken as the window takes them to show it
+//   window   what a --window run does in a frame but wait for the retrace: the game, the
+//            drawing, the frame's colours and the window's upload and present (SDL's
+//            offscreen video driver unless SDL_VIDEODRIVER says otherwise)
 //   written  the game, the drawing and --frames-out writing each frame as a PNG file
-// Goals: drawn at most 8 ms a frame at the median and under 16.7 ms at the 99th percentile;
-// written under 16.7 ms a frame on average (processor time of every thread of the process).
-//   bench_frame_cost [game|drawn|written ...] [--frames N] [--out DIR]
-// Figures (15-core AMD EPYC shared with other work, ms of processor time a frame, median /
-// 99th percentile / mean; two runs each, before and after beside each other): the code
-// before the one-colour runs went four pixels at a time, PNG frames went unfiltered at
-// deflate level 1 and palettes were looked up once: drawn 11.4-12.9 / 24.2-24.6 / 12.4-12.8,
-// written 17.7-19.3 / 32.5-34.2 / 18.9-20.0; after: drawn 5.3-5.6 / 9.6-10.1 / 5.2-5.4,
-// written 8.8-9.9 / 14.5-16.3 / 9.0-10.0 (its wall time 11.3-11.7: each file is flushed to
-// the disk). The game alone: 0.44 / 0.9 / 0.3-0.4.
-#include <sched.h>
+// Each drawing way runs once with the drawing on the game's thread (workers 1) and once
+// with the rasterizer's workers as a run has them (or as --workers lists), beside each other.
+// Goals: window at most 4 ms of wall time a frame at the median and 8 ms at the 99th
+// percentile with every core busy with one other program; drawn (one worker) at most 8 ms
+// a frame at the median; written under 16.7 ms a frame on average.
+//   bench_frame_cost [game|drawn|window|written ...] [--frames N] [--workers N,M,...] [--out DIR]
+// Figures (15-core AMD EPYC shared with other work, ms a frame, median / 99th percentile):
+// before the drawing went on workers, one core: drawn 5.3-5.6 / 9.6-10.1 of processor time,
+// written 8.8-9.9 / 14.5-16.3 (its wall time 11.3-11.7: each file is flushed to the disk),
+// the game alone 0.44 / 0.9.
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -31,6 +34,7 @@
 
 #include "platform/host/internal.h"
 #include "platform/include/host.h"
+#include "platform/live/devices.h"
 #include "srcCom/commain/commain.h"
 #include "srcSys/main/main.h"
 
@@ -43,9 +47,9 @@ f64 now(clockid_t clock) {
 }
 
 struct Frames {
-  std::vector<f64> cpu, wall;  // ms a frame
-  f64 cpuAtStart = 0, wallAtStart = 0;
+  std::vector<f64> cpu, wall;           // ms a frame
   f64 cpuAtFrame = 0, wallAtFrame = 0;  // at the start of the frame being played
+  void start() { cpuAtFrame = now(CLOCK_PROCESS_CPUTIME_ID), wallAtFrame = now(CLOCK_MONOTONIC); }
   void end() {
     cpu.push_back(now(CLOCK_PROCESS_CPUTIME_ID) - cpuAtFrame);
     wall.push_back(now(CLOCK_MONOTONIC) - wallAtFrame);
@@ -53,6 +57,7 @@ struct Frames {
 };
 Frames frames;
 const char* mode = "";
+const LiveSdl* sdl = nullptr;  // the window way's devices
 
 f64 at(std::vector<f64> v, f64 q) {
   if (v.empty()) return 0;
@@ -60,24 +65,42 @@ f64 at(std::vector<f64> v, f64 q) {
   return v[std::min(v.size() - 1, static_cast<size_t>(q * static_cast<f64>(v.size())))];
 }
 
+f64 mean(const std::vector<f64>& v) {
+  f64 sum = 0;
+  for (const f64 x : v) sum += x;
+  return v.empty() ? 0 : sum / static_cast<f64>(v.size());
+}
+
 // At the frame limit, inside the last frame's end: the figures of the run.
 int report(s64 run) {
   frames.end();
-  const f64 cpuTotal = now(CLOCK_PROCESS_CPUTIME_ID) - frames.cpuAtStart;
-  const f64 wallTotal = now(CLOCK_MONOTONIC) - frames.wallAtStart;
-  const f64 n = static_cast<f64>(frames.cpu.size() ? frames.cpu.size() : 1);
-  const size_t worst = static_cast<size_t>(std::max_element(frames.cpu.begin(), frames.cpu.end()) - frames.cpu.begin());
-  std::printf(
-      "%-8s %5lld frames  cpu ms/frame: median %6.2f  p99 %6.2f  mean %6.2f  max %6.2f (frame %zu)  |  wall mean "
-      "%6.2f\n",
-      mode, static_cast<long long>(run), at(frames.cpu, 0.5), at(frames.cpu, 0.99), cpuTotal / n, at(frames.cpu, 1.0),
-      worst + 1, wallTotal / n);
+  if (sdl) sdl->window->close(), sdl->stop();
+  std::printf("%-8s %7u %6lld | %8.2f %8.2f %8.2f | %8.2f %8.2f %8.2f\n", mode, hostGxDrawWorkers(),
+              static_cast<long long>(run), at(frames.wall, 0.5), at(frames.wall, 0.99), mean(frames.wall),
+              at(frames.cpu, 0.5), at(frames.cpu, 0.99), mean(frames.cpu));
   std::fflush(stdout);
   return 0;
 }
 
+[[noreturn]] void displayLost() {
+  std::fprintf(stderr, "bench_frame_cost: the display went away\n");
+  std::_Exit(1);
+}
+
+// The window as a live run has it: SDL's library, its video and the window.
+void openWindow() {
+  setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  sdl = liveSdlDevices();
+  char err[256];
+  if (!sdl->start(true, false, displayLost, err, sizeof err) ||
+      !sdl->window->open("bench_frame_cost", err, sizeof err)) {
+    std::fprintf(stderr, "bench_frame_cost: no window: %s\n", err);
+    std::_Exit(2);
+  }
+}
+
 // One run in this (child) process: never returns.
-[[noreturn]] void play(const char* how, s64 count, const std::string& out) {
+[[noreturn]] void play(const char* how, u32 drawWorkers, s64 count, const std::string& out) {
   mode = how;
   std::string framesArg = std::to_string(count);
   std::vector<const char*> args = {"quizmain", "--frames", framesArg.c_str(), "--pads", QUIZ_DEMO_PADS};
@@ -94,27 +117,45 @@ int report(s64 run) {
     std::fprintf(stderr, "bench_frame_cost: cannot start the demo: %s\n", err);
     std::_Exit(2);
   }
-  const bool drawn = std::strcmp(how, "drawn") == 0;
-  if (drawn) hostGxSetDrawing(TRUE);
+  hostGxSetDrawWorkers(drawWorkers);
+  const bool window = std::strcmp(how, "window") == 0;
+  const bool shown = window || std::strcmp(how, "drawn") == 0;
+  if (shown) hostGxSetDrawing(TRUE);
+  if (window) openWindow();
   std::vector<u8> rgb;
   u32 width, height;
   hostSetFrameLimit(opts.frames, report);
   comMainHooksInstall();
   mainSysInit();
-  frames.cpuAtStart = now(CLOCK_PROCESS_CPUTIME_ID), frames.wallAtStart = now(CLOCK_MONOTONIC);
   for (;;) {
-    frames.cpuAtFrame = now(CLOCK_PROCESS_CPUTIME_ID), frames.wallAtFrame = now(CLOCK_MONOTONIC);
+    frames.start();
     mainLoopFrame();
-    if (drawn) hostShownFrameRgb(rgb, &width, &height);
+    if (shown) hostShownFrameRgb(rgb, &width, &height);
+    if (window) sdl->window->show(rgb.data(), width, height);
     hostFrameEnd();  // the last one reports and exits
     frames.end();
   }
+}
+
+// "1,0": the worker counts to run the drawing ways with (0: as a run has them).
+bool parseWorkers(const char* text, std::vector<u32>& out) {
+  out.clear();
+  for (const char* p = text; *p;) {
+    char* end = nullptr;
+    const unsigned long n = std::strtoul(p, &end, 10);
+    if (end == p || n > 64) return false;
+    out.push_back(static_cast<u32>(n));
+    p = *end == ',' ? end + 1 : end;
+    if (*end && *end != ',') return false;
+  }
+  return !out.empty();
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   std::vector<std::string> modes;
+  std::vector<u32> workerCounts = {1, 0};
   s64 count = 4200;
   std::string out;
   for (int i = 1; i < argc; ++i) {
@@ -123,14 +164,18 @@ int main(int argc, char** argv) {
       count = std::atoll(argv[++i]);
     } else if (a == "--out" && i + 1 < argc) {
       out = argv[++i];
-    } else if (a == "game" || a == "drawn" || a == "written") {
+    } else if (a == "--workers" && i + 1 < argc && parseWorkers(argv[i + 1], workerCounts)) {
+      ++i;
+    } else if (a == "game" || a == "drawn" || a == "window" || a == "written") {
       modes.push_back(a);
     } else {
-      std::fprintf(stderr, "usage: bench_frame_cost [game|drawn|written ...] [--frames N] [--out DIR]\n");
+      std::fprintf(stderr,
+                   "usage: bench_frame_cost [game|drawn|window|written ...] [--frames N] [--workers N,M,...] "
+                   "[--out DIR]\n");
       return 2;
     }
   }
-  if (modes.empty()) modes = {"game", "drawn", "written"};
+  if (modes.empty()) modes = {"game", "drawn", "window", "written"};
   if (out.empty()) {
     // A folder of its own, made here under a name nobody can take first.
     std::string name = (std::filesystem::temp_directory_path() / "bench_frame_cost.XXXXXX").string();
@@ -140,31 +185,31 @@ int main(int argc, char** argv) {
     }
     out = name;
   }
-  // One core: the one this process was started on.
-  cpu_set_t one;
-  CPU_ZERO(&one);
-  CPU_SET(sched_getcpu() >= 0 ? sched_getcpu() : 0, &one);
-  sched_setaffinity(0, sizeof one, &one);
+  std::printf(
+      "ms a frame               |     wall time: median      p99     mean | processor time: median      p99     mean\n"
+      "way      workers frames\n");
   int status = 0;
   for (const std::string& m : modes) {
-    // Each run in a child of its own: the game's state starts at power-on and its exit
-    // at the frame limit ends only the child.
-    std::fflush(stdout);
-    const pid_t pid = fork();
-    if (pid == 0) play(m.c_str(), count, out);
-    if (pid < 0) {
-      std::perror("bench_frame_cost: fork");
-      status = 1;
-      continue;
+    for (const u32 w : m == "game" ? std::vector<u32>{1} : workerCounts) {
+      // Each run in a child of its own: the game's state starts at power-on and its exit
+      // at the frame limit ends only the child.
+      std::fflush(stdout);
+      const pid_t pid = fork();
+      if (pid == 0) play(m.c_str(), w, count, out);
+      if (pid < 0) {
+        std::perror("bench_frame_cost: fork");
+        status = 1;
+        continue;
+      }
+      int st = 0;
+      while (waitpid(pid, &st, 0) < 0 && errno == EINTR) {
+      }
+      if (!WIFEXITED(st) || WEXITSTATUS(st) != 0) status = 1;
+      // The frames written go; the folder stays for the next run.
+      std::error_code ec;
+      for (const auto& entry : std::filesystem::directory_iterator(out, ec))
+        std::filesystem::remove_all(entry.path(), ec);
     }
-    int st = 0;
-    while (waitpid(pid, &st, 0) < 0 && errno == EINTR) {
-    }
-    if (!WIFEXITED(st) || WEXITSTATUS(st) != 0) status = 1;
-    // The frames written go; the folder stays for the next run.
-    std::error_code ec;
-    for (const auto& entry : std::filesystem::directory_iterator(out, ec))
-      std::filesystem::remove_all(entry.path(), ec);
   }
   std::error_code ec;
   std::filesystem::remove_all(out, ec);

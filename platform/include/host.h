@@ -460,6 +460,7 @@ BOOL hostGxDrawing();
 // are the same for any number. 0: as many as the processors the process may run on, at most
 // 8, or QUIZ_DRAW_WORKERS when set; 1: on the thread that sends the primitives.
 void hostGxSetDrawWorkers(u32 n);
+u32 hostGxDrawWorkers();  // how many it is (decided at the first primitive drawn after a change)
 // A pixel of the embedded frame buffer (formats without alpha read 255) and its depth.
 GXColor hostGxEfbColor(u32 x, u32 y);
 u32 hostGxEfbDepth(u32 x, u32 y);

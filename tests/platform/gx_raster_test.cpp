@@ -737,7 +737,7 @@ void randomTriangles(std::mt19937& rng, int n, bool textured) {
 }
 
 struct Picture {
-  std::vector<u8> efb, readBack, texture, xfb;  // colours as r, g, b, a
+  std::vector<u8> efb, readBack, texture, xfb, rgb;  // colours as r, g, b, a
   std::vector<u32> depth;
 };
 
@@ -777,6 +777,8 @@ TEST_F(GxRaster, WorkersDrawTheSerialPixels) {
     GXSetDispCopyDst(640, 480);
     p.xfb.resize(640 * 480 * 2);
     GXCopyDisp(p.xfb.data(), 0);
+    p.rgb.resize(640 * 480 * 3);
+    hostGxXfbToRgb(p.xfb.data(), 640, 480, p.rgb.data());
     randomTriangles(rng, 20, true);
     for (u32 y = 0; y < 528; ++y) {
       for (u32 x = 0; x < 640; ++x) put(p.efb, hostGxEfbColor(x, y)), p.depth.push_back(hostGxEfbDepth(x, y));
@@ -792,7 +794,7 @@ TEST_F(GxRaster, WorkersDrawTheSerialPixels) {
     EXPECT_TRUE(serial.efb == banded.efb) << c.workers << " workers, seed " << c.seed;
     EXPECT_TRUE(serial.depth == banded.depth) << c.workers;
     EXPECT_TRUE(serial.texture == banded.texture) << c.workers;
-    EXPECT_TRUE(serial.xfb == banded.xfb) << c.workers;
+    EXPECT_TRUE(serial.xfb == banded.xfb && serial.rgb == banded.rgb) << c.workers;
     EXPECT_TRUE(serial.readBack == banded.readBack) << c.workers;
   }
 }

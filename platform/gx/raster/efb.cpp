@@ -1,6 +1,8 @@
 // The embedded frame buffer: power-on contents, the display copy into an external frame
-// buffer (two-pixel Y Cb Y Cr groups, as VI scans them out) and the texture copy. Each of
-// them reads or writes the frame buffer here, so it joins the drawing workers first.
+// buffer (two-pixel Y Cb Y Cr groups, as VI scans them out) and the texture copy. The
+// display copy with its clear and the external frame buffer's conversion to RGB run on the
+// drawing workers' bands and are joined before they return; everything else here joins the
+// workers before it reads or writes the frame buffer.
 #include <cmath>
 #include <cstring>
 
@@ -28,14 +30,16 @@ Rect clampRect(const u16 src[4]) {
   return r;
 }
 
-void clearRect(const HostGxState& s, const Rect& r) {
+// The rectangle's rows in the band cleared to the clear colour and depth.
+void clearRect(const HostGxState& s, const Rect& r, const Band& band) {
   Efb& e = efb();
   const u8 c[4] = {s.clearColor.r, s.clearColor.g, s.clearColor.b, s.clearColor.a};
   u32 pattern;
   std::memcpy(&pattern, c, 4);
   const u32 z = s.clearZ & 0xFFFFFF;
   const u32 left = r.left, top = r.top, width = r.width, height = r.height;
-  for (u32 y = top; y < top + height; ++y) {
+  for (u32 y = static_cast<u32>(band.nextRow(static_cast<s32>(top))); y < top + height;
+       y = static_cast<u32>(band.nextRow(static_cast<s32>(y) + 1))) {
     u8* row = e.color[y * kEfbWidth + left];
     u32* depth = &e.depth[y * kEfbWidth + left];
     u32 x = 0;
@@ -124,6 +128,70 @@ inline void rgbQuad(const u8* g, u8* o) {
 }
 #endif
 
+// A display copy: each worker converts the lines whose source rows are in its bands (the
+// rows it has drawn), then clears its bands of the source rectangle.
+struct DisplayCopy {
+  const HostGxState* s;
+  Rect r;
+  u8* out;  // nullptr: nothing written
+  u32 stride, lines;
+  f32 scale;
+  bool clear;
+};
+
+void copyDisplayRows(const void* data, const Band& band) {
+  const DisplayCopy& c = *static_cast<const DisplayCopy*>(data);
+  const Rect& r = c.r;
+  for (u32 j = 0; c.out && j < c.lines; ++j) {
+    const u32 y = r.top + std::min<u32>(static_cast<u32>(static_cast<f32>(j) / c.scale), r.height ? r.height - 1 : 0);
+    if (!band.owns(static_cast<s32>(y))) continue;
+    const u8* row = efb().color[y * kEfbWidth + r.left];
+    const u32 last = r.width ? r.width - 1 : 0;
+    u8* o = c.out + static_cast<size_t>(j) * c.stride * 2;
+    // Pairs inside the source row straight, the rest repeating its last pixel.
+    const u32 inside = std::min(c.stride, r.width) & ~1u;
+    u32 x = 0;
+#if GXR_SPAN4
+    for (; x + 4 <= inside; x += 4, o += 8) yuvQuad(row + 4 * x, o);
+#endif
+    for (; x < inside; x += 2, o += 4) yuvPair(row + 4 * x, row + 4 * x + 4, o);
+    for (; x < c.stride; x += 2, o += 4) yuvPair(row + 4 * std::min(x, last), row + 4 * std::min(x + 1, last), o);
+  }
+  if (c.clear) clearRect(*c.s, r, band);
+}
+
+// An external frame buffer to RGB: each worker its bands of lines.
+struct XfbToRgb {
+  const u8* in;
+  u32 width, height;
+  u8* rgb;
+};
+
+void xfbRowsToRgb(const void* data, const Band& band) {
+  const XfbToRgb& c = *static_cast<const XfbToRgb*>(data);
+  const u8* in = c.in;
+  const u32 width = c.width, height = c.height;
+  u8* rgb = c.rgb;
+  for (u32 y = static_cast<u32>(band.nextRow(0)); y < height;
+       y = static_cast<u32>(band.nextRow(static_cast<s32>(y) + 1))) {
+    u32 x = 0;
+#if GXR_SPAN4
+    for (; x + 4 <= width; x += 4) {
+      rgbQuad(in + (static_cast<size_t>(y) * width + x) * 2, rgb + (static_cast<size_t>(y) * width + x) * 3);
+    }
+#endif
+    for (; x < width; x += 2) {
+      const u8* g = in + (static_cast<size_t>(y) * width + x) * 2;
+      const f32 u = g[1] - 128.0f, v = g[3] - 128.0f;
+      for (u32 k = 0; k < 2 && x + k < width; ++k) {
+        const f32 Y = 1.164f * (g[2 * k] - 16.0f);
+        u8* o = rgb + (static_cast<size_t>(y) * width + x + k) * 3;
+        o[0] = clamp8(Y + 1.596f * v), o[1] = clamp8(Y - 0.813f * v - 0.391f * u), o[2] = clamp8(Y + 2.018f * u);
+      }
+    }
+  }
+}
+
 }  // namespace
 
 }  // namespace gxr
@@ -154,54 +222,24 @@ u32 hostGxEfbDepth(u32 x, u32 y) {
 }
 
 void hostGxCopyDisplay(void* dest, bool clear, const HostGxState& s) {
-  joinDrawing();
-  const Rect r = clampRect(s.copySrc);
-  const u32 stride = s.copyDst[0] ? s.copyDst[0] : r.width;
-  const f32 scale = s.copyYScale > 0.0f ? s.copyYScale : 1.0f;
-  const u32 lines =
-      std::min<u32>(static_cast<u32>(static_cast<f32>(r.height) * scale + 0.5f), s.copyDst[1] ? s.copyDst[1] : 0xFFFF);
-  const size_t bytes = static_cast<size_t>(stride) * lines * 2;
+  DisplayCopy c{&s, clampRect(s.copySrc), nullptr, 0, 0, 0, clear && drawing};
+  c.stride = s.copyDst[0] ? s.copyDst[0] : c.r.width;
+  c.scale = s.copyYScale > 0.0f ? s.copyYScale : 1.0f;
+  c.lines = std::min<u32>(static_cast<u32>(static_cast<f32>(c.r.height) * c.scale + 0.5f),
+                          s.copyDst[1] ? s.copyDst[1] : 0xFFFF);
+  const size_t bytes = static_cast<size_t>(c.stride) * c.lines * 2;
   if (drawing && dest && gxInsideMemory(dest, bytes)) {
-    u8* out = static_cast<u8*>(dest);
-    for (u32 j = 0; j < lines; ++j) {
-      const u32 y = r.top + std::min<u32>(static_cast<u32>(static_cast<f32>(j) / scale), r.height ? r.height - 1 : 0);
-      const u8* row = efb().color[y * kEfbWidth + r.left];
-      const u32 last = r.width ? r.width - 1 : 0;
-      u8* o = out + static_cast<size_t>(j) * stride * 2;
-      // Pairs inside the source row straight, the rest repeating its last pixel.
-      const u32 inside = std::min(stride, r.width) & ~1u;
-      u32 x = 0;
-#if GXR_SPAN4
-      for (; x + 4 <= inside; x += 4, o += 8) yuvQuad(row + 4 * x, o);
-#endif
-      for (; x < inside; x += 2, o += 4) yuvPair(row + 4 * x, row + 4 * x + 4, o);
-      for (; x < stride; x += 2, o += 4) yuvPair(row + 4 * std::min(x, last), row + 4 * std::min(x + 1, last), o);
-    }
+    c.out = static_cast<u8*>(dest);
   } else if (drawing && dest) {
     gxReportBad(GX_BAD_TEXTURE, "display copy of %zu bytes runs past main memory", bytes);
   }
-  if (clear && drawing) clearRect(s, r);
+  if (c.out || c.clear)
+    onWorkers(copyDisplayRows, &c, static_cast<s32>(c.r.top), static_cast<s32>(c.r.top + c.r.height));
 }
 
 void hostGxXfbToRgb(const void* xfb, u32 width, u32 height, u8* rgb) {
-  const u8* in = static_cast<const u8*>(xfb);
-  for (u32 y = 0; y < height; ++y) {
-    u32 x = 0;
-#if GXR_SPAN4
-    for (; x + 4 <= width; x += 4) {
-      rgbQuad(in + (static_cast<size_t>(y) * width + x) * 2, rgb + (static_cast<size_t>(y) * width + x) * 3);
-    }
-#endif
-    for (; x < width; x += 2) {
-      const u8* g = in + (static_cast<size_t>(y) * width + x) * 2;
-      const f32 u = g[1] - 128.0f, v = g[3] - 128.0f;
-      for (u32 k = 0; k < 2 && x + k < width; ++k) {
-        const f32 Y = 1.164f * (g[2 * k] - 16.0f);
-        u8* o = rgb + (static_cast<size_t>(y) * width + x + k) * 3;
-        o[0] = clamp8(Y + 1.596f * v), o[1] = clamp8(Y - 0.813f * v - 0.391f * u), o[2] = clamp8(Y + 2.018f * u);
-      }
-    }
-  }
+  const XfbToRgb c{static_cast<const u8*>(xfb), width, height, rgb};
+  onWorkers(xfbRowsToRgb, &c, 0, static_cast<s32>(height));
 }
 
 void hostGxCopyTexture(void* dest, bool clear, const HostGxState& s) {
@@ -230,5 +268,5 @@ void hostGxCopyTexture(void* dest, bool clear, const HostGxState& s) {
   } else if (drawing && dest) {
     gxReportBad(GX_BAD_TEXTURE, "texture copy of %ux%u runs past main memory", w, h);
   }
-  if (clear && drawing) clearRect(s, r);
+  if (clear && drawing) clearRect(s, r, Band{0, 1});
 }

@@ -150,6 +150,9 @@ void queueJob(DrawJob draw, const void* data, s32 y0, s32 y1);
 // Every job queued is drawn when this returns: whatever reads the frame buffer, writes it on
 // this thread or changes what a queued job reads joins first.
 void joinDrawing();
+// Runs a job on every worker's bands (after the jobs queued) and joins: a job whose data
+// lives only until it returns.
+void onWorkers(DrawJob job, const void* data, s32 y0, s32 y1);
 
 #include "inline.h"
 

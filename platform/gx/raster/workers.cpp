@@ -1,8 +1,10 @@
 // The drawing workers: a pool of plain threads that only draw. The thread that queues (the
-// game's) sets each triangle up, puts it in job memory and queues it; every worker runs the
-// queued jobs in order on its own bands of rows. Jobs are published a batch at a time (a
-// number of jobs or of rows), and a join waits until each worker has drawn everything queued. The workers start at the first
-// job, as many as the processors this process may run on (at most kMostWorkers), unless
+// game's) sets each triangle up, puts it in job memory and queues it. The frame buffer's
+// bands are dealt out to groups (twice as many as workers); whoever holds a group's lock
+// (a worker, or the joining thread, which draws too rather than wait) draws the jobs
+// published since the group's last one, in order, on that group's bands. Jobs are published
+// a batch at a time (a number of jobs or of rows). The workers start at the first job, as
+// many as the processors this process may run on (at most kMostWorkers), unless
 // hostGxSetDrawWorkers or QUIZ_DRAW_WORKERS says otherwise; with one, nothing is queued.
 #include <pthread.h>
 #include <sched.h>
@@ -20,53 +22,73 @@ namespace gxr {
 namespace {
 
 constexpr u32 kMostWorkers = 8;
-constexpr u32 kJobs = 1u << 14;        // queued between joins at most
+constexpr u32 kGroupsPerWorker = 2;
+constexpr u32 kJobs = 1u << 14;                   // queued between joins at most
 constexpr u32 kBatchJobs = 32, kBatchRows = 256;  // published together at most
-constexpr size_t kChunk = size_t{1} << 20;       // job memory is taken in chunks this big
+constexpr size_t kChunk = size_t{1} << 20;        // job memory is taken in chunks this big
 
 struct Job {
-  DrawJob draw;  // nullptr: the worker stops
+  DrawJob draw;
   const void* data;
   s32 y0, y1;
 };
 
-struct alignas(64) Worker {
+struct alignas(64) Group {
   std::atomic<u32> drawn{0};  // sequence number of the first job it has not drawn
-  std::thread thread;
+  std::atomic<bool> busy{false};
 };
 
 u32 wanted = 0;  // hostGxSetDrawWorkers: 0 from the environment or the processors
 u32 count = 0;   // 0: not decided yet
-std::vector<std::unique_ptr<Worker>> workers;
+std::vector<std::thread> workers;
+std::unique_ptr<Group[]> groups;
+u32 groupCount = 0;
 Job jobs[kJobs];
-u32 first = 0;  // sequence number of jobs[0]
+u32 first = 0;   // sequence number of jobs[0]
 u32 queued = 0;  // sequence number of the next job queued
 std::atomic<u32> published{0};
+std::atomic<u32> wake{0};  // changes at each publication and at the stop
+std::atomic<bool> stopping{false};
 u32 rowsQueued = 0;  // rows of the jobs not yet published
-u32 preparing = 0;  // primitives being set up: their job memory must stay
+u32 preparing = 0;   // primitives being set up: their job memory must stay
 
 std::vector<std::unique_ptr<u8[]>> chunks;
 size_t chunkAt = 0, chunkUsed = 0;
 
-void work(Worker& me, Band band) {
-  u32 next = me.drawn.load(std::memory_order_relaxed);
+bool before(u32 a, u32 b) { return static_cast<s32>(b - a) > 0; }  // sequence numbers wrap
+
+// Draws the group's jobs up to upTo unless someone else holds it; true when it drew any.
+bool drawGroup(u32 g, u32 upTo) {
+  Group& group = groups[g];
+  if (!before(group.drawn.load(std::memory_order_acquire), upTo)) return false;
+  if (group.busy.exchange(true, std::memory_order_acquire)) return false;
+  u32 next = group.drawn.load(std::memory_order_relaxed);
+  const bool any = before(next, upTo);
+  const Band band{g, groupCount};
+  for (; before(next, upTo); ++next) {
+    const Job& j = jobs[next - first];
+    if (band.nextRow(j.y0) < j.y1) j.draw(j.data, band);
+  }
+  group.drawn.store(next, std::memory_order_release);
+  group.busy.store(false, std::memory_order_release);
+  group.drawn.notify_all();
+  return any;
+}
+
+// One pass over the groups from `start`; true when it drew any.
+bool drawGroups(u32 start, u32 upTo) {
+  bool any = false;
+  for (u32 k = 0; k < groupCount; ++k) any |= drawGroup((start + k) % groupCount, upTo);
+  return any;
+}
+
+void work(u32 index) {
   for (;;) {
-    const u32 upTo = published.load(std::memory_order_acquire);
-    if (upTo == next) {
-      published.wait(upTo, std::memory_order_acquire);
-      continue;
+    const u32 signal = wake.load(std::memory_order_acquire);
+    if (stopping.load(std::memory_order_acquire)) return;
+    if (!drawGroups(index * kGroupsPerWorker, published.load(std::memory_order_acquire))) {
+      wake.wait(signal, std::memory_order_acquire);
     }
-    for (; next != upTo; ++next) {
-      const Job& j = jobs[next - first];
-      if (!j.draw) {
-        me.drawn.store(next + 1, std::memory_order_release);
-        me.drawn.notify_all();
-        return;
-      }
-      if (band.nextRow(j.y0) < j.y1) j.draw(j.data, band);
-    }
-    me.drawn.store(next, std::memory_order_release);
-    me.drawn.notify_all();
   }
 }
 
@@ -74,16 +96,21 @@ void publish() {
   rowsQueued = 0;
   if (published.load(std::memory_order_relaxed) == queued) return;
   published.store(queued, std::memory_order_release);
-  published.notify_all();
+  wake.fetch_add(1, std::memory_order_release);
+  wake.notify_all();
 }
 
-// Waits until every worker has drawn every job queued; the queue starts again at its first
-// slot, and outside a primitive the job memory is free again.
+// Draws alongside the workers until every group has drawn every job queued; the queue then
+// starts again at its first slot, and outside a primitive the job memory is free again.
 void waitForWorkers() {
   if (first == queued) return;
   publish();
-  for (const auto& w : workers) {
-    for (u32 d; (d = w->drawn.load(std::memory_order_acquire)) != queued;) w->drawn.wait(d, std::memory_order_acquire);
+  while (drawGroups(0, queued)) {
+  }
+  for (u32 g = 0; g < groupCount; ++g) {
+    for (u32 d; (d = groups[g].drawn.load(std::memory_order_acquire)) != queued;) {
+      groups[g].drawn.wait(d, std::memory_order_acquire);
+    }
   }
   first = queued;
   if (preparing == 0) chunkAt = 0, chunkUsed = 0;
@@ -92,21 +119,19 @@ void waitForWorkers() {
 void stopWorkers() {
   waitForWorkers();
   if (workers.empty()) return;
-  jobs[0] = Job{nullptr, nullptr, 0, 0};
-  ++queued;
-  publish();
-  for (const auto& w : workers) w->thread.join();
+  stopping.store(true, std::memory_order_release);
+  wake.fetch_add(1, std::memory_order_release);
+  wake.notify_all();
+  for (std::thread& w : workers) w.join();
   workers.clear();
-  first = queued;
+  stopping.store(false, std::memory_order_relaxed);
 }
 
 // A child of fork has only the thread that forked: the workers are forgotten there (their
 // thread objects left as they are) and start again when it draws.
 void forgetWorkers() {
-  for (auto& w : workers) new std::thread(std::move(w->thread));
+  for (std::thread& w : workers) new std::thread(std::move(w));
   workers.clear();
-  first = queued;
-  published.store(queued, std::memory_order_relaxed);
 }
 
 // Stops the workers when the program ends; nothing queued crosses a fork.
@@ -134,12 +159,10 @@ u32 decideCount() {
 }
 
 void startWorkers() {
-  for (u32 i = 0; i < count; ++i) {
-    workers.push_back(std::make_unique<Worker>());
-    Worker& w = *workers.back();
-    w.drawn.store(queued, std::memory_order_relaxed);
-    w.thread = std::thread(work, std::ref(w), Band{i, count});
-  }
+  groupCount = count * kGroupsPerWorker;
+  groups = std::make_unique<Group[]>(groupCount);
+  for (u32 g = 0; g < groupCount; ++g) groups[g].drawn.store(queued, std::memory_order_relaxed);
+  for (u32 i = 0; i < count; ++i) workers.emplace_back(work, i);
 }
 
 }  // namespace
@@ -173,6 +196,12 @@ void queueJob(DrawJob draw, const void* data, s32 y0, s32 y1) {
 
 void joinDrawing() { waitForWorkers(); }
 
+void onWorkers(DrawJob job, const void* data, s32 y0, s32 y1) {
+  if (drawWorkers() == 1) return job(data, Band{0, 1});
+  queueJob(job, data, y0, y1);
+  waitForWorkers();
+}
+
 }  // namespace gxr
 
 void hostGxSetDrawWorkers(u32 n) {
@@ -180,3 +209,5 @@ void hostGxSetDrawWorkers(u32 n) {
   gxr::wanted = n;
   gxr::count = 0;
 }
+
+u32 hostGxDrawWorkers() { return gxr::drawWorkers(); }
