@@ -83,6 +83,7 @@ bool drawGroups(u32 start, u32 upTo) {
 }
 
 void work(u32 index) {
+  pthread_setname_np(pthread_self(), "quiz draw");
   for (;;) {
     const u32 signal = wake.load(std::memory_order_acquire);
     if (stopping.load(std::memory_order_acquire)) return;
