@@ -30,7 +30,7 @@ namespace {
 
 HostFileStepHook stepHook = nullptr;
 HostFileFaultHook faultHook = nullptr;
-std::string fixedTag;  // tests: the tag of every temporary name
+std::string fixedTag;                          // tests: the tag of every temporary name
 std::set<std::pair<u64, u64>> unflushedNamed;  // folders (device, inode) named as not flushed
 
 // The longest name a folder entry may have on the file systems we run on.
@@ -163,7 +163,9 @@ HostAtomicFile::~HostAtomicFile() {
   if (folderFd_ >= 0) ::close(folderFd_);
 }
 
-bool HostAtomicFile::fail(const char* what, int code) { return refuse(code ? code : EIO, reasonText(what, code ? code : EIO)); }
+bool HostAtomicFile::fail(const char* what, int code) {
+  return refuse(code ? code : EIO, reasonText(what, code ? code : EIO));
+}
 
 bool HostAtomicFile::refuse(int code, const std::string& reason) {
   error_ = code;
@@ -235,7 +237,8 @@ bool HostAtomicFile::adopt(const std::string& target, const std::string& tempora
   struct stat st;
   if (fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) return refuse(EINVAL, temporary + " is not a regular file");
   if (st.st_nlink != 1) return refuse(EINVAL, temporary + " has another link");
-  if (st.st_dev != device || st.st_ino != inode) return refuse(EINVAL, temporary + " is not the file the run before wrote");
+  if (st.st_dev != device || st.st_ino != inode)
+    return refuse(EINVAL, temporary + " is not the file the run before wrote");
   temp_ = temporary;
   tempBase_ = name;
   device_ = device, inode_ = inode;

@@ -62,8 +62,8 @@ class WavOut {
   bool place();
   std::string rescue(int from);
   void fail();
-  HostAtomicFile file_;  // the temporary file, when it is not a device
-  int fd_ = -1;          // the file or the device written
+  HostAtomicFile file_;         // the temporary file, when it is not a device
+  int fd_ = -1;                 // the file or the device written
   std::string path_, writing_;  // the file named; the one written (the same for a device)
   u64 device_ = 0, inode_ = 0;  // the one written
   u32 rate_ = 0;

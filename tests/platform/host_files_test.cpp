@@ -164,9 +164,7 @@ TEST_F(HostFiles, AFolderThatCannotBeFlushedLeavesTheFileInPlaceAndSaysSo) {
                 cardWait(CARDCreateAsync(0, "SAVE", 8192, &fi, nullptr), 0) == CARD_RESULT_READY;
        }},
       {"audio", "a.wav",
-       [](const std::string& folder) {
-         return hostSndWavOpen((folder + "/a.wav").c_str()) && hostSndWavClose();
-       }},
+       [](const std::string& folder) { return hostSndWavOpen((folder + "/a.wav").c_str()) && hostSndWavClose(); }},
   };
   for (const auto& c : cases) {
     hostReset();
@@ -183,8 +181,9 @@ TEST_F(HostFiles, AFolderThatCannotBeFlushedLeavesTheFileInPlaceAndSaysSo) {
     EXPECT_TRUE(said.starts_with("host: " + changed + ": cannot flush the folder to the disk: Input/output error; " +
                                  changed + "/"))
         << said;
-    EXPECT_TRUE(said.ends_with(" is in place (and so is what is written in the folder later), but a power cut "
-                               "before the system writes the folder could bring back what was there before\n"))
+    EXPECT_TRUE(
+        said.ends_with(" is in place (and so is what is written in the folder later), but a power cut "
+                       "before the system writes the folder could bring back what was there before\n"))
         << said;
     EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
     EXPECT_EQ(hostEndStatus(), HOST_EXIT_BAD_OPTION) << c.writer;
@@ -220,8 +219,10 @@ TEST_F(HostFiles, ATemporaryNameSwappedUnderTheWriterIsNeverPutInPlace) {
   } cases[] = {
       {"close", true, "is not the file written but a symbolic link"},
       {"close", false, "is not the file written but a symbolic link"},
-      {"rename", true, "its temporary name was taken by a symbolic link as it was renamed; the target is left as it was"},
-      {"rename", false, "its temporary name was taken by a symbolic link as it was renamed; the target is left as it was"},
+      {"rename", true,
+       "its temporary name was taken by a symbolic link as it was renamed; the target is left as it was"},
+      {"rename", false,
+       "its temporary name was taken by a symbolic link as it was renamed; the target is left as it was"},
   };
   swapVictim = dir + "/victim";
   std::ofstream(swapVictim) << "victim";
@@ -276,7 +277,6 @@ TEST_F(HostFiles, TemporaryNamesFitBesideTheTarget) {
   };
   for (const auto& c : cases) EXPECT_EQ(hostIsTemporaryName(c.target, c.entry, c.suffix), c.is) << c.entry;
 }
-
 
 // A link planted at a name a replace once used (the card's PATH.tmp, the settings file's
 // .tmp) is never written through: the file it points at keeps its bytes.
