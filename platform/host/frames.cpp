@@ -105,13 +105,32 @@ Shown shownNow() {
 
 }  // namespace
 
-// The picture VI shows now: the frame buffer it scans out, black while blanked.
-void hostShownFrameRgb(std::vector<u8>& rgb, u32* width, u32* height) {
+void hostShownFrameSize(u32* width, u32* height) {
   const Shown shown = shownNow();
   *width = shown.width;
   *height = shown.height;
-  rgb.assign(static_cast<size_t>(*width) * *height * 3, 0);
-  if (shown.fb) hostGxXfbToRgb(shown.fb, *width, *height, rgb.data());
+}
+
+// The picture VI shows now: the frame buffer it scans out, black while blanked.
+void hostShownFrameInto(u8* rgb, size_t pitch) {
+  const Shown shown = shownNow();
+  const size_t line = static_cast<size_t>(shown.width) * 3;
+  if (!shown.fb) {
+    for (u32 y = 0; y < shown.height; ++y) std::memset(rgb + y * pitch, 0, line);
+  } else if (pitch == line) {
+    hostGxXfbToRgb(shown.fb, shown.width, shown.height, rgb);
+  } else {
+    const u8* xfb = static_cast<const u8*>(shown.fb);
+    for (u32 y = 0; y < shown.height; ++y) {
+      hostGxXfbToRgb(xfb + static_cast<size_t>(y) * shown.width * 2, shown.width, 1, rgb + y * pitch);
+    }
+  }
+}
+
+void hostShownFrameRgb(std::vector<u8>& rgb, u32* width, u32* height) {
+  hostShownFrameSize(width, height);
+  rgb.resize(static_cast<size_t>(*width) * *height * 3);
+  hostShownFrameInto(rgb.data(), static_cast<size_t>(*width) * 3);
 }
 
 namespace {

@@ -15,8 +15,12 @@ void hostOsResetState();
 void hostViResetState();
 void hostPadResetState();
 void hostPadScriptFrame();  // at each frame end: the script lines that do not wait for a pad read
-// The picture VI shows now as RGB bytes (black while blanked), and its size.
+void hostPadScriptStop();   // the pad script ends here for the pads (a player took over)
+// The picture VI shows now as RGB bytes (black while blanked), and its size; or written in
+// place, `pitch` bytes a line, into a picture of the size hostShownFrameSize gives.
 void hostShownFrameRgb(std::vector<u8>& rgb, u32* width, u32* height);
+void hostShownFrameSize(u32* width, u32* height);
+void hostShownFrameInto(u8* rgb, size_t pitch);
 void hostPumpResetState();
 // Ends the run at once, as its frame limit does at a frame's end: the outputs put in place,
 // the summary line, the exit status (the live devices' display has gone).

@@ -8,11 +8,17 @@
 #include "common/types.h"
 #include "platform/include/host.h"
 
-// The picture VI shows, once a frame.
+// The picture VI shows, once a frame: the frame loop writes it in place, then shows it.
 struct LiveWindow {
   // FALSE with a one-line reason in err when there is no display to open it on.
   bool (*open)(const char* title, char* err, int errLen);
-  void (*show)(const u8* rgb, u32 width, u32 height);
+  // Where to write a picture of `width` x `height` RGB bytes, `*pitch` bytes a line (nullptr:
+  // nowhere, nothing is shown).
+  u8* (*picture)(u32 width, u32 height, size_t* pitch);
+  // Shows the picture written, scaled to the window: on the display's retrace where it
+  // offers one and that retrace comes before `due` (the frame's end on the steady clock, in
+  // ns), else at once.
+  void (*show)(s64 due);
   bool (*toggleFullscreen)();  // TRUE when the window is full screen after it
   bool (*gone)();              // the display has gone (asked when a quit event came)
   void (*close)();
@@ -20,11 +26,15 @@ struct LiveWindow {
 
 // The mix played: 16-bit stereo frames at `rate`.
 struct LiveSound {
-  bool (*open)(u32 rate, char* err, int errLen);
+  // The device starts (and starts again after running dry) once `lead` frames are queued
+  // beyond its own buffer.
+  bool (*open)(u32 rate, u32 lead, char* err, int errLen);
   void (*play)(const s16* frames, u64 count);
   u64 (*queued)();  // frames handed over and not yet played
   u32 (*gaps)();    // times the device ran dry while the game kept on
-  void (*close)();  // plays out what is queued first
+  // Plays out what is queued first; FALSE when the device stopped taking it in the time
+  // that takes and the rest was cut.
+  bool (*close)();
 };
 
 // What the player did since the last poll: the pads' input, the microphone's push button,
@@ -38,6 +48,7 @@ struct LiveInput {
   bool micButton = false;
   bool quit = false;          // the window was closed, or Esc pressed
   int fullscreenToggles = 0;  // F11 presses since the last poll (the frame loop takes them)
+  bool touched = false;       // a key (F11 aside), a controller's button or stick was pressed
 };
 struct LiveControllers {
   bool (*open)(char* err, int errLen);
@@ -53,9 +64,13 @@ struct LiveCapture {
   bool (*open)(const char* name, u32* rate, char* err, int errLen);
   void (*listen)(bool on);                 // the device runs only while the game listens
   size_t (*take)(float* out, size_t max);  // samples captured since the last take
-  bool (*present)();                       // the device is still there (polled once a frame)
+  // The rate the device runs at, 0 while it is not there (polled once a frame): one that
+  // comes back may run at another.
+  u32 (*rate)();
   void (*close)();
 };
+// The rate a capture device is asked for (it may give another): 48000 Hz.
+extern u32 liveCaptureAsk;
 
 extern const LiveWindow kLiveWindowNull;
 extern const LiveSound kLiveSoundNull;
@@ -103,3 +118,25 @@ bool liveKeysParse(const char* text, std::vector<LiveKeyPush>* out, char* err, i
 // by the frame (the test rig's view of what the window got), then handed to `inner`; each
 // full-screen toggle adds "FRAME on" or "FRAME off" to DIR/fullscreen.txt.
 LiveWindow liveWindowRecorded(const LiveWindow& inner, const char* dir);
+
+// The pace of a live run, on the steady clock (ns): frame N ends at its retraces' time after
+// the first frame's end, one schedule from the start, so that a late frame is caught up by
+// the frames after it (drawn no picture while the run is half a field or more behind) rather
+// than slowing the game: a late frame costs pictures, not time, and the sound queued ahead
+// of the device does not run dry. A run a quarter of a second behind (the process stopped,
+// the machine suspended) takes up the schedule from where it is. `ahead` is how far the
+// sound queued runs ahead of its lead (ns; the sound device's clock is not the machine's):
+// the schedule follows it by at most 0.4 % (a sound card's clock is off by far less; sound
+// that a device takes slower still is dropped beyond a quarter of a second queued).
+struct LivePace {
+  // The time the frame ends that ends at `now` after `fields` more retraces of `field` ns.
+  s64 schedule(s64 now, u32 fields, s64 field, s64 ahead);
+  struct End {
+    bool late;  // the frame ended past its time
+    bool draw;  // the next frame is drawn
+  };
+  // The frame ended at `now`: the run sleeps until `due` after it.
+  End end(s64 now, s64 field);
+  bool started = false;
+  s64 due = 0;
+};

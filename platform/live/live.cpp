@@ -62,19 +62,26 @@ bool live = false;  // a device is open: the run keeps the television's pace
 LiveInput input;
 LivePort applied[PAD_MAX_CONTROLLERS];
 bool micButton = false;
+bool playerTookOver = false;  // a key or a controller was touched: the pad script has ended
 
-// Pacing: each frame ends no earlier than its retraces' time after the one before it.
-Clock::time_point deadline;
+// Pacing (LivePace): the run's schedule of frame ends.
+LivePace pacer;
 bool started = false;
 u32 lastRetrace = 0;
 u64 lateFrames = 0;
-char summary[64];
+// Pictures: the frames drawn, so that one is shown only when it and the one before it were
+// (the frame buffer shown may be the one drawn a frame earlier). Every frame is drawn when
+// every picture is asked for (frames out, the recording window), however late.
+bool everyPicture = false;
+bool drawing = true, drawnLast = true;  // this frame is drawn, the one before it was
+char summary[96];
 
 // The microphone: the capture device's samples resampled to the microphone's rate.
 struct SoxrDelete {
   void operator()(soxr* s) const { soxr_delete(s); }
 };
 std::unique_ptr<soxr, SoxrDelete> resampler;
+u32 resamplerRate = 0;  // the capture device's rate it was made for
 bool micOpen = false, micPresent = false, listening = false;
 
 // The time of a field: 59.94 Hz (60 Hz sets the virtual clock, 1000/1001 of it the real
@@ -89,48 +96,50 @@ constexpr u32 kMixRate = 32000;
 // The mix's frames a field of virtual time holds, played over a field of real time: the
 // device runs at the mix's 32000 Hz x (real field rate / virtual field rate).
 u32 soundRate() { return VIGetTvFormat() == VI_PAL ? kMixRate : kMixRate * 1000 / 1001; }
+// What the sound device holds queued beyond its own buffer before it plays: a field and a
+// half, so that a frame may end that late before the sound runs dry, and a key's sound is
+// heard within 50 ms of its press.
+u32 soundLead() { return soundRate() * 3 / 2 / 60; }
 
 void mixToSound(const s16* frames, u64 count) { sound.play(frames, count); }
 
-// A frame ends at its retrace: the run waits for the time its retraces take on the
-// television. One that ends past that time is late and the next frames count on from its
-// end, as on the console a frame that misses its retrace shows a retrace later. The sound
-// device's queue steers it by a little, so that the picture never runs ahead of it nor it
-// far behind the picture (the sound card's clock is not the machine's).
-void pace() {
-  const Clock::time_point now = Clock::now();
+s64 nowNs() { return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count(); }
+
+s64 fieldNs() { return std::chrono::duration_cast<std::chrono::nanoseconds>(fieldTime()).count(); }
+
+// A frame ends at its retrace: the run keeps the schedule of the television's retraces
+// (LivePace). The sound device's queue steers it by a little, so that the picture never
+// runs ahead of the sound nor it far behind the picture.
+s64 paceSchedule() {
   const u32 retrace = VIGetRetraceCount();
-  if (!started) {
-    started = true;
-    deadline = now;
-    lastRetrace = retrace;
-    return;
-  }
-  const u32 fields = retrace - lastRetrace;
+  const u32 fields = started ? retrace - lastRetrace : 0;
+  started = true;
   lastRetrace = retrace;
-  deadline += fieldTime() * fields;
-  const u64 queued = sound.queued();
-  const u64 field = soundRate() / 60;
-  if (queued > 3 * field) deadline += std::chrono::milliseconds(1);
-  if (now > deadline) {
-    ++lateFrames;
-    deadline = now;
-    return;
-  }
-  std::this_thread::sleep_until(deadline);
+  const u32 rate = soundRate();
+  const s64 queued = static_cast<s64>(sound.queued());
+  // Just after a field's mix is handed over, the lead and that field are queued.
+  const s64 ahead = queued == 0 ? 0 : (queued - soundLead() - rate / 60) * 1000000000LL / rate;
+  return pacer.schedule(nowNs(), fields, fieldNs(), ahead);
 }
 
 void applyInput() {
+  // A pad script plays as an attract mode until a key or a controller is touched: from that
+  // frame on the pads are the player's alone, whatever the script left on them.
+  const bool takeOver = input.touched && !playerTookOver;
+  if (takeOver) {
+    playerTookOver = true;
+    hostPadScriptStop();
+  }
+  input.touched = false;
   for (int p = 0; p < PAD_MAX_CONTROLLERS; ++p) {
     const LivePort& now = input.ports[p];
     LivePort& was = applied[p];
-    // Only what changed is applied, so that a pad script plays on until a key or a
-    // controller is touched.
-    if (now.connected != was.connected) hostPadSetConnected(p, now.connected ? TRUE : FALSE);
-    if (std::memcmp(&now.input, &was.input, sizeof now.input) != 0) hostPadSet(p, now.input);
+    // Before, only what changed is applied, so that the script plays on.
+    if (takeOver || now.connected != was.connected) hostPadSetConnected(p, now.connected ? TRUE : FALSE);
+    if (takeOver || std::memcmp(&now.input, &was.input, sizeof now.input) != 0) hostPadSet(p, now.input);
     was = now;
   }
-  if (input.micButton != micButton) {
+  if (takeOver || input.micButton != micButton) {
     micButton = input.micButton;
     hostMicSetButton(1, micButton ? TRUE : FALSE);
   }
@@ -148,7 +157,8 @@ void micPump(void*) {
   std::vector<float> out;
   std::vector<s16> mic;
   for (size_t n; (n = capture.take(in, std::size(in))) > 0;) {
-    out.resize(n * MIC_SAMPLE_RATE / 4000 + 64);
+    if (!resampler) continue;  // a device back at a rate that cannot be resampled: not heard
+    out.resize(n * MIC_SAMPLE_RATE / std::min<u32>(resamplerRate, 4000) + 64);
     const float* at = in;
     while (n > 0) {
       size_t used = 0, done = 0;
@@ -166,20 +176,23 @@ void micPump(void*) {
   }
 }
 
-bool openCapture(const char* name, char* err, int errLen) {
-  u32 rate = 0;
-  if (!capture.open(name, &rate, err, errLen)) return false;
-  // The band kept as a sound file's resampling keeps it: flat to 4500 Hz, stopped from the
-  // microphone's half rate.
+// The resampler from the capture device's rate to the microphone's: the band kept as a
+// sound file's resampling keeps it, flat to 4500 Hz, stopped from the microphone's half rate.
+bool makeResampler(u32 rate, char* err, int errLen) {
   soxr_quality_spec_t quality = soxr_quality_spec(SOXR_HQ, 0);
   quality.passband_end = 4500.0 / 5500.0;
   quality.stopband_begin = 1.0;
   soxr_error_t soxrErr = nullptr;
   resampler.reset(soxr_create(rate, MIC_SAMPLE_RATE, 1, &soxrErr, nullptr, &quality, nullptr));
-  if (!resampler) {
-    hostMessage(err, errLen, "--mic-device: cannot resample %u Hz: %s", rate, soxrErr);
-    return false;
-  }
+  resamplerRate = resampler ? rate : 0;
+  if (!resampler) hostMessage(err, errLen, "--mic-device: cannot resample %u Hz: %s", rate, soxrErr);
+  return resampler != nullptr;
+}
+
+bool openCapture(const char* name, char* err, int errLen) {
+  u32 rate = 0;
+  if (!capture.open(name, &rate, err, errLen)) return false;
+  if (!makeResampler(rate, err, errLen)) return false;
   micOpen = micPresent = true;
   hostMicSetDevice(1, HOST_MIC_PRESENT);
   hostAddPumpHook(micPump, nullptr);
@@ -208,8 +221,6 @@ pthread_t gameThread;
 // How long the window's work may hold a stop signal, and the display's close the program's end.
 constexpr s64 kAnswerNs = 1'000'000'000;
 constexpr s64 kCloseNs = 3'000'000'000;
-
-s64 nowNs() { return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count(); }
 
 [[noreturn]] void park() {
   for (;;) pause();
@@ -269,11 +280,28 @@ void watch() {
   }
 }
 
+// Once a frame: the capture device pulled out is no microphone in slot 1 (the game's
+// warning shows); one back, at the rate it had or another, is the microphone again.
+void captureFollow() {
+  const u32 rate = capture.rate();
+  bool present = rate != 0;
+  if (present && rate != resamplerRate) {
+    char err[128];
+    present = makeResampler(rate, err, sizeof err);
+    if (!present) std::fprintf(stderr, "quizmain: %s\n", err);
+  }
+  if (present != micPresent) {
+    micPresent = present;
+    hostMicSetDevice(1, micPresent ? HOST_MIC_PRESENT : HOST_MIC_NONE);
+  }
+}
+
 void stopAll() {
   if (!live) return;
   live = false;
   hostSndSetLiveSink(nullptr);
-  sound.close();
+  if (!sound.close())
+    std::fprintf(stderr, "quizmain: the sound device stopped taking sound: the end of the sound is cut\n");
   capture.close();
   controllers.close();
   closingSince = nowNs();
@@ -286,9 +314,13 @@ void stopAll() {
   sound = kLiveSoundNull;
   controllers = kLiveControllersNull;
   capture = kLiveCaptureNull;
+  resampler.reset();
+  resamplerRate = 0;
   input = LiveInput{};
   for (LivePort& p : applied) p = LivePort{};
-  micButton = started = micOpen = micPresent = listening = false;
+  micButton = playerTookOver = started = micOpen = micPresent = listening = everyPicture = false;
+  drawing = drawnLast = true;
+  pacer = LivePace{};
   lateFrames = 0;
 }
 
@@ -361,13 +393,15 @@ bool hostLiveStart(const HostOptions& opts, char* err, int errLen) {
   }
   if (asked.window) {
     window = *sdl->window;
-    if (const char* dir = std::getenv("QUIZ_HOST_WINDOW_RECORD")) window = liveWindowRecorded(*sdl->window, dir);
+    const char* record = std::getenv("QUIZ_HOST_WINDOW_RECORD");
+    if (record) window = liveWindowRecorded(*sdl->window, record);
+    everyPicture = record || opts.framesOut;
     sound = *sdl->sound;
     if (!window.open("quizmain", err, errLen)) {
       stopAll();
       return false;
     }
-    if (!sound.open(soundRate(), err, errLen)) {
+    if (!sound.open(soundRate(), soundLead(), err, errLen)) {
       // A machine without a sound device still plays the game, silent, as a console
       // without speakers does: said once, and the mix still goes to --audio-out.
       std::fprintf(stderr, "quizmain: %s: the game plays without sound\n", err);
@@ -391,24 +425,31 @@ bool hostLiveStart(const HostOptions& opts, char* err, int errLen) {
 bool hostLiveFrameEnd() {
   if (!live) return false;
   windowWorkBegin();
-  if (asked.window) {
-    hostGxSetDrawing(TRUE);  // every frame is drawn: the window shows each
-    std::vector<u8> rgb;
-    u32 w, h;
-    hostShownFrameRgb(rgb, &w, &h);
-    window.show(rgb.data(), w, h);
-  }
   controllers.poll(&input);
   for (; input.fullscreenToggles > 0; --input.fullscreenToggles) window.toggleFullscreen();
   // A quit that came of the display going (a Wayland compositor's connection closed).
   if (input.quit && window.gone()) displayGone = true;
+  const s64 due = paceSchedule();
+  if (asked.window && drawing && drawnLast && !displayGone) {
+    u32 w, h;
+    hostShownFrameSize(&w, &h);
+    size_t pitch = 0;
+    if (u8* rgb = window.picture(w, h, &pitch)) {
+      hostShownFrameInto(rgb, pitch);
+      window.show(due);
+    }
+  }
   windowWorkEnd();
   applyInput();
-  if (micOpen && capture.present() != micPresent) {
-    micPresent = !micPresent;
-    hostMicSetDevice(1, micPresent ? HOST_MIC_PRESENT : HOST_MIC_NONE);
+  if (micOpen) captureFollow();
+  const LivePace::End end = pacer.end(nowNs(), fieldNs());
+  if (end.late) ++lateFrames;
+  if (asked.window) {
+    drawnLast = drawing;
+    drawing = end.draw || everyPicture;
+    hostGxSetDrawing(drawing ? TRUE : FALSE);
   }
-  pace();
+  std::this_thread::sleep_until(Clock::time_point(std::chrono::nanoseconds(pacer.due)));
   return input.quit;
 }
 

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "platform/host/internal.h"
 #include "platform/include/host.h"
@@ -11,11 +12,13 @@
 namespace {
 
 bool windowOpen(const char*, char*, int) { return true; }
-void windowShow(const u8*, u32, u32) {}
+u8* windowPicture(u32, u32, size_t*) { return nullptr; }
+void windowShow(s64) {}
 bool windowToggleFullscreen() { return false; }
 bool windowGone() { return false; }
 void nothing() {}
-bool soundOpen(u32, char*, int) { return true; }
+bool soundOpen(u32, u32, char*, int) { return true; }
+bool soundClose() { return true; }
 void soundPlay(const s16*, u64) {}
 u64 soundQueued() { return 0; }
 u32 soundGaps() { return 0; }
@@ -28,13 +31,24 @@ bool captureOpen(const char*, u32* rate, char*, int) {
 }
 void captureListen(bool) {}
 size_t captureTake(float*, size_t) { return 0; }
-bool capturePresent() { return false; }
+u32 captureRate() { return 0; }
 
 LiveWindow recordedInner = kLiveWindowNull;
 std::string recordedDir;
 bool recordedFailed = false;
 
-void recordedShow(const u8* rgb, u32 width, u32 height) {
+std::vector<u8> recorded;
+u32 recordedWidth = 0, recordedHeight = 0;
+
+u8* recordedPicture(u32 width, u32 height, size_t* pitch) {
+  recorded.resize(static_cast<size_t>(width) * height * 3);
+  recordedWidth = width, recordedHeight = height;
+  *pitch = static_cast<size_t>(width) * 3;
+  return recorded.data();
+}
+void recordedShow(s64 due) {
+  const u32 width = recordedWidth, height = recordedHeight;
+  const u8* rgb = recorded.data();
   char name[32];
   std::snprintf(name, sizeof name, "/frame%06lld.png", static_cast<long long>(hostFramesRun()));
   const std::string path = recordedDir + name;
@@ -42,7 +56,11 @@ void recordedShow(const u8* rgb, u32 width, u32 height) {
     std::fprintf(stderr, "host: %s: cannot write the window's frame: %s\n", path.c_str(), std::strerror(errno));
     recordedFailed = true;
   }
-  recordedInner.show(rgb, width, height);
+  size_t pitch = 0;
+  if (u8* to = recordedInner.picture(width, height, &pitch)) {
+    for (u32 y = 0; y < height; ++y) std::memcpy(to + y * pitch, rgb + static_cast<size_t>(y) * width * 3, width * 3);
+    recordedInner.show(due);
+  }
 }
 std::string fullscreenLog;
 bool recordedToggleFullscreen() {
@@ -62,15 +80,15 @@ void recordedClose() { recordedInner.close(); }
 
 }  // namespace
 
-const LiveWindow kLiveWindowNull = {windowOpen, windowShow, windowToggleFullscreen, windowGone, nothing};
-const LiveSound kLiveSoundNull = {soundOpen, soundPlay, soundQueued, soundGaps, nothing};
+const LiveWindow kLiveWindowNull = {windowOpen, windowPicture, windowShow, windowToggleFullscreen, windowGone, nothing};
+const LiveSound kLiveSoundNull = {soundOpen, soundPlay, soundQueued, soundGaps, soundClose};
 const LiveControllers kLiveControllersNull = {controllersOpen, controllersPoll, controllersRumble, nothing};
-const LiveCapture kLiveCaptureNull = {captureOpen, captureListen, captureTake, capturePresent, nothing};
+const LiveCapture kLiveCaptureNull = {captureOpen, captureListen, captureTake, captureRate, nothing};
 
 LiveWindow liveWindowRecorded(const LiveWindow& inner, const char* dir) {
   recordedInner = inner;
   recordedDir = dir;
   recordedFailed = false;
   fullscreenLog.clear();
-  return {recordedOpen, recordedShow, recordedToggleFullscreen, recordedGone, recordedClose};
+  return {recordedOpen, recordedPicture, recordedShow, recordedToggleFullscreen, recordedGone, recordedClose};
 }

@@ -1,9 +1,13 @@
 // The live devices on SDL2: a window with a renderer, the keyboard and game controllers,
 // an audio device fed from a queue of the mix, and a capture device.
 #include <SDL2/SDL.h>
+#include <SDL2/SDL_syswm.h>
+#include <X11/Xlib.h>
+#include <dlfcn.h>
 #include <alsa/asoundlib.h>
 
 #include <algorithm>
+#include <chrono>
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
@@ -33,38 +37,93 @@ SDL_Window* win = nullptr;
 SDL_Renderer* renderer = nullptr;
 SDL_Texture* texture = nullptr;
 u32 texW = 0, texH = 0;
+bool textureLocked = false;
+// Full screen by hand where no window manager does it: the window without its border over
+// the whole display, and back where it was.
+bool coveringDisplay = false;
+SDL_Rect windowed{};
 
 // A television's picture: 4:3 whatever the frame buffer's lines, scaled with the window.
 constexpr int kTvWidth = 640, kTvHeight = 480;
 
+// The display's retrace, where the renderer presents on it: a present waits for it only
+// when it comes before the frame's end, so that a display a little faster than the
+// television (60 Hz against 59.94) shows a picture twice now and then rather than pull the
+// game to its own pace.
+bool vsyncOffered = false, vsyncOn = false;
+s64 retracePeriod = 0;  // ns
+s64 lastRetrace = 0;    // when a present that waited for the retrace came back (ns)
+int vsyncPresents = 0;
+
+// The steady clock's time, as the frame's end is given.
+s64 nowNs() {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
 bool windowOpen(const char* title, char* err, int errLen) {
   win = SDL_CreateWindow(title, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, kTvWidth, kTvHeight,
                          SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-  if (win) renderer = SDL_CreateRenderer(win, -1, 0);
+  if (win) renderer = SDL_CreateRenderer(win, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+  if (win && !renderer) renderer = SDL_CreateRenderer(win, -1, 0);
   if (win && !renderer) renderer = SDL_CreateRenderer(win, -1, SDL_RENDERER_SOFTWARE);
   if (!renderer) {
     hostMessage(err, errLen, "--window: cannot open a window: %s", SDL_GetError());
     return false;
   }
+  SDL_RendererInfo info{};
+  vsyncOffered = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+  vsyncOn = vsyncOffered;
+  SDL_DisplayMode mode{};
+  const int hz = SDL_GetWindowDisplayMode(win, &mode) == 0 && mode.refresh_rate > 0 ? mode.refresh_rate : 60;
+  retracePeriod = 1000000000LL / hz;
+  lastRetrace = 0;
+  vsyncPresents = 0;
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
   SDL_RenderSetLogicalSize(renderer, kTvWidth, kTvHeight);
   return true;
 }
 
-void windowShow(const u8* rgb, u32 width, u32 height) {
-  if (!renderer) return;
+// The picture is written straight into the streaming texture's memory; the renderer
+// scales it to the window.
+u8* windowPicture(u32 width, u32 height, size_t* pitch) {
+  if (!renderer) return nullptr;
   if (!texture || width != texW || height != texH) {
     if (texture) SDL_DestroyTexture(texture);
     texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB24, SDL_TEXTUREACCESS_STREAMING, static_cast<int>(width),
                                 static_cast<int>(height));
     texW = width, texH = height;
   }
-  if (!texture) return;
-  SDL_UpdateTexture(texture, nullptr, rgb, static_cast<int>(width * 3));
+  void* pixels = nullptr;
+  int bytes = 0;
+  if (!texture || SDL_LockTexture(texture, nullptr, &pixels, &bytes) != 0) return nullptr;
+  textureLocked = true;
+  *pitch = static_cast<size_t>(bytes);
+  return static_cast<u8*>(pixels);
+}
+
+void windowShow(s64 due) {
+  if (!renderer || !textureLocked) return;
+  SDL_UnlockTexture(texture);
+  textureLocked = false;
+  if (vsyncOffered) {
+    // The first presents wait for the retrace whatever: they find when it comes.
+    bool wait = vsyncPresents < 3;
+    if (!wait && lastRetrace != 0) {
+      const s64 now = nowNs();
+      const s64 next = lastRetrace + (now - lastRetrace + retracePeriod - 1) / retracePeriod * retracePeriod;
+      wait = next <= due;
+    }
+    if (wait != vsyncOn && SDL_RenderSetVSync(renderer, wait ? 1 : 0) == 0) vsyncOn = wait;
+  }
   SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
   SDL_RenderClear(renderer);
   SDL_RenderCopy(renderer, texture, nullptr, nullptr);
   SDL_RenderPresent(renderer);
+  if (vsyncOffered && vsyncOn) {
+    lastRetrace = nowNs();
+    ++vsyncPresents;
+  }
 }
 
 void windowClose() {
@@ -72,12 +131,68 @@ void windowClose() {
   if (renderer) SDL_DestroyRenderer(renderer);
   if (win) SDL_DestroyWindow(win);
   texture = nullptr, renderer = nullptr, win = nullptr;
+  textureLocked = false;
+  coveringDisplay = false;
+}
+
+// An X server without a window manager has no one to make a window full screen: SDL then
+// takes the window for full screen while it keeps its size, and shows a part of the picture
+// magnified. Whether one runs is asked of the X server (an EWMH manager names itself on
+// the root window), through the X library SDL has loaded.
+bool xWithoutWindowManager() {
+  SDL_SysWMinfo wm;
+  SDL_VERSION(&wm.version);
+  if (!SDL_GetWindowWMInfo(win, &wm) || wm.subsystem != SDL_SYSWM_X11) return false;
+  void* x11 = dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
+  if (!x11) return false;
+  auto internAtom = reinterpret_cast<decltype(&XInternAtom)>(dlsym(x11, "XInternAtom"));
+  auto getProperty = reinterpret_cast<decltype(&XGetWindowProperty)>(dlsym(x11, "XGetWindowProperty"));
+  auto rootWindow = reinterpret_cast<decltype(&XDefaultRootWindow)>(dlsym(x11, "XDefaultRootWindow"));
+  auto release = reinterpret_cast<decltype(&XFree)>(dlsym(x11, "XFree"));
+  bool none = false;
+  if (internAtom && getProperty && rootWindow && release) {
+    Display* display = wm.info.x11.display;
+    const Atom check = internAtom(display, "_NET_SUPPORTING_WM_CHECK", True);
+    Atom type = 0;
+    int format = 0;
+    unsigned long items = 0, after = 0;
+    unsigned char* data = nullptr;
+    none = check == 0 ||
+           getProperty(display, rootWindow(display), check, 0, 1, False, AnyPropertyType, &type, &format, &items,
+                       &after, &data) != Success ||
+           items == 0;
+    if (data) release(data);
+  }
+  dlclose(x11);
+  return none;
 }
 
 bool windowToggleFullscreen() {
   if (!win) return false;
+  if (coveringDisplay) {
+    SDL_SetWindowBordered(win, SDL_TRUE);
+    SDL_SetWindowSize(win, windowed.w, windowed.h);
+    SDL_SetWindowPosition(win, windowed.x, windowed.y);
+    coveringDisplay = false;
+    return false;
+  }
   const bool full = (SDL_GetWindowFlags(win) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-  SDL_SetWindowFullscreen(win, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  if (!full && xWithoutWindowManager()) {
+    SDL_Rect bounds{};
+    if (SDL_GetDisplayBounds(std::max(SDL_GetWindowDisplayIndex(win), 0), &bounds) == 0) {
+      SDL_GetWindowPosition(win, &windowed.x, &windowed.y);
+      SDL_GetWindowSize(win, &windowed.w, &windowed.h);
+      SDL_SetWindowBordered(win, SDL_FALSE);
+      SDL_SetWindowPosition(win, bounds.x, bounds.y);
+      SDL_SetWindowSize(win, bounds.w, bounds.h);
+      coveringDisplay = true;
+      return true;
+    }
+  }
+  if (SDL_SetWindowFullscreen(win, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
+    std::fprintf(stderr, "quizmain: F11: the window cannot be made full screen here (%s): it stays a window\n",
+                 SDL_GetError());
+  }
   return (SDL_GetWindowFlags(win) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
 }
 
@@ -87,43 +202,54 @@ bool windowGone() { return liveDisplayGone(win); }
 
 // The mix waits in a queue that SDL's audio thread takes from. A file device (SDL's disk
 // driver) takes every frame: its thread waits for the game's, so that the file holds the
-// mix without a gap whatever the game's pace. A sound card plays quiet when the queue runs
-// dry, counted as a gap.
+// mix without a gap whatever the game's pace. A sound card (or SDL's dummy driver) pulls in
+// real time: it starts, and starts again after running dry, only once the queue holds the
+// lead, so that a frame that ends late still finds sound queued behind the device's buffer.
+// Each time it finds less than it asks for it plays quiet for the rest, counted as a gap.
 struct SoundQueue {
   std::mutex m;
   std::condition_variable cv;
   std::deque<s16> samples;  // interleaved stereo
   bool waitForAll = false;
   bool closing = false;
-  bool fed = false;   // the game has handed over sound (no gap is counted before)
-  size_t buffer = 0;  // samples the device takes at a time
+  bool fed = false;      // the game has handed over sound (no gap is counted before)
+  bool playing = false;  // the lead is queued: the device takes from the queue
+  size_t buffer = 0;     // samples the device takes at a time
+  size_t lead = 0;       // samples queued before the device starts taking
   u32 gaps = 0;
 };
 SoundQueue queue;
 SDL_AudioDeviceID playDevice = 0;
+u32 soundRateOpen = 0;
 // The most the queue holds on a sound card: a quarter of a second, beyond which the oldest
 // is dropped so that the sound stays with the picture.
 constexpr size_t kQueueMaxFrames = 8000;
+// The device's buffer: 8 ms at the mix's rate, the least most drivers take.
+constexpr Uint16 kDeviceFrames = 256;
 
 void SDLCALL soundPull(void*, Uint8* stream, int len) {
   s16* out = reinterpret_cast<s16*>(stream);
   const size_t want = static_cast<size_t>(len) / sizeof(s16);
   std::unique_lock<std::mutex> lock(queue.m);
   if (queue.waitForAll) queue.cv.wait(lock, [&] { return queue.closing || queue.samples.size() >= want; });
-  const size_t n = std::min(want, queue.samples.size());
+  if (!queue.waitForAll && !queue.playing) queue.playing = queue.closing || queue.samples.size() >= queue.lead;
+  const size_t n = queue.waitForAll || queue.playing ? std::min(want, queue.samples.size()) : 0;
   std::copy_n(queue.samples.begin(), n, out);
   queue.samples.erase(queue.samples.begin(), queue.samples.begin() + static_cast<std::ptrdiff_t>(n));
   std::fill(out + n, out + want, static_cast<s16>(0));
-  if (n < want && queue.fed && !queue.closing) ++queue.gaps;
+  if (n < want && queue.playing && !queue.closing) {
+    if (queue.fed) ++queue.gaps;
+    queue.playing = false;  // dry: the lead is queued again before the device goes on
+  }
   queue.cv.notify_all();
 }
 
-bool soundOpen(u32 rate, char* err, int errLen) {
+bool soundOpen(u32 rate, u32 leadFrames, char* err, int errLen) {
   SDL_AudioSpec want{}, have{};
   want.freq = static_cast<int>(rate);
   want.format = AUDIO_S16SYS;
   want.channels = 2;
-  want.samples = 512;  // 16 ms
+  want.samples = kDeviceFrames;
   want.callback = soundPull;
   const char* driver = SDL_GetCurrentAudioDriver();
   {
@@ -132,6 +258,7 @@ bool soundOpen(u32 rate, char* err, int errLen) {
     queue.samples.clear();
     queue.closing = false;
     queue.fed = false;
+    queue.playing = false;
     queue.gaps = 0;
   }
   queue.waitForAll = driver && std::strcmp(driver, "disk") == 0;
@@ -142,6 +269,9 @@ bool soundOpen(u32 rate, char* err, int errLen) {
     return false;
   }
   queue.buffer = static_cast<size_t>(have.samples) * 2;
+  soundRateOpen = static_cast<u32>(have.freq);
+  // The lead is what the game hands over beyond the device's buffer.
+  queue.lead = std::min<size_t>(static_cast<size_t>(leadFrames) * 2 + queue.buffer, kQueueMaxFrames * 2);
   SDL_PauseAudioDevice(playDevice, 0);
   return true;
 }
@@ -151,9 +281,12 @@ void soundPlay(const s16* frames, u64 count) {
   std::lock_guard<std::mutex> lock(queue.m);
   queue.samples.insert(queue.samples.end(), frames, frames + count * 2);
   queue.fed = true;
-  if (!queue.waitForAll && queue.samples.size() > kQueueMaxFrames * 2) {
-    queue.samples.erase(queue.samples.begin(), queue.samples.begin() + static_cast<std::ptrdiff_t>(
-                                                                           queue.samples.size() - kQueueMaxFrames * 2));
+  // A real-time device waiting for its lead keeps the newest of it (the game hands over all
+  // the sound of its start at once); one playing keeps at most a quarter of a second.
+  const size_t most = queue.playing ? kQueueMaxFrames * 2 : queue.lead;
+  if (!queue.waitForAll && queue.samples.size() > most) {
+    queue.samples.erase(queue.samples.begin(),
+                        queue.samples.begin() + static_cast<std::ptrdiff_t>(queue.samples.size() - most));
   }
   queue.cv.notify_all();
 }
@@ -168,23 +301,28 @@ u32 soundGaps() {
   return queue.gaps;
 }
 
-void soundClose() {
-  if (!playDevice) return;
+bool soundClose() {
+  if (!playDevice) return true;
+  bool played = true;
   {
-    // What is queued plays out: all of it into a file, at most half a second on a card. The
-    // last part of a device buffer is filled with quiet, so that the device takes it whole
-    // (a part left waiting would be lost with the close).
+    // What is queued plays out, in the time it takes at the device's rate and a little
+    // more. The last part of a device buffer is filled with quiet, so that the device takes
+    // it whole (a part left waiting would be lost with the close).
     std::unique_lock<std::mutex> lock(queue.m);
     if (const size_t part = queue.buffer ? queue.samples.size() % queue.buffer : 0)
       queue.samples.insert(queue.samples.end(), queue.buffer - part, static_cast<s16>(0));
+    queue.playing = true;
     queue.cv.notify_all();
-    queue.cv.wait_for(lock, std::chrono::milliseconds(queue.waitForAll ? 10000 : 500),
-                      [] { return queue.samples.empty(); });
+    const auto takes = std::chrono::milliseconds(queue.samples.size() / 2 * 1000 / std::max(soundRateOpen, 1u));
+    // A file device may wait on a busy disk: it gets longer.
+    const auto more = std::chrono::milliseconds(queue.waitForAll ? 5000 : 500);
+    played = queue.cv.wait_for(lock, takes * 2 + more, [] { return queue.samples.empty(); });
     queue.closing = true;
     queue.cv.notify_all();
   }
   SDL_CloseAudioDevice(playDevice);
   playDevice = 0;
+  return played;
 }
 
 // ---- Controllers and keyboard ------------------------------------------------------------
@@ -362,12 +500,18 @@ void controllersPoll(LiveInput* state) {
         const bool down = e.type == SDL_KEYDOWN;
         if (down && e.key.keysym.scancode == SDL_SCANCODE_ESCAPE) state->quit = true;
         if (down && !e.key.repeat && e.key.keysym.scancode == SDL_SCANCODE_F11) ++state->fullscreenToggles;
+        if (down && e.key.keysym.scancode != SDL_SCANCODE_F11) state->touched = true;
         if (e.key.keysym.scancode > SDL_SCANCODE_UNKNOWN && e.key.keysym.scancode < SDL_NUM_SCANCODES) {
           keys[e.key.keysym.scancode] = down;
           if (down) tapped[e.key.keysym.scancode] = true;
         }
         break;
       }
+      case SDL_CONTROLLERBUTTONDOWN: state->touched = true; break;
+      case SDL_CONTROLLERAXISMOTION:
+        // A stick or trigger pushed past a quarter of its way (not its rest's drift).
+        if (e.caxis.value > 8192 || e.caxis.value < -8192) state->touched = true;
+        break;
       case SDL_CONTROLLERDEVICEADDED: plug(e.cdevice.which); break;
       case SDL_CONTROLLERDEVICEREMOVED: pull(e.cdevice.which); break;
       case SDL_AUDIODEVICEADDED:
@@ -407,12 +551,13 @@ SDL_AudioDeviceID captureDevice = 0;
 std::string captureName;  // "" the default device
 bool captureNamed = false;
 bool captureOn = false;
+bool captureOpened = false;  // the run has a capture device, there or pulled out
 u32 captureRate = 0;
 
 // Opens the capture device; `rate` gets the rate it runs at.
 SDL_AudioDeviceID openCaptureDevice(u32* rate, char* err, int errLen) {
   SDL_AudioSpec want{}, have{};
-  want.freq = 48000;
+  want.freq = static_cast<int>(liveCaptureAsk);
   want.format = AUDIO_S16SYS;
   want.channels = 1;
   want.samples = 480;  // 10 ms
@@ -443,14 +588,15 @@ bool captureOpen(const char* name, u32* rate, char* err, int errLen) {
   captureRate = 0;
   captureDevice = openCaptureDevice(&captureRate, err, errLen);
   if (!captureDevice) return false;
+  captureOpened = true;
   *rate = captureRate;
   return true;
 }
 
 // The device pulled out closes; one that comes (the one named, or any for the default)
-// opens in its place at the rate the resampling was made for.
+// opens in its place, at whatever rate it gives.
 void captureEvent(const SDL_AudioDeviceEvent& e) {
-  if (!e.iscapture || captureRate == 0) return;
+  if (!e.iscapture || !captureOpened) return;
   if (e.type == SDL_AUDIODEVICEREMOVED && e.which == captureDevice) {
     SDL_CloseAudioDevice(captureDevice);
     captureDevice = 0;
@@ -458,12 +604,7 @@ void captureEvent(const SDL_AudioDeviceEvent& e) {
   if (e.type == SDL_AUDIODEVICEADDED && !captureDevice) {
     const char* added = SDL_GetAudioDeviceName(static_cast<int>(e.which), 1);
     if (captureNamed && (!added || captureName != added)) return;
-    u32 rate = 0;
-    captureDevice = openCaptureDevice(&rate, nullptr, 0);
-    if (captureDevice && rate != captureRate) {
-      SDL_CloseAudioDevice(captureDevice);
-      captureDevice = 0;
-    }
+    captureDevice = openCaptureDevice(&captureRate, nullptr, 0);
   }
 }
 
@@ -482,15 +623,18 @@ size_t captureTake(float* out, size_t max) {
   return n;
 }
 
-bool capturePresent() { return captureDevice != 0; }
+u32 captureRateNow() { return captureDevice ? captureRate : 0; }
 
 void captureClose() {
   if (captureDevice) SDL_CloseAudioDevice(captureDevice);
   captureDevice = 0;
   captureRate = 0;
+  captureOpened = false;
 }
 
 }  // namespace
+
+u32 liveCaptureAsk = 48000;
 
 bool liveSdlStart(bool video, bool audio, void (*displayLost)(), char* err, int errLen) {
   const u32 want =
@@ -539,10 +683,11 @@ void liveSdlStop() {
   subsystems = 0;
 }
 
-const LiveWindow kLiveWindowSdl = {windowOpen, windowShow, windowToggleFullscreen, windowGone, windowClose};
+const LiveWindow kLiveWindowSdl = {windowOpen, windowPicture, windowShow, windowToggleFullscreen,
+                                   windowGone, windowClose};
 const LiveSound kLiveSoundSdl = {soundOpen, soundPlay, soundQueued, soundGaps, soundClose};
 const LiveControllers kLiveControllersSdl = {controllersOpen, controllersPoll, controllersRumble, controllersClose};
-const LiveCapture kLiveCaptureSdl = {captureOpen, captureListen, captureTake, capturePresent, captureClose};
+const LiveCapture kLiveCaptureSdl = {captureOpen, captureListen, captureTake, captureRateNow, captureClose};
 
 extern "C" const LiveSdl* liveSdlDevices() {
   static const LiveSdl devices = {&kLiveWindowSdl,  &kLiveSoundSdl, &kLiveControllersSdl,

@@ -2,6 +2,7 @@
 // recorded motor commands.
 #include "platform/include/pad.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <utility>
 #include <vector>
@@ -128,6 +129,20 @@ HostPadMotorCall hostPadMotorCallGet(u32 index) {
 void hostPadScriptInstall(std::vector<PadScriptEntry> entries) {
   script = std::move(entries);
   scriptNext = coverNext = 0;
+}
+
+void hostPadScriptStop() {
+  // The pads' and the microphone's lines end here; the cover's, which stand for the disc
+  // drive and not for a player, play on.
+  std::vector<PadScriptEntry> kept;
+  for (size_t i = std::min(scriptNext, coverNext); i < script.size(); ++i) {
+    if (i >= coverNext &&
+        (script[i].kind == PadScriptEntry::kCoverOpen || script[i].kind == PadScriptEntry::kCoverClose))
+      kept.push_back(script[i]);
+  }
+  script = std::move(kept);
+  scriptNext = script.size();
+  coverNext = 0;
 }
 
 // The cover lines due by now; the pads' lines wait for the game to read its pads.

@@ -6,15 +6,19 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/include/host.h"
+#include "platform/include/m2s.h"
 #include "platform/include/mic.h"
 #include "platform/include/pad.h"
+#include "platform/include/vi.h"
 #include "platform/live/devices.h"
 #include "platform/live/live.h"
 #include "srcSys/main/main.h"
@@ -47,6 +51,7 @@ class LiveTest : public SysTest {
     setenv("SDL_DISKAUDIOFILEIN", (dir + "/in.raw").c_str(), 1);
     setenv("SDL_DISKAUDIOFILE", (dir + "/out.raw").c_str(), 1);
     unsetenv("QUIZ_HOST_LIVE_KEYS");
+    liveCaptureAsk = 48000;
     hostLiveOptionsReset();
     char err[256] = "";
     ASSERT_EQ(hostLiveOption("--mic-device", "default", err, sizeof err), 2);
@@ -248,28 +253,138 @@ TEST_F(LiveTest, TheResetCombinationWorksFromAControllerAndTheKeyboard) {
 }
 
 // The capture device pulled out reads as no microphone in slot 1 (the game's warning then
-// shows); one plugged back in is the microphone again.
+// shows); one plugged back in, at the rate it had or at another, is the microphone again and
+// is heard.
 TEST_F(LiveTest, TheCaptureDeviceComesAndGoesAsTheMicrophone) {
-  frame();
-  EXPECT_EQ(MICProbeEx(1), MIC_RESULT_READY);
-  for (Uint32 id = 1; id < 16; ++id) {  // whichever the device's id is
+  std::vector<s16> ring(6144);
+  ASSERT_EQ(MICMount(1, ring.data(), static_cast<s32>(ring.size() * 2), nullptr), MIC_RESULT_READY);
+  M2SSetActiveChannel(1);
+  ASSERT_EQ(M2SOpen(), 0);
+  ASSERT_EQ(M2SStart(), 0);
+  for (const u32 rate : {48000u, 16000u}) {
+    SCOPED_TRACE(rate);
+    frame();
+    EXPECT_EQ(MICProbeEx(1), MIC_RESULT_READY);
+    for (Uint32 id = 1; id < 16; ++id) {  // whichever the device's id is
+      SDL_Event e{};
+      e.type = SDL_AUDIODEVICEREMOVED;
+      e.adevice.which = id;
+      e.adevice.iscapture = 1;
+      SDL_PushEvent(&e);
+    }
+    frame();
+    EXPECT_EQ(MICProbeEx(1), MIC_RESULT_NOCARD);
+    frame();
+    EXPECT_EQ(MICProbeEx(1), MIC_RESULT_NOCARD);
+    liveCaptureAsk = rate;  // the device comes back at this rate
     SDL_Event e{};
-    e.type = SDL_AUDIODEVICEREMOVED;
-    e.adevice.which = id;
+    e.type = SDL_AUDIODEVICEADDED;
+    e.adevice.which = 0;
     e.adevice.iscapture = 1;
     SDL_PushEvent(&e);
+    frame();
+    EXPECT_EQ(MICProbeEx(1), MIC_RESULT_READY);
+    // What it captures reaches the microphone (the disk driver reads its file in real time).
+    const u32 before = hostMicPendingSamples();
+    for (int i = 0; i < 500 && hostMicPendingSamples() == before; ++i) {
+      SDL_Delay(10);
+      hostPump();
+    }
+    EXPECT_GT(hostMicPendingSamples(), before);
   }
-  frame();
-  EXPECT_EQ(MICProbeEx(1), MIC_RESULT_NOCARD);
-  frame();
-  EXPECT_EQ(MICProbeEx(1), MIC_RESULT_NOCARD);
-  SDL_Event e{};
-  e.type = SDL_AUDIODEVICEADDED;
-  e.adevice.which = 0;
-  e.adevice.iscapture = 1;
-  SDL_PushEvent(&e);
-  frame();
-  EXPECT_EQ(MICProbeEx(1), MIC_RESULT_READY);
+}
+
+// A pad script plays as an attract mode until the player touches a key, a controller's
+// button or its stick: from that frame on the pads are the player's alone.
+TEST_F(LiveTest, ATouchEndsThePadScriptFromThatFrameOn) {
+  size_t a = 0;
+  struct Case {
+    const char* touch;
+    std::function<void(bool)> press;
+    u16 held;  // what pad 1 holds while touched (the controller is on port 1 with the keyboard)
+  };
+  const Case cases[] = {
+      {"key", [&](bool down) { key(SDL_SCANCODE_S, down); }, PAD_BUTTON_Y},
+      {"button", [&](bool down) { button(a, SDL_CONTROLLER_BUTTON_B, down); }, PAD_BUTTON_B},
+      {"stick", [&](bool down) { axis(a, SDL_CONTROLLER_AXIS_LEFTX, down ? 32767 : 0); }, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.touch);
+    // Live play afresh (the script untouched), a controller plugged in.
+    if (!pads.empty()) pull(a);
+    hostLiveStop();
+    char err[256] = "";
+    ASSERT_TRUE(hostLiveStart(HostOptions{}, err, sizeof err)) << err;
+    a = plug();
+    frame();
+    // Pad 1 holds A from the next retrace on, then Down five retraces later.
+    const u32 at = VIGetRetraceCount();
+    const std::string script = std::to_string(at + 1) + " 0 A\n" + std::to_string(at + 6) + " 0 DOWN\n";
+    ASSERT_TRUE(hostPadScriptParse(script.c_str(), "attract", 0, err, sizeof err)) << err;
+    std::vector<u16> held;
+    for (int i = 1; i <= 8; ++i) {
+      VIWaitForRetrace();
+      if (i == 3 || i == 4) c.press(i == 3);
+      hostLiveFrameEnd();
+      PADStatus status[PAD_MAX_CONTROLLERS];
+      PADRead(status);
+      held.push_back(status[0].button);
+    }
+    EXPECT_EQ(held, (std::vector<u16>{PAD_BUTTON_A, PAD_BUTTON_A, c.held, 0, 0, 0, 0, 0}));
+  }
+}
+
+// The close plays out what is queued, the last part of a device buffer filled with quiet
+// so that the device takes it whole.
+TEST(LiveSound, TheClosePlaysOutTheQueue) {
+  const std::string dir = TEST_BINARY_DIR "/test-live/sound";
+  std::filesystem::create_directories(dir);
+  setenv("SDL_AUDIODRIVER", "disk", 1);
+  setenv("SDL_DISKAUDIOFILE", (dir + "/played.raw").c_str(), 1);
+  char err[256] = "";
+  ASSERT_TRUE(liveSdlStart(false, true, err, sizeof err)) << err;
+  ASSERT_TRUE(kLiveSoundSdl.open(32000, 533, err, sizeof err)) << err;
+  const std::vector<s16> sound(2 * 1000, 7);  // not a whole number of device buffers
+  kLiveSoundSdl.play(sound.data(), 1000);
+  EXPECT_TRUE(kLiveSoundSdl.close());
+  liveSdlStop();
+  std::ifstream in(dir + "/played.raw", std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_EQ(bytes.size(), 1024u * 4);  // four device buffers of 256 frames
+  std::vector<s16> want(2 * 1024, 0);
+  std::fill_n(want.begin(), 2 * 1000, 7);
+  EXPECT_EQ(std::memcmp(bytes.data(), want.data(), bytes.size()), 0);
+}
+
+// A real-time device (SDL's dummy driver pulls as a sound card does): it starts on the
+// newest of what comes before it, once its lead is queued; fed ahead, it never runs dry;
+// starved, it does, once, and plays again only when the lead is queued anew.
+TEST(LiveSound, ARealTimeDeviceRunsDryOnlyWhenStarved) {
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  char err[256] = "";
+  ASSERT_TRUE(liveSdlStart(false, true, err, sizeof err)) << err;
+  ASSERT_TRUE(kLiveSoundSdl.open(32000, 533, err, sizeof err)) << err;
+  const std::vector<s16> sound(2 * 6000, 100);
+  auto playOut = [&](u64 down) {
+    for (int i = 0; i < 5000 && kLiveSoundSdl.queued() > down; ++i) SDL_Delay(1);
+  };
+  for (u32 round = 0; round < 2; ++round) {
+    kLiveSoundSdl.play(sound.data(), 6000);
+    EXPECT_EQ(kLiveSoundSdl.queued(), 533u + 256u);  // the lead beyond the device's buffer
+    playOut(533);                                    // the device has taken its first buffer: it plays
+    kLiveSoundSdl.play(sound.data(), 6000);
+    playOut(600);  // fed: more than a device buffer still queued
+    EXPECT_EQ(kLiveSoundSdl.gaps(), round);
+    for (int i = 0; i < 5000 && kLiveSoundSdl.gaps() == round; ++i) SDL_Delay(1);  // starved
+    EXPECT_EQ(kLiveSoundSdl.gaps(), round + 1);
+    // Less than the lead: the device waits for it, no gap more.
+    kLiveSoundSdl.play(sound.data(), 500);
+    SDL_Delay(100);
+    EXPECT_EQ(kLiveSoundSdl.queued(), 500u);
+    EXPECT_EQ(kLiveSoundSdl.gaps(), round + 1);
+  }
+  kLiveSoundSdl.close();
+  liveSdlStop();
 }
 
 // The test rig's key presses: what a line holds, and the lines refused.

@@ -1,12 +1,14 @@
 #!/bin/sh
 # quizmain --window on a real X server (Xvfb): keys sent from outside by xdotool move the
-# answer cursor and answer the first question, open the pause menu in the second; the
-# screen is taken with ImageMagick's import. Skipped (77) where Xvfb, xdotool or import is
-# missing. The window's frames, recorded as PNGs, tell how far the run is.
+# answer cursor and answer the first question, open the pause menu in the second, where F11
+# makes the window full screen and a window again, without a window manager and then with
+# one (openbox, where it is installed); the screen is taken with ImageMagick's import.
+# Skipped (77) where Xvfb, xdotool, xwininfo or ImageMagick is missing. The window's frames, recorded as
+# PNGs, tell how far the run is and what the screen should show.
 # xvfb.sh QUIZMAIN FRAME_PROBE CARD_DIR OUT_DIR
 set -e
 quizmain=$1 probe=$2 card=$3 out=$4
-for tool in Xvfb xdotool import; do
+for tool in Xvfb xdotool xwininfo import convert compare; do
   command -v $tool >/dev/null || { echo "skipped: no $tool"; exit 77; }
 done
 rm -rf "$out" "$card" && mkdir -p "$out/window" "$card"
@@ -14,7 +16,8 @@ export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp 3>"$out/display" 2>"$out/xvfb.log" &
 xvfb=$!
 game=
-trap 'kill $game $xvfb 2>/dev/null || true' EXIT
+wm=
+trap 'kill $game $wm $xvfb 2>/dev/null || true' EXIT
 waited=0
 until [ -s "$out/display" ]; do
   sleep 0.1; waited=$((waited + 1))
@@ -32,6 +35,37 @@ wait_frame() {
     kill -0 $game 2>/dev/null || { echo "quizmain ended before frame $1"; exit 1; }
   done
 }
+# shows_whole SHOT WxH+X+Y: the screen shows the window's last picture whole at that place
+# (the picture's layout at any scale: a part of it magnified, or a picture beside it, is
+# far from it).
+shows_whole() {
+  frame=$(ls -d "$out"/window/frame* | tail -n 1)
+  convert "$1" -crop "$2" +repage -resize '640x480!' "$1.picture.png"
+  convert "$frame" -resize '640x480!' "$1.frame.png"
+  rmse=$(compare -metric RMSE "$1.picture.png" "$1.frame.png" null: 2>&1 | sed -n 's/.*(\([0-9.e-]*\)).*/\1/p')
+  echo "$(basename "$1") at $2: $rmse from the window's picture"
+  awk -v e="$rmse" 'BEGIN { exit !(e != "" && e < 0.05) }'
+}
+# window_at: the window's place on the screen, WxH+X+Y (inside a window manager's frame).
+window_at() {
+  xwininfo -id "$(xdotool search --name '^quizmain$' | head -n 1)" |
+    awk '/Absolute upper-left X/ { x = $NF } /Absolute upper-left Y/ { y = $NF }
+         /Width:/ { w = $NF } /Height:/ { h = $NF } END { print w "x" h "+" x "+" y }'
+}
+# fullscreen_and_back NAME: F11 twice; the screen after each shows the whole picture, on
+# the whole (4:3) screen, then in the window where it was.
+fullscreen_and_back() {
+  where=$(window_at)
+  press F11
+  wait_frame "$(( $(ls "$out"/window/frame* | wc -l) + 30 ))"
+  import -window root "$out/$1-full.png"
+  shows_whole "$out/$1-full.png" 800x600+0+0
+  press F11
+  wait_frame "$(( $(ls "$out"/window/frame* | wc -l) + 30 ))"
+  import -window root "$out/$1-back.png"
+  [ "$(window_at)" = "$where" ] || { echo "$1: the window came back at $(window_at), not $where"; exit 1; }
+  shows_whole "$out/$1-back.png" "$where"
+}
 # press KEY: held a fifth of a second, as a finger does.
 press() {
   xdotool keydown "$1"; sleep 0.2; xdotool keyup "$1"
@@ -41,15 +75,26 @@ xdotool search --sync --name '^quizmain$' windowfocus --sync
 # Question 1: down to the lower left answer (the right one), then A (the X key).
 wait_frame 575
 press Down
-wait_frame "$(( $(ls "$out/window" | wc -l) + 20 ))"
+wait_frame "$(( $(ls "$out"/window/frame* | wc -l) + 20 ))"
 import -window root "$out/question.png"
 press x
 # Question 2: START (Enter) opens the pause menu.
 wait_frame 900
 press Return
-shown=$(ls "$out/window" | wc -l)
+shown=$(ls "$out"/window/frame* | wc -l)
 wait_frame $((shown + 70))
 import -window root "$out/pause.png"
+# The pause menu holds the picture still while F11 goes to full screen and back.
+fullscreen_and_back bare
+if command -v openbox >/dev/null; then
+  openbox >"$out/openbox.log" 2>&1 &
+  wm=$!
+  sleep 2
+  xdotool search --sync --name '^quizmain$' windowactivate --sync
+  fullscreen_and_back managed
+else
+  echo "no openbox: full screen with a window manager not tried"
+fi
 press Escape
 status=0
 wait $game || status=$?
@@ -58,6 +103,6 @@ echo "status $status"
 cat "$out/run.txt"
 [ $status -eq 0 ] && grep -q '^frames .*, verdicts R' "$out/run.txt"
 # The pause menu in the window's last frames: its gold title and cursor ring.
-"$probe" "$(ls -d "$out"/window/* | tail -n 1)" 172 123 468 287 800 4000 255 210 60 30
+"$probe" "$(ls -d "$out"/window/frame* | tail -n 1)" 172 123 468 287 800 4000 255 210 60 30
 # The screenshots: the window's picture on the X screen (the dark blue of the quiz set).
 "$probe" "$out/question.png" 0 0 640 480 50000 307200 20 30 80 60
