@@ -96,10 +96,11 @@ constexpr u32 kMixRate = 32000;
 // The mix's frames a field of virtual time holds, played over a field of real time: the
 // device runs at the mix's 32000 Hz x (real field rate / virtual field rate).
 u32 soundRate() { return VIGetTvFormat() == VI_PAL ? kMixRate : kMixRate * 1000 / 1001; }
-// What the sound device holds queued beyond its own buffer before it plays: a field and a
-// half, so that a frame may end that late before the sound runs dry, and a key's sound is
-// heard within 50 ms of its press.
-u32 soundLead() { return soundRate() * 3 / 2 / 60; }
+// What the sound device holds queued beyond its own buffer (8 ms) before it plays: a field
+// and a quarter (21 ms), so that a frame may end 12 ms late before the sound runs dry, and
+// a key's sound is heard within 50 ms of its press (at most a field until the keys are
+// taken, the frame's work, the lead, the device's buffer).
+u32 soundLead() { return soundRate() * 5 / 4 / 60; }
 
 void mixToSound(const s16* frames, u64 count) { sound.play(frames, count); }
 
@@ -352,8 +353,8 @@ const char* hostLiveUsage() {
          "                      sound on the sound device, the keyboard as pad 1 and game\n"
          "                      controllers as pads 1 to 4, plugged and pulled as it runs;\n"
          "                      closing it, Esc or the display going away ends the run as\n"
-         "                      --frames does (the summary line counts the late frames); no\n"
-         "                      display: status 2\n"
+         "                      --frames does (the summary line counts the late frames and\n"
+         "                      the sound gaps); no display: status 2\n"
          "  --mic-device NAME   a capture device as the microphone in slot 1 (default: the\n"
          "                      system's default device), heard while the game listens;\n"
          "                      pulled out and plugged in as the device goes and comes\n"
@@ -424,13 +425,9 @@ bool hostLiveStart(const HostOptions& opts, char* err, int errLen) {
 
 bool hostLiveFrameEnd() {
   if (!live) return false;
-  windowWorkBegin();
-  controllers.poll(&input);
-  for (; input.fullscreenToggles > 0; --input.fullscreenToggles) window.toggleFullscreen();
-  // A quit that came of the display going (a Wayland compositor's connection closed).
-  if (input.quit && window.gone()) displayGone = true;
   const s64 due = paceSchedule();
-  if (asked.window && drawing && drawnLast && !displayGone) {
+  if (asked.window && drawing && drawnLast) {
+    windowWorkBegin();
     u32 w, h;
     hostShownFrameSize(&w, &h);
     size_t pitch = 0;
@@ -438,10 +435,8 @@ bool hostLiveFrameEnd() {
       hostShownFrameInto(rgb, pitch);
       window.show(due);
     }
+    windowWorkEnd();
   }
-  windowWorkEnd();
-  applyInput();
-  if (micOpen) captureFollow();
   const LivePace::End end = pacer.end(nowNs(), fieldNs());
   if (end.late) ++lateFrames;
   if (asked.window) {
@@ -450,6 +445,16 @@ bool hostLiveFrameEnd() {
     hostGxSetDrawing(drawing ? TRUE : FALSE);
   }
   std::this_thread::sleep_until(Clock::time_point(std::chrono::nanoseconds(pacer.due)));
+  // The player's input is taken at the retrace, as late as can be before the next frame
+  // reads it.
+  windowWorkBegin();
+  controllers.poll(&input);
+  for (; input.fullscreenToggles > 0; --input.fullscreenToggles) window.toggleFullscreen();
+  // A quit that came of the display going (a Wayland compositor's connection closed).
+  if (input.quit && window.gone()) displayGone = true;
+  windowWorkEnd();
+  applyInput();
+  if (micOpen) captureFollow();
   return input.quit;
 }
 

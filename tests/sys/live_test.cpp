@@ -342,7 +342,7 @@ TEST(LiveSound, TheClosePlaysOutTheQueue) {
   setenv("SDL_AUDIODRIVER", "disk", 1);
   setenv("SDL_DISKAUDIOFILE", (dir + "/played.raw").c_str(), 1);
   char err[256] = "";
-  ASSERT_TRUE(liveSdlStart(false, true, err, sizeof err)) << err;
+  ASSERT_TRUE(liveSdlStart(false, true, nullptr, err, sizeof err)) << err;
   ASSERT_TRUE(kLiveSoundSdl.open(32000, 533, err, sizeof err)) << err;
   const std::vector<s16> sound(2 * 1000, 7);  // not a whole number of device buffers
   kLiveSoundSdl.play(sound.data(), 1000);
@@ -362,7 +362,7 @@ TEST(LiveSound, TheClosePlaysOutTheQueue) {
 TEST(LiveSound, ARealTimeDeviceRunsDryOnlyWhenStarved) {
   setenv("SDL_AUDIODRIVER", "dummy", 1);
   char err[256] = "";
-  ASSERT_TRUE(liveSdlStart(false, true, err, sizeof err)) << err;
+  ASSERT_TRUE(liveSdlStart(false, true, nullptr, err, sizeof err)) << err;
   ASSERT_TRUE(kLiveSoundSdl.open(32000, 533, err, sizeof err)) << err;
   const std::vector<s16> sound(2 * 6000, 100);
   auto playOut = [&](u64 down) {
