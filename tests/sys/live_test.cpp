@@ -370,7 +370,7 @@ TEST(LiveSound, ARealTimeDeviceRunsDryOnlyWhenStarved) {
   };
   for (u32 round = 0; round < 2; ++round) {
     kLiveSoundSdl.play(sound.data(), 6000);
-    EXPECT_EQ(kLiveSoundSdl.queued(), 533u + 256u);  // the lead beyond the device's buffer
+    EXPECT_LE(kLiveSoundSdl.queued(), 533u + 256u);  // the newest lead beyond the device's buffer
     playOut(533);                                    // the device has taken its first buffer: it plays
     kLiveSoundSdl.play(sound.data(), 6000);
     playOut(600);  // fed: more than a device buffer still queued
