@@ -28,7 +28,8 @@ add_test(NAME quizmain.Live.XServerTakesKeysFromOutside
     ${quizmain_cards}/live-xvfb ${CMAKE_BINARY_DIR}/test-live/xvfb)
 set_tests_properties(quizmain.Live.XServerTakesKeysFromOutside PROPERTIES TIMEOUT 500 SKIP_RETURN_CODE 77)
 # The X server goes away mid-run (killed at three frames, the game's connection killed, the
-# server stopped and the game sent SIGTERM): each run ends as Esc does, its outputs in place.
+# server stopped and the game sent SIGTERM), and a Wayland compositor: each run ends as Esc
+# does, its outputs in place.
 add_test(NAME quizmain.Live.DisplayLostEndsTheRunAsEsc
   COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/live/display_lost.sh $<TARGET_FILE:quizmain>
     ${quizmain_cards}/live-display-lost ${CMAKE_BINARY_DIR}/test-live/display-lost)

@@ -2,10 +2,12 @@
 # quizmain --window on an X server of its own (Xvfb) that goes away mid-run, one server a
 # case: killed at a frame of the boot, of the title and of the first question; the game's
 # connection killed from outside (xkill); the server stopped (SIGSTOP, it no longer answers)
-# and the game sent SIGTERM. Each run ends as Esc ends it: status as the case says, one
-# summary line counting the frames shown, the audio file whole and in place with the sound
-# of those frames, the frames and the card in place (no file left half written), and one
-# line on stderr that says why. Skipped (77) where Xvfb, xdotool or xkill is missing.
+# and the game sent SIGTERM; a Wayland compositor (weston, in a window of the X server)
+# killed under a game on Wayland (that case skipped where weston is missing). Each run ends
+# as Esc ends it: status as the case says, one summary line counting the frames shown, the
+# audio file whole and in place with the sound of those frames, the frames and the card in
+# place (no file left half written), and one line on stderr that says why. Skipped (77)
+# where Xvfb, xdotool or xkill is missing.
 # display_lost.sh QUIZMAIN CARD_DIR OUT_DIR
 set -u
 quizmain=$1 card=$2 out=$3
@@ -15,14 +17,14 @@ for tool in Xvfb xdotool xkill; do
 done
 rm -rf "$out" && mkdir -p "$out" || exit 1
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
-xvfb= game=
-trap 'kill -CONT $xvfb 2>/dev/null; kill -KILL $game $xvfb 2>/dev/null; true' EXIT
+xvfb= game= compositor=
+trap 'kill -CONT $xvfb 2>/dev/null; kill -KILL $game $compositor $xvfb 2>/dev/null; true' EXIT
 failed=0
 fail() {
   echo "$run: $*"
   failed=1
 }
-# FRAME HOW STATUS WHY: at FRAME the display goes (HOW: kill, xkill or stop); the run's
+# FRAME HOW STATUS WHY: at FRAME the display goes (HOW: kill, xkill, stop or wayland); the run's
 # status; the line's reason.
 while read -r frame how want why; do
   run=$out/$frame-$how
@@ -34,7 +36,23 @@ while read -r frame how want why; do
     sleep 0.1; n=$((n + 1))
     [ $n -lt 100 ] || { echo "skipped: Xvfb did not start"; exit 77; }
   done
-  DISPLAY=":$(cat "$run/display")" SDL_AUDIODRIVER=dummy QUIZ_HOST_WINDOW_RECORD="$run/window" \
+  display=":$(cat "$run/display")"
+  set -- env -u WAYLAND_DISPLAY DISPLAY="$display" SDL_VIDEODRIVER=x11
+  # The Wayland case: a compositor of its own, in a window of the X server.
+  if [ $how = wayland ]; then
+    command -v weston >/dev/null || { echo "$frame $how: skipped: no weston"; kill -KILL $xvfb; continue; }
+    mkdir -m 700 "$run/runtime"
+    XDG_RUNTIME_DIR="$run/runtime" DISPLAY="$display" weston --backend=x11-backend.so --socket=wayland \
+      --idle-time=0 >"$run/weston.log" 2>&1 &
+    compositor=$!
+    n=0
+    until [ -S "$run/runtime/wayland" ]; do
+      sleep 0.1; n=$((n + 1))
+      [ $n -lt 100 ] || { echo "$frame $how: skipped: weston did not start"; kill -KILL $compositor $xvfb; continue 2; }
+    done
+    set -- env -u DISPLAY XDG_RUNTIME_DIR="$run/runtime" WAYLAND_DISPLAY=wayland SDL_VIDEODRIVER=wayland
+  fi
+  "$@" SDL_AUDIODRIVER=dummy QUIZ_HOST_WINDOW_RECORD="$run/window" \
     "$quizmain" --window --card "$card/$frame" --audio-out "$run/sound.wav" --frames-out "$run/frames" \
     --frames-every 25 >"$run/out" 2>"$run/err" &
   game=$!
@@ -46,8 +64,9 @@ while read -r frame how want why; do
   done
   case $how in
     kill) kill -KILL $xvfb ;;
-    xkill) DISPLAY=":$(cat "$run/display")" xkill -id "$(DISPLAY=":$(cat "$run/display")" xdotool search --name '^quizmain$' | head -n 1)" >/dev/null ;;
+    xkill) DISPLAY="$display" xkill -id "$(DISPLAY="$display" xdotool search --name '^quizmain$' | head -n 1)" >/dev/null ;;
     stop) kill -STOP $xvfb && sleep 2 && kill -TERM $game ;;
+    wayland) kill -KILL $compositor ;;
   esac
   # The run ends within 30 s of it; else it is killed, and the case fails.
   n=0
@@ -58,7 +77,7 @@ while read -r frame how want why; do
   wait $game
   status=$?
   game=
-  kill -CONT $xvfb 2>/dev/null; kill -KILL $xvfb 2>/dev/null; wait $xvfb 2>/dev/null; xvfb=
+  kill -CONT $xvfb 2>/dev/null; kill -KILL $xvfb 2>/dev/null; wait $xvfb 2>/dev/null; xvfb= compositor=
   echo "$frame $how: status $status; $(cat "$run/out")"
   [ "$status" -eq "$want" ] || fail "status $status, not $want"
   [ "$(grep -c '^frames ' "$run/out")" -eq 1 ] || fail "no summary line"
@@ -87,6 +106,7 @@ done <<'CASES'
 300 kill 0 the display has gone
 600 kill 0 the display has gone
 150 xkill 0 the display has gone
+350 wayland 0 the display has gone
 100 stop 143 the display does not answer
 CASES
 exit $failed
