@@ -41,8 +41,7 @@ void line(const Primitive& p, const RVertex& a, const RVertex& b) {
   drawLine(p, a, b);
 }
 
-void drawVertices(const Primitive& p, GXPrimitive type, const std::vector<RVertex>& v) {
-  const u32 n = static_cast<u32>(v.size());
+void drawVertices(const Primitive& p, GXPrimitive type, const RVertex* v, u32 n) {
   switch (type) {
     case GX_TRIANGLES:
       for (u32 i = 0; i + 2 < n; i += 3) triangle(p, v[i], v[i + 1], v[i + 2]);
@@ -86,8 +85,8 @@ void drawVertices(const Primitive& p, GXPrimitive type, const std::vector<RVerte
 void hostGxDraw(GXPrimitive type, const HostGxVertex* in, u32 n, const HostGxState& s) {
   if (!hostGxDrawing() || n == 0) return;
   gxr::nextPrimitiveTexels();
-  static std::vector<gxr::RVertex> v;
-  v.resize(n);
+  static std::vector<gxr::RVertex> v;  // grows only: the first n are this primitive's
+  if (v.size() < n) v.resize(n);
   for (u32 i = 0; i < n; ++i) {
     gxr::transformVertex(s, in[i], v[i]);
     gxr::toScreen(s, v[i]);
@@ -98,6 +97,6 @@ void hostGxDraw(GXPrimitive type, const HostGxVertex* in, u32 n, const HostGxSta
   gxr::Primitive& p = gxr::drawWorkers() == 1 ? alone : *new (gxr::jobMemory(sizeof(gxr::Primitive))) gxr::Primitive;
   p.s = &s, p.px = gxr::pixelStateOf(s);
   gxr::compileTev(s, p.tev);
-  gxr::drawVertices(p, type, v);
+  gxr::drawVertices(p, type, v.data(), n);
   gxr::endPrimitive();
 }

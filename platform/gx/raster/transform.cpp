@@ -82,12 +82,22 @@ const f32 (*texMatrix(const HostGxState& s, u32 id))[4] {
 
 }  // namespace
 
+// The transformed normal is read only by lit channels.
+bool normalNeeded(const HostGxState& s) {
+  for (u32 n = 0; n < s.numChans && n < 2; ++n) {
+    if (s.chanCtrl[GX_COLOR0 + n].enable || s.chanCtrl[GX_ALPHA0 + n].enable) return true;
+  }
+  return false;
+}
+
 void transformVertex(const HostGxState& s, const HostGxVertex& in, RVertex& out) {
   const u32 slot = (in.mtxIdx / 3) % 10;
-  f32 view[3], nrm[3];
+  f32 view[3], nrm[3] = {0, 0, 0};
   mul34(s.posMtx[slot], in.pos, 1.0f, view);
-  for (int r = 0; r < 3; ++r) nrm[r] = dot3(s.nrmMtx[slot][r], in.nrm);
-  normalize(nrm);
+  if (normalNeeded(s)) {
+    for (int r = 0; r < 3; ++r) nrm[r] = dot3(s.nrmMtx[slot][r], in.nrm);
+    normalize(nrm);
+  }
   const f32(&p)[4][4] = s.projection;
   if (s.projectionType == GX_ORTHOGRAPHIC) {
     out.clip[0] = p[0][0] * view[0] + p[0][3];

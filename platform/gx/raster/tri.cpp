@@ -361,26 +361,30 @@ void alignedFlatSpans(const FastPixel& f, s32 y, s32 xs, s32 xe, const f32* cur,
 
 // Any other run in one flat colour without depth: four pixels at a time, their texels
 // (filtered, nearest or none: white) fetched one by one as the one-pixel path fetches them.
+// Only the texture coordinates are read (none untextured), so only they are stepped: each
+// slot steps alone, to the values stepping all of them gives.
 template <FastTex kTex, TevShortcut kOp, bool kBlend>
-void flatSpans(const FastPixel& f, s32 y, s32 xs, s32 xe, f32* cur, const f32* step, u32 count) {
+void flatSpans(const FastPixel& f, s32 y, s32 xs, s32 xe, f32* cur, const f32* step, u32) {
   const Span4 k = span4For(f.flatRas, f.alphaUpdate);
   const TexelGrid grid{f.sm.rgba, f.sm.width, f.sm.height, f.sm.wrapS, f.sm.wrapT};
   const size_t row = static_cast<size_t>(y) * kEfbWidth;
+  constexpr bool kSampled = kTex != FT_NONE && kOp != TEV_PASSCLR;
+  f32 s = cur[f.sSlot], t = cur[f.tSlot];
+  const f32 ds = step[f.sSlot], dt = step[f.tSlot];
   alignas(16) u8 texels[16];
   std::memset(texels, 255, sizeof texels);
   s32 x = xs;
   for (; x + 4 <= xe; x += 4) {
     for (int i = 0; i < 4; ++i) {
-      if (kTex != FT_NONE && kOp != TEV_PASSCLR) {
-        sampleGrid(grid, kTex == FT_LINEAR, cur[f.sSlot], cur[f.tSlot], texels + 4 * i);
-      }
-      for (u32 n = 0; n < count; ++n) cur[n] += step[n];
+      if (kSampled) sampleGrid(grid, kTex == FT_LINEAR, s, t, texels + 4 * i);
+      if (kTex != FT_NONE) s += ds, t += dt;
     }
     span4<kOp, kBlend>(k, texels, efb().color[row + static_cast<size_t>(x)]);
   }
+  if (kTex != FT_NONE) cur[f.sSlot] = s, cur[f.tSlot] = t;
   for (; x < xe; ++x) {
     fastShade<false, true, kTex, kBlend>(f, x, y, cur, 0, 0);
-    for (u32 n = 0; n < count; ++n) cur[n] += step[n];
+    if (kTex != FT_NONE) cur[f.sSlot] += ds, cur[f.tSlot] += dt;
   }
 }
 #endif
