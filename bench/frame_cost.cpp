@@ -6,8 +6,9 @@
 //   drawn    the game and the software rasterizer drawing every frame into the frame buffer
 //            VI shows, and that frame's colours taken as the window takes them to show it
 //   window   what a --window run does in a frame but wait for the retrace: the game, the
-//            drawing, the frame's colours and the window's upload and present (SDL's
-//            offscreen video driver unless SDL_VIDEODRIVER says otherwise)
+//            drawing, the frame's colours written into the window's picture and its
+//            upload and present (SDL's offscreen video driver unless SDL_VIDEODRIVER says
+//            otherwise)
 //   written  the game, the drawing and --frames-out writing each frame as a PNG file
 // Each drawing way runs once with the drawing on the game's thread (workers 1) and once
 // with the rasterizer's workers as a run has them (or as --workers lists), beside each other.
@@ -130,8 +131,20 @@ void openWindow() {
   for (;;) {
     frames.start();
     mainLoopFrame();
-    if (shown) hostShownFrameRgb(rgb, &width, &height);
-    if (window) sdl->window->show(rgb.data(), width, height);
+    if (window) {
+      // As a live run shows a frame: its colours written into the window's picture in
+      // place, shown at once (no retrace waited for).
+      hostShownFrameSize(&width, &height);
+      size_t pitch = 0;
+      if (u8* picture = sdl->window->picture(width, height, &pitch)) {
+        hostShownFrameInto(picture, pitch);
+        timespec t{};
+        clock_gettime(CLOCK_MONOTONIC, &t);
+        sdl->window->show(static_cast<s64>(t.tv_sec) * 1000000000 + t.tv_nsec);
+      }
+    } else if (shown) {
+      hostShownFrameRgb(rgb, &width, &height);
+    }
     hostFrameEnd();  // the last one reports and exits
     frames.end();
   }

@@ -117,13 +117,8 @@ void hostShownFrameInto(u8* rgb, size_t pitch) {
   const size_t line = static_cast<size_t>(shown.width) * 3;
   if (!shown.fb) {
     for (u32 y = 0; y < shown.height; ++y) std::memset(rgb + y * pitch, 0, line);
-  } else if (pitch == line) {
-    hostGxXfbToRgb(shown.fb, shown.width, shown.height, rgb);
   } else {
-    const u8* xfb = static_cast<const u8*>(shown.fb);
-    for (u32 y = 0; y < shown.height; ++y) {
-      hostGxXfbToRgb(xfb + static_cast<size_t>(y) * shown.width * 2, shown.width, 1, rgb + y * pitch);
-    }
+    hostGxXfbToRgb(shown.fb, shown.width, shown.height, rgb, pitch);
   }
 }
 

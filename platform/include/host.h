@@ -465,8 +465,8 @@ u32 hostGxDrawWorkers();  // how many it is (decided at the first primitive draw
 GXColor hostGxEfbColor(u32 x, u32 y);
 u32 hostGxEfbDepth(u32 x, u32 y);
 // An external frame buffer as GXCopyDisp writes it (two-pixel Y Cb Y Cr groups, width
-// pixels a line) converted to RGB bytes.
-void hostGxXfbToRgb(const void* xfb, u32 width, u32 height, u8* rgb);
+// pixels a line) converted to RGB bytes, `pitch` bytes a line (0: width x 3).
+void hostGxXfbToRgb(const void* xfb, u32 width, u32 height, u8* rgb, size_t pitch = 0);
 const GXRenderModeObj& hostViMode();  // the render mode VI was last configured with
 // Frames out: from now on every frame shown whose number is a multiple of `every` is
 // written as DIR/frameNNNNNN.png (dir nullptr: none).

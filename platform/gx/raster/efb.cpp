@@ -165,6 +165,7 @@ struct XfbToRgb {
   const u8* in;
   u32 width, height;
   u8* rgb;
+  size_t pitch;
 };
 
 void xfbRowsToRgb(const void* data, const Band& band) {
@@ -177,7 +178,7 @@ void xfbRowsToRgb(const void* data, const Band& band) {
     u32 x = 0;
 #if GXR_SPAN4
     for (; x + 4 <= width; x += 4) {
-      rgbQuad(in + (static_cast<size_t>(y) * width + x) * 2, rgb + (static_cast<size_t>(y) * width + x) * 3);
+      rgbQuad(in + (static_cast<size_t>(y) * width + x) * 2, rgb + y * c.pitch + x * 3);
     }
 #endif
     for (; x < width; x += 2) {
@@ -185,7 +186,7 @@ void xfbRowsToRgb(const void* data, const Band& band) {
       const f32 u = g[1] - 128.0f, v = g[3] - 128.0f;
       for (u32 k = 0; k < 2 && x + k < width; ++k) {
         const f32 Y = 1.164f * (g[2 * k] - 16.0f);
-        u8* o = rgb + (static_cast<size_t>(y) * width + x + k) * 3;
+        u8* o = rgb + y * c.pitch + (x + k) * 3;
         o[0] = clamp8(Y + 1.596f * v), o[1] = clamp8(Y - 0.813f * v - 0.391f * u), o[2] = clamp8(Y + 2.018f * u);
       }
     }
@@ -237,8 +238,8 @@ void hostGxCopyDisplay(void* dest, bool clear, const HostGxState& s) {
     onWorkers(copyDisplayRows, &c, static_cast<s32>(c.r.top), static_cast<s32>(c.r.top + c.r.height));
 }
 
-void hostGxXfbToRgb(const void* xfb, u32 width, u32 height, u8* rgb) {
-  const XfbToRgb c{static_cast<const u8*>(xfb), width, height, rgb};
+void hostGxXfbToRgb(const void* xfb, u32 width, u32 height, u8* rgb, size_t pitch) {
+  const XfbToRgb c{static_cast<const u8*>(xfb), width, height, rgb, pitch ? pitch : static_cast<size_t>(width) * 3};
   onWorkers(xfbRowsToRgb, &c, 0, static_cast<s32>(height));
 }
 

@@ -198,7 +198,10 @@ void queueJob(DrawJob draw, const void* data, s32 y0, s32 y1) {
 void joinDrawing() { waitForWorkers(); }
 
 void onWorkers(DrawJob job, const void* data, s32 y0, s32 y1) {
-  if (drawWorkers() == 1) return job(data, Band{0, 1});
+  if (drawWorkers() == 1 || y1 - y0 <= kBandRows) {  // a band or less: not worth the others' time
+    waitForWorkers();
+    return job(data, Band{0, 1});
+  }
   queueJob(job, data, y0, y1);
   waitForWorkers();
 }
