@@ -13,7 +13,8 @@ been trained on:
                manifest-nofestival.tsv                                         --nofestival
   COLOUR-NdB   the voices trials with white, pink, brown noise or babble of
                other voices at 20, 10 and 5 dB SNR                             --language
-  nonspeech-K  noise colours, babble, hum, clicks, tones: must be rejected     --language
+  nonspeech-K  noise colours, babble, hum, clicks, tones, people-babble (recorded
+               speakers held back and synthetic voices never trained): rejected --language
 Each speech trial puts the spoken word among 3 other words of its test (right of 4; right
 and accepted at the threshold; a wrong word accepted), and once more against 4 other words
 (out-of-list: rejected when there is no answer or it is below the threshold). A non-speech

@@ -439,10 +439,15 @@ def trainer(a):
     shutil.rmtree(a.work, ignore_errors=True)
     subprocess.run([sys.executable, a.mkspeech, "ja", a.work, "--small"], check=True, capture_output=True)
     manifest = os.path.join(a.work, "manifest.tsv")
+    first = open(manifest, encoding="utf-8").readline().rstrip("\n").split("\t")
     with open(manifest, "a", encoding="utf-8") as f:
         for i in range(4):
             noise_wav(os.path.join(a.work, f"noise{i}.wav"), 1.0, i)
             f.write(f"train\t{os.path.join(a.work, f'noise{i}.wav')}\t-\t-\n")
+        # A phrase the lexicon lacks (heard with its row's units, not shipped), and speech
+        # for the code books alone.
+        f.write(f"train\t{first[1]}\tphrase_of_a_recording\t{first[3]}\n")
+        f.write(f"books\t{first[1]}\t-\t-\n")
     # A unit no training word uses, with a fallback: the language has it all the same.
     units = os.path.join(a.work, "units.txt")
     with open(units, "w", encoding="utf-8") as f:
@@ -454,8 +459,11 @@ def trainer(a):
     check(p.returncode == 0, "the trainer runs: " + (p.stderr.strip().splitlines() or [""])[-1])
     p = subprocess.run([a.speechtrain, "check", lang], capture_output=True, text=True)
     check(p.returncode == 0, "the trained blob passes the language check")
+    shipped_words = {l.split("\t")[0] for l in open(os.path.join(a.work, "tiny.lex"), encoding="utf-8")}
+    check("phrase_of_a_recording" not in shipped_words and first[2] in shipped_words,
+          "a phrase the lexicon lacks trains but is not written into the language's lexicon")
     rows = [l.rstrip("\n").split("\t") for l in open(manifest, encoding="utf-8")]
-    train = [(r[1], r[2]) for r in rows if r[0] == "train" and r[2] != "-"]
+    train = [(r[1], r[2]) for r in rows if r[0] == "train" and r[2] not in ("-", "phrase_of_a_recording")]
     vocab = sorted({w for _, w in train})
     right = 0
     for wav, word in train:

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Synthetic speech for the language trainer and the accuracy suite.
 
-  mkspeech.py LANG OUTDIR [--small] [--scale X] [--jobs N]
+  mkspeech.py LANG OUTDIR [--small] [--scale X] [--jobs N] [--people]
   mkspeech.py --make-words LANG          (re-chooses tools/speechtrain/words/LANG_*.txt)
   mkspeech.py --fixtures LANG tests/fixtures/speech     (the few held-out files of CI)
 
@@ -11,12 +11,25 @@ with every accent of the language and every voice variant, and festival's Englis
 Every training utterance is a word said by a random voice, speed and pitch and passed
 through a random recipe of corpus/augment.py (effects, channel, room, level, noise).
 
+Recorded people (corpus/people.py: Debian's hedgewars-data, fillets-ng-data-cs and -nl,
+warzone2100-data): the held-back packs (people.HELD_PACKS) are never trained; their English
+phrases are the "dev-people" set, recorded speakers that calibrate the penalties beside the
+development voices, and their speech beside held-out synthetic words makes the
+people-babble test of both languages. With --people (not the shipped languages:
+docs/speech.md says what it gave) the other recordings train too: English phrases the
+English models, PEOPLE_COPIES times each through random recipes (the first clean), and the
+training babble; laughs, grunts and coughs the noise states, NONSPEECH_COPIES times each
+(the held-back packs' are development non-speech); speech of any language with no
+transcript the code books (the "books" set).
+
 Held-out protocol: the held-out variants (voices.HELD_VARIANTS) and the development variants
 never speak a training utterance; the held-out words are never trained; test noise and
 babble come from their own stretch of the noise banks and other voices. OUTDIR gets
-  manifest.tsv            SET WAV WORD PHONES: sets train and dev (development voices)
+  manifest.tsv            SET WAV WORD PHONES: sets train, dev (development voices), dev-people
+                          (recorded speakers held back) and books (code books only)
   manifest-nofestival.tsv the same without festival's voices (the leave-festival-out language)
   lexicon.tsv             WORD PHONES: every pronunciation, over every accent, of every word
+  people.tsv              SET WAV WORD SPEAKER KIND: the manifest's rows of recorded people
   eval.tsv                TEST FOLD WAV WORD VOICE: the held-out trials of bench/speech_accuracy.py;
                           FOLD names the language to test with (ship or nofestival)
   wav16000/               English only: every held-out trial again, from the same synthesis,
@@ -35,7 +48,7 @@ from concurrent.futures import ProcessPoolExecutor
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
-from corpus import augment, vocab, voices  # noqa: E402
+from corpus import augment, people, vocab, voices  # noqa: E402
 
 # Training utterances per trained word at --scale 1, and the sizes of the other sets.
 ESPEAK_PER_WORD = {"en": 8, "ja": 10}
@@ -45,6 +58,8 @@ TEST_VOICES, TEST_FESTIVAL_WORDS, TEST_NOISE, TEST_NONSPEECH = 600, 70, 150, 40
 NOISE_SNRS = (20, 10, 5)
 FESTIVAL_STRETCH = (0.85, 1.0, 1.2)
 SMALL_WORDS = 8
+PEOPLE_COPIES, NONSPEECH_COPIES = 8, 3  # training renders of each recorded phrase, each recorded non-speech
+PEOPLE_BABBLE = 120  # recorded utterances in the training babble (beside 300 synthetic ones)
 # Held-out trials are rendered at this rate too for the languages pocketsphinx has a model of.
 POCKETSPHINX_RATE = 16000
 POCKETSPHINX_LANGS = ("en",)
@@ -70,7 +85,7 @@ class Plan:
         self.lang, self.out, self.lex = lang, out, lex
         self.raws = {}  # path: ("espeak", voice, word) or ("festival", voice, word, stretch)
         self.renders = {}  # path: (raw path, recipe, bank use) or ("nonspeech", kind, seed, use)
-        self.rows, self.eval = [], []
+        self.rows, self.eval, self.people = [], [], []
 
     def raw(self, family, voice, word, extra=()):
         src = (family, voice, word) + tuple(extra)
@@ -88,6 +103,14 @@ class Plan:
         else:
             self.rows.append((set_name, path, word, self.lex[word][accent], family))
         return path
+
+    def recording(self, set_name, raw, word, phones, recipe, use, speaker, kind):
+        """A recorded person's file through a recipe: WORD and PHONES "-" for non-speech and
+        for the code books' speech."""
+        path = os.path.join(self.out, "wav", key(augment.VERSION, raw, sorted(recipe.items()), use) + ".wav")
+        self.renders[path] = (raw, recipe, use)
+        self.rows.append((set_name, path, word, phones, "people"))
+        self.people.append((set_name, path, word, speaker, kind))
 
     def nonspeech(self, set_name, kind, seed, use, fold=None):
         path = os.path.join(self.out, "wav", key(augment.VERSION, "nonspeech", kind, seed, use) + ".wav")
@@ -109,8 +132,30 @@ def espeak_voice(rng, accents, variants):
     return (rng.choice(accents), rng.choice(variants), rng.randint(120, 220), rng.randint(15, 85))
 
 
-def build_plan(lang, out, train_words, held_words, lex, scale, small):
+def add_people(p, lang, recs, lex, train):
+    """The recorded people's rows (see the module's text): the held-back packs' phrases,
+    and with train the rest."""
+    for r in recs:
+        held = r.speaker.split("/")[-1] in people.HELD_PACKS
+        if not train and not (held and r.kind == "words"):
+            continue
+        rng = rng_for(lang, "people", r.wav)
+        if r.kind == "words" and lang == "en":
+            phones = lex[r.text]["en-gb" if r.speaker.endswith("British") else "en-us"]
+            for i in range(1 if held else PEOPLE_COPIES):
+                p.recording("dev-people" if held else "train", r.wav, r.word(), phones,
+                            augment.draw(rng, clean=held or i == 0), "dev" if held else "train", r.speaker, r.kind)
+        elif r.kind == "nonspeech":
+            for i in range(1 if held else NONSPEECH_COPIES):
+                p.recording("dev" if held else "train", r.wav, "-", "-", augment.draw(rng, clean=held or i == 0),
+                            "dev" if held else "train", r.speaker, r.kind)
+        elif not held and r.kind != "nonspeech":  # speech for the code books
+            p.recording("books", r.wav, "-", "-", augment.draw(rng, clean=True), "train", r.speaker, "books")
+
+
+def build_plan(lang, out, train_words, held_words, lex, scale, small, recs=(), train_people=False):
     p = Plan(lang, out, lex)
+    people_babble = any(r.speaker.split("/")[-1] in people.HELD_PACKS for r in recs)
     accents = voices.ACCENTS[lang]
     train_var, held_var, dev_var = voices.train_variants(), voices.HELD_VARIANTS, voices.DEV_VARIANTS
     fest = voices.FESTIVAL[lang]
@@ -162,9 +207,10 @@ def build_plan(lang, out, train_words, held_words, lex, scale, small):
             for i, (v, w, r) in enumerate(voice_trials[: sized(TEST_NOISE)]):
                 r = dict(r, noise=colour, snr=float(snr), offset=round(rng.random(), 6))
                 p.speech(f"{colour}-{snr}dB", "espeak", v, w, r, "test", fold="ship")
-    for kind in kinds:
+    for kind in kinds + ((augment.PEOPLE_BABBLE,) if people_babble else ()):
         for i in range(sized(TEST_NONSPEECH)):
             p.nonspeech(f"nonspeech-{kind}", kind, i, "test", fold="ship")
+    add_people(p, lang, recs, lex, train_people)
     return p
 
 
@@ -248,6 +294,8 @@ def main():
                     help="a few words and trials; training copies clean, no non-speech (tests)")
     ap.add_argument("--scale", type=float, default=1.0, help="training utterances per word and non-speech times this")
     ap.add_argument("--jobs", type=int, default=8)
+    ap.add_argument("--people", action="store_true",
+                    help="recorded people train too (phrases, non-speech, code books, babble); see above")
     ap.add_argument("--make-words", action="store_true", help="choose the word lists from the dictionaries")
     ap.add_argument("--fixtures", action="store_true", help="write the CI files into OUTDIR")
     a = ap.parse_args()
@@ -267,11 +315,18 @@ def main():
     train_words, held_words = words(a.lang, "train"), words(a.lang, "heldout")
     if a.small:
         train_words, held_words = train_words[:SMALL_WORDS], held_words[:4]
+    if not a.small and people.missing():
+        sys.exit(f"mkspeech.py: the recorded people's packages are missing: {' '.join(people.missing())} "
+                 "(scripts/install-packages installs them)")
+    with ProcessPoolExecutor(a.jobs) as pool:
+        recs = [] if a.small else people.recordings(out, pool, key)
+    phrases = sorted({r.text for r in recs if r.kind == "words"}) if a.lang == "en" else []
     lex = {}
     for acc in voices.ACCENTS[a.lang]:
-        for w, ph in zip(train_words + held_words, vocab.pronounce(acc, train_words + held_words, a.lang, a.jobs)):
+        for w, ph in zip(train_words + held_words + phrases,
+                         vocab.pronounce(acc, train_words + held_words + phrases, a.lang, a.jobs)):
             lex.setdefault(w, {})[acc] = ph
-    plan = build_plan(a.lang, out, train_words, held_words, lex, a.scale, a.small)
+    plan = build_plan(a.lang, out, train_words, held_words, lex, a.scale, a.small, recs, a.people)
     banks = os.path.join(out, "banks")
     with ProcessPoolExecutor(a.jobs) as pool:
         esp = [(p, s) for p, s in plan.raws.items() if s[0] == "espeak"]
@@ -290,14 +345,24 @@ def main():
         rng = random.Random(a.lang)
         sources = [(name, rng.sample(src, min(300, len(src))), seed)
                    for name, src, seed in (("babble", train_src, 1), ("babble-test", test_src, 2))]
+        # training babble: recorded speakers' voices too (the held-back packs' never); the
+        # test's babble of people: the held-back packs' speech beside held-out synthetic words
+        talkers = sorted(r.wav for r in recs if r.kind in ("words", "books")
+                         and r.speaker.split("/")[-1] not in people.HELD_PACKS)
+        if a.people:
+            sources[0][1].extend(rng.sample(talkers, min(PEOPLE_BABBLE, len(talkers))))
+        held = sorted(r.wav for r in recs if r.kind == "words" and r.speaker.split("/")[-1] in people.HELD_PACKS)
+        if held:
+            sources.append((augment.PEOPLE_BABBLE, held + rng.sample(test_src, min(len(held), len(test_src))), 3))
         # held-out trials take test babble only: the other rates need no training bank
         babble = [pool.submit(augment.make_babble_bank, banks, name, src, seed) for name, src, seed in sources]
+        tests = ("babble-test", augment.PEOPLE_BABBLE)
         babble += [pool.submit(augment.make_babble_bank, banks, name, src, seed, rate=r)
-                   for r in ps_rates for name, src, seed in sources if name == "babble-test"]
+                   for r in ps_rates for name, src, seed in sources if name in tests]
         for b in babble:
             b.result()
-        prune(banks, {augment.bank_path(banks, n) for n in augment.COLOURS + ("babble", "babble-test")} |
-              {augment.bank_path(banks, n, r) for r in ps_rates for n in augment.COLOURS + ("babble-test",)})
+        prune(banks, {augment.bank_path(banks, n) for n in augment.COLOURS + ("babble",) + tests} |
+              {augment.bank_path(banks, n, r) for r in ps_rates for n in augment.COLOURS + tests})
         jobs = [(p, j, banks, augment.RATE) for p, j in sorted(plan.renders.items())]
         at_rates = {r: {at_rate(e[2], r): plan.renders[e[2]] for e in plan.eval} for r in ps_rates}
         jobs += [(p, j, banks, r) for r, renders in at_rates.items() for p, j in sorted(renders.items())]
@@ -314,6 +379,7 @@ def main():
     save("manifest.tsv", [r[:4] for r in plan.rows])
     save("manifest-nofestival.tsv", [r[:4] for r in plan.rows if r[4] != "festival"])
     save("eval.tsv", plan.eval)
+    save("people.tsv", plan.people)
     save("lexicon.tsv", [(w, ph) for w in train_words + held_words for ph in sorted(set(lex[w].values()))])
     sets = {}
     for r in plan.rows:

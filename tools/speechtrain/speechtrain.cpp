@@ -5,10 +5,14 @@
 //   speechtrain context --language LANG.lng --answers W1,W2,... --out CONTEXT.bin [--lexicon LANG.lex]
 //   speechtrain check LANG.lng          (the engine's language check)
 // The manifest has one utterance per line: SET, WAV, WORD, PHONES (tab-separated); the
-// "train" set trains the models, the "dev" set (if any) calibrates the garbage penalties; a
-// file whose WORD and PHONES are "-" is non-speech (noise, hum, babble, ...), which trains
-// the noise states and calibrates their penalty. The lexicon lists WORD<TAB>PHONES, one line
-// per pronunciation. The units file (mkunits.py) lists every unit of the language, each with
+// "train" set trains the models, the "dev" and "dev-people" sets (if any: synthetic voices
+// and recorded speakers never trained) calibrate the garbage penalties, each weighing
+// alike; the "books" set is speech with no transcript, of any language, that trains the
+// code books only. A file whose WORD and PHONES are "-" is non-speech (noise, hum, babble,
+// grunts, ...), which trains the noise states and calibrates their penalty. A WORD the
+// lexicon lacks (a recorded phrase) is heard with the PHONES of its row and is not written
+// into the language's lexicon. The lexicon lists WORD<TAB>PHONES, one line per
+// pronunciation. The units file (mkunits.py) lists every unit of the language, each with
 // the unit whose models it shares when it has too little speech; the language gets every
 // unit it names, heard or not, so that words can be added to its lexicon later.
 // Features come from the engine itself: every training file runs through the game speech
@@ -36,6 +40,7 @@ using namespace speechtrain;
 struct Row {
   std::string Set, Wav, Word;
   std::vector<std::string> Phones;
+  u32 Group = 0;  // development rows: 0 synthetic voices, 1 recorded speakers
 };
 
 std::vector<std::string> words(const std::string& s) {
@@ -85,8 +90,10 @@ struct Trainer {
   Model M;
   speechlang::Lexicon Lex;
   std::map<std::string, std::string> Fallback;  // unit -> the unit whose models it may share
-  std::vector<Row> Train, Dev;
-  std::vector<std::string> Vocab;  // the trained words (calibration lists)
+  std::vector<Row> Train, Dev, Books;
+  std::vector<std::string> Vocab;   // the trained words
+  std::vector<std::string> Rivals;  // the trained words of the lexicon (calibration lists)
+  size_t Shipped = 0;               // lexicon entries written with the language (the rest: phrases)
   u32 Workers = 8;
   bool Context = true;  // context states and units
 
@@ -124,7 +131,8 @@ struct Trainer {
 
   // Context states for the most spoken pairs of modelled phones, and the context units
   // that use them: L^P (the first state after L), P+R (the last state before R) and L^P+R
-  // for every such phone of the lexicon's words and the training speech.
+  // for every such phone of the lexicon's words and the training speech (a recorded phrase
+  // the lexicon lacks gets none of its own: it is only heard in training).
   void contextUnits() {
     const size_t base = Lex.Units.size();
     std::map<std::pair<std::string, std::string>, u32> left, right;  // (L, P) and (P, R) uses
@@ -172,9 +180,9 @@ struct Trainer {
       }
     };
     for (const Row& r : Train) addTriples(r.Phones);
-    for (const auto& e : Lex.Entries) {
+    for (size_t k = 0; k < Shipped; ++k) {  // the lexicon's words (not the recorded phrases)
       std::vector<std::string> ph;
-      for (u16 u : e.Units) ph.push_back(Lex.Units[u]);
+      for (u16 u : Lex.Entries[k].Units) ph.push_back(Lex.Units[u]);
       addTriples(ph);
     }
     for (const std::string& t : triples) {
@@ -221,11 +229,12 @@ struct Trainer {
   // around it); non-speech both as the game hears it, push-to-talk, all of it going to the
   // models, and then button-free, where the speech trigger passes only part of it, so that
   // the noise states explain what either mode makes of it.
-  bool tapAll(std::vector<Utterance>* data, std::string* err) {
+  bool tapAll(std::vector<Utterance>* data, std::string* err) { return tapRows(Train, data, err); }
+  bool tapRows(const std::vector<Row>& rows, std::vector<Utterance>* data, std::string* err) {
     const std::vector<u8> lang = speechdata::writeLanguage(describe(M));
     std::vector<std::string> out;
     const auto job = [&](size_t i, std::string* res) {
-      const Row& r = Train[i];
+      const Row& r = rows[i];
       std::vector<Frame> frames;
       g_frames = &frames;
       g_vqInputTap = tap;
@@ -236,13 +245,13 @@ struct Trainer {
       if (ok) res->assign(reinterpret_cast<const char*>(frames.data()), frames.size() * sizeof(Frame));
       return ok;
     };
-    if (!runJobs(Train.size(), job, &out, err)) return false;
-    data->resize(Train.size());
-    for (size_t i = 0; i < Train.size(); ++i) {
+    if (!runJobs(rows.size(), job, &out, err)) return false;
+    data->resize(rows.size());
+    for (size_t i = 0; i < rows.size(); ++i) {
       Utterance& u = (*data)[i];
       u.Frames.resize(out[i].size() / sizeof(Frame));
       if (!u.Frames.empty()) std::memcpy(u.Frames.data(), out[i].data(), u.Frames.size() * sizeof(Frame));
-      u.Rows = nonSpeech(Train[i]) ? std::vector<u16>{} : stateRows(Train[i].Phones);
+      u.Rows = nonSpeech(rows[i]) ? std::vector<u16>{} : stateRows(rows[i].Phones);
     }
     return true;
   }
@@ -255,24 +264,56 @@ struct Trainer {
     return 300.0;
   }
 
+  static constexpr u32 kGroups = 2;  // synthetic development voices, recorded speakers
   struct Margins {
-    std::vector<double> Right, Out, Noise;  // sorted
-    // How well the penalties meet the goals at the threshold margin x: right answers
-    // accepted (of all speech files), out-of-list answers and non-speech rejected (this
-    // one counting more: it must never become an answer).
+    // Sorted: right answers' and out-of-list answers' margins of each group, non-speech's.
+    std::array<std::vector<double>, kGroups> Right, Out;
+    std::vector<double> Noise;
+    static double below(const std::vector<double>& v, double x) {
+      return double(std::lower_bound(v.begin(), v.end(), x) - v.begin());
+    }
+    // Right answers accepted (of all speech files) and out-of-list answers rejected at the
+    // threshold margin x (a margin is a cost: below it is accepted), in a group.
+    double rightAccepted(u32 g, double x) const {
+      return Out[g].empty() ? 0.0 : below(Right[g], x) / double(Out[g].size());
+    }
+    double outRejected(u32 g, double x) const {
+      return Out[g].empty() ? 0.0 : 1.0 - below(Out[g], x) / double(Out[g].size());
+    }
+    double noiseRejected(double x) const { return Noise.empty() ? 1.0 : 1.0 - below(Noise, x) / double(Noise.size()); }
+    // The mean over the groups that have speech of f(group).
+    template <typename F>
+    double groupMean(F f) const {
+      double s = 0;
+      u32 groups = 0;
+      for (u32 g = 0; g < kGroups; ++g)
+        if (!Out[g].empty()) {
+          s += f(g);
+          ++groups;
+        }
+      return groups ? s / groups : 0.0;
+    }
+    double meanRightAccepted(double x) const {
+      return groupMean([&](u32 g) { return rightAccepted(g, x); });
+    }
+    double leastOutRejected(double x) const {
+      double least = 1.0;
+      for (u32 g = 0; g < kGroups; ++g)
+        if (!Out[g].empty()) least = std::min(least, outRejected(g, x));
+      return least;
+    }
+    // How well the penalties meet the goals at x: right answers accepted and out-of-list
+    // answers rejected, each group weighing alike, and non-speech rejected (counting more:
+    // it must never become an answer).
     double score(double x) const {
-      const auto below = [&](const std::vector<double>& v) {
-        return double(std::lower_bound(v.begin(), v.end(), x) - v.begin());
-      };
-      double s = Out.empty() ? 0.0 : below(Right) / double(Out.size()) + 1.0 - below(Out) / double(Out.size());
-      if (!Noise.empty()) s += 1.5 * (1.0 - below(Noise) / double(Noise.size()));
-      return s;
+      return groupMean([&](u32 g) { return rightAccepted(g, x) + outRejected(g, x); }) + 1.5 * noiseRejected(x);
     }
   };
 
-  // Margins on the development files (voices not trained; else a quarter of the training
-  // files): each speech file among four answers with its own word (when it wins) and against
-  // four other words; each non-speech file against four words (no result: the largest).
+  // Margins on the development files (voices and speakers not trained; else a quarter of the
+  // training files): each speech file among four answers with its own word (when it wins)
+  // and against four other words of the lexicon; each non-speech file against four words (no
+  // result: the largest).
   bool measure(Margins* m, std::string* err) const {
     const std::vector<u8> lang = speechdata::writeLanguage(describe(M));
     std::vector<const Row*> rows;
@@ -284,7 +325,7 @@ struct Trainer {
       u32 seed = static_cast<u32>(i) * 2654435761u + 7;
       while (others.size() < 7) {
         seed = seed * 1103515245u + 12345u;
-        const std::string& w = Vocab[(seed >> 8) % Vocab.size()];
+        const std::string& w = Rivals[(seed >> 8) % Rivals.size()];
         if (w != r.Word && std::find(others.begin(), others.end(), w) == others.end()) others.push_back(w);
       }
       speechlang::Recognition rec;
@@ -299,7 +340,8 @@ struct Trainer {
       answers.insert(answers.begin() + static_cast<long>(i % 4), r.Word);
       if (!hear(lang, r.Wav, answers, &rec, res)) return false;
       const bool right = rec.Answer >= 0 && answers[static_cast<size_t>(rec.Answer)] == r.Word;
-      *res = "s " + std::to_string(out) + (right ? " " + std::to_string(marginOf(rec.Conf)) : "");
+      *res = "s" + std::to_string(r.Group) + " " + std::to_string(out) +
+             (right ? " " + std::to_string(marginOf(rec.Conf)) : "");
       return true;
     };
     std::vector<std::string> out;
@@ -310,10 +352,19 @@ struct Trainer {
       std::string kind;
       double a = 0, b = 0;
       in >> kind >> a;
-      (kind == "n" ? m->Noise : m->Out).push_back(a);
-      if (in >> b) m->Right.push_back(b);
+      if (kind == "n") {
+        m->Noise.push_back(a);
+        continue;
+      }
+      const u32 g = kind == "s1" ? 1 : 0;
+      m->Out[g].push_back(a);
+      if (in >> b) m->Right[g].push_back(b);
     }
-    for (auto* v : {&m->Right, &m->Out, &m->Noise}) std::sort(v->begin(), v->end());
+    std::sort(m->Noise.begin(), m->Noise.end());
+    for (u32 g = 0; g < kGroups; ++g) {
+      std::sort(m->Right[g].begin(), m->Right[g].end());
+      std::sort(m->Out[g].begin(), m->Out[g].end());
+    }
     return true;
   }
 
@@ -327,40 +378,64 @@ struct Trainer {
   // statistics, then lower: non-speech goes to the garbage path, but so does more of the
   // speech), the speech penalty puts the threshold between right and out-of-list answers by
   // secant steps (a penalty moves the margins by less than itself where the other garbage
-  // member takes over); the pair that meets the goals best is kept.
+  // member takes over); the pair that meets the goals best is kept. With recorded speakers
+  // among the development files the goals are a player's: the speech penalty is moved to
+  // where each group still rejects kOutOfList of its out-of-list answers, and of the pairs
+  // that do so and reject kNonSpeechRejected of the non-speech, the one accepting most right
+  // answers (the groups' mean) is kept (none doing so: the best score, as without speakers).
   bool calibrate(std::string* err) {
     constexpr int kThreshold = 3600;
-    if (Vocab.size() < 8) return true;  // too few words to measure
+    constexpr double kOutOfList = 0.70, kNonSpeechRejected = 0.93, kOutOfListAim = 0.73;
+    if (Rivals.size() < 8) return true;  // too few words to measure
     const double xStar = marginOf(kThreshold);
     const auto report = [&](const Margins& m) {
-      const auto share = [&](const std::vector<double>& v, bool below) {
-        const double n = double(std::lower_bound(v.begin(), v.end(), xStar) - v.begin());
-        return v.empty() ? 0.0 : 100.0 * (below ? n : double(v.size()) - n) / double(v.size());
-      };
-      std::fprintf(stderr,
-                   "  penalties %d (speech), %d (noise): right accepted %.1f%%, out-of-list rejected %.1f%%, "
-                   "non-speech rejected %.1f%%\n",
-                   M.GarbagePenalty, M.NoisePenalty,
-                   share(m.Right, true) * double(m.Right.size()) / double(std::max<size_t>(1, m.Out.size())),
-                   share(m.Out, false), share(m.Noise, false));
+      std::string groups;
+      for (u32 g = 0; g < kGroups; ++g)
+        if (!m.Out[g].empty()) {
+          char line[160];
+          std::snprintf(line, sizeof line, "%s right accepted %.1f%%, out-of-list rejected %.1f%%; ",
+                        g ? "speakers:" : "voices:", 100 * m.rightAccepted(g, xStar), 100 * m.outRejected(g, xStar));
+          groups += line;
+        }
+      std::fprintf(stderr, "  penalties %d (speech), %d (noise): %snon-speech rejected %.1f%%\n", M.GarbagePenalty,
+                   M.NoisePenalty, groups.c_str(), 100 * m.noiseRejected(xStar));
     };
+    const bool speakers = std::any_of(Dev.begin(), Dev.end(), [](const Row& r) { return r.Group == 1; });
     const s16 firstNoise = M.NoisePenalty;
     s16 bestSpeech = M.GarbagePenalty, bestNoise = M.NoisePenalty;
-    double bestScore = -1;
+    double bestScore = -1, bestAccepted = -1;
     for (int q = 0; q < 3; ++q) {
       M.NoisePenalty = static_cast<s16>(firstNoise - 10 - 25 * q);
       double lastPenalty = 0, lastMiss = 0, slope = -1.0;
-      for (int round = 0; round < (q == 0 ? 3 : 2); ++round) {
+      for (int round = 0; round < (speakers ? 4 : q == 0 ? 3 : 2); ++round) {
         Margins m;
         if (!measure(&m, err)) return false;
         report(m);
-        if (m.Right.empty() || m.Out.empty()) return true;
-        if (m.score(xStar) > bestScore) {
+        std::vector<double> right, out;  // both groups, for the secant steps
+        for (u32 g = 0; g < kGroups; ++g) {
+          right.insert(right.end(), m.Right[g].begin(), m.Right[g].end());
+          out.insert(out.end(), m.Out[g].begin(), m.Out[g].end());
+        }
+        if (right.empty() || out.empty()) return true;
+        std::sort(right.begin(), right.end());
+        std::sort(out.begin(), out.end());
+        const bool meets = m.leastOutRejected(xStar) >= kOutOfList && m.noiseRejected(xStar) >= kNonSpeechRejected;
+        if (speakers && meets && m.meanRightAccepted(xStar) > bestAccepted) {
+          bestAccepted = m.meanRightAccepted(xStar);
+          bestSpeech = M.GarbagePenalty;
+          bestNoise = M.NoisePenalty;
+        }
+        if (bestAccepted < 0 && m.score(xStar) > bestScore) {
           bestScore = m.score(xStar);
           bestSpeech = M.GarbagePenalty;
           bestNoise = M.NoisePenalty;
         }
-        const double miss = (rank(m.Right, 0.96) + rank(m.Out, 0.15)) / 2 - xStar;
+        // A noise penalty that lets far too much non-speech through is not searched further.
+        if (speakers && m.noiseRejected(xStar) < kNonSpeechRejected - 0.1) break;
+        // With speakers the miss is the least out-of-list rejection over its aim, in points
+        // (it falls as the speech penalty rises, as the margins do).
+        const double miss = speakers ? 100 * (m.leastOutRejected(xStar) - kOutOfListAim)
+                                     : (rank(right, 0.96) + rank(out, 0.15)) / 2 - xStar;
         if (round > 0 && M.GarbagePenalty != lastPenalty)
           slope = std::clamp((miss - lastMiss) / (M.GarbagePenalty - lastPenalty), -1.5, -0.2);
         lastPenalty = M.GarbagePenalty;
@@ -395,6 +470,10 @@ struct Trainer {
       *err = "no training speech";
       return false;
     }
+    for (const std::string& w : Vocab)
+      if (std::any_of(Lex.Entries.begin(), Lex.Entries.begin() + static_cast<long>(Shipped),
+                      [&](const auto& e) { return e.Word == w; }))
+        Rivals.push_back(w);
     tieUnits();
     if (Context) contextUnits();
     // Bootstrap: one warp for all branches, so that the branch choice cannot matter yet.
@@ -403,9 +482,14 @@ struct Trainer {
     std::vector<Utterance> data;
     std::fprintf(stderr, "pass 1: features of %zu files\n", Train.size());
     if (!tapAll(&data, err)) return false;
+    // Speech with no transcript adds its frames to the code books' only.
+    std::vector<Utterance> untranscribed;
+    if (!Books.empty()) std::fprintf(stderr, "  and of %zu files for the code books\n", Books.size());
+    if (!tapRows(Books, &untranscribed, err)) return false;
     std::vector<const Frame*> all;
-    for (const Utterance& u : data)
-      for (const Frame& f : u.Frames) all.push_back(&f);
+    for (const auto* set : {&data, &untranscribed})
+      for (const Utterance& u : *set)
+        for (const Frame& f : u.Frames) all.push_back(&f);
     std::fprintf(stderr, "  %zu frames; code books\n", all.size());
     if (all.empty()) {
       *err = "the engine produced no features";
@@ -416,6 +500,7 @@ struct Trainer {
       for (u32 b = 0; b < kBooks; ++b) books.emplace_back([&, b] { M.Books[b] = trainBook(all, kStreams[b]); });
       for (std::thread& t : books) t.join();
     }
+    untranscribed.clear();
     relabel(M, data);
     std::fprintf(stderr, "  states: mean frame cost %.1f\n", trainStates(&M, data, 8, true));
     // The gender branches with their own warps, now that the statics book can tell them apart.
@@ -476,14 +561,22 @@ int train(std::map<std::string, std::string>& o) {
     for (const std::string& p : words(r[1])) e.Units.push_back(addUnit(p));
     if (!e.Units.empty()) t.Lex.Entries.push_back(e);
   }
+  t.Shipped = t.Lex.Entries.size();
   for (const auto& r : manRows) {
-    if (r[0] != "train" && r[0] != "dev") continue;
-    Row row{r[0], r[1], r[2], words(r[3])};
+    if (r[0] == "books") {
+      t.Books.push_back({r[0], r[1], kNonSpeech, {}});
+      continue;
+    }
+    if (r[0] != "train" && r[0] != "dev" && r[0] != "dev-people") continue;
+    Row row{r[0], r[1], r[2], words(r[3]), r[0] == "dev-people" ? 1u : 0u};
     if (row.Word == kNonSpeech) {
       row.Phones.clear();
     } else {
       if (row.Phones.empty()) continue;
-      for (const std::string& p : row.Phones) addUnit(p);
+      speechlang::Lexicon::Entry e{row.Word, {}};
+      for (const std::string& p : row.Phones) e.Units.push_back(addUnit(p));
+      // A recorded phrase the lexicon lacks: heard with its row's pronunciation.
+      if (t.Lex.prons(row.Word).empty()) t.Lex.Entries.push_back(e);
     }
     (r[0] == "train" ? t.Train : t.Dev).push_back(row);
   }
@@ -498,8 +591,10 @@ int train(std::map<std::string, std::string>& o) {
   const std::vector<u8> blob = speechdata::writeLanguage(describe(t.M));
   if (const std::string why = speechlang::languageRefusal(blob); !why.empty())
     return fail("the language check refuses the trained blob (code " + why + ")");
+  speechlang::Lexicon shipped = t.Lex;
+  shipped.Entries.resize(t.Shipped);
   if (!speechlang::writeFile(out, blob, &err) ||
-      !speechlang::writeLexicon(speechlang::lexiconPathFor(out), t.Lex, &err))
+      !speechlang::writeLexicon(speechlang::lexiconPathFor(out), shipped, &err))
     return fail(err);
   std::fprintf(stderr, "wrote %s (%zu units, %zu phones, %u states)\n", out.c_str(), t.Lex.Units.size(),
                t.M.Phones.size(), nbrStates(t.M));

@@ -24,6 +24,8 @@ BANK_SECONDS = 60
 BANK_PART = {"train": (0.0, 0.6), "dev": (0.6, 0.7), "test": (0.7, 1.0)}
 COLOURS = ("white", "pink", "brown")
 NONSPEECH = ("white", "pink", "brown", "babble", "hum", "clicks", "taps", "tones")
+# Babble of recorded speakers never trained beside synthetic voices never trained (test only).
+PEOPLE_BABBLE = "people-babble"
 
 
 def draw(rng, clean=False):
@@ -179,7 +181,7 @@ def nonspeech(kind, rng, out, banks, use):
     rate = banks.rate
     n = int(rng.uniform(1.0, 3.0) * rate)
     level = 32768 * 10 ** (rng.uniform(-42, -10) / 20)
-    if kind in COLOURS or kind == "babble":
+    if kind in COLOURS or kind in ("babble", PEOPLE_BABBLE):
         y = [level * v for v in banks.slice(kind, use, rng.random(), n)]
     elif kind == "hum":
         f0 = rng.choice([50.0, 60.0]) * (1 if use != "test" else rng.choice([1.0, 2.0]))
