@@ -135,11 +135,10 @@ void forgetWorkers() {
   workers.clear();
 }
 
-// Stops the workers when the program ends; nothing queued crosses a fork.
-struct Stopper {
-  Stopper() { pthread_atfork(waitForWorkers, nullptr, forgetWorkers); }
-  ~Stopper() { stopWorkers(); }
-} stopper;
+// Nothing queued crosses a fork.
+struct ForkGuard {
+  ForkGuard() { pthread_atfork(waitForWorkers, nullptr, forgetWorkers); }
+} forkGuard;
 
 u32 processors() {
   cpu_set_t set;
@@ -159,7 +158,11 @@ u32 decideCount() {
   return n < kMostWorkers ? n : kMostWorkers;
 }
 
+// The workers stop when the program ends, before the objects made before them (the decoded
+// textures they read) go.
 void startWorkers() {
+  static const bool stopAtExit = std::atexit(stopWorkers) == 0;
+  (void)stopAtExit;
   groupCount = count * kGroupsPerWorker;
   groups = std::make_unique<Group[]>(groupCount);
   for (u32 g = 0; g < groupCount; ++g) groups[g].drawn.store(queued, std::memory_order_relaxed);
