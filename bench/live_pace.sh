@@ -35,10 +35,11 @@ run() {
   wall=$(awk -v w="$wall" -v s="$start" 'BEGIN { print w - s }')
   late=$(sed -n 's/^frames .*late frames \([0-9]*\).*/\1/p' "$out/summary")
   gaps=$(sed -n 's/^frames .*sound gaps \([0-9]*\).*/\1/p' "$out/summary")
-  awk -v n="$name" -v f="$frames" -v w="$wall" -v u="$user" -v s="$sys" -v l="${late:-?}" -v g="${gaps:-0}" 'BEGIN {
+  cuts=$(sed -n 's/^frames .*sound cut \([0-9]*\).*/\1/p' "$out/summary")
+  awk -v n="$name" -v f="$frames" -v w="$wall" -v u="$user" -v s="$sys" -v l="${late:-?}" -v g="${gaps:-0}" -v c="${cuts:-0}" 'BEGIN {
     tv = f * 1001 / 60000
-    printf "%-9s %d frames: %.2f s of wall time for %.2f s (%+.2f %%), %.2f s of processor time, late frames %s (%.2f %%), sound gaps %s\n",
-      n, f, w, tv, (w - tv) * 100 / tv, u + s, l, l * 100 / f, g }'
+    printf "%-9s %d frames: %.2f s of wall time for %.2f s (%+.2f %%), %.2f s of processor time, late frames %s (%.2f %%), sound gaps %s, sound cut %s\n",
+      n, f, w, tv, (w - tv) * 100 / tv, u + s, l, l * 100 / f, g, c }'
 }
 echo "load: $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) cores, $(echo $loops | wc -w) busy loops"
 run offscreen SDL_VIDEODRIVER=offscreen

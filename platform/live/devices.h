@@ -32,6 +32,7 @@ struct LiveSound {
   void (*play)(const s16* frames, u64 count);
   u64 (*queued)();  // frames handed over and not yet played
   u32 (*gaps)();    // times the device ran dry while the game kept on
+  u32 (*cuts)();    // times the oldest sound was cut, the device taking it too slowly
   // Plays out what is queued first; FALSE when the device stopped taking it in the time
   // that takes and the rest was cut.
   bool (*close)();

@@ -97,10 +97,10 @@ constexpr u32 kMixRate = 32000;
 // device runs at the mix's 32000 Hz x (real field rate / virtual field rate).
 u32 soundRate() { return VIGetTvFormat() == VI_PAL ? kMixRate : kMixRate * 1000 / 1001; }
 // What the sound device holds queued beyond its own buffer (8 ms) before it plays: a field
-// and a quarter (21 ms), so that a frame may end 12 ms late before the sound runs dry, and
-// a key's sound is heard within 50 ms of its press (at most a field until the keys are
-// taken, the frame's work, the lead, the device's buffer).
-u32 soundLead() { return soundRate() * 5 / 4 / 60; }
+// and a half (25 ms), so that a frame may end 17 ms late before the sound runs dry, while a
+// key's sound is heard about 40 ms after its press (a field at most until the keys are
+// taken, the frame's work, the lead, the device's buffer: 54 ms at most).
+u32 soundLead() { return soundRate() * 3 / 2 / 60; }
 
 void mixToSound(const s16* frames, u64 count) { sound.play(frames, count); }
 
@@ -471,13 +471,10 @@ void hostLiveExit(int status) {
 
 const char* hostLiveSummary() {
   if (!started) return "";
-  const u32 gaps = sound.gaps();
-  if (gaps) {
-    std::snprintf(summary, sizeof summary, ", late frames %llu, sound gaps %u",
-                  static_cast<unsigned long long>(lateFrames), gaps);
-  } else {
-    std::snprintf(summary, sizeof summary, ", late frames %llu", static_cast<unsigned long long>(lateFrames));
-  }
+  int n = std::snprintf(summary, sizeof summary, ", late frames %llu", static_cast<unsigned long long>(lateFrames));
+  const auto room = [&] { return sizeof summary - static_cast<size_t>(n); };
+  if (const u32 gaps = sound.gaps()) n += std::snprintf(summary + n, room(), ", sound gaps %u", gaps);
+  if (const u32 cuts = sound.cuts()) std::snprintf(summary + n, room(), ", sound cut %u", cuts);
   return summary;
 }
 

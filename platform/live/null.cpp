@@ -22,6 +22,7 @@ bool soundClose() { return true; }
 void soundPlay(const s16*, u64) {}
 u64 soundQueued() { return 0; }
 u32 soundGaps() { return 0; }
+u32 soundCuts() { return 0; }
 bool controllersOpen(char*, int) { return true; }
 void controllersPoll(LiveInput*) {}
 void controllersRumble(int, bool) {}
@@ -81,7 +82,7 @@ void recordedClose() { recordedInner.close(); }
 }  // namespace
 
 const LiveWindow kLiveWindowNull = {windowOpen, windowPicture, windowShow, windowToggleFullscreen, windowGone, nothing};
-const LiveSound kLiveSoundNull = {soundOpen, soundPlay, soundQueued, soundGaps, soundClose};
+const LiveSound kLiveSoundNull = {soundOpen, soundPlay, soundQueued, soundGaps, soundCuts, soundClose};
 const LiveControllers kLiveControllersNull = {controllersOpen, controllersPoll, controllersRumble, nothing};
 const LiveCapture kLiveCaptureNull = {captureOpen, captureListen, captureTake, captureRate, nothing};
 

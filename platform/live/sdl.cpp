@@ -217,12 +217,12 @@ struct SoundQueue {
   size_t buffer = 0;     // samples the device takes at a time
   size_t lead = 0;       // samples queued before the device starts taking
   u32 gaps = 0;
+  u32 cuts = 0;  // times the oldest sound was cut, the device taking it too slowly
 };
 SoundQueue queue;
 SDL_AudioDeviceID playDevice = 0;
 u32 soundRateOpen = 0;
-// The most the queue holds on a sound card: a quarter of a second, beyond which the oldest
-// is dropped so that the sound stays with the picture.
+// The longest lead a device is given: a quarter of a second.
 constexpr size_t kQueueMaxFrames = 8000;
 // The device's buffer: 8 ms at the mix's rate, the least most drivers take.
 constexpr Uint16 kDeviceFrames = 256;
@@ -260,6 +260,7 @@ bool soundOpen(u32 rate, u32 leadFrames, char* err, int errLen) {
     queue.fed = false;
     queue.playing = false;
     queue.gaps = 0;
+    queue.cuts = 0;
   }
   queue.waitForAll = driver && std::strcmp(driver, "disk") == 0;
   playDevice = (subsystems & SDL_INIT_AUDIO) ? SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0) : 0;
@@ -282,11 +283,16 @@ void soundPlay(const s16* frames, u64 count) {
   queue.samples.insert(queue.samples.end(), frames, frames + count * 2);
   queue.fed = true;
   // A real-time device waiting for its lead keeps the newest of it (the game hands over all
-  // the sound of its start at once); one playing keeps at most a quarter of a second.
-  const size_t most = queue.playing ? kQueueMaxFrames * 2 : queue.lead;
-  if (!queue.waitForAll && queue.samples.size() > most) {
+  // the sound of its start at once). One playing that takes its sound slower than the game
+  // gives it (a clock slower than the machine's by more than the pace follows) holds at
+  // most three times its lead: beyond, the oldest is cut down to twice the lead, so that
+  // the sound stays with the picture.
+  size_t keep = queue.lead;
+  if (queue.playing) keep = queue.samples.size() > 3 * queue.lead ? 2 * queue.lead : queue.samples.size();
+  if (!queue.waitForAll && queue.samples.size() > keep) {
+    if (queue.playing) ++queue.cuts;
     queue.samples.erase(queue.samples.begin(),
-                        queue.samples.begin() + static_cast<std::ptrdiff_t>(queue.samples.size() - most));
+                        queue.samples.begin() + static_cast<std::ptrdiff_t>(queue.samples.size() - keep));
   }
   queue.cv.notify_all();
 }
@@ -299,6 +305,11 @@ u64 soundQueued() {
 u32 soundGaps() {
   std::lock_guard<std::mutex> lock(queue.m);
   return queue.gaps;
+}
+
+u32 soundCuts() {
+  std::lock_guard<std::mutex> lock(queue.m);
+  return queue.cuts;
 }
 
 bool soundClose() {
@@ -685,7 +696,7 @@ void liveSdlStop() {
 
 const LiveWindow kLiveWindowSdl = {windowOpen, windowPicture, windowShow, windowToggleFullscreen,
                                    windowGone, windowClose};
-const LiveSound kLiveSoundSdl = {soundOpen, soundPlay, soundQueued, soundGaps, soundClose};
+const LiveSound kLiveSoundSdl = {soundOpen, soundPlay, soundQueued, soundGaps, soundCuts, soundClose};
 const LiveControllers kLiveControllersSdl = {controllersOpen, controllersPoll, controllersRumble, controllersClose};
 const LiveCapture kLiveCaptureSdl = {captureOpen, captureListen, captureTake, captureRateNow, captureClose};
 

@@ -357,8 +357,9 @@ TEST(LiveSound, TheClosePlaysOutTheQueue) {
 }
 
 // A real-time device (SDL's dummy driver pulls as a sound card does): it starts on the
-// newest of what comes before it, once its lead is queued; fed ahead, it never runs dry;
-// starved, it does, once, and plays again only when the lead is queued anew.
+// newest of what comes before it, once its lead is queued; fed ahead, it never runs dry
+// (fed far ahead, the oldest is cut); starved, it does, once, and plays again only when the
+// lead is queued anew.
 TEST(LiveSound, ARealTimeDeviceRunsDryOnlyWhenStarved) {
   setenv("SDL_AUDIODRIVER", "dummy", 1);
   char err[256] = "";
@@ -372,7 +373,10 @@ TEST(LiveSound, ARealTimeDeviceRunsDryOnlyWhenStarved) {
     kLiveSoundSdl.play(sound.data(), 6000);
     EXPECT_LE(kLiveSoundSdl.queued(), 533u + 256u);  // the newest lead beyond the device's buffer
     playOut(533);                                    // the device has taken its first buffer: it plays
+    // More than three leads: the oldest is cut down to two.
     kLiveSoundSdl.play(sound.data(), 6000);
+    EXPECT_LE(kLiveSoundSdl.queued(), 2u * (533u + 256u));
+    EXPECT_EQ(kLiveSoundSdl.cuts(), round + 1);
     playOut(600);  // fed: more than a device buffer still queued
     EXPECT_EQ(kLiveSoundSdl.gaps(), round);
     for (int i = 0; i < 5000 && kLiveSoundSdl.gaps() == round; ++i) SDL_Delay(1);  // starved
