@@ -23,23 +23,38 @@ __attribute__((always_inline)) inline const u8* texel(const TexelGrid& g, s32 x,
   return g.rgba + (static_cast<size_t>(y) * static_cast<u32>(g.width) + static_cast<u32>(x)) * 4;
 }
 
-__attribute__((always_inline)) inline void sampleGrid(const TexelGrid& g, bool linear, f32 u, f32 v, u8 out[4]) {
-  const f32 x = u * static_cast<f32>(g.width), y = v * static_cast<f32>(g.height);
-  if (!linear) {
-    const u8* c = texel(g, floorToInt(x), floorToInt(y));
-    out[0] = c[0], out[1] = c[1], out[2] = c[2], out[3] = c[3];
-    return;
-  }
-  const f32 fx = x - 0.5f, fy = y - 0.5f;
-  const s32 x0 = floorToInt(fx), y0 = floorToInt(fy);
-  const f32 ax = fx - static_cast<f32>(x0), ay = fy - static_cast<f32>(y0);
-  const u8 *c0, *c1, *c2, *c3;
-  if (static_cast<u32>(x0) < static_cast<u32>(g.width - 1) && static_cast<u32>(y0) < static_cast<u32>(g.height - 1)) {
-    c0 = g.rgba + (static_cast<size_t>(y0) * static_cast<u32>(g.width) + static_cast<u32>(x0)) * 4;  // all inside
-    c1 = c0 + 4, c2 = c0 + static_cast<size_t>(g.width) * 4, c3 = c2 + 4;
+// The two texel rows a filtered sample at v mixes, and the second one's weight.
+struct TexelRows {
+  const u8 *upper, *lower;
+  f32 ay;
+};
+
+__attribute__((always_inline)) inline TexelRows rowsAt(const TexelGrid& g, f32 v) {
+  const f32 fy = v * static_cast<f32>(g.height) - 0.5f;
+  const s32 y0 = floorToInt(fy);
+  auto row = [&](s32 y) {
+    if (static_cast<u32>(y) >= static_cast<u32>(g.height)) y = wrapTexel(y, g.height, g.wrapT);
+    return g.rgba + static_cast<size_t>(y) * static_cast<u32>(g.width) * 4;
+  };
+  return {row(y0), row(y0 + 1), fy - static_cast<f32>(y0)};
+}
+
+// A filtered sample at u between the rows.
+__attribute__((always_inline)) inline void sampleRows(const TexelGrid& g, const TexelRows& r, f32 u, u8 out[4]) {
+  const f32 fx = u * static_cast<f32>(g.width) - 0.5f;
+  const s32 x0 = floorToInt(fx);
+  const f32 ax = fx - static_cast<f32>(x0), ay = r.ay;
+  size_t left, right;
+  if (static_cast<u32>(x0) < static_cast<u32>(g.width - 1)) {
+    left = static_cast<size_t>(x0) * 4, right = left + 4;
   } else {
-    c0 = texel(g, x0, y0), c1 = texel(g, x0 + 1, y0), c2 = texel(g, x0, y0 + 1), c3 = texel(g, x0 + 1, y0 + 1);
+    auto column = [&](s32 x) {
+      if (static_cast<u32>(x) >= static_cast<u32>(g.width)) x = wrapTexel(x, g.width, g.wrapS);
+      return static_cast<size_t>(x) * 4;
+    };
+    left = column(x0), right = column(x0 + 1);
   }
+  const u8 *c0 = r.upper + left, *c1 = r.upper + right, *c2 = r.lower + left, *c3 = r.lower + right;
 #if defined(__SSE2__)
   // The four channels in the lanes of one register, each with the steps of the loop below
   // (the same single-precision operations in the same order, so the same bytes).
@@ -66,6 +81,15 @@ __attribute__((always_inline)) inline void sampleGrid(const TexelGrid& g, bool l
     out[i] = static_cast<u8>(top + (bottom - top) * ay + 0.5f);
   }
 #endif
+}
+
+__attribute__((always_inline)) inline void sampleGrid(const TexelGrid& g, bool linear, f32 u, f32 v, u8 out[4]) {
+  if (!linear) {
+    const u8* c = texel(g, floorToInt(u * static_cast<f32>(g.width)), floorToInt(v * static_cast<f32>(g.height)));
+    out[0] = c[0], out[1] = c[1], out[2] = c[2], out[3] = c[3];
+    return;
+  }
+  sampleRows(g, rowsAt(g, v), u, out);
 }
 
 __attribute__((always_inline)) inline void sample(const Sampler& sm, f32 u, f32 v, u8 out[4]) {

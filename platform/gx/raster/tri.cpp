@@ -373,10 +373,17 @@ void flatSpans(const FastPixel& f, s32 y, s32 xs, s32 xe, f32* cur, const f32* s
   const f32 ds = step[f.sSlot], dt = step[f.tSlot];
   alignas(16) u8 texels[16];
   std::memset(texels, 255, sizeof texels);
+  // Filtered along a texel row (t the same at every pixel): the two rows found once.
+  const bool oneRow = kTex == FT_LINEAR && dt == 0.0f;
+  const TexelRows rows = oneRow ? rowsAt(grid, t) : TexelRows{};
   s32 x = xs;
   for (; x + 4 <= xe; x += 4) {
     for (int i = 0; i < 4; ++i) {
-      if (kSampled) sampleGrid(grid, kTex == FT_LINEAR, s, t, texels + 4 * i);
+      if (kSampled && oneRow) {
+        sampleRows(grid, rows, s, texels + 4 * i);
+      } else if (kSampled) {
+        sampleGrid(grid, kTex == FT_LINEAR, s, t, texels + 4 * i);
+      }
       if (kTex != FT_NONE) s += ds, t += dt;
     }
     span4<kOp, kBlend>(k, texels, efb().color[row + static_cast<size_t>(x)]);
