@@ -19,13 +19,13 @@
 // Figures (15-core AMD EPYC shared with other work, ms a frame, median / 99th percentile):
 // before the drawing went on workers, one core: drawn 5.3-5.6 / 9.6-10.1 of processor time,
 // written 8.8-9.9 / 14.5-16.3 (its wall time 11.3-11.7: each file is flushed to the disk),
-// the game alone 0.44 / 0.9. With the workers, 4200 frames, the machine's load at 38-52
-// from other work (wall, then processor time): drawn, workers 1: 7.29 / 11.26, 7.29 / 11.26;
-// workers 8: 4.69 / 14.47, 12.25 / 20.43. window, workers 1: 12.73 / 23.22, 14.52 / 21.57;
-// workers 8: 8.49 / 19.03, 17.21 / 23.12. At a load near 20: drawn 7.79 -> 4.43, window
-// 11.20 -> 9.01 (workers 4: 8.74) at the median. With one busy loop a core added (1800
-// frames): window 22.35 / 52.23 -> 17.33 / 46.96, drawn 11.31 / 38.56 -> 10.14 / 26.71; 2, 4,
-// 8 or 14 workers all 16.5-19.2 at the median: the game's own thread sets the pace.
+// the game alone 0.44 / 0.9. With the workers, 4200 frames, the machine otherwise idle
+// (wall, then processor time): drawn, workers 1: 6.90 / 11.15, 6.89 / 11.14; workers 8:
+// 4.56 / 6.80, 13.92 / 19.13. window, workers 1: 9.51 / 14.62, 15.41 / 20.91; workers 8:
+// 6.48 / 9.77, 23.00 / 29.98 (SDL's software renderer runs threads of its own). With one
+// busy loop a core (2400 frames): window 21.37 / 52.28 -> 17.22 / 32.14, drawn 12.98 / 34.05
+// -> 13.52 / 29.92; under a heavier load 2, 4, 8 or 14 workers all gave 16.5-19.2 at the
+// median: the game's own thread sets the pace.
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
