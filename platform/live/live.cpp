@@ -6,11 +6,13 @@
 
 #include <dlfcn.h>
 #include <pthread.h>
+#include <time.h>
 #include <soxr.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -105,6 +107,15 @@ u32 soundLead() { return soundRate() * 3 / 2 / 60; }
 void mixToSound(const s16* frames, u64 count) { sound.play(frames, count); }
 
 s64 nowNs() { return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count(); }
+
+// Sleeps to `due` on the steady clock (CLOCK_MONOTONIC) as an absolute time, so that a
+// preemption between reading the clock and going to sleep does not push the wake-up later;
+// a signal's wake-up sleeps on to the same time.
+void sleepUntil(s64 due) {
+  const timespec at{static_cast<time_t>(due / 1000000000), static_cast<long>(due % 1000000000)};
+  while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &at, nullptr) == EINTR) {
+  }
+}
 
 s64 fieldNs() { return std::chrono::duration_cast<std::chrono::nanoseconds>(fieldTime()).count(); }
 
@@ -444,7 +455,7 @@ bool hostLiveFrameEnd() {
     drawing = end.draw || everyPicture;
     hostGxSetDrawing(drawing ? TRUE : FALSE);
   }
-  std::this_thread::sleep_until(Clock::time_point(std::chrono::nanoseconds(pacer.due)));
+  sleepUntil(pacer.due);
   // The player's input is taken at the retrace, as late as can be before the next frame
   // reads it.
   windowWorkBegin();

@@ -61,12 +61,48 @@ s64 nowNs() {
       .count();
 }
 
+// Whether the renderer draws with OpenGL on the processor (Mesa's llvmpipe or softpipe, no
+// GPU): its name and, for a GL renderer, the GL_RENDERER string of its context, current on
+// this thread once the renderer is made.
+bool rendersOnProcessor(SDL_Renderer* r) {
+  SDL_RendererInfo info{};
+  if (SDL_GetRendererInfo(r, &info) != 0 || !info.name) return false;
+  if (std::strcmp(info.name, "software") == 0) return true;
+  if (std::strncmp(info.name, "opengl", 6) != 0 || !SDL_GL_GetCurrentContext()) return false;
+  using GetString = const unsigned char* (*)(unsigned);
+  auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  constexpr unsigned kGlRenderer = 0x1F01;
+  const char* name = getString ? reinterpret_cast<const char*>(getString(kGlRenderer)) : nullptr;
+  if (!name) return false;
+  for (const char* soft : {"llvmpipe", "softpipe", "Software Rasterizer", "swrast"}) {
+    if (std::strstr(name, soft)) return true;
+  }
+  return false;
+}
+
+// The renderer: the GPU's where there is one (it scales the picture, and presents on the
+// retrace). Where OpenGL runs on the processor, its upload and present cost the game's
+// thread several ms a frame and its own threads more: SDL's software renderer, writing
+// straight into the window's memory (the X server's shared memory), costs a fraction of
+// that. SDL_RENDER_DRIVER, where it is set, chooses instead.
+SDL_Renderer* makeRenderer() {
+  SDL_Renderer* r = SDL_CreateRenderer(win, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+  if (!r) r = SDL_CreateRenderer(win, -1, 0);
+  if (r && !std::getenv("SDL_RENDER_DRIVER") && rendersOnProcessor(r)) {
+    SDL_DestroyRenderer(r);
+    // The window's memory itself, not a texture of another renderer standing for it.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    r = SDL_CreateRenderer(win, -1, SDL_RENDERER_SOFTWARE);
+    if (!r) r = SDL_CreateRenderer(win, -1, 0);  // a display without window memory (Wayland)
+  }
+  if (!r) r = SDL_CreateRenderer(win, -1, SDL_RENDERER_SOFTWARE);
+  return r;
+}
+
 bool windowOpen(const char* title, char* err, int errLen) {
   win = SDL_CreateWindow(title, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, kTvWidth, kTvHeight,
                          SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-  if (win) renderer = SDL_CreateRenderer(win, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-  if (win && !renderer) renderer = SDL_CreateRenderer(win, -1, 0);
-  if (win && !renderer) renderer = SDL_CreateRenderer(win, -1, SDL_RENDERER_SOFTWARE);
+  if (win) renderer = makeRenderer();
   if (!renderer) {
     hostMessage(err, errLen, "--window: cannot open a window: %s", SDL_GetError());
     return false;
