@@ -37,12 +37,17 @@ babble come from their own stretch of the noise banks and other voices. OUTDIR g
                           which the accuracy script runs beside the engine); same file names
 Both sets have non-speech rows too (WORD and PHONES "-"). Everything is seeded: the same command makes the
 same files; a rerun makes only the files whose recipe changed and deletes those no longer
-listed. At most --jobs processes (default 8).
+listed. A file's name holds its own recipe but not what it shares with the others (the code
+that synthesises and renders, the synthesisers' packages, the babble banks' sources), so
+OUTDIR/recipe.key holds a key of those, and a run finding another one starts raw/, wav/ and
+banks/ afresh: the files are the same whatever the folder held before. At most --jobs
+processes (default 8).
 """
 import argparse
 import hashlib
 import os
 import random
+import subprocess
 import sys
 from concurrent.futures import ProcessPoolExecutor
 
@@ -139,7 +144,7 @@ def add_people(p, lang, recs, lex, train):
         held = r.speaker.split("/")[-1] in people.HELD_PACKS
         if not train and not (held and r.kind == "words"):
             continue
-        rng = rng_for(lang, "people", r.wav)
+        rng = rng_for(lang, "people", os.path.basename(r.wav))  # its name, not the folder's path
         if r.kind == "words" and lang == "en":
             phones = lex[r.text]["en-gb" if r.speaker.endswith("British") else "en-us"]
             for i in range(1 if held else PEOPLE_COPIES):
@@ -254,8 +259,11 @@ def run_espeak(item):
 
 
 def run_festival_batch(batch):
+    """A batch is synthesised whole when any of it is missing, so that festival has always
+    said the same words before each one, whatever a run left."""
     voice, items = batch
-    voices.festival(voice, [(w, s, path) for path, w, s in items if not os.path.exists(path)])
+    if not all(os.path.exists(path) for path, _, _ in items):
+        voices.festival(voice, [(w, s, path) for path, w, s in items])
 
 
 BANKS = {}  # rate: the banks read by this process
@@ -277,6 +285,33 @@ def run_render(item):
 def at_rate(path, rate):
     """Where a held-out trial's copy at another rate is: wavRATE/ beside wav/, the same name."""
     return os.path.join(os.path.dirname(os.path.dirname(path)), f"wav{rate}", os.path.basename(path))
+
+
+# Debian packages whose files the raw syntheses and the renders come from.
+SYNTH_PACKAGES = ("espeak-ng", "espeak-ng-data", "libespeak-ng1", "festival", "festvox-kallpc16k", "festvox-kdlpc16k",
+                  "festvox-us-slt-hts", "sox", "libsox3", "libsox-fmt-base")
+
+
+def recipe_key(out, sources):
+    """What the cached files share beyond their names: the code of corpus/voices.py and
+    corpus/augment.py, the synthesisers' package versions, the babble banks' sources."""
+    code = [open(m.__file__, "rb").read() for m in (voices, augment)]
+    pkgs = subprocess.run(["dpkg-query", "-W", *SYNTH_PACKAGES], capture_output=True, text=True).stdout
+    banks = [(name, [os.path.relpath(s, out) for s in src], seed) for name, src, seed in sources]
+    return key(augment.VERSION, [hashlib.sha1(c).hexdigest() for c in code], pkgs, banks)
+
+
+def start_afresh_unless(out, folders, recipe):
+    """Empties folders when OUTDIR's files were made with another recipe key, then records it."""
+    path = os.path.join(out, "recipe.key")
+    old = open(path, encoding="utf-8").read().strip() if os.path.exists(path) else None
+    if old == recipe:
+        return
+    for d in folders:
+        prune(os.path.join(out, d), ())
+    with open(path + ".tmp", "w", encoding="utf-8") as f:
+        f.write(recipe + "\n")
+    os.replace(path + ".tmp", path)
 
 
 def prune(folder, keep):
@@ -328,6 +363,22 @@ def main():
             lex.setdefault(w, {})[acc] = ph
     plan = build_plan(a.lang, out, train_words, held_words, lex, a.scale, a.small, recs, a.people)
     banks = os.path.join(out, "banks")
+    train_src = sorted({r[0] for r in plan.renders.values() if r[0] != "nonspeech" and r[2] == "train"})
+    test_src = sorted({plan.renders[e[2]][0] for e in plan.eval if e[0] == "words"})
+    rng = random.Random(a.lang)
+    sources = [(name, rng.sample(src, min(300, len(src))), seed)
+               for name, src, seed in (("babble", train_src, 1), ("babble-test", test_src, 2))]
+    # training babble: recorded speakers' voices too (the held-back packs' never); the
+    # test's babble of people: the held-back packs' speech beside held-out synthetic words
+    talkers = sorted(r.wav for r in recs if r.kind in ("words", "books")
+                     and r.speaker.split("/")[-1] not in people.HELD_PACKS)
+    if a.people:
+        sources[0][1].extend(rng.sample(talkers, min(PEOPLE_BABBLE, len(talkers))))
+    held = sorted(r.wav for r in recs if r.kind == "words" and r.speaker.split("/")[-1] in people.HELD_PACKS)
+    if held:
+        sources.append((augment.PEOPLE_BABBLE, held + rng.sample(test_src, min(len(held), len(test_src))), 3))
+    start_afresh_unless(out, ("raw", "wav", "banks") + tuple(f"wav{r}" for r in ps_rates),
+                        recipe_key(out, sources))
     with ProcessPoolExecutor(a.jobs) as pool:
         esp = [(p, s) for p, s in plan.raws.items() if s[0] == "espeak"]
         batches = {}
@@ -340,20 +391,6 @@ def main():
         augment.make_colour_banks(banks)
         for r in ps_rates:
             augment.make_colour_banks(banks, r)
-        train_src = sorted({r[0] for r in plan.renders.values() if r[0] != "nonspeech" and r[2] == "train"})
-        test_src = sorted({plan.renders[e[2]][0] for e in plan.eval if e[0] == "words"})
-        rng = random.Random(a.lang)
-        sources = [(name, rng.sample(src, min(300, len(src))), seed)
-                   for name, src, seed in (("babble", train_src, 1), ("babble-test", test_src, 2))]
-        # training babble: recorded speakers' voices too (the held-back packs' never); the
-        # test's babble of people: the held-back packs' speech beside held-out synthetic words
-        talkers = sorted(r.wav for r in recs if r.kind in ("words", "books")
-                         and r.speaker.split("/")[-1] not in people.HELD_PACKS)
-        if a.people:
-            sources[0][1].extend(rng.sample(talkers, min(PEOPLE_BABBLE, len(talkers))))
-        held = sorted(r.wav for r in recs if r.kind == "words" and r.speaker.split("/")[-1] in people.HELD_PACKS)
-        if held:
-            sources.append((augment.PEOPLE_BABBLE, held + rng.sample(test_src, min(len(held), len(test_src))), 3))
         # held-out trials take test babble only: the other rates need no training bank
         babble = [pool.submit(augment.make_babble_bank, banks, name, src, seed) for name, src, seed in sources]
         tests = ("babble-test", augment.PEOPLE_BABBLE)

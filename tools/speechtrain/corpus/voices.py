@@ -2,6 +2,7 @@
 (every English voice Debian packages). Each synthesiser writes a WAV at its own rate."""
 import os
 import re
+import shutil
 import subprocess
 import tempfile
 
@@ -38,16 +39,18 @@ def espeak(voice, word, path):
 
 
 def festival(voice, items):
-    """One festival run for many words of one voice: items are (word, stretch, path)."""
-    with tempfile.NamedTemporaryFile("w", suffix=".scm", delete=False) as f:
-        f.write(f"(voice_{voice})\n")
-        for word, stretch, path in items:
-            f.write(f"(Parameter.set 'Duration_Stretch {stretch})\n"
-                    f"(utt.save.wave (utt.synth (Utterance Text \"{word}\")) \"{path}.tmp\" 'riff)\n")
-        script = f.name
-    try:
-        subprocess.run(["festival", "-b", script], check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    finally:
-        os.remove(script)
-    for _, _, path in items:
-        os.replace(path + ".tmp", path)
+    """One festival run for many words of one voice: items are (word, stretch, path).
+    festival's diphone voices let the end of an utterance depend on the text of the paths it
+    was given (its memory as laid out by them), so the run writes fixed names in a folder of
+    its own, the same wherever the files go, and they are then moved into place."""
+    with tempfile.TemporaryDirectory() as work:
+        with open(os.path.join(work, "synth.scm"), "w", encoding="utf-8") as f:
+            f.write(f"(voice_{voice})\n")
+            for i, (word, stretch, _) in enumerate(items):
+                f.write(f"(Parameter.set 'Duration_Stretch {stretch})\n"
+                        f"(utt.save.wave (utt.synth (Utterance Text \"{word}\")) \"{i:06d}.wav\" 'riff)\n")
+        subprocess.run(["festival", "-b", "synth.scm"], cwd=work, check=True, stdout=subprocess.DEVNULL,
+                       stderr=subprocess.DEVNULL)
+        for i, (_, _, path) in enumerate(items):
+            shutil.move(os.path.join(work, f"{i:06d}.wav"), path + ".tmp")
+            os.replace(path + ".tmp", path)
