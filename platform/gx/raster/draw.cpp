@@ -21,7 +21,7 @@ bool culled(const HostGxState& s, const RVertex& a, const RVertex& b, const RVer
 
 bool insideDepthRange(const RVertex& v) { return v.clip[2] >= -v.clip[3] && v.clip[2] <= 0.0f && v.clip[3] > 0.0f; }
 
-void triangle(const Primitive& p, const RVertex& a, const RVertex& b, const RVertex& c) {
+void triangle(Primitive& p, const RVertex& a, const RVertex& b, const RVertex& c) {
   const HostGxState& s = *p.s;
   if (insideDepthRange(a) && insideDepthRange(b) && insideDepthRange(c)) {
     if (!culled(s, a, b, c)) drawTriangle(p, a, b, c);
@@ -41,7 +41,7 @@ void line(const Primitive& p, const RVertex& a, const RVertex& b) {
   drawLine(p, a, b);
 }
 
-void drawVertices(const Primitive& p, GXPrimitive type, const RVertex* v, u32 n) {
+void drawVertices(Primitive& p, GXPrimitive type, const RVertex* v, u32 n) {
   switch (type) {
     case GX_TRIANGLES:
       for (u32 i = 0; i + 2 < n; i += 3) triangle(p, v[i], v[i + 1], v[i + 2]);
@@ -95,8 +95,7 @@ void hostGxDraw(GXPrimitive type, const HostGxVertex* in, u32 n, const HostGxSta
   gxr::beginPrimitive();
   gxr::Primitive alone;
   gxr::Primitive& p = gxr::drawWorkers() == 1 ? alone : *new (gxr::jobMemory(sizeof(gxr::Primitive))) gxr::Primitive;
-  p.s = &s, p.px = gxr::pixelStateOf(s);
-  gxr::compileTev(s, p.tev);
+  gxr::setupPrimitive(s, p);
   gxr::drawVertices(p, type, v.data(), n);
   gxr::endPrimitive();
 }

@@ -51,11 +51,28 @@ struct Sampler {
 // The sampler of slot map for a triangle whose level of detail is lod: log2 of texels per
 // pixel (<= 0 magnifies).
 Sampler samplerFor(const HostGxState& s, u32 map, f32 lod);
+// A texture whose triangles all sample its level 0 (no mipmap filter, or one level stored),
+// decoded once on the thread that draws, so that triangles set up on any thread only choose
+// the filter by their level of detail, as samplerFor does.
+struct FixedTexture {
+  Sampler level0;  // linear as magnified
+  bool minLinear;
+  f32 lodBias;
+};
+// false: a level to choose for each triangle, or bytes outside main memory (left to
+// samplerFor, which reports them).
+bool fixTexture(const HostGxState& s, u32 map, FixedTexture& out);
+inline Sampler fixedSampler(const FixedTexture& f, f32 lod) {
+  Sampler sm = f.level0;
+  if (lod + f.lodBias > 0.0f) sm.linear = f.minLinear;
+  return sm;
+}
 // Texel colour at (u, v) in texture units (0..1 across), filtered: sample() in inline.h.
 s32 wrapTexel(s32 i, s32 n, u32 mode);  // a texel index outside 0..n-1 by the wrap mode
 // RGBA8 texels of a texture whose bytes (level 0, `bytes` long) are in memory now: decoded
 // once and reused while those bytes (and its palette) stay the same. nullptr: bad palette.
 const u8* decodedTexels(const HostGxState& s, const GXTexObj& t, size_t bytes);
+bool paletteInside(const HostGxState& s, const GXTexObj& t);  // decodedTexels reports it when not
 void nextPrimitiveTexels();  // a new primitive: memory may have changed since the last
 void forgetDecodedTextures();
 
@@ -111,14 +128,27 @@ bool alphaPasses(const PixelState& s, u8 alpha);
 void applyFog(const PixelState& s, f32 eyeZ, f32 screenX, u8 c[4]);
 void writePixelGeneral(const PixelState& s, u8 dst[4], const u8 src[4]);
 
-// What a primitive's triangles, lines and points share: the whole state (read while they are
-// set up), the pixel stage's part of it and the compiled combiner.
+// What a primitive's triangles, lines and points share: the whole state (read only on the
+// thread that draws), the pixel stage's part of it, the compiled combiner and what setting a
+// triangle up reads of the rest. Triangles whose textures are all fixed are set up on the
+// workers; the others (levels to choose) where they are drawn.
 struct Primitive {
   const HostGxState* s;
   PixelState px;
   TevCode tev;
+  u8 coordOf[16];  // each stage's texture coordinate, 8 for none
+  u8 mapOf[16];    // each stage's texture slot
+  bool early, fog;
+  s32 x0, y0, x1, y1;  // scissor inside the frame buffer, inclusive-exclusive
+  struct Texture {
+    bool image;
+    f32 width, height;
+  } texture[16];        // each stage's
+  s8 fixed;             // -1 not looked at yet; 1 every stage's texture fixed in `fixedTex`
+  FixedTexture fixedTex[16];
 };
-void drawTriangle(const Primitive& p, const RVertex& a, const RVertex& b, const RVertex& c);
+void setupPrimitive(const HostGxState& s, Primitive& p);
+void drawTriangle(Primitive& p, const RVertex& a, const RVertex& b, const RVertex& c);  // fixes its textures
 void drawLine(const Primitive& p, const RVertex& a, const RVertex& b);
 void drawPoint(const Primitive& p, const RVertex& a);
 

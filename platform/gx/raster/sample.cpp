@@ -54,6 +54,30 @@ const u8* levelTexels(const HostGxState& s, const GXTexObj& t, u32 n, s32* width
 
 }  // namespace
 
+namespace {
+
+bool linearFilter(u32 filt) { return filt == GX_LINEAR || filt == GX_LIN_MIP_NEAR || filt == GX_LIN_MIP_LIN; }
+
+}  // namespace
+
+bool fixTexture(const HostGxState& s, u32 map, FixedTexture& out) {
+  out = FixedTexture{};
+  if (map >= 8) return true;
+  const GXTexObj& t = s.texMap[map];
+  if (!t.image || t.width == 0 || t.height == 0) return true;
+  if (t.minFilt >= GX_NEAR_MIP_NEAR && levelCount(t) > 1) return false;
+  if (!gxInsideMemory(t.image, GXGetTexBufferSize(t.width, t.height, t.format, 0, 0)) || !paletteInside(s, t)) {
+    return false;
+  }
+  Sampler& sm = out.level0;
+  sm.wrapS = t.wrapS, sm.wrapT = t.wrapT;
+  sm.linear = linearFilter(t.magFilt);
+  out.minLinear = linearFilter(t.minFilt);
+  out.lodBias = t.lodBias;
+  sm.rgba = levelTexels(s, t, 0, &sm.width, &sm.height);
+  return true;
+}
+
 Sampler samplerFor(const HostGxState& s, u32 map, f32 lod) {
   Sampler sm{};
   if (map >= 8) return sm;
@@ -62,7 +86,7 @@ Sampler samplerFor(const HostGxState& s, u32 map, f32 lod) {
   sm.wrapS = t.wrapS, sm.wrapT = t.wrapT;
   const f32 lambda = lod + t.lodBias;
   const u32 filt = lambda > 0.0f ? t.minFilt : t.magFilt;
-  sm.linear = filt == GX_LINEAR || filt == GX_LIN_MIP_NEAR || filt == GX_LIN_MIP_LIN;
+  sm.linear = linearFilter(filt);
   // Minified with a mipmap filter: the level of detail clamped to the object's range and to
   // the levels stored, then the nearest level or the two around it.
   u32 level = 0, next = 0;

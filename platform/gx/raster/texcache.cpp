@@ -63,12 +63,22 @@ void decode(Entry& e, const GXTexObj& t, const GXTlutObj* lut, size_t bytes, siz
   gxDecodeTexels(copy, e.rgba.data());
 }
 
+const GXTlutObj* paletteOf(const HostGxState& s, const GXTexObj& t) {
+  return indexed(t.format) ? &s.tlut[t.tlut & 15] : nullptr;
+}
+size_t paletteBytes(const GXTlutObj* lut) { return lut && lut->lut ? static_cast<size_t>(lut->entries) * 2 : 0; }
+
 }  // namespace
 
+bool paletteInside(const HostGxState& s, const GXTexObj& t) {
+  const GXTlutObj* lut = paletteOf(s, t);
+  return !lut || !lut->lut || gxInsideMemory(lut->lut, paletteBytes(lut));
+}
+
 const u8* decodedTexels(const HostGxState& s, const GXTexObj& t, size_t bytes) {
-  const GXTlutObj* lut = indexed(t.format) ? &s.tlut[t.tlut & 15] : nullptr;
-  const size_t lutBytes = lut && lut->lut ? static_cast<size_t>(lut->entries) * 2 : 0;
-  if (lut && lut->lut && !gxInsideMemory(lut->lut, lutBytes)) {
+  const GXTlutObj* lut = paletteOf(s, t);
+  const size_t lutBytes = paletteBytes(lut);
+  if (!paletteInside(s, t)) {
     gxReportBad(GX_BAD_PALETTE, "palette of %u entries runs past main memory", lut->entries);
     return nullptr;
   }

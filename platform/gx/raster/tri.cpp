@@ -36,31 +36,25 @@ struct Setup {
 
 u8 channel(f32 v) { return static_cast<u8>(v <= 0.0f ? 0.0f : v >= 255.0f ? 255.0f : v + 0.5f); }
 
-// Per-primitive set-up shared by triangles, lines and points.
+// Set-up shared by triangles, lines and points, from the primitive's share.
 void setupCommon(const Primitive& p, Setup& st, const RVertex* v[3]) {
-  const HostGxState& s = *p.s;
   const TevCode& tev = p.tev;
   st.prim = &p;
   st.usesChan[0] = st.usesChan[1] = false;
   for (bool& u : st.usesCoord) u = false;
   for (u32 n = 0; n < tev.stages; ++n) {
-    const GXTevStage& t = s.tev[n];
-    st.coordOf[n] = t.coord < s.numTexGens && t.coord < 8 ? t.coord : 8;
+    st.coordOf[n] = p.coordOf[n];
     st.samplers[n] = Sampler{};
     if (tev.stage[n].ras < 2) st.usesChan[tev.stage[n].ras] = true;
-    if (t.map < 8 && st.coordOf[n] < 8) st.usesCoord[st.coordOf[n]] = true;
+    if (p.mapOf[n] < 8 && st.coordOf[n] < 8) st.usesCoord[st.coordOf[n]] = true;
   }
-  st.early = s.zCompBeforeTex != 0;
-  st.fog = s.fogType != GX_FOG_NONE && s.fogEnd != s.fogStart;
+  st.early = p.early;
+  st.fog = p.fog;
   st.perspective = v[0]->invW != v[1]->invW || v[1]->invW != v[2]->invW;
   for (u32 c = 0; c < 8; ++c) {
     st.projected[c] = st.perspective || v[0]->tex[c][2] != 1.0f || v[1]->tex[c][2] != 1.0f || v[2]->tex[c][2] != 1.0f;
   }
-  const s32 sl = static_cast<s32>(s.scissor[0]), stp = static_cast<s32>(s.scissor[1]);
-  st.x0 = std::max(0, sl);
-  st.y0 = std::max(0, stp);
-  st.x1 = std::min<s32>(kEfbWidth, sl + static_cast<s32>(s.scissor[2]));
-  st.y1 = std::min<s32>(kEfbHeight, stp + static_cast<s32>(s.scissor[3]));
+  st.x0 = p.x0, st.y0 = p.y0, st.x1 = p.x1, st.y1 = p.y1;
   st.count = 0;
   auto use = [&](u32 slot) { st.slot[slot] = st.count++; };
   use(kSlotZ);
@@ -119,7 +113,7 @@ f32 lodOf(const RVertex& a, const RVertex& b, const RVertex& c, u32 coord, const
 // Level of detail of coordinate c over a triangle: log2 of the longer texel step for a pixel
 // step across or down, from the coordinate's planes (at the triangle's centre where the
 // coordinate is projected). Below 0 magnifies.
-f32 lodFromPlanes(const Setup& st, u32 c, const GXTexObj& t, const f32* base, const f32* dx, const f32* dy, f32 cx,
+f32 lodFromPlanes(const Setup& st, u32 c, const Primitive::Texture& t, const f32* base, const f32* dx, const f32* dy, f32 cx,
                   f32 cy) {
   const u32 ks = st.slot[kSlotTex + 3 * c], kt = st.slot[kSlotTex + 3 * c + 1];
   f32 dudx = dx[ks], dudy = dy[ks], dvdx = dx[kt], dvdy = dy[kt];
@@ -464,26 +458,45 @@ struct Triangle {
   f32 base[kSlots], dx[kSlots], dy[kSlots];
 };
 
-// Sets up a triangle; false when it covers no pixel centre's box or draws nothing.
-bool setupTriangle(const Primitive& p, const RVertex& a, const RVertex& b, const RVertex& c, Triangle& tri) {
-  const HostGxState& s = *p.s;
-  f32 area = (b.sx - a.sx) * (c.sy - a.sy) - (c.sx - a.sx) * (b.sy - a.sy);
+// A triangle's signed area (twice) and its bounding box of pixels inside the scissor;
+// false when it has no area or the box is empty.
+bool boundsOf(const Primitive& p, const RVertex& a, const RVertex& b, const RVertex& c, f32& area, s32 box[4]) {
+  area = (b.sx - a.sx) * (c.sy - a.sy) - (c.sx - a.sx) * (b.sy - a.sy);
   if (area == 0.0f || !std::isfinite(area)) return false;
+  const f32 minX = std::min({a.sx, b.sx, c.sx}), maxX = std::max({a.sx, b.sx, c.sx});
+  const f32 minY = std::min({a.sy, b.sy, c.sy}), maxY = std::max({a.sy, b.sy, c.sy});
+  box[0] = std::max<s32>(p.x0, static_cast<s32>(std::floor(std::max(minX, -1.0f))));
+  box[1] = std::max<s32>(p.y0, static_cast<s32>(std::floor(std::max(minY, -1.0f))));
+  box[2] = std::min<s32>(p.x1, static_cast<s32>(std::ceil(std::min(maxX, 4096.0f))) + 1);
+  box[3] = std::min<s32>(p.y1, static_cast<s32>(std::ceil(std::min(maxY, 4096.0f))) + 1);
+  return box[0] < box[2] && box[1] < box[3];
+}
+
+// Each stage's texture fixed (see FixedTexture) when the primitive's first triangle is
+// drawn; reads the whole state, so only on the thread that draws.
+void fixTextures(Primitive& p) {
+  if (p.fixed >= 0) return;
+  p.fixed = 1;
+  for (u32 n = 0; n < p.tev.stages && p.fixed; ++n) {
+    if (p.mapOf[n] < 8 && p.coordOf[n] < 8 && !fixTexture(*p.s, p.mapOf[n], p.fixedTex[n])) p.fixed = 0;
+  }
+}
+
+// Sets up a triangle; false when it covers no pixel centre's box or draws nothing. Reads the
+// whole state only where the primitive's textures are not fixed.
+bool setupTriangle(const Primitive& p, const RVertex& a, const RVertex& b, const RVertex& c, Triangle& tri) {
+  f32 area;
+  s32 box[4];
+  if (!boundsOf(p, a, b, c, area, box)) return false;
   // Make the winding positive so that all edge functions are positive inside.
   const RVertex* v[3] = {&a, &b, &c};
   if (area < 0.0f) {
     std::swap(v[1], v[2]);
     area = -area;
   }
-  const f32 minX = std::min({v[0]->sx, v[1]->sx, v[2]->sx}), maxX = std::max({v[0]->sx, v[1]->sx, v[2]->sx});
-  const f32 minY = std::min({v[0]->sy, v[1]->sy, v[2]->sy}), maxY = std::max({v[0]->sy, v[1]->sy, v[2]->sy});
   Setup& st = tri.st;
   setupCommon(p, st, v);
-  tri.bx0 = std::max<s32>(st.x0, static_cast<s32>(std::floor(std::max(minX, -1.0f))));
-  tri.by0 = std::max<s32>(st.y0, static_cast<s32>(std::floor(std::max(minY, -1.0f))));
-  tri.bx1 = std::min<s32>(st.x1, static_cast<s32>(std::ceil(std::min(maxX, 4096.0f))) + 1);
-  tri.by1 = std::min<s32>(st.y1, static_cast<s32>(std::ceil(std::min(maxY, 4096.0f))) + 1);
-  if (tri.bx0 >= tri.bx1 || tri.by0 >= tri.by1) return false;
+  tri.bx0 = box[0], tri.by0 = box[1], tri.bx1 = box[2], tri.by1 = box[3];
   // Edge i runs from vertex i+1 to i+2; its function is the weight of vertex i times area.
   // It is measured from the edge's lower endpoint (by y, then x), whichever way the edge
   // runs, so two triangles sharing an edge get the same value with opposite signs: a pixel
@@ -512,11 +525,10 @@ bool setupTriangle(const Primitive& p, const RVertex& a, const RVertex& b, const
   tri.ox = ox, tri.oy = oy;
   const f32 cx = (v[1]->sx + v[2]->sx - 2.0f * ox) / 3.0f, cy = (v[1]->sy + v[2]->sy - 2.0f * oy) / 3.0f;
   for (u32 n = 0; n < p.tev.stages; ++n) {
-    const GXTevStage& t = s.tev[n];
-    if (t.map >= 8 || st.coordOf[n] >= 8) continue;
-    const GXTexObj& tex = s.texMap[t.map];
-    st.samplers[n] = samplerFor(
-        s, t.map, tex.image ? lodFromPlanes(st, st.coordOf[n], tex, tri.base, tri.dx, tri.dy, cx, cy) : 0.0f);
+    if (p.mapOf[n] >= 8 || st.coordOf[n] >= 8) continue;
+    const Primitive::Texture& tex = p.texture[n];
+    const f32 lod = tex.image ? lodFromPlanes(st, st.coordOf[n], tex, tri.base, tri.dx, tri.dy, cx, cy) : 0.0f;
+    st.samplers[n] = p.fixed == 1 ? fixedSampler(p.fixedTex[n], lod) : samplerFor(*p.s, p.mapOf[n], lod);
   }
   alignedToNearest(st, tri.base, tri.dx, tri.dy, static_cast<f32>(tri.bx0) + 0.5f - ox,
                    static_cast<f32>(tri.by0) + 0.5f - oy, static_cast<f32>(tri.bx1 - tri.bx0),
@@ -590,14 +602,57 @@ void drawRows(const Triangle& tri, const Band& band) {
 
 void drawQueuedRows(const void* tri, const Band& band) { drawRows(*static_cast<const Triangle*>(tri), band); }
 
+// A triangle of a primitive whose textures are fixed, set up by every worker whose bands it
+// meets (the same set-up on each) and drawn there.
+struct TriangleJob {
+  const Primitive* p;
+  RVertex v[3];
+};
+
+void setUpAndDrawRows(const void* data, const Band& band) {
+  const TriangleJob& j = *static_cast<const TriangleJob*>(data);
+  Triangle tri;
+  if (setupTriangle(*j.p, j.v[0], j.v[1], j.v[2], tri)) drawRows(tri, band);
+}
+
 }  // namespace
 
-// With workers the triangle is set up in job memory and queued; alone it is drawn at once.
-void drawTriangle(const Primitive& p, const RVertex& a, const RVertex& b, const RVertex& c) {
+void setupPrimitive(const HostGxState& s, Primitive& p) {
+  p.s = &s, p.px = pixelStateOf(s);
+  compileTev(s, p.tev);
+  for (u32 n = 0; n < p.tev.stages; ++n) {
+    const GXTevStage& t = s.tev[n];
+    p.coordOf[n] = static_cast<u8>(t.coord < s.numTexGens && t.coord < 8 ? t.coord : 8);
+    p.mapOf[n] = static_cast<u8>(t.map < 8 ? t.map : 8);
+    const GXTexObj* tex = t.map < 8 ? &s.texMap[t.map] : nullptr;
+    p.texture[n] = Primitive::Texture{tex && tex->image, tex ? static_cast<f32>(tex->width) : 0.0f,
+                                      tex ? static_cast<f32>(tex->height) : 0.0f};
+  }
+  p.early = s.zCompBeforeTex != 0;
+  p.fog = s.fogType != GX_FOG_NONE && s.fogEnd != s.fogStart;
+  const s32 sl = static_cast<s32>(s.scissor[0]), stp = static_cast<s32>(s.scissor[1]);
+  p.x0 = std::max(0, sl);
+  p.y0 = std::max(0, stp);
+  p.x1 = std::min<s32>(kEfbWidth, sl + static_cast<s32>(s.scissor[2]));
+  p.y1 = std::min<s32>(kEfbHeight, stp + static_cast<s32>(s.scissor[3]));
+  p.fixed = -1;
+}
+
+// Alone the triangle is drawn at once. With workers it is queued: set up on the workers when
+// the primitive's textures are fixed, else set up here in job memory.
+void drawTriangle(Primitive& p, const RVertex& a, const RVertex& b, const RVertex& c) {
+  f32 area;
+  s32 box[4];
+  if (!boundsOf(p, a, b, c, area, box)) return;
+  fixTextures(p);
   if (drawWorkers() == 1) {
     Triangle tri;
     if (setupTriangle(p, a, b, c, tri)) drawRows(tri, Band{0, 1});
     return;
+  }
+  if (p.fixed == 1) {
+    TriangleJob* j = new (jobMemory(sizeof(TriangleJob))) TriangleJob{&p, {a, b, c}};
+    return queueJob(setUpAndDrawRows, j, box[1], box[3]);
   }
   Triangle* tri = new (jobMemory(sizeof(Triangle))) Triangle;
   if (setupTriangle(p, a, b, c, *tri)) queueJob(drawQueuedRows, tri, tri->by0, tri->by1);

@@ -1,5 +1,6 @@
 // The drawing workers: a pool of plain threads that only draw. The thread that queues (the
-// game's) sets each triangle up, puts it in job memory and queues it. The frame buffer's
+// game's) puts each triangle in job memory (set up there, or its vertices for the workers
+// to set up) and queues it. The frame buffer's
 // bands are dealt out to groups (twice as many as workers); whoever holds a group's lock
 // (a worker, or the joining thread, which draws too rather than wait) draws the jobs
 // published since the group's last one, in order, on that group's bands. Jobs are published
