@@ -706,6 +706,11 @@ bool liveSdlStart(bool video, bool audio, void (*displayLost)(), char* err, int 
   }
   subsystems = want & ~SDL_INIT_AUDIO;
   if (video) liveDisplayWatch(displayLost);
+  // The game's thread (this one) keeps the television's pace beside other programs: where
+  // the system lets it (privileges, or RealtimeKit on a desktop), it runs at a higher
+  // priority (nice -10), as SDL's sound thread does at its own; the drawing workers it
+  // starts later inherit it. Where it may not, it runs as it is.
+  if (video) SDL_SetThreadPriority(SDL_THREAD_PRIORITY_HIGH);
   audioRefusal.clear();
   snd_lib_error_set_handler(quietAlsa);
   if (audio) {
