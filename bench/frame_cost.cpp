@@ -25,7 +25,12 @@
 // 6.48 / 9.77, 23.00 / 29.98 (SDL's software renderer runs threads of its own). With one
 // busy loop a core (2400 frames): window 21.37 / 52.28 -> 17.22 / 32.14, drawn 12.98 / 34.05
 // -> 13.52 / 29.92; under a heavier load 2, 4, 8 or 14 workers all gave 16.5-19.2 at the
-// median: the game's own thread sets the pace.
+// median: the game's own thread sets the pace. With the triangles of primitives whose
+// textures need no level chosen set up on the workers (4200 frames, the machine under other
+// work at a load of 23-50, wall then processor time): window, workers 1: 8.19 / 11.92,
+// 8.18 / 11.90 -> 8.20 / 12.11, 8.19 / 12.09; workers 8: 5.67 / 12.49, 13.59 / 22.19 ->
+// 4.33 / 8.86, 13.42 / 19.93. With one busy loop a core (1200 frames, workers 8, wall, twice
+// each): 15.91 / 33.74 and 15.92 / 29.02 -> 14.10 / 31.11 and 13.89 / 22.28.
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
