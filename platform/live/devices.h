@@ -127,7 +127,7 @@ LiveWindow liveWindowRecorded(const LiveWindow& inner, const char* dir);
 // of the device does not run dry. A run a quarter of a second behind (the process stopped,
 // the machine suspended) takes up the schedule from where it is. `ahead` is how far the
 // sound queued runs ahead of its lead (ns; the sound device's clock is not the machine's):
-// the schedule follows it by at most 0.4 % (a sound card's clock is off by far less; sound
+// the schedule follows it by at most 0.1 % (a sound card's clock is off by far less; sound
 // that a device takes slower still is dropped beyond a quarter of a second queued).
 struct LivePace {
   // The time the frame ends that ends at `now` after `fields` more retraces of `field` ns.

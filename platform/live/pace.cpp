@@ -8,7 +8,7 @@ s64 LivePace::schedule(s64 now, u32 fields, s64 field, s64 ahead) {
     started = true;
     due = now;
   } else {
-    due += field * fields + std::clamp<s64>(ahead / 32, -field / 256, field / 256);
+    due += field * fields + std::clamp<s64>(ahead / 32, -field / 1024, field / 1024);
   }
   return due;
 }
