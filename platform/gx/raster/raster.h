@@ -73,7 +73,7 @@ s32 wrapTexel(s32 i, s32 n, u32 mode);  // a texel index outside 0..n-1 by the w
 // once and reused while those bytes (and its palette) stay the same. nullptr: bad palette.
 const u8* decodedTexels(const HostGxState& s, const GXTexObj& t, size_t bytes);
 bool paletteInside(const HostGxState& s, const GXTexObj& t);  // decodedTexels reports it when not
-void nextPrimitiveTexels();  // a new primitive: memory may have changed since the last
+void nextPrimitiveTexels();                                   // a new primitive: memory may have changed since the last
 void forgetDecodedTextures();
 
 // The combiner set up once for a state: each stage's inputs resolved to the registers they
@@ -143,8 +143,8 @@ struct Primitive {
   struct Texture {
     bool image;
     f32 width, height;
-  } texture[16];        // each stage's
-  s8 fixed;             // -1 not looked at yet; 1 every stage's texture fixed in `fixedTex`
+  } texture[16];  // each stage's
+  s8 fixed;       // -1 not looked at yet; 1 every stage's texture fixed in `fixedTex`
   FixedTexture fixedTex[16];
 };
 void setupPrimitive(const HostGxState& s, Primitive& p);

@@ -113,8 +113,8 @@ f32 lodOf(const RVertex& a, const RVertex& b, const RVertex& c, u32 coord, const
 // Level of detail of coordinate c over a triangle: log2 of the longer texel step for a pixel
 // step across or down, from the coordinate's planes (at the triangle's centre where the
 // coordinate is projected). Below 0 magnifies.
-f32 lodFromPlanes(const Setup& st, u32 c, const Primitive::Texture& t, const f32* base, const f32* dx, const f32* dy, f32 cx,
-                  f32 cy) {
+f32 lodFromPlanes(const Setup& st, u32 c, const Primitive::Texture& t, const f32* base, const f32* dx, const f32* dy,
+                  f32 cx, f32 cy) {
   const u32 ks = st.slot[kSlotTex + 3 * c], kt = st.slot[kSlotTex + 3 * c + 1];
   f32 dudx = dx[ks], dudy = dy[ks], dvdx = dx[kt], dvdy = dy[kt];
   if (st.projected[c]) {
