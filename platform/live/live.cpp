@@ -68,7 +68,6 @@ bool playerTookOver = false;  // a key or a controller was touched: the pad scri
 
 // Pacing (LivePace): the run's schedule of frame ends.
 LivePace pacer;
-bool started = false;
 u32 lastRetrace = 0;
 u64 lateFrames = 0;
 // Pictures: the frames drawn, so that one is shown only when it and the one before it were
@@ -124,8 +123,7 @@ s64 fieldNs() { return std::chrono::duration_cast<std::chrono::nanoseconds>(fiel
 // runs ahead of the sound nor it far behind the picture.
 s64 paceSchedule() {
   const u32 retrace = VIGetRetraceCount();
-  const u32 fields = started ? retrace - lastRetrace : 0;
-  started = true;
+  const u32 fields = pacer.started ? retrace - lastRetrace : 0;
   lastRetrace = retrace;
   const u32 rate = soundRate();
   const s64 queued = static_cast<s64>(sound.queued());
@@ -330,7 +328,7 @@ void stopAll() {
   resamplerRate = 0;
   input = LiveInput{};
   for (LivePort& p : applied) p = LivePort{};
-  micButton = playerTookOver = started = micOpen = micPresent = listening = everyPicture = false;
+  micButton = playerTookOver = micOpen = micPresent = listening = everyPicture = false;
   drawing = drawnLast = true;
   pacer = LivePace{};
   lateFrames = 0;
@@ -481,7 +479,7 @@ void hostLiveExit(int status) {
 }
 
 const char* hostLiveSummary() {
-  if (!started) return "";
+  if (!pacer.started) return "";
   int n = std::snprintf(summary, sizeof summary, ", late frames %llu", static_cast<unsigned long long>(lateFrames));
   const auto room = [&] { return sizeof summary - static_cast<size_t>(n); };
   if (const u32 gaps = sound.gaps()) n += std::snprintf(summary + n, room(), ", sound gaps %u", gaps);
