@@ -4,6 +4,7 @@
 #include <SDL2/SDL_syswm.h>
 #include <X11/Xlib.h>
 #include <dlfcn.h>
+#include <sched.h>
 #include <alsa/asoundlib.h>
 
 #include <algorithm>
@@ -679,6 +680,24 @@ void captureClose() {
   captureOpened = false;
 }
 
+// The game's thread (this one) keeps the television's pace beside other programs. Where the
+// system lets it (privileges, or an RLIMIT_RTPRIO), it runs in the lowest real-time class:
+// a busy program of ordinary priority then never holds it or its drawing workers (which
+// take its class when they start) off a core for a scheduler's slice, as one otherwise
+// can at each wake. Its children start at the ordinary class. Where it may not, it asks
+// for nice -10 through SDL, which asks RealtimeKit on a desktop; where that is refused
+// too, it runs as it is. The frame's work is the same at any priority.
+// On a single processor the class is not asked for: a machine too slow for the game's
+// frames would then run nothing else.
+void raiseGameThread() {
+  cpu_set_t set;
+  const bool several = sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 1;
+  sched_param param{};
+  param.sched_priority = sched_get_priority_min(SCHED_RR);
+  if (several && sched_setscheduler(0, SCHED_RR | SCHED_RESET_ON_FORK, &param) == 0) return;
+  SDL_SetThreadPriority(SDL_THREAD_PRIORITY_HIGH);
+}
+
 }  // namespace
 
 u32 liveCaptureAsk = 48000;
@@ -706,11 +725,7 @@ bool liveSdlStart(bool video, bool audio, void (*displayLost)(), char* err, int 
   }
   subsystems = want & ~SDL_INIT_AUDIO;
   if (video) liveDisplayWatch(displayLost);
-  // The game's thread (this one) keeps the television's pace beside other programs: where
-  // the system lets it (privileges, or RealtimeKit on a desktop), it runs at a higher
-  // priority (nice -10), as SDL's sound thread does at its own; the drawing workers it
-  // starts later inherit it. Where it may not, it runs as it is.
-  if (video) SDL_SetThreadPriority(SDL_THREAD_PRIORITY_HIGH);
+  if (video) raiseGameThread();
   audioRefusal.clear();
   snd_lib_error_set_handler(quietAlsa);
   if (audio) {

@@ -7,10 +7,20 @@
 // a batch at a time (a number of jobs or of rows). The workers start at the first job, as
 // many as the processors this process may run on (at most kMostWorkers), unless
 // hostGxSetDrawWorkers or QUIZ_DRAW_WORKERS says otherwise; with one, nothing is queued.
+//
+// Waiting is a short spin, then a futex sleep, never a yield: on a machine whose cores are
+// all busy a yield hands the core to another program for a whole time slice, and a frame
+// then waits on a worker that is not running. A publication wakes one sleeping worker; each
+// worker that wakes wakes the next two, so the game's thread pays for one wake, not for all.
+#include <linux/futex.h>
 #include <pthread.h>
 #include <sched.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <atomic>
+#include <climits>
 #include <cstdlib>
 #include <memory>
 #include <thread>
@@ -27,6 +37,7 @@ constexpr u32 kGroupsPerWorker = 2;
 constexpr u32 kJobs = 1u << 14;                   // queued between joins at most
 constexpr u32 kBatchJobs = 32, kBatchRows = 256;  // published together at most
 constexpr size_t kChunk = size_t{1} << 20;        // job memory is taken in chunks this big
+constexpr u32 kSpins = 64;                        // pauses before a wait sleeps (about a microsecond)
 
 struct Job {
   DrawJob draw;
@@ -39,6 +50,24 @@ struct alignas(64) Group {
   std::atomic<bool> busy{false};
 };
 
+// A futex on a 32-bit atomic: sleeps while it holds `seen` (or until a wake), wakes n sleepers.
+u32* word(std::atomic<u32>& a) { return reinterpret_cast<u32*>(&a); }
+void futexSleep(std::atomic<u32>& a, u32 seen) {
+  syscall(SYS_futex, word(a), FUTEX_WAIT_PRIVATE, seen, nullptr, nullptr, 0);
+}
+void futexWake(std::atomic<u32>& a, int n) { syscall(SYS_futex, word(a), FUTEX_WAKE_PRIVATE, n, nullptr, nullptr, 0); }
+
+// Spins until `a` no longer holds `seen`, for a few microseconds at most; true when it changed.
+bool spinWhile(const std::atomic<u32>& a, u32 seen) {
+  for (u32 i = 0; i < kSpins; ++i) {
+    if (a.load(std::memory_order_acquire) != seen) return true;
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#endif
+  }
+  return a.load(std::memory_order_acquire) != seen;
+}
+
 u32 wanted = 0;  // hostGxSetDrawWorkers: 0 from the environment or the processors
 u32 count = 0;   // 0: not decided yet
 std::vector<std::thread> workers;
@@ -48,7 +77,9 @@ Job jobs[kJobs];
 u32 first = 0;   // sequence number of jobs[0]
 u32 queued = 0;  // sequence number of the next job queued
 std::atomic<u32> published{0};
-std::atomic<u32> wake{0};  // changes at each publication and at the stop
+std::atomic<u32> wake{0};      // changes at each publication and at the stop
+std::atomic<u32> sleepers{0};  // workers asleep on `wake`
+std::atomic<u32> joining{0};   // the joining thread asleep on a group's `drawn`
 std::atomic<bool> stopping{false};
 u32 rowsQueued = 0;  // rows of the jobs not yet published
 u32 preparing = 0;   // primitives being set up: their job memory must stay
@@ -70,9 +101,9 @@ bool drawGroup(u32 g, u32 upTo) {
     const Job& j = jobs[next - first];
     if (band.nextRow(j.y0) < j.y1) j.draw(j.data, band);
   }
-  group.drawn.store(next, std::memory_order_release);
+  group.drawn.store(next, std::memory_order_seq_cst);
   group.busy.store(false, std::memory_order_release);
-  group.drawn.notify_all();
+  if (joining.load(std::memory_order_seq_cst)) futexWake(group.drawn, INT_MAX);
   return any;
 }
 
@@ -83,14 +114,45 @@ bool drawGroups(u32 start, u32 upTo) {
   return any;
 }
 
+// The workers draw for the thread that queues: they run at its scheduling class and nice
+// value, read when they start (a thread may start its children at the ordinary class).
+// Where a worker may not take them, it draws at the class it has.
+struct Priority {
+  int policy = SCHED_OTHER;
+  sched_param param{};
+  int nice = 0;
+};
+Priority queuing;
+
+Priority priorityNow() {
+  Priority p;
+  p.policy = sched_getscheduler(0) & ~SCHED_RESET_ON_FORK;
+  sched_getparam(0, &p.param);
+  p.nice = getpriority(PRIO_PROCESS, 0);  // this thread's, on Linux
+  return p;
+}
+
+void takePriority(const Priority& p) {
+  const Priority now = priorityNow();
+  if (p.policy != now.policy || p.param.sched_priority != now.param.sched_priority) {
+    sched_setscheduler(0, p.policy, &p.param);
+  }
+  if (p.nice != now.nice) setpriority(PRIO_PROCESS, 0, p.nice);
+}
+
 void work(u32 index) {
   pthread_setname_np(pthread_self(), "quiz draw");
+  takePriority(queuing);
   for (;;) {
     const u32 signal = wake.load(std::memory_order_acquire);
     if (stopping.load(std::memory_order_acquire)) return;
-    if (!drawGroups(index * kGroupsPerWorker, published.load(std::memory_order_acquire))) {
-      wake.wait(signal, std::memory_order_acquire);
-    }
+    if (drawGroups(index * kGroupsPerWorker, published.load(std::memory_order_acquire))) continue;
+    if (spinWhile(wake, signal)) continue;
+    sleepers.fetch_add(1, std::memory_order_seq_cst);
+    futexSleep(wake, signal);
+    sleepers.fetch_sub(1, std::memory_order_seq_cst);
+    // Woken for a publication it has not seen: the others asleep are woken for it too.
+    if (wake.load(std::memory_order_acquire) != signal && sleepers.load(std::memory_order_seq_cst)) futexWake(wake, 2);
   }
 }
 
@@ -98,8 +160,8 @@ void publish() {
   rowsQueued = 0;
   if (published.load(std::memory_order_relaxed) == queued) return;
   published.store(queued, std::memory_order_release);
-  wake.fetch_add(1, std::memory_order_release);
-  wake.notify_all();
+  wake.fetch_add(1, std::memory_order_seq_cst);
+  if (sleepers.load(std::memory_order_seq_cst)) futexWake(wake, 1);
 }
 
 // Draws alongside the workers until every group has drawn every job queued; the queue then
@@ -110,8 +172,12 @@ void waitForWorkers() {
   while (drawGroups(0, queued)) {
   }
   for (u32 g = 0; g < groupCount; ++g) {
-    for (u32 d; (d = groups[g].drawn.load(std::memory_order_acquire)) != queued;) {
-      groups[g].drawn.wait(d, std::memory_order_acquire);
+    std::atomic<u32>& drawn = groups[g].drawn;
+    for (u32 d; (d = drawn.load(std::memory_order_acquire)) != queued;) {
+      if (drawGroup(g, queued) || spinWhile(drawn, d)) continue;
+      joining.fetch_add(1, std::memory_order_seq_cst);
+      if (drawn.load(std::memory_order_seq_cst) == d) futexSleep(drawn, d);
+      joining.fetch_sub(1, std::memory_order_seq_cst);
     }
   }
   first = queued;
@@ -122,8 +188,8 @@ void stopWorkers() {
   waitForWorkers();
   if (workers.empty()) return;
   stopping.store(true, std::memory_order_release);
-  wake.fetch_add(1, std::memory_order_release);
-  wake.notify_all();
+  wake.fetch_add(1, std::memory_order_seq_cst);
+  futexWake(wake, INT_MAX);
   for (std::thread& w : workers) w.join();
   workers.clear();
   stopping.store(false, std::memory_order_relaxed);
@@ -165,6 +231,7 @@ void startWorkers() {
   static const bool stopAtExit = std::atexit(stopWorkers) == 0;
   (void)stopAtExit;
   groupCount = count * kGroupsPerWorker;
+  queuing = priorityNow();
   groups = std::make_unique<Group[]>(groupCount);
   for (u32 g = 0; g < groupCount; ++g) groups[g].drawn.store(queued, std::memory_order_relaxed);
   for (u32 i = 0; i < count; ++i) workers.emplace_back(work, i);
