@@ -156,19 +156,22 @@ void work(u32 index) {
   }
 }
 
-void publish() {
+// Publishes the jobs queued and wakes `wakes` sleeping workers (a batch: one, which wakes
+// the others; a join: all, so that the joining thread does not draw most groups alone).
+void publish(int wakes) {
   rowsQueued = 0;
-  if (published.load(std::memory_order_relaxed) == queued) return;
-  published.store(queued, std::memory_order_release);
-  wake.fetch_add(1, std::memory_order_seq_cst);
-  if (sleepers.load(std::memory_order_seq_cst)) futexWake(wake, 1);
+  if (published.load(std::memory_order_relaxed) != queued) {
+    published.store(queued, std::memory_order_release);
+    wake.fetch_add(1, std::memory_order_seq_cst);
+  }
+  if (sleepers.load(std::memory_order_seq_cst)) futexWake(wake, wakes);
 }
 
 // Draws alongside the workers until every group has drawn every job queued; the queue then
 // starts again at its first slot, and outside a primitive the job memory is free again.
 void waitForWorkers() {
   if (first == queued) return;
-  publish();
+  publish(INT_MAX);
   while (drawGroups(0, queued)) {
   }
   for (u32 g = 0; g < groupCount; ++g) {
@@ -263,7 +266,7 @@ void queueJob(DrawJob draw, const void* data, s32 y0, s32 y1) {
   jobs[queued - first] = Job{draw, data, y0, y1};
   ++queued;
   rowsQueued += static_cast<u32>(y1 - y0);
-  if (queued - published.load(std::memory_order_relaxed) >= kBatchJobs || rowsQueued >= kBatchRows) publish();
+  if (queued - published.load(std::memory_order_relaxed) >= kBatchJobs || rowsQueued >= kBatchRows) publish(1);
 }
 
 void joinDrawing() { waitForWorkers(); }
