@@ -147,8 +147,9 @@ void openWindow() {
       // place, shown at once (no retrace waited for).
       hostShownFrameSize(&width, &height);
       size_t pitch = 0;
-      if (u8* picture = sdl->window->picture(width, height, &pitch)) {
-        hostShownFrameInto(picture, pitch);
+      u32 pixelBytes = 3;
+      if (u8* picture = sdl->window->picture(width, height, &pitch, &pixelBytes)) {
+        hostShownFrameInto(picture, pitch, pixelBytes);
         timespec t{};
         clock_gettime(CLOCK_MONOTONIC, &t);
         sdl->window->show(static_cast<s64>(t.tv_sec) * 1000000000 + t.tv_nsec);

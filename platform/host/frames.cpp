@@ -112,13 +112,20 @@ void hostShownFrameSize(u32* width, u32* height) {
 }
 
 // The picture VI shows now: the frame buffer it scans out, black while blanked.
-void hostShownFrameInto(u8* rgb, size_t pitch) {
+void hostShownFrameInto(u8* rgb, size_t pitch, u32 pixelBytes) {
   const Shown shown = shownNow();
-  const size_t line = static_cast<size_t>(shown.width) * 3;
   if (!shown.fb) {
-    for (u32 y = 0; y < shown.height; ++y) std::memset(rgb + y * pitch, 0, line);
+    for (u32 y = 0; y < shown.height; ++y) {
+      u8* row = rgb + y * pitch;
+      if (pixelBytes == 4) {
+        const u32 black = 0xFF000000u;
+        for (u32 x = 0; x < shown.width; ++x) std::memcpy(row + 4 * x, &black, 4);
+      } else {
+        std::memset(row, 0, static_cast<size_t>(shown.width) * 3);
+      }
+    }
   } else {
-    hostGxXfbToRgb(shown.fb, shown.width, shown.height, rgb, pitch);
+    hostGxXfbToRgb(shown.fb, shown.width, shown.height, rgb, pitch, pixelBytes);
   }
 }
 

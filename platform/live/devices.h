@@ -12,9 +12,10 @@
 struct LiveWindow {
   // FALSE with a one-line reason in err when there is no display to open it on.
   bool (*open)(const char* title, char* err, int errLen);
-  // Where to write a picture of `width` x `height` RGB bytes, `*pitch` bytes a line (nullptr:
-  // nowhere, nothing is shown).
-  u8* (*picture)(u32 width, u32 height, size_t* pitch);
+  // Where to write a picture of `width` x `height` pixels, `*pitch` bytes a line, each pixel
+  // `*pixelBytes` bytes as hostGxXfbToRgb writes them (3 or 4) (nullptr: nowhere, nothing
+  // is shown).
+  u8* (*picture)(u32 width, u32 height, size_t* pitch, u32* pixelBytes);
   // Shows the picture written, scaled to the window: on the display's retrace where it
   // offers one and that retrace comes before `due` (the frame's end on the steady clock, in
   // ns), else at once.

@@ -440,8 +440,9 @@ bool hostLiveFrameEnd() {
     u32 w, h;
     hostShownFrameSize(&w, &h);
     size_t pitch = 0;
-    if (u8* rgb = window.picture(w, h, &pitch)) {
-      hostShownFrameInto(rgb, pitch);
+    u32 pixelBytes = 3;
+    if (u8* rgb = window.picture(w, h, &pitch, &pixelBytes)) {
+      hostShownFrameInto(rgb, pitch, pixelBytes);
       window.show(due);
     }
     windowWorkEnd();

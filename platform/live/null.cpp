@@ -12,7 +12,7 @@
 namespace {
 
 bool windowOpen(const char*, char*, int) { return true; }
-u8* windowPicture(u32, u32, size_t*) { return nullptr; }
+u8* windowPicture(u32, u32, size_t*, u32*) { return nullptr; }
 void windowShow(s64) {}
 bool windowToggleFullscreen() { return false; }
 bool windowGone() { return false; }
@@ -41,10 +41,11 @@ bool recordedFailed = false;
 std::vector<u8> recorded;
 u32 recordedWidth = 0, recordedHeight = 0;
 
-u8* recordedPicture(u32 width, u32 height, size_t* pitch) {
+u8* recordedPicture(u32 width, u32 height, size_t* pitch, u32* pixelBytes) {
   recorded.resize(static_cast<size_t>(width) * height * 3);
   recordedWidth = width, recordedHeight = height;
   *pitch = static_cast<size_t>(width) * 3;
+  *pixelBytes = 3;
   return recorded.data();
 }
 void recordedShow(s64 due) {
@@ -58,8 +59,20 @@ void recordedShow(s64 due) {
     recordedFailed = true;
   }
   size_t pitch = 0;
-  if (u8* to = recordedInner.picture(width, height, &pitch)) {
-    for (u32 y = 0; y < height; ++y) std::memcpy(to + y * pitch, rgb + static_cast<size_t>(y) * width * 3, width * 3);
+  u32 pixelBytes = 3;
+  if (u8* to = recordedInner.picture(width, height, &pitch, &pixelBytes)) {
+    for (u32 y = 0; y < height; ++y) {
+      const u8* from = rgb + static_cast<size_t>(y) * width * 3;
+      u8* row = to + y * pitch;
+      if (pixelBytes == 3) {
+        std::memcpy(row, from, static_cast<size_t>(width) * 3);
+        continue;
+      }
+      for (u32 x = 0; x < width; ++x, from += 3) {
+        const u32 px = 0xFF000000u | static_cast<u32>(from[0]) << 16 | static_cast<u32>(from[1]) << 8 | from[2];
+        std::memcpy(row + 4 * x, &px, 4);
+      }
+    }
     recordedInner.show(due);
   }
 }

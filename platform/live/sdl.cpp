@@ -121,13 +121,14 @@ bool windowOpen(const char* title, char* err, int errLen) {
   return true;
 }
 
-// The picture is written straight into the streaming texture's memory; the renderer
-// scales it to the window.
-u8* windowPicture(u32 width, u32 height, size_t* pitch) {
+// The picture is written straight into the streaming texture's memory, in the pixel format
+// of most windows (32-bit XRGB: the software renderer's copy into the window is then a
+// plain copy); the renderer scales it to the window.
+u8* windowPicture(u32 width, u32 height, size_t* pitch, u32* pixelBytes) {
   if (!renderer) return nullptr;
   if (!texture || width != texW || height != texH) {
     if (texture) SDL_DestroyTexture(texture);
-    texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB24, SDL_TEXTUREACCESS_STREAMING, static_cast<int>(width),
+    texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, static_cast<int>(width),
                                 static_cast<int>(height));
     texW = width, texH = height;
   }
@@ -136,6 +137,7 @@ u8* windowPicture(u32 width, u32 height, size_t* pitch) {
   if (!texture || SDL_LockTexture(texture, nullptr, &pixels, &bytes) != 0) return nullptr;
   textureLocked = true;
   *pitch = static_cast<size_t>(bytes);
+  *pixelBytes = 4;
   return static_cast<u8*>(pixels);
 }
 

@@ -412,6 +412,36 @@ TEST_F(GxRaster, CullingByWinding) {
   }
 }
 
+// The window's 32-bit pixels hold the same colours as the RGB bytes, on any number of
+// workers, over widths with a pair or a group of four left over and padded lines.
+TEST_F(GxRaster, XfbToRgbIn32BitPixelsHasTheSameColours) {
+  std::mt19937 rng(7);
+  for (const u32 width : {2u, 6u, 10u, 640u}) {
+    for (const u32 workers : {1u, 3u}) {
+      hostGxSetDrawWorkers(workers);
+      const u32 height = 37;
+      std::vector<u8> xfb(static_cast<size_t>(width) * height * 2);
+      for (u8& b : xfb) b = static_cast<u8>(rng());
+      std::vector<u8> rgb(static_cast<size_t>(width) * height * 3);
+      hostGxXfbToRgb(xfb.data(), width, height, rgb.data());
+      const size_t pitch = width * 4 + 12;
+      std::vector<u8> xrgb(pitch * height, 0xAB);
+      hostGxXfbToRgb(xfb.data(), width, height, xrgb.data(), pitch, 4);
+      for (u32 y = 0; y < height; ++y) {
+        for (u32 x = 0; x < width; ++x) {
+          u32 px;
+          std::memcpy(&px, &xrgb[y * pitch + x * 4], 4);
+          const u8* want = &rgb[(static_cast<size_t>(y) * width + x) * 3];
+          ASSERT_EQ(px, 0xFF000000u | u32{want[0]} << 16 | u32{want[1]} << 8 | want[2])
+              << "width " << width << " workers " << workers << " at " << x << "," << y;
+        }
+        EXPECT_EQ(xrgb[y * pitch + width * 4], 0xAB);  // the padding is left alone
+      }
+    }
+  }
+  hostGxSetDrawWorkers(0);
+}
+
 TEST_F(GxRaster, DisplayAndTextureCopies) {
   rect(0, 0, 640, 480, {255, 0, 0, 255});
   GXSetDispCopySrc(0, 0, 640, 480);

@@ -103,6 +103,7 @@ inline void yuvQuad(const u8* p, u8* o) {
 #if GXR_SPAN4
 // Four pixels (two Y Cb Y Cr groups) to RGB with the one-pixel path's single-precision
 // steps in the lanes of a register, rounded as lround rounds (half away from zero).
+template <u32 pixelBytes>
 inline void rgbQuad(const u8* g, u8* o) {
   auto lanes = [](s32 a, s32 b, s32 c, s32 d) { return _mm_cvtepi32_ps(_mm_setr_epi32(a, b, c, d)); };
   const __m128 luma = _mm_mul_ps(_mm_set1_ps(1.164f), _mm_sub_ps(lanes(g[0], g[2], g[4], g[6]), _mm_set1_ps(16.0f)));
@@ -118,6 +119,12 @@ inline void rgbQuad(const u8* g, u8* o) {
     const __m128 up = _mm_cmpge_ps(_mm_sub_ps(x, _mm_cvtepi32_ps(whole)), _mm_set1_ps(0.5f));
     return _mm_sub_epi32(whole, _mm_castps_si128(up));
   };
+  if constexpr (pixelBytes == 4) {  // 0xFFRRGGBB a pixel: the channels shifted into place
+    const __m128i px = _mm_or_si128(_mm_or_si128(_mm_slli_epi32(round(r), 16), _mm_slli_epi32(round(gr), 8)),
+                                    _mm_or_si128(round(b), _mm_set1_epi32(static_cast<int>(0xFF000000u))));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(o), px);
+    return;
+  }
   alignas(16) s32 c[3][4];
   _mm_store_si128(reinterpret_cast<__m128i*>(c[0]), round(r));
   _mm_store_si128(reinterpret_cast<__m128i*>(c[1]), round(gr));
@@ -168,6 +175,7 @@ struct XfbToRgb {
   size_t pitch;
 };
 
+template <u32 pixelBytes>
 void xfbRowsToRgb(const void* data, const Band& band) {
   const XfbToRgb& c = *static_cast<const XfbToRgb*>(data);
   const u8* in = c.in;
@@ -178,7 +186,7 @@ void xfbRowsToRgb(const void* data, const Band& band) {
     u32 x = 0;
 #if GXR_SPAN4
     for (; x + 4 <= width; x += 4) {
-      rgbQuad(in + (static_cast<size_t>(y) * width + x) * 2, rgb + y * c.pitch + x * 3);
+      rgbQuad<pixelBytes>(in + (static_cast<size_t>(y) * width + x) * 2, rgb + y * c.pitch + x * pixelBytes);
     }
 #endif
     for (; x < width; x += 2) {
@@ -186,8 +194,15 @@ void xfbRowsToRgb(const void* data, const Band& band) {
       const f32 u = g[1] - 128.0f, v = g[3] - 128.0f;
       for (u32 k = 0; k < 2 && x + k < width; ++k) {
         const f32 Y = 1.164f * (g[2 * k] - 16.0f);
-        u8* o = rgb + y * c.pitch + (x + k) * 3;
-        o[0] = clamp8(Y + 1.596f * v), o[1] = clamp8(Y - 0.813f * v - 0.391f * u), o[2] = clamp8(Y + 2.018f * u);
+        u8* o = rgb + y * c.pitch + (x + k) * pixelBytes;
+        const u8 red = clamp8(Y + 1.596f * v), green = clamp8(Y - 0.813f * v - 0.391f * u),
+                 blue = clamp8(Y + 2.018f * u);
+        if constexpr (pixelBytes == 4) {
+          const u32 px = 0xFF000000u | static_cast<u32>(red) << 16 | static_cast<u32>(green) << 8 | blue;
+          std::memcpy(o, &px, 4);
+        } else {
+          o[0] = red, o[1] = green, o[2] = blue;
+        }
       }
     }
   }
@@ -238,9 +253,11 @@ void hostGxCopyDisplay(void* dest, bool clear, const HostGxState& s) {
     onWorkers(copyDisplayRows, &c, static_cast<s32>(c.r.top), static_cast<s32>(c.r.top + c.r.height));
 }
 
-void hostGxXfbToRgb(const void* xfb, u32 width, u32 height, u8* rgb, size_t pitch) {
-  const XfbToRgb c{static_cast<const u8*>(xfb), width, height, rgb, pitch ? pitch : static_cast<size_t>(width) * 3};
-  onWorkers(xfbRowsToRgb, &c, 0, static_cast<s32>(height));
+void hostGxXfbToRgb(const void* xfb, u32 width, u32 height, u8* rgb, size_t pitch, u32 pixelBytes) {
+  pixelBytes = pixelBytes == 4 ? 4 : 3;
+  const XfbToRgb c{static_cast<const u8*>(xfb), width, height, rgb,
+                   pitch ? pitch : static_cast<size_t>(width) * pixelBytes};
+  onWorkers(pixelBytes == 4 ? xfbRowsToRgb<4> : xfbRowsToRgb<3>, &c, 0, static_cast<s32>(height));
 }
 
 void hostGxCopyTexture(void* dest, bool clear, const HostGxState& s) {
