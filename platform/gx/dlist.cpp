@@ -58,9 +58,9 @@ u32 runPrimitive(u8 cmd, const u8* p, const u8* end) {
   const u8* q = p + 3;
   GXBegin(static_cast<GXPrimitive>(cmd & 0xF8), cmd & 7u, count);
   for (u32 v = 0; v < count; ++v) {
-    for (GXAttr a : kGxAttrOrder) {
+    for (u32 k = 0; k < gx.sentCount; ++k) {
+      const GXAttr a = gx.sent[k];
       const GXAttrType type = gx.desc[a];
-      if (type == GX_NONE) continue;
       u32 took = 0;
       if (type == GX_INDEX8 || type == GX_INDEX16) {
         took = type == GX_INDEX8 ? 1 : 2;
@@ -73,7 +73,7 @@ u32 runPrimitive(u8 cmd, const u8* p, const u8* end) {
       }
       if (took == 0) {
         gx.inPrimitive = false;
-        gx.building.clear();
+        gxDropVertices();
         return 0;
       }
       q += took;

@@ -35,6 +35,17 @@ struct GxLog {
   const std::vector<HostGxPrimitive>& built();
 };
 
+// How one attribute is read in the vertex format of the primitive being sent (taken at
+// GXBegin): its reader, the scale of its fixed-point components and its size.
+struct GxAttrCode;
+using GxAttrReader = void (*)(const GxAttrCode& c, const u8* p, HostGxVertex& v);
+struct GxAttrCode {
+  GxAttrReader read;
+  f32 scale;
+  u8 size;  // bytes of a direct value
+  u8 slot;  // colour 0 or 1, texture coordinate 0 .. 7
+};
+
 struct GxRecorder {
   HostGxState state;
   bool stateChanged;     // since the last primitive recorded
@@ -52,13 +63,16 @@ struct GxRecorder {
   bool dropPrimitive;  // bad vertex data: the primitive is not drawn
   u16 expected;
   GXPrimitive primType;
-  std::vector<HostGxVertex> building;
+  u32 firstVertex;  // the primitive's vertices go into pending.vertices from here
   HostGxVertex vertex;
   bool lastColorWasClr0;  // of the vertex being assembled
   u32 nextTex = GX_VA_TEX0;
   GXDrawDoneCallback drawDone;
   GXFifoObj fifo;
-  u32 vtxFmt;                       // format of the primitive being sent
+  u32 vtxFmt;                    // format of the primitive being sent
+  GxAttrCode code[GX_VA_COUNT];  // its attributes' readers
+  GXAttr sent[GX_VA_COUNT];      // the attributes the descriptor sends, in order
+  u32 sentCount;
   const u8* array[GX_ARRAY_COUNT];  // attribute and matrix arrays (console memory)
   u8 arrayStride[GX_ARRAY_COUNT];
   // Display-list writer.
@@ -118,7 +132,7 @@ void gxFreshVertex();  // white colours, zeros, the current matrix
 // vertex; returns the bytes it took, or 0 for a format it does not know.
 u32 gxDecodeAttr(GXAttr attr, const u8* p, const u8* end);
 void gxIndexedAttr(GXAttr attr, u32 index);
-u32 gxAttrSize(GXAttr attr);               // bytes of a direct attribute in the current vertex format
+void gxDropVertices();                     // the vertices of the primitive being sent are given up
 void gxListPut(const void* bytes, u32 n);  // raw bytes into the display list being written
 template <class T>
 void gxListPutBE(T v) {
@@ -136,8 +150,9 @@ void gxDecodeTexels(const GXTexObj& tex, u8* rgba);
 // Texture copies: the tiled layout a copy format is stored in, and one texel written.
 u32 gxCopyLayout(u32 fmt);
 void gxPutTexel(void* image, u16 width, u32 fmt, u32 s, u32 t, const u8 c[4]);
-// The primitive is complete: draw it and record it.
-void gxSubmit(GXPrimitive type, const std::vector<HostGxVertex>& vertices);
+// The primitive is complete (count vertices of pending.vertices from first): draw it and
+// record it.
+void gxSubmit(GXPrimitive type, u32 first, u32 count);
 void gxFrameDone();  // the display copy: the pending primitives become the frame's
 // The software rasterizer (raster/): power-on, drawing, frame copies.
 void hostGxRasterReset();

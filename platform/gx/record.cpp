@@ -79,16 +79,14 @@ void recordChanges(GxLog& log) {
 
 }  // namespace
 
-void gxSubmit(GXPrimitive type, const std::vector<HostGxVertex>& vertices) {
-  hostGxDraw(type, vertices.data(), static_cast<u32>(vertices.size()), gx.state);
+void gxSubmit(GXPrimitive type, u32 first, u32 count) {
   GxLog& log = gx.pending;
+  hostGxDraw(type, log.vertices.data() + first, count, gx.state);
   if (gx.stateChanged) {
     recordChanges(log);
     gx.stateChanged = false;
   }
-  log.prims.push_back({type, static_cast<u32>(log.vertices.size()), static_cast<u32>(vertices.size()),
-                       static_cast<u32>(log.deltas.size())});
-  log.vertices.insert(log.vertices.end(), vertices.begin(), vertices.end());
+  log.prims.push_back({type, first, count, static_cast<u32>(log.deltas.size())});
   if (gx.viewing) log.built();
 }
 

@@ -1,7 +1,10 @@
 // Vertex assembly: descriptors, arrays, the direct and indexed vertex calls (written into
 // a display list while one is being built), decoding of attributes in their vertex
 // format, and the primitive hand-over at GXEnd.
+#include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <type_traits>
 
 #include "platform/host/internal.h"
 #include "common/byteorder.h"
@@ -28,45 +31,131 @@ void setTex(GXAttr attr, f32 s, f32 t) {
   d[0] = s, d[1] = t;
 }
 
-// Fixed-point components count in units of 2^-frac of the attribute's format.
-f32 scaled(GXAttr attr, f32 v) { return v / static_cast<f32>(1u << (gx.state.vtxAttrFmt[gx.vtxFmt][attr].frac & 31)); }
+// Fixed-point components count in units of 2^-frac of the attribute's format (the scale
+// is a power of two, so multiplying by it rounds as dividing by 2^frac would).
+f32 scaled(GXAttr attr, f32 v) { return v * gx.code[attr].scale; }
 
 bool directInList() { return gxRecordingList() && gx.inPrimitive; }
 
 // Big-endian component of a type at p.
-f32 component(GXCompType type, const u8* p) {
-  switch (type) {
-    case GX_U8: return p[0];
-    case GX_S8: return static_cast<s8>(p[0]);
-    case GX_U16: return be16(p);
-    case GX_S16: return static_cast<s16>(be16(p));
-    default: return bef32(p);
-  }
+template <GXCompType T>
+f32 component(const u8* p) {
+  if constexpr (T == GX_U8) return p[0];
+  if constexpr (T == GX_S8) return static_cast<s8>(p[0]);
+  if constexpr (T == GX_U16) return be16(p);
+  if constexpr (T == GX_S16) return static_cast<s16>(be16(p));
+  return bef32(p);
 }
 
-u32 componentSize(GXCompType type) {
-  switch (type) {
-    case GX_U8:
-    case GX_S8: return 1;
-    case GX_U16:
-    case GX_S16: return 2;
-    default: return 4;
-  }
+constexpr u32 componentSize(GXCompType t) { return t == GX_U8 || t == GX_S8 ? 1 : t == GX_U16 || t == GX_S16 ? 2 : 4; }
+
+template <GXCompType T, u32 N>
+void readPos(const GxAttrCode& c, const u8* p, HostGxVertex& v) {
+  constexpr u32 cs = componentSize(T);
+  v.pos[0] = component<T>(p) * c.scale;
+  v.pos[1] = component<T>(p + cs) * c.scale;
+  v.pos[2] = N == 2 ? 0.0f : component<T>(p + 2 * cs) * c.scale;
 }
 
-u32 colorSize(GXCompType type) {
-  switch (type) {
-    case GX_RGB565:
-    case GX_RGBA4: return 2;
-    case GX_RGB8:
-    case GX_RGBA6: return 3;
-    default: return 4;
-  }
+template <GXCompType T>
+void readNrm(const GxAttrCode& c, const u8* p, HostGxVertex& v) {
+  for (u32 i = 0; i < 3; ++i) v.nrm[i] = component<T>(p + i * componentSize(T)) * c.scale;
 }
+
+template <GXCompType T, u32 N>
+void readTex(const GxAttrCode& c, const u8* p, HostGxVertex& v) {
+  f32* d = c.slot == 0 ? v.tex : v.texN[c.slot - 1];
+  d[0] = component<T>(p) * c.scale;
+  d[1] = N == 1 ? 0.0f : component<T>(p + componentSize(T)) * c.scale;
+}
+
+void readMtxIdx(const GxAttrCode&, const u8* p, HostGxVertex& v) { v.mtxIdx = p[0]; }
 
 u8 bits(u32 v, int n) {
   const u32 max = (1u << n) - 1;
   return static_cast<u8>((v & max) * 255 / max);
+}
+
+template <GXCompType T>
+void readColor(const GxAttrCode& c, const u8* p, HostGxVertex& v) {
+  u8* d = c.slot ? v.color1 : v.color;
+  auto set = [d](u8 r, u8 g, u8 b, u8 a) { d[0] = r, d[1] = g, d[2] = b, d[3] = a; };
+  if constexpr (T == GX_RGB565) {
+    const u16 x = be16(p);
+    set(bits(x >> 11, 5), bits(x >> 5, 6), bits(x, 5), 255);
+  } else if constexpr (T == GX_RGB8 || T == GX_RGBX8) {
+    set(p[0], p[1], p[2], 255);
+  } else if constexpr (T == GX_RGBA4) {
+    const u16 x = be16(p);
+    set(bits(x >> 12, 4), bits(x >> 8, 4), bits(x >> 4, 4), bits(x, 4));
+  } else if constexpr (T == GX_RGBA6) {
+    const u32 x = (static_cast<u32>(p[0]) << 16) | (p[1] << 8) | p[2];
+    set(bits(x >> 18, 6), bits(x >> 12, 6), bits(x >> 6, 6), bits(x, 6));
+  } else {
+    set(p[0], p[1], p[2], p[3]);
+  }
+}
+
+// pick's reader for components of a type, any type beyond the fixed-point ones read as f32.
+template <class Pick>
+GxAttrReader byType(GXCompType t, Pick pick) {
+  switch (t) {
+    case GX_U8: return pick(std::integral_constant<GXCompType, GX_U8>{});
+    case GX_S8: return pick(std::integral_constant<GXCompType, GX_S8>{});
+    case GX_U16: return pick(std::integral_constant<GXCompType, GX_U16>{});
+    case GX_S16: return pick(std::integral_constant<GXCompType, GX_S16>{});
+    default: return pick(std::integral_constant<GXCompType, GX_F32>{});
+  }
+}
+
+// How attr is read in the vertex format f.
+GxAttrCode codeOf(GXAttr attr, const GXVtxAttrFmt& f) {
+  GxAttrCode c{readMtxIdx, 1.0f, 1, 0};
+  if (attr == GX_VA_PNMTXIDX) return c;
+  c.scale = std::ldexp(1.0f, -static_cast<int>(f.frac & 31));
+  if (attr == GX_VA_POS) {
+    const bool xy = f.cnt == GX_POS_XY;
+    c.read = byType(f.type, [xy](auto t) -> GxAttrReader {
+      return xy ? readPos<decltype(t)::value, 2> : readPos<decltype(t)::value, 3>;
+    });
+    c.size = static_cast<u8>((xy ? 2 : 3) * componentSize(f.type));
+  } else if (attr == GX_VA_NRM) {
+    // Fixed-point normals have a fixed point: 6 fraction bits for s8, 14 for s16.
+    c.scale = f.type == GX_S8 ? 1.0f / 64.0f : f.type == GX_S16 ? 1.0f / 16384.0f : 1.0f;
+    c.read = byType(f.type, [](auto t) -> GxAttrReader { return readNrm<decltype(t)::value>; });
+    c.size = static_cast<u8>(3 * componentSize(f.type));
+  } else if (attr == GX_VA_CLR0 || attr == GX_VA_CLR1) {
+    c.slot = attr == GX_VA_CLR1;
+    switch (f.type) {
+      case GX_RGB565: c.read = readColor<GX_RGB565>, c.size = 2; break;
+      case GX_RGB8: c.read = readColor<GX_RGB8>, c.size = 3; break;
+      case GX_RGBX8: c.read = readColor<GX_RGBX8>, c.size = 4; break;
+      case GX_RGBA4: c.read = readColor<GX_RGBA4>, c.size = 2; break;
+      case GX_RGBA6: c.read = readColor<GX_RGBA6>, c.size = 3; break;
+      default: c.read = readColor<GX_RGBA8>, c.size = 4; break;
+    }
+  } else {
+    const bool s = f.cnt == GX_TEX_S;
+    c.slot = static_cast<u8>(attr - GX_VA_TEX0);
+    c.read = byType(f.type, [s](auto t) -> GxAttrReader {
+      return s ? readTex<decltype(t)::value, 1> : readTex<decltype(t)::value, 2>;
+    });
+    c.size = static_cast<u8>((s ? 1 : 2) * componentSize(f.type));
+  }
+  return c;
+}
+
+// The primitive's vertex format, read once: each attribute's reader, and the attributes the
+// descriptor sends in their order.
+void takeFormat() {
+  for (u32 a = 0; a < GX_VA_COUNT; ++a) {
+    if (a > GX_VA_PNMTXIDX && a < GX_VA_POS) continue;
+    gx.code[a] = codeOf(static_cast<GXAttr>(a), gx.state.vtxAttrFmt[gx.vtxFmt][a]);
+  }
+  gx.sentCount = 0;
+  for (GXAttr a : kGxAttrOrder) {
+    if (gx.desc[a] != GX_NONE) gx.sent[gx.sentCount++] = a;
+  }
 }
 
 }  // namespace
@@ -77,7 +166,7 @@ void gxAttrDone(GXAttr attr) {
   gx.lastColorWasClr0 = false;
   gx.nextTex = GX_VA_TEX0;
   if (gxRecordingList()) return;
-  gx.building.push_back(gx.vertex);
+  gx.pending.vertices.push_back(gx.vertex);
   gxFreshVertex();
 }
 
@@ -88,70 +177,30 @@ void gxFreshVertex() {
   gx.vertex.mtxIdx = static_cast<u8>(gx.state.currentMtx);
 }
 
-u32 gxAttrSize(GXAttr attr) {
-  const GXVtxAttrFmt& f = gx.state.vtxAttrFmt[gx.vtxFmt][attr];
-  if (attr == GX_VA_PNMTXIDX) return 1;
-  if (attr == GX_VA_CLR0 || attr == GX_VA_CLR1) return colorSize(f.type);
-  const u32 n = attr == GX_VA_POS ? (f.cnt == GX_POS_XY ? 2 : 3) : attr == GX_VA_NRM ? 3 : (f.cnt == GX_TEX_S ? 1 : 2);
-  return n * componentSize(f.type);
-}
-
 u32 gxDecodeAttr(GXAttr attr, const u8* p, const u8* end) {
-  const u32 size = gxAttrSize(attr);
-  if (end < p || static_cast<size_t>(end - p) < size) return 0;
-  const GXVtxAttrFmt& f = gx.state.vtxAttrFmt[gx.vtxFmt][attr];
-  const u32 cs = componentSize(f.type);
-  if (attr == GX_VA_PNMTXIDX) {
-    gx.vertex.mtxIdx = p[0];
-  } else if (attr == GX_VA_POS) {
-    const f32 z = f.cnt == GX_POS_XY ? 0.0f : scaled(attr, component(f.type, p + 2 * cs));
-    setPos(scaled(attr, component(f.type, p)), scaled(attr, component(f.type, p + cs)), z);
-  } else if (attr == GX_VA_NRM) {
-    // Fixed-point normals have a fixed point: 6 fraction bits for s8, 14 for s16.
-    const f32 unit = f.type == GX_S8 ? 64.0f : f.type == GX_S16 ? 16384.0f : 1.0f;
-    for (int i = 0; i < 3; ++i) gx.vertex.nrm[i] = component(f.type, p + i * cs) / unit;
-  } else if (attr == GX_VA_CLR0 || attr == GX_VA_CLR1) {
-    switch (f.type) {
-      case GX_RGB565: {
-        const u16 v = be16(p);
-        setColor(attr, bits(v >> 11, 5), bits(v >> 5, 6), bits(v, 5), 255);
-        break;
-      }
-      case GX_RGB8:
-      case GX_RGBX8: setColor(attr, p[0], p[1], p[2], 255); break;
-      case GX_RGBA4: {
-        const u16 v = be16(p);
-        setColor(attr, bits(v >> 12, 4), bits(v >> 8, 4), bits(v >> 4, 4), bits(v, 4));
-        break;
-      }
-      case GX_RGBA6: {
-        const u32 v = (static_cast<u32>(p[0]) << 16) | (p[1] << 8) | p[2];
-        setColor(attr, bits(v >> 18, 6), bits(v >> 12, 6), bits(v >> 6, 6), bits(v, 6));
-        break;
-      }
-      default: setColor(attr, p[0], p[1], p[2], p[3]); break;
-    }
-  } else {
-    const f32 t = f.cnt == GX_TEX_S ? 0.0f : scaled(attr, component(f.type, p + cs));
-    setTex(attr, scaled(attr, component(f.type, p)), t);
-  }
+  const GxAttrCode& c = gx.code[attr];
+  if (end < p || static_cast<size_t>(end - p) < c.size) return 0;
+  c.read(c, p, gx.vertex);
   gxAttrDone(attr);
-  return size;
+  return c.size;
 }
 
 void gxIndexedAttr(GXAttr attr, u32 index) {
   const u8* a = gx.array[attr];
   if (!a) hostFatal("indexed attribute %u without an array", attr);
   const u8* e = a + static_cast<size_t>(index) * gx.arrayStride[attr];
-  const u32 size = gxAttrSize(attr);
-  if (!gxInsideMemory(e, size)) {
+  const GxAttrCode& c = gx.code[attr];
+  if (!gxInsideMemory(e, c.size)) {
     gxReportBad(GX_BAD_INDEX, "index %u of attribute %u lies outside main memory", index, attr);
     gx.dropPrimitive = true;
     gxAttrDone(attr);
     return;
   }
-  gxDecodeAttr(attr, e, e + size);
+  c.read(c, e, gx.vertex);
+  gxAttrDone(attr);
 }
+
+void gxDropVertices() { gx.pending.vertices.resize(gx.firstVertex); }
 
 void GXClearVtxDesc() {
   for (GXAttrType& t : gx.desc) t = GX_NONE;
@@ -178,8 +227,10 @@ void GXBegin(GXPrimitive type, u32 vtxFmt, u16 nVerts) {
   gx.dropPrimitive = false;
   gx.expected = nVerts;
   gx.primType = type;
-  gx.building.clear();
-  gx.building.reserve(nVerts);
+  takeFormat();
+  std::vector<HostGxVertex>& to = gx.pending.vertices;
+  gx.firstVertex = static_cast<u32>(to.size());
+  if (to.capacity() - to.size() < nVerts) to.reserve(std::max(2 * to.capacity(), to.size() + nVerts));
   gxFreshVertex();
   if (gxRecordingList()) {
     const u8 cmd = static_cast<u8>(type | vtxFmt);
@@ -192,12 +243,10 @@ void GXEnd() {
   if (!gx.inPrimitive) hostFatal("GXEnd without GXBegin");
   gx.inPrimitive = false;
   if (gxRecordingList()) return;
-  if (gx.building.size() != gx.expected) {
-    hostFatal("GXEnd: %zu vertices sent, %u announced", gx.building.size(), gx.expected);
-  }
-  if (gx.dropPrimitive) return;
-  gxSubmit(gx.primType, gx.building);
-  gx.building.clear();
+  const u32 sent = static_cast<u32>(gx.pending.vertices.size()) - gx.firstVertex;
+  if (sent != gx.expected) hostFatal("GXEnd: %u vertices sent, %u announced", sent, gx.expected);
+  if (gx.dropPrimitive) return gxDropVertices();
+  gxSubmit(gx.primType, gx.firstVertex, sent);
 }
 
 // ---- Direct values --------------------------------------------------------------------

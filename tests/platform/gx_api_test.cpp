@@ -91,6 +91,59 @@ TEST_F(GxApi, ListsRunningPastTheirSizeOrWithUnknownCommandsDrawNothingOfThatPri
   EXPECT_EQ(hostGxCounters().badData, before + 2);
 }
 
+TEST_F(GxApi, ListAttributesAreReadInEachComponentFormat) {
+  // One point a case: the position (f32 zeros unless it is the attribute read), then the attribute.
+  struct Case {
+    GXAttr attr;
+    GXCompCnt cnt;
+    GXCompType type;
+    u8 frac;
+    std::vector<u8> bytes;
+    f32 want[3];  // position, normal or texture coordinate
+    u8 color[4];  // colours
+  };
+  const Case cases[] = {
+      {GX_VA_POS, GX_POS_XYZ, GX_S16, 4, {0x00, 0x10, 0xFF, 0xE0, 0x01, 0x00}, {1, -2, 16}, {}},
+      {GX_VA_POS, GX_POS_XY, GX_U8, 1, {3, 5}, {1.5f, 2.5f, 0}, {}},
+      {GX_VA_POS, GX_POS_XYZ, GX_S8, 0, {0xFF, 2, 0x80}, {-1, 2, -128}, {}},
+      {GX_VA_POS, GX_POS_XY, GX_U16, 8, {0x01, 0x80, 0x00, 0x40}, {1.5f, 0.25f, 0}, {}},
+      {GX_VA_NRM, GX_NRM_XYZ, GX_S8, 0, {64, 0xC0, 32}, {1, -1, 0.5f}, {}},
+      {GX_VA_NRM, GX_NRM_XYZ, GX_S16, 0, {0x40, 0x00, 0xE0, 0x00, 0, 0}, {1, -0.5f, 0}, {}},
+      {GX_VA_TEX0, GX_TEX_ST, GX_S16, 8, {0x01, 0x00, 0xFF, 0x80}, {1, -0.5f, 0}, {}},
+      {GX_VA_TEX1, GX_TEX_S, GX_U8, 2, {6}, {1.5f, 0, 0}, {}},
+      {GX_VA_CLR0, GX_CLR_RGB, GX_RGB565, 0, {0xF8, 0x1F}, {}, {255, 0, 255, 255}},
+      {GX_VA_CLR1, GX_CLR_RGBA, GX_RGBA4, 0, {0x12, 0x3F}, {}, {17, 34, 51, 255}},
+      {GX_VA_CLR0, GX_CLR_RGBA, GX_RGBA6, 0, {0xFC, 0x08, 0x01}, {}, {255, 0, 129, 4}},
+      {GX_VA_CLR0, GX_CLR_RGB, GX_RGB8, 0, {1, 2, 3}, {}, {1, 2, 3, 255}},
+      {GX_VA_CLR0, GX_CLR_RGB, GX_RGBX8, 0, {1, 2, 3, 9}, {}, {1, 2, 3, 255}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "attribute " << c.attr << " type " << c.type);
+    hostReset();
+    GXClearVtxDesc();
+    GXSetVtxDesc(GX_VA_POS, GX_DIRECT);
+    GXSetVtxDesc(c.attr, GX_DIRECT);
+    std::vector<u8> list = {GX_POINTS, 0, 1};
+    if (c.attr != GX_VA_POS) list.insert(list.end(), 12, 0);
+    list.insert(list.end(), c.bytes.begin(), c.bytes.end());
+    GXSetVtxAttrFmt(0, c.attr, c.cnt, c.type, c.frac);
+    GXCallDisplayList(list.data(), static_cast<u32>(list.size()));
+    ASSERT_EQ(hostGxPending().size(), 1u);
+    const HostGxVertex& v = hostGxPending()[0].vertices.at(0);
+    const f32* got = c.attr == GX_VA_POS    ? v.pos
+                     : c.attr == GX_VA_NRM  ? v.nrm
+                     : c.attr == GX_VA_TEX0 ? v.tex
+                                            : v.texN[0];
+    const u8* color = c.attr == GX_VA_CLR1 ? v.color1 : v.color;
+    if (c.attr == GX_VA_CLR0 || c.attr == GX_VA_CLR1) {
+      for (int i = 0; i < 4; ++i) EXPECT_EQ(color[i], c.color[i]) << i;
+    } else {
+      for (int i = 0; i < (c.attr == GX_VA_TEX0 || c.attr == GX_VA_TEX1 ? 2 : 3); ++i)
+        EXPECT_EQ(got[i], c.want[i]) << i;
+    }
+  }
+}
+
 TEST_F(GxApi, IndexPastMainMemoryDropsThePrimitive) {
   u8* memory = static_cast<u8*>(OSConsoleAddrToPtr(OS_CONSOLE_BASE));
   GXClearVtxDesc();

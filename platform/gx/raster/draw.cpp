@@ -87,8 +87,10 @@ void hostGxDraw(GXPrimitive type, const HostGxVertex* in, u32 n, const HostGxSta
   gxr::nextPrimitiveTexels();
   static std::vector<gxr::RVertex> v;  // grows only: the first n are this primitive's
   if (v.size() < n) v.resize(n);
+  gxr::VertexSetup setup;
+  gxr::setupVertices(s, setup);
   for (u32 i = 0; i < n; ++i) {
-    gxr::transformVertex(s, in[i], v[i]);
+    gxr::transformVertex(setup, in[i], v[i]);
     gxr::toScreen(s, v[i]);
   }
   // Queued triangles read the primitive's share from job memory; alone it lives here.

@@ -31,7 +31,32 @@ struct RVertex {
   f32 tex[8][3];
 };
 
-void transformVertex(const HostGxState& s, const HostGxVertex& in, RVertex& out);
+// What transforming a primitive's vertices reads of the state, resolved once a primitive:
+// which channels are lit by which lights, each coordinate's source and matrices.
+struct VertexSetup {
+  const HostGxState* s;
+  bool normal;   // a lit channel reads the transformed normal
+  struct Part {  // a channel's colour (components 0..2) or its alpha (3)
+    bool lit, matVtx, ambVtx;
+    GXDiffuseFn diffFn;
+    GXAttnFn attnFn;
+    u8 lights, light[8];  // the lights of its mask, in order
+  };
+  struct Channel {
+    Part part[2];     // colour, alpha
+    bool sameLights;  // both lit by the same lights alike: each light's share serves both
+  } chan[2];
+  u32 chans;  // channels computed, the others are zero
+  struct Coord {
+    GXTexGenSrc src;
+    const f32 (*mtx)[4];   // nullptr: none
+    const f32 (*post)[4];  // nullptr: none
+    bool twoRows, normalize;
+  } coord[8];
+  u32 coords;
+};
+void setupVertices(const HostGxState& s, VertexSetup& v);
+void transformVertex(const VertexSetup& v, const HostGxVertex& in, RVertex& out);
 void toScreen(const HostGxState& s, RVertex& v);
 // Clips a triangle against the near and far planes; writes up to 9 vertices, returns the count.
 u32 clipTriangle(const RVertex tri[3], RVertex out[9]);

@@ -20,10 +20,10 @@ void normalize(f32 v[3]) {
 }
 
 // One light's share of a channel at a vertex: diffuse term times attenuation.
-f32 lightShare(const GXChanCtrl& c, const GXLightObj& l, const f32 pos[3], const f32 nrm[3]) {
+f32 lightShare(const VertexSetup::Part& c, const GXLightObj& l, const f32 pos[3], const f32 nrm[3]) {
   f32 toLight[3] = {l.pos[0] - pos[0], l.pos[1] - pos[1], l.pos[2] - pos[2]};
-  const f32 dist = std::sqrt(dot3(toLight, toLight));
-  normalize(toLight);
+  const f32 dist = std::sqrt(dot3(toLight, toLight));  // what normalize divides by
+  if (dist > 0.0f) toLight[0] /= dist, toLight[1] /= dist, toLight[2] /= dist;
   const f32 nl = dot3(nrm, toLight);
   f32 diffuse = 1.0f;
   if (c.diffFn == GX_DF_SIGN)
@@ -47,30 +47,35 @@ f32 lightShare(const GXChanCtrl& c, const GXLightObj& l, const f32 pos[3], const
   return diffuse * atten;
 }
 
-// Channel colour (rgb when alpha is false, else a) of channel n.
-void lightChannel(const HostGxState& s, u32 n, bool alpha, const HostGxVertex& in, const f32 pos[3], const f32 nrm[3],
-                  f32 out[4]) {
-  const GXChanCtrl& c = s.chanCtrl[(alpha ? GX_ALPHA0 : GX_COLOR0) + n];
+// Colour (rgb, then a) of channel n. Each light's share is worked out once when the colour
+// and the alpha are lit alike.
+void lightChannel(const VertexSetup& v, u32 n, const HostGxVertex& in, const f32 pos[3], const f32 nrm[3], f32 out[4]) {
+  const HostGxState& s = *v.s;
+  const VertexSetup::Channel& c = v.chan[n];
   const u8* vtx = n == 0 ? in.color : in.color1;
-  const u8* mat = c.matSrc == GX_SRC_VTX ? vtx : &s.chanMatColor[n].r;
-  const u8* amb = c.ambSrc == GX_SRC_VTX ? vtx : &s.chanAmbColor[n].r;
-  const int from = alpha ? 3 : 0, to = alpha ? 4 : 3;
-  if (!c.enable) {
-    for (int i = from; i < to; ++i) out[i] = mat[i];
-    return;
-  }
-  f32 sum[4] = {0, 0, 0, 0};
-  for (int i = from; i < to; ++i) sum[i] = amb[i];
-  for (int l = 0; l < 8; ++l) {
-    if (!(c.lightMask & (1u << l))) continue;
-    const GXLightObj& light = s.lights[l];
-    const f32 share = lightShare(c, light, pos, nrm);
-    const u8* lc = &light.color.r;
-    for (int i = from; i < to; ++i) sum[i] += lc[i] * share;
-  }
-  for (int i = from; i < to; ++i) {
-    const f32 k = sum[i] < 0.0f ? 0.0f : sum[i] > 255.0f ? 255.0f : sum[i];
-    out[i] = mat[i] * k / 255.0f;
+  f32 shares[8];
+  for (int alpha = 0; alpha < 2; ++alpha) {
+    const VertexSetup::Part& part = c.part[alpha];
+    const u8* mat = part.matVtx ? vtx : &s.chanMatColor[n].r;
+    const int from = alpha ? 3 : 0, to = alpha ? 4 : 3;
+    if (!part.lit) {
+      for (int i = from; i < to; ++i) out[i] = mat[i];
+      continue;
+    }
+    const u8* amb = part.ambVtx ? vtx : &s.chanAmbColor[n].r;
+    if (!alpha || !c.sameLights) {
+      for (u32 k = 0; k < part.lights; ++k) shares[k] = lightShare(part, s.lights[part.light[k]], pos, nrm);
+    }
+    f32 sum[4] = {0, 0, 0, 0};
+    for (int i = from; i < to; ++i) sum[i] = amb[i];
+    for (u32 k = 0; k < part.lights; ++k) {
+      const u8* lc = &s.lights[part.light[k]].color.r;
+      for (int i = from; i < to; ++i) sum[i] += lc[i] * shares[k];
+    }
+    for (int i = from; i < to; ++i) {
+      const f32 k = sum[i] < 0.0f ? 0.0f : sum[i] > 255.0f ? 255.0f : sum[i];
+      out[i] = mat[i] * k / 255.0f;
+    }
   }
 }
 
@@ -80,21 +85,54 @@ const f32 (*texMatrix(const HostGxState& s, u32 id))[4] {
   return nullptr;
 }
 
-}  // namespace
-
-// The transformed normal is read only by lit channels.
-bool normalNeeded(const HostGxState& s) {
-  for (u32 n = 0; n < s.numChans && n < 2; ++n) {
-    if (s.chanCtrl[GX_COLOR0 + n].enable || s.chanCtrl[GX_ALPHA0 + n].enable) return true;
+VertexSetup::Part partOf(const GXChanCtrl& c) {
+  VertexSetup::Part p{};
+  p.lit = c.enable != 0;
+  p.matVtx = c.matSrc == GX_SRC_VTX;
+  p.ambVtx = c.ambSrc == GX_SRC_VTX;
+  p.diffFn = c.diffFn;
+  p.attnFn = c.attnFn;
+  for (u32 l = 0; l < 8; ++l) {
+    if (c.lightMask & (1u << l)) p.light[p.lights++] = static_cast<u8>(l);
   }
-  return false;
+  return p;
 }
 
-void transformVertex(const HostGxState& s, const HostGxVertex& in, RVertex& out) {
+}  // namespace
+
+void setupVertices(const HostGxState& s, VertexSetup& v) {
+  v.s = &s;
+  v.normal = false;
+  v.chans = s.numChans < 2 ? s.numChans : 2;
+  for (u32 n = 0; n < v.chans; ++n) {
+    const GXChanCtrl &rgb = s.chanCtrl[GX_COLOR0 + n], &a = s.chanCtrl[GX_ALPHA0 + n];
+    VertexSetup::Channel& c = v.chan[n];
+    c.part[0] = partOf(rgb);
+    c.part[1] = partOf(a);
+    c.sameLights =
+        rgb.enable && a.enable && rgb.lightMask == a.lightMask && rgb.diffFn == a.diffFn && rgb.attnFn == a.attnFn;
+    v.normal = v.normal || rgb.enable || a.enable;  // the transformed normal is read only by lit channels
+  }
+  v.coords = s.numTexGens < 8 ? s.numTexGens : 8;
+  for (u32 i = 0; i < v.coords; ++i) {
+    const GXTexCoordGen& g = s.texGen[i];
+    VertexSetup::Coord& c = v.coord[i];
+    c.src = g.src;
+    c.mtx = texMatrix(s, g.mtx);
+    c.post = g.postMtx != GX_PTIDENTITY && g.postMtx >= GX_PTTEXMTX0 && (g.postMtx - GX_PTTEXMTX0) / 3 < 20
+                 ? s.ptTexMtx[(g.postMtx - GX_PTTEXMTX0) / 3]
+                 : nullptr;
+    c.twoRows = g.func == GX_TG_MTX2x4;
+    c.normalize = g.normalize != 0;
+  }
+}
+
+void transformVertex(const VertexSetup& v, const HostGxVertex& in, RVertex& out) {
+  const HostGxState& s = *v.s;
   const u32 slot = (in.mtxIdx / 3) % 10;
   f32 view[3], nrm[3] = {0, 0, 0};
   mul34(s.posMtx[slot], in.pos, 1.0f, view);
-  if (normalNeeded(s)) {
+  if (v.normal) {
     for (int r = 0; r < 3; ++r) nrm[r] = dot3(s.nrmMtx[slot][r], in.nrm);
     normalize(nrm);
   }
@@ -112,15 +150,13 @@ void transformVertex(const HostGxState& s, const HostGxVertex& in, RVertex& out)
   }
   out.eyeZ = -view[2];
   for (u32 n = 0; n < 2; ++n) {
-    if (n < s.numChans) {
-      lightChannel(s, n, false, in, view, nrm, out.col[n]);
-      lightChannel(s, n, true, in, view, nrm, out.col[n]);
-    } else {
+    if (n < v.chans)
+      lightChannel(v, n, in, view, nrm, out.col[n]);
+    else
       out.col[n][0] = out.col[n][1] = out.col[n][2] = out.col[n][3] = 0.0f;
-    }
   }
-  for (u32 i = 0; i < s.numTexGens && i < 8; ++i) {
-    const GXTexCoordGen& g = s.texGen[i];
+  for (u32 i = 0; i < v.coords; ++i) {
+    const VertexSetup::Coord& g = v.coord[i];
     // Position and normal are taken as sent, in model space, as (x, y, z, 1): the texture
     // matrix carries view . model itself, and its fourth column adds to normals too.
     f32 src[3] = {0, 0, 1};
@@ -136,21 +172,21 @@ void transformVertex(const HostGxState& s, const HostGxVertex& in, RVertex& out)
       src[0] = c[0] / 255.0f, src[1] = c[1] / 255.0f;
     }
     f32 r[3] = {src[0], src[1], 1.0f};
-    if (const auto* m = texMatrix(s, g.mtx)) {
+    if (const auto* m = g.mtx) {
       // Coordinates from vertex texture coordinates and colours have (s, t, 1, 1).
       if (g.src >= GX_TG_TEX0) {
         for (int k = 0; k < 3; ++k) r[k] = m[k][0] * src[0] + m[k][1] * src[1] + m[k][2] + m[k][3];
       } else {
         mul34(m, src, 1.0f, r);
       }
-      if (g.func == GX_TG_MTX2x4) r[2] = 1.0f;
+      if (g.twoRows) r[2] = 1.0f;
     } else if (g.src == GX_TG_POS || g.src == GX_TG_NRM) {
-      r[0] = src[0], r[1] = src[1], r[2] = g.func == GX_TG_MTX2x4 ? 1.0f : src[2];
+      r[0] = src[0], r[1] = src[1], r[2] = g.twoRows ? 1.0f : src[2];
     }
     if (g.normalize) normalize(r);
-    if (g.postMtx != GX_PTIDENTITY && g.postMtx >= GX_PTTEXMTX0 && (g.postMtx - GX_PTTEXMTX0) / 3 < 20) {
+    if (g.post) {
       f32 q[3];
-      mul34(s.ptTexMtx[(g.postMtx - GX_PTTEXMTX0) / 3], r, 1.0f, q);
+      mul34(g.post, r, 1.0f, q);
       r[0] = q[0], r[1] = q[1], r[2] = q[2];
     }
     out.tex[i][0] = r[0], out.tex[i][1] = r[1], out.tex[i][2] = r[2];
