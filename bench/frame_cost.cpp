@@ -146,10 +146,9 @@ void openWindow() {
       // As a live run shows a frame: its colours written into the window's picture in
       // place, shown at once (no retrace waited for).
       hostShownFrameSize(&width, &height);
-      size_t pitch = 0;
-      u32 pixelBytes = 3;
-      if (u8* picture = sdl->window->picture(width, height, &pitch, &pixelBytes)) {
-        hostShownFrameInto(picture, pitch, pixelBytes);
+      const LivePicture picture = sdl->window->picture(width, height);
+      if (picture.pixels) {
+        hostShownFrameInto(picture.pixels, picture.pitch, picture.pixelBytes, picture.lines);
         timespec t{};
         clock_gettime(CLOCK_MONOTONIC, &t);
         sdl->window->show(static_cast<s64>(t.tv_sec) * 1000000000 + t.tv_nsec);

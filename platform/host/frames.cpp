@@ -112,10 +112,10 @@ void hostShownFrameSize(u32* width, u32* height) {
 }
 
 // The picture VI shows now: the frame buffer it scans out, black while blanked.
-void hostShownFrameInto(u8* rgb, size_t pitch, u32 pixelBytes) {
+void hostShownFrameInto(u8* rgb, size_t pitch, u32 pixelBytes, u32 lines) {
   const Shown shown = shownNow();
   if (!shown.fb) {
-    for (u32 y = 0; y < shown.height; ++y) {
+    for (u32 y = 0; y < (lines ? lines : shown.height); ++y) {
       u8* row = rgb + y * pitch;
       if (pixelBytes == 4) {
         const u32 black = 0xFF000000u;
@@ -125,7 +125,7 @@ void hostShownFrameInto(u8* rgb, size_t pitch, u32 pixelBytes) {
       }
     }
   } else {
-    hostGxXfbToRgb(shown.fb, shown.width, shown.height, rgb, pitch, pixelBytes);
+    hostGxXfbToRgb(shown.fb, shown.width, shown.height, rgb, pitch, pixelBytes, lines);
   }
 }
 

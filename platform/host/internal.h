@@ -20,7 +20,8 @@ void hostPadScriptStop();   // the pad script ends here for the pads (a player t
 // place, `pitch` bytes a line, into a picture of the size hostShownFrameSize gives.
 void hostShownFrameRgb(std::vector<u8>& rgb, u32* width, u32* height);
 void hostShownFrameSize(u32* width, u32* height);
-void hostShownFrameInto(u8* rgb, size_t pitch, u32 pixelBytes = 3);  // as hostGxXfbToRgb writes them
+// As hostGxXfbToRgb writes them (lines 0: the picture's own height).
+void hostShownFrameInto(u8* rgb, size_t pitch, u32 pixelBytes = 3, u32 lines = 0);
 void hostPumpResetState();
 // Ends the run at once, as its frame limit does at a frame's end: the outputs put in place,
 // the summary line, the exit status (the live devices' display has gone).

@@ -467,8 +467,10 @@ u32 hostGxEfbDepth(u32 x, u32 y);
 // An external frame buffer as GXCopyDisp writes it (two-pixel Y Cb Y Cr groups, width
 // pixels a line) converted to RGB, `pitch` bytes a line (0: width x pixelBytes): pixelBytes
 // 3 writes the bytes R, G, B; 4 writes the 32-bit value 0xFFRRGGBB in the host's byte order
-// (a window's usual pixel format).
-void hostGxXfbToRgb(const void* xfb, u32 width, u32 height, u8* rgb, size_t pitch = 0, u32 pixelBytes = 3);
+// (a window's usual pixel format). `lines` other than 0 or height stretches the picture to
+// that many lines, each the blend of the two source lines nearest its centre.
+void hostGxXfbToRgb(const void* xfb, u32 width, u32 height, u8* rgb, size_t pitch = 0, u32 pixelBytes = 3,
+                    u32 lines = 0);
 const GXRenderModeObj& hostViMode();  // the render mode VI was last configured with
 // Frames out: from now on every frame shown whose number is a multiple of `every` is
 // written as DIR/frameNNNNNN.png (dir nullptr: none).

@@ -8,14 +8,22 @@
 #include "common/types.h"
 #include "platform/include/host.h"
 
+// Where a window takes the picture VI shows: `lines` lines (the picture's height, or the
+// height the window shows it at, stretched) of `pitch` bytes, each pixel `pixelBytes` bytes
+// as hostGxXfbToRgb writes them (3 or 4). pixels nullptr: nowhere, nothing is shown.
+struct LivePicture {
+  u8* pixels = nullptr;
+  size_t pitch = 0;
+  u32 pixelBytes = 3;
+  u32 lines = 0;
+};
+
 // The picture VI shows, once a frame: the frame loop writes it in place, then shows it.
 struct LiveWindow {
   // FALSE with a one-line reason in err when there is no display to open it on.
   bool (*open)(const char* title, char* err, int errLen);
-  // Where to write a picture of `width` x `height` pixels, `*pitch` bytes a line, each pixel
-  // `*pixelBytes` bytes as hostGxXfbToRgb writes them (3 or 4) (nullptr: nowhere, nothing
-  // is shown).
-  u8* (*picture)(u32 width, u32 height, size_t* pitch, u32* pixelBytes);
+  // Where to write a picture of `width` x `height` pixels.
+  LivePicture (*picture)(u32 width, u32 height);
   // Shows the picture written, scaled to the window: on the display's retrace where it
   // offers one and that retrace comes before `due` (the frame's end on the steady clock, in
   // ns), else at once.

@@ -439,10 +439,9 @@ bool hostLiveFrameEnd() {
     windowWorkBegin();
     u32 w, h;
     hostShownFrameSize(&w, &h);
-    size_t pitch = 0;
-    u32 pixelBytes = 3;
-    if (u8* rgb = window.picture(w, h, &pitch, &pixelBytes)) {
-      hostShownFrameInto(rgb, pitch, pixelBytes);
+    const LivePicture picture = window.picture(w, h);
+    if (picture.pixels) {
+      hostShownFrameInto(picture.pixels, picture.pitch, picture.pixelBytes, picture.lines);
       window.show(due);
     }
     windowWorkEnd();

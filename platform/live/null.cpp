@@ -12,7 +12,7 @@
 namespace {
 
 bool windowOpen(const char*, char*, int) { return true; }
-u8* windowPicture(u32, u32, size_t*, u32*) { return nullptr; }
+LivePicture windowPicture(u32, u32) { return {}; }
 void windowShow(s64) {}
 bool windowToggleFullscreen() { return false; }
 bool windowGone() { return false; }
@@ -41,12 +41,10 @@ bool recordedFailed = false;
 std::vector<u8> recorded;
 u32 recordedWidth = 0, recordedHeight = 0;
 
-u8* recordedPicture(u32 width, u32 height, size_t* pitch, u32* pixelBytes) {
+LivePicture recordedPicture(u32 width, u32 height) {
   recorded.resize(static_cast<size_t>(width) * height * 3);
   recordedWidth = width, recordedHeight = height;
-  *pitch = static_cast<size_t>(width) * 3;
-  *pixelBytes = 3;
-  return recorded.data();
+  return {recorded.data(), static_cast<size_t>(width) * 3, 3, height};
 }
 void recordedShow(s64 due) {
   const u32 width = recordedWidth, height = recordedHeight;
@@ -58,21 +56,11 @@ void recordedShow(s64 due) {
     std::fprintf(stderr, "host: %s: cannot write the window's frame: %s\n", path.c_str(), std::strerror(errno));
     recordedFailed = true;
   }
-  size_t pitch = 0;
-  u32 pixelBytes = 3;
-  if (u8* to = recordedInner.picture(width, height, &pitch, &pixelBytes)) {
-    for (u32 y = 0; y < height; ++y) {
-      const u8* from = rgb + static_cast<size_t>(y) * width * 3;
-      u8* row = to + y * pitch;
-      if (pixelBytes == 3) {
-        std::memcpy(row, from, static_cast<size_t>(width) * 3);
-        continue;
-      }
-      for (u32 x = 0; x < width; ++x, from += 3) {
-        const u32 px = 0xFF000000u | static_cast<u32>(from[0]) << 16 | static_cast<u32>(from[1]) << 8 | from[2];
-        std::memcpy(row + 4 * x, &px, 4);
-      }
-    }
+  // The window behind it takes the same picture (VI's frame has not changed since) in its
+  // own format.
+  const LivePicture to = recordedInner.picture(width, height);
+  if (to.pixels) {
+    hostShownFrameInto(to.pixels, to.pitch, to.pixelBytes, to.lines);
     recordedInner.show(due);
   }
 }

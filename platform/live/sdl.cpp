@@ -39,6 +39,7 @@ SDL_Renderer* renderer = nullptr;
 SDL_Texture* texture = nullptr;
 u32 texW = 0, texH = 0;
 bool textureLocked = false;
+bool softwareRenderer = false;  // SDL's own: it draws on the processor
 // Full screen by hand where no window manager does it: the window without its border over
 // the whole display, and back where it was.
 bool coveringDisplay = false;
@@ -109,7 +110,9 @@ bool windowOpen(const char* title, char* err, int errLen) {
     return false;
   }
   SDL_RendererInfo info{};
-  vsyncOffered = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+  const bool known = SDL_GetRendererInfo(renderer, &info) == 0;
+  vsyncOffered = known && (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+  softwareRenderer = known && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
   vsyncOn = vsyncOffered;
   SDL_DisplayMode mode{};
   const int hz = SDL_GetWindowDisplayMode(win, &mode) == 0 && mode.refresh_rate > 0 ? mode.refresh_rate : 60;
@@ -122,23 +125,24 @@ bool windowOpen(const char* title, char* err, int errLen) {
 }
 
 // The picture is written straight into the streaming texture's memory, in the pixel format
-// of most windows (32-bit XRGB: the software renderer's copy into the window is then a
-// plain copy); the renderer scales it to the window.
-u8* windowPicture(u32 width, u32 height, size_t* pitch, u32* pixelBytes) {
-  if (!renderer) return nullptr;
-  if (!texture || width != texW || height != texH) {
+// of most windows (32-bit XRGB); the renderer scales it to the window. For SDL's software
+// renderer the picture's lines are stretched to the television's 480 as they are written
+// (on the drawing workers), so that at the window's own size its copy into the window is a
+// plain copy rather than a filtered stretch on the game's thread.
+LivePicture windowPicture(u32 width, u32 height) {
+  if (!renderer) return {};
+  const u32 lines = softwareRenderer && width == kTvWidth ? kTvHeight : height;
+  if (!texture || width != texW || lines != texH) {
     if (texture) SDL_DestroyTexture(texture);
     texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, static_cast<int>(width),
-                                static_cast<int>(height));
-    texW = width, texH = height;
+                                static_cast<int>(lines));
+    texW = width, texH = lines;
   }
   void* pixels = nullptr;
   int bytes = 0;
-  if (!texture || SDL_LockTexture(texture, nullptr, &pixels, &bytes) != 0) return nullptr;
+  if (!texture || SDL_LockTexture(texture, nullptr, &pixels, &bytes) != 0) return {};
   textureLocked = true;
-  *pitch = static_cast<size_t>(bytes);
-  *pixelBytes = 4;
-  return static_cast<u8*>(pixels);
+  return {static_cast<u8*>(pixels), static_cast<size_t>(bytes), 4, lines};
 }
 
 void windowShow(s64 due) {

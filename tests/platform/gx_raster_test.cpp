@@ -3,6 +3,7 @@
 // fog and culling; and drawing on workers against drawing on one thread.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <random>
@@ -440,6 +441,37 @@ TEST_F(GxRaster, XfbToRgbIn32BitPixelsHasTheSameColours) {
     }
   }
   hostGxSetDrawWorkers(0);
+}
+
+// A picture stretched from 448 to 480 lines keeps its first and last lines, runs as the
+// source does between them (a rising ramp stays rising, from one source line to the next
+// by at most a source step) and is the same on any number of workers.
+TEST_F(GxRaster, XfbStretchedToMoreLinesBlendsNeighbouringLines) {
+  const u32 width = 6, height = 448, lines = 480;
+  std::vector<u8> xfb(width * height * 2);
+  for (u32 y = 0; y < height; ++y) {
+    for (u32 x = 0; x < width; x += 2) {
+      u8* g = &xfb[(y * width + x) * 2];
+      g[0] = g[2] = static_cast<u8>(16 + y / 2), g[1] = g[3] = 128;  // grey rising by half a step a line
+    }
+  }
+  std::vector<u8> source(width * height * 3), one, three;
+  hostGxXfbToRgb(xfb.data(), width, height, source.data());
+  for (const u32 workers : {1u, 3u}) {
+    hostGxSetDrawWorkers(workers);
+    std::vector<u8>& out = workers == 1 ? one : three;
+    out.assign(width * lines * 3, 0);
+    hostGxXfbToRgb(xfb.data(), width, height, out.data(), 0, 3, lines);
+  }
+  hostGxSetDrawWorkers(0);
+  EXPECT_EQ(one, three);
+  const size_t row = width * 3;
+  EXPECT_TRUE(std::equal(one.begin(), one.begin() + row, source.begin()));
+  EXPECT_TRUE(std::equal(one.end() - row, one.end(), source.end() - row));
+  for (u32 y = 1; y < lines; ++y) {
+    EXPECT_GE(one[y * row], one[(y - 1) * row]) << y;
+    EXPECT_LE(one[y * row] - one[(y - 1) * row], 2) << y;
+  }
 }
 
 TEST_F(GxRaster, DisplayAndTextureCopies) {

@@ -3,8 +3,10 @@
 // display copy with its clear and the external frame buffer's conversion to RGB run on the
 // drawing workers' bands and are joined before they return; everything else here joins the
 // workers before it reads or writes the frame buffer.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "raster.h"
 #include "span.h"
@@ -167,45 +169,94 @@ void copyDisplayRows(const void* data, const Band& band) {
   if (c.clear) clearRect(*c.s, r, band);
 }
 
-// An external frame buffer to RGB: each worker its bands of lines.
+// One line of an external frame buffer to RGB.
+template <u32 pixelBytes>
+void xfbLineToRgb(const u8* in, u32 width, u8* out) {
+  u32 x = 0;
+#if GXR_SPAN4
+  for (; x + 4 <= width; x += 4) rgbQuad<pixelBytes>(in + static_cast<size_t>(x) * 2, out + x * pixelBytes);
+#endif
+  for (; x < width; x += 2) {
+    const u8* g = in + static_cast<size_t>(x) * 2;
+    const f32 u = g[1] - 128.0f, v = g[3] - 128.0f;
+    for (u32 k = 0; k < 2 && x + k < width; ++k) {
+      const f32 Y = 1.164f * (g[2 * k] - 16.0f);
+      u8* o = out + (x + k) * pixelBytes;
+      const u8 red = clamp8(Y + 1.596f * v), green = clamp8(Y - 0.813f * v - 0.391f * u), blue = clamp8(Y + 2.018f * u);
+      if constexpr (pixelBytes == 4) {
+        const u32 px = 0xFF000000u | static_cast<u32>(red) << 16 | static_cast<u32>(green) << 8 | blue;
+        std::memcpy(o, &px, 4);
+      } else {
+        o[0] = red, o[1] = green, o[2] = blue;
+      }
+    }
+  }
+}
+
+// out = a + (b - a) * share / 256, rounded, byte by byte.
+void blendLine(const u8* a, const u8* b, u32 share, size_t bytes, u8* out) {
+  size_t i = 0;
+#if GXR_SPAN4
+  const __m128i wa = _mm_set1_epi16(static_cast<short>(256 - share)), wb = _mm_set1_epi16(static_cast<short>(share));
+  const __m128i zero = _mm_setzero_si128(), half = _mm_set1_epi16(128);
+  for (; i + 16 <= bytes; i += 16) {
+    const __m128i va = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + i));
+    const __m128i vb = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i));
+    auto mix = [&](__m128i x, __m128i y) {
+      return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(x, wa), _mm_mullo_epi16(y, wb)), half), 8);
+    };
+    const __m128i lo = mix(_mm_unpacklo_epi8(va, zero), _mm_unpacklo_epi8(vb, zero));
+    const __m128i hi = mix(_mm_unpackhi_epi8(va, zero), _mm_unpackhi_epi8(vb, zero));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(lo, hi));
+  }
+#endif
+  for (; i < bytes; ++i) out[i] = static_cast<u8>((a[i] * (256 - share) + b[i] * share + 128) >> 8);
+}
+
+// An external frame buffer to RGB: each worker its bands of lines. Stretched to `lines`
+// lines, each is the blend of the two source lines nearest its centre.
 struct XfbToRgb {
   const u8* in;
   u32 width, height;
   u8* rgb;
   size_t pitch;
+  u32 lines;
 };
 
 template <u32 pixelBytes>
 void xfbRowsToRgb(const void* data, const Band& band) {
   const XfbToRgb& c = *static_cast<const XfbToRgb*>(data);
-  const u8* in = c.in;
-  const u32 width = c.width, height = c.height;
-  u8* rgb = c.rgb;
-  for (u32 y = static_cast<u32>(band.nextRow(0)); y < height;
-       y = static_cast<u32>(band.nextRow(static_cast<s32>(y) + 1))) {
-    u32 x = 0;
-#if GXR_SPAN4
-    for (; x + 4 <= width; x += 4) {
-      rgbQuad<pixelBytes>(in + (static_cast<size_t>(y) * width + x) * 2, rgb + y * c.pitch + x * pixelBytes);
+  const size_t lineIn = static_cast<size_t>(c.width) * 2, lineOut = static_cast<size_t>(c.width) * pixelBytes;
+  auto rows = [&](auto&& each) {
+    for (u32 y = static_cast<u32>(band.nextRow(0)); y < c.lines;
+         y = static_cast<u32>(band.nextRow(static_cast<s32>(y) + 1))) {
+      each(y, c.rgb + y * c.pitch);
     }
-#endif
-    for (; x < width; x += 2) {
-      const u8* g = in + (static_cast<size_t>(y) * width + x) * 2;
-      const f32 u = g[1] - 128.0f, v = g[3] - 128.0f;
-      for (u32 k = 0; k < 2 && x + k < width; ++k) {
-        const f32 Y = 1.164f * (g[2 * k] - 16.0f);
-        u8* o = rgb + y * c.pitch + (x + k) * pixelBytes;
-        const u8 red = clamp8(Y + 1.596f * v), green = clamp8(Y - 0.813f * v - 0.391f * u),
-                 blue = clamp8(Y + 2.018f * u);
-        if constexpr (pixelBytes == 4) {
-          const u32 px = 0xFF000000u | static_cast<u32>(red) << 16 | static_cast<u32>(green) << 8 | blue;
-          std::memcpy(o, &px, 4);
-        } else {
-          o[0] = red, o[1] = green, o[2] = blue;
-        }
-      }
-    }
+  };
+  if (c.lines == c.height) {
+    rows([&](u32 y, u8* out) { xfbLineToRgb<pixelBytes>(c.in + y * lineIn, c.width, out); });
+    return;
   }
+  // The two source lines converted last, kept for the next line of the band.
+  std::vector<u8> buffers(2 * lineOut);
+  u8* slot[2] = {buffers.data(), buffers.data() + lineOut};
+  s64 held[2] = {-1, -1};
+  auto line = [&](s64 row, s64 keep) -> const u8* {
+    for (u32 k = 0; k < 2; ++k) {
+      if (held[k] == row) return slot[k];
+    }
+    const u32 k = held[0] == keep ? 1 : 0;
+    xfbLineToRgb<pixelBytes>(c.in + static_cast<size_t>(row) * lineIn, c.width, slot[k]);
+    held[k] = row;
+    return slot[k];
+  };
+  rows([&](u32 y, u8* out) {
+    // The line's centre among the source lines, in 1/256 of a line.
+    const s64 at = std::max<s64>(0, (static_cast<s64>(2 * y + 1) * c.height * 256) / (2 * c.lines) - 128);
+    const s64 above = std::min<s64>(at >> 8, c.height - 1), below = std::min<s64>(above + 1, c.height - 1);
+    const u8* a = line(above, -1);
+    blendLine(a, line(below, above), static_cast<u32>(at & 255), lineOut, out);
+  });
 }
 
 }  // namespace
@@ -253,11 +304,13 @@ void hostGxCopyDisplay(void* dest, bool clear, const HostGxState& s) {
     onWorkers(copyDisplayRows, &c, static_cast<s32>(c.r.top), static_cast<s32>(c.r.top + c.r.height));
 }
 
-void hostGxXfbToRgb(const void* xfb, u32 width, u32 height, u8* rgb, size_t pitch, u32 pixelBytes) {
+void hostGxXfbToRgb(const void* xfb, u32 width, u32 height, u8* rgb, size_t pitch, u32 pixelBytes, u32 lines) {
+  if (width == 0 || height == 0) return;
   pixelBytes = pixelBytes == 4 ? 4 : 3;
-  const XfbToRgb c{static_cast<const u8*>(xfb), width, height, rgb,
-                   pitch ? pitch : static_cast<size_t>(width) * pixelBytes};
-  onWorkers(pixelBytes == 4 ? xfbRowsToRgb<4> : xfbRowsToRgb<3>, &c, 0, static_cast<s32>(height));
+  const XfbToRgb c{
+      static_cast<const u8*>(xfb), width, height, rgb, pitch ? pitch : static_cast<size_t>(width) * pixelBytes,
+      lines ? lines : height};
+  onWorkers(pixelBytes == 4 ? xfbRowsToRgb<4> : xfbRowsToRgb<3>, &c, 0, static_cast<s32>(c.lines));
 }
 
 void hostGxCopyTexture(void* dest, bool clear, const HostGxState& s) {
