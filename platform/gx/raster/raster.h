@@ -161,8 +161,10 @@ struct Primitive {
   const HostGxState* s;
   PixelState px;
   TevCode tev;
-  u8 coordOf[16];  // each stage's texture coordinate, 8 for none
-  u8 mapOf[16];    // each stage's texture slot
+  u8 coordOf[16];                  // each stage's texture coordinate, 8 for none
+  u8 mapOf[16];                    // each stage's texture slot
+  bool usesChan[2], usesCoord[8];  // the channels the combiner reads, the coordinates sampled
+  u32 packedFloats;                // a vertex as queued for the workers (tri.cpp)
   bool early, fog;
   s32 x0, y0, x1, y1;  // scissor inside the frame buffer, inclusive-exclusive
   struct Texture {

@@ -40,13 +40,11 @@ u8 channel(f32 v) { return static_cast<u8>(v <= 0.0f ? 0.0f : v >= 255.0f ? 255.
 void setupCommon(const Primitive& p, Setup& st, const RVertex* v[3]) {
   const TevCode& tev = p.tev;
   st.prim = &p;
-  st.usesChan[0] = st.usesChan[1] = false;
-  for (bool& u : st.usesCoord) u = false;
+  for (u32 n = 0; n < 2; ++n) st.usesChan[n] = p.usesChan[n];
+  for (u32 c = 0; c < 8; ++c) st.usesCoord[c] = p.usesCoord[c];
   for (u32 n = 0; n < tev.stages; ++n) {
     st.coordOf[n] = p.coordOf[n];
     st.samplers[n] = Sampler{};
-    if (tev.stage[n].ras < 2) st.usesChan[tev.stage[n].ras] = true;
-    if (p.mapOf[n] < 8 && st.coordOf[n] < 8) st.usesCoord[st.coordOf[n]] = true;
   }
   st.early = p.early;
   st.fog = p.fog;
@@ -602,17 +600,57 @@ void drawRows(const Triangle& tri, const Band& band) {
 
 void drawQueuedRows(const void* tri, const Band& band) { drawRows(*static_cast<const Triangle*>(tri), band); }
 
+// A vertex as queued for the workers: only what setting a triangle of its primitive up reads
+// (screen position, depth, 1/w and eye depth, then the colours of the channels the combiner
+// reads and the coordinates its stages sample), a third of the whole vertex or less for most
+// primitives, so that queuing a triangle writes few cache lines. Unpacked, the rest is zero
+// (q one), which the set-up does not read.
+u32 packedFloats(const Primitive& p) {
+  u32 n = 5;
+  for (bool u : p.usesChan) n += u ? 4 : 0;
+  for (bool u : p.usesCoord) n += u ? 3 : 0;
+  return n;
+}
+
+void pack(const Primitive& p, const RVertex& v, f32* out) {
+  *out++ = v.sx, *out++ = v.sy, *out++ = v.sz, *out++ = v.invW, *out++ = v.eyeZ;
+  for (u32 n = 0; n < 2; ++n) {
+    if (p.usesChan[n]) std::memcpy(out, v.col[n], sizeof v.col[n]), out += 4;
+  }
+  for (u32 c = 0; c < 8; ++c) {
+    if (p.usesCoord[c]) std::memcpy(out, v.tex[c], sizeof v.tex[c]), out += 3;
+  }
+}
+
+void unpack(const Primitive& p, const f32* in, RVertex& v) {
+  v = RVertex{};
+  v.sx = *in++, v.sy = *in++, v.sz = *in++, v.invW = *in++, v.eyeZ = *in++;
+  for (u32 n = 0; n < 2; ++n) {
+    if (p.usesChan[n]) std::memcpy(v.col[n], in, sizeof v.col[n]), in += 4;
+  }
+  for (u32 c = 0; c < 8; ++c) {
+    if (p.usesCoord[c]) {
+      std::memcpy(v.tex[c], in, sizeof v.tex[c]), in += 3;
+    } else {
+      v.tex[c][2] = 1.0f;
+    }
+  }
+}
+
 // A triangle of a primitive whose textures are fixed, set up by every worker whose bands it
-// meets (the same set-up on each) and drawn there.
+// meets (the same set-up on each) and drawn there; its three packed vertices follow it.
 struct TriangleJob {
   const Primitive* p;
-  RVertex v[3];
+  const f32* vertices() const { return reinterpret_cast<const f32*>(this + 1); }
 };
 
 void setUpAndDrawRows(const void* data, const Band& band) {
   const TriangleJob& j = *static_cast<const TriangleJob*>(data);
+  const Primitive& p = *j.p;
+  RVertex v[3];
+  for (u32 i = 0; i < 3; ++i) unpack(p, j.vertices() + i * p.packedFloats, v[i]);
   Triangle tri;
-  if (setupTriangle(*j.p, j.v[0], j.v[1], j.v[2], tri)) drawRows(tri, band);
+  if (setupTriangle(p, v[0], v[1], v[2], tri)) drawRows(tri, band);
 }
 
 }  // namespace
@@ -628,6 +666,13 @@ void setupPrimitive(const HostGxState& s, Primitive& p) {
     p.texture[n] = Primitive::Texture{tex && tex->image, tex ? static_cast<f32>(tex->width) : 0.0f,
                                       tex ? static_cast<f32>(tex->height) : 0.0f};
   }
+  for (bool& u : p.usesChan) u = false;
+  for (bool& u : p.usesCoord) u = false;
+  for (u32 n = 0; n < p.tev.stages; ++n) {
+    if (p.tev.stage[n].ras < 2) p.usesChan[p.tev.stage[n].ras] = true;
+    if (p.mapOf[n] < 8 && p.coordOf[n] < 8) p.usesCoord[p.coordOf[n]] = true;
+  }
+  p.packedFloats = packedFloats(p);
   p.early = s.zCompBeforeTex != 0;
   p.fog = s.fogType != GX_FOG_NONE && s.fogEnd != s.fogStart;
   const s32 sl = static_cast<s32>(s.scissor[0]), stp = static_cast<s32>(s.scissor[1]);
@@ -651,7 +696,10 @@ void drawTriangle(Primitive& p, const RVertex& a, const RVertex& b, const RVerte
     return;
   }
   if (p.fixed == 1) {
-    TriangleJob* j = new (jobMemory(sizeof(TriangleJob))) TriangleJob{&p, {a, b, c}};
+    const size_t floats = p.packedFloats;
+    TriangleJob* j = new (jobMemory(sizeof(TriangleJob) + 3 * floats * sizeof(f32))) TriangleJob{&p};
+    f32* packed = reinterpret_cast<f32*>(j + 1);
+    pack(p, a, packed), pack(p, b, packed + floats), pack(p, c, packed + 2 * floats);
     return queueJob(setUpAndDrawRows, j, box[1], box[3]);
   }
   Triangle* tri = new (jobMemory(sizeof(Triangle))) Triangle;
