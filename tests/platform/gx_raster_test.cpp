@@ -798,6 +798,43 @@ void randomTriangles(std::mt19937& rng, int n, bool textured) {
   }
 }
 
+// Fogged triangles of two stages: the first samples the texture by the second coordinate
+// (the first one generated but not read) modulated by the second channel, the second adds
+// the first channel.
+void twoChannelTriangles(std::mt19937& rng, int n) {
+  GXSetNumChans(2);
+  GXSetChanCtrl(GX_COLOR1A1, 0, GX_SRC_REG, GX_SRC_VTX, 0, GX_DF_NONE, GX_AF_NONE);
+  GXSetVtxDesc(GX_VA_CLR1, GX_DIRECT);
+  GXSetVtxDesc(GX_VA_TEX1, GX_DIRECT);
+  GXSetVtxAttrFmt(0, GX_VA_CLR1, GX_CLR_RGBA, GX_RGBA8, 0);
+  GXSetVtxAttrFmt(0, GX_VA_TEX1, GX_TEX_ST, GX_F32, 0);
+  GXSetNumTexGens(2);
+  GXSetTexCoordGen(GX_TEXCOORD0 + 1, GX_TG_MTX2x4, GX_TG_TEX1, GX_IDENTITY);
+  GXSetNumTevStages(2);
+  GXSetTevOrder(GX_TEVSTAGE0, GX_TEXCOORD0 + 1, GX_TEXMAP0, GX_COLOR1A1);
+  GXSetTevOp(GX_TEVSTAGE0, GX_MODULATE);
+  GXSetTevOrder(GX_TEVSTAGE0 + 1, GX_TEXCOORD_NULL, GX_TEXMAP_NULL, GX_COLOR0A0);
+  GXSetTevColorIn(GX_TEVSTAGE0 + 1, GX_CC_ZERO, GX_CC_RASC, GX_CC_ONE, GX_CC_CPREV);
+  GXSetTevColorOp(GX_TEVSTAGE0 + 1, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, 1, GX_TEVPREV);
+  GXSetFog(GX_FOG_ORTHO_LIN, 10, 50, 0, 100, {0, 0, 255, 255});
+  GXSetBlendMode(GX_BM_BLEND, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA, GX_LO_COPY);
+  GXSetZMode(1, GX_LEQUAL, 1);
+  std::uniform_real_distribution<f32> x(-40, 680), y(-40, 520), z(-90, -10), st(-0.5f, 1.5f);
+  std::uniform_int_distribution<int> byte(0, 255);
+  auto u8of = [&] { return static_cast<u8>(byte(rng)); };
+  for (int i = 0; i < n; ++i) {
+    GXBegin(GX_TRIANGLES, 0, 3);
+    for (int k = 0; k < 3; ++k) {
+      GXPosition3f32(x(rng), y(rng), z(rng));
+      GXColor4u8(u8of(), u8of(), u8of(), u8of());
+      GXColor4u8(u8of(), u8of(), u8of(), u8of());
+      GXTexCoord2f32(st(rng), st(rng));
+      GXTexCoord2f32(st(rng), st(rng));
+    }
+    GXEnd();
+  }
+}
+
 struct Picture {
   std::vector<u8> efb, readBack, texture, xfb, rgb;  // colours as r, g, b, a
   std::vector<u32> depth;
@@ -809,7 +846,8 @@ void put(std::vector<u8>& v, GXColor c) { v.insert(v.end(), {c.r, c.g, c.b, c.a}
 
 // Drawing on workers, each on its own bands of rows, gives the pixels of drawing on one
 // thread: a seeded scene of overlapping, blended, depth-tested and textured triangles, with
-// texture copies drawn from again, pixels read back and a display copy between them.
+// texture copies drawn from again, pixels read back and a display copy between them, and
+// fogged ones of two channels and two stages last.
 TEST_F(GxRaster, WorkersDrawTheSerialPixels) {
   auto draw = [&](u32 workers, u32 seed) {
     TearDown();
@@ -842,6 +880,7 @@ TEST_F(GxRaster, WorkersDrawTheSerialPixels) {
     p.rgb.resize(640 * 480 * 3);
     hostGxXfbToRgb(p.xfb.data(), 640, 480, p.rgb.data());
     randomTriangles(rng, 20, true);
+    twoChannelTriangles(rng, 20);
     for (u32 y = 0; y < 528; ++y) {
       for (u32 x = 0; x < 640; ++x) put(p.efb, hostGxEfbColor(x, y)), p.depth.push_back(hostGxEfbDepth(x, y));
     }
