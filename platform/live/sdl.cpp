@@ -270,7 +270,23 @@ constexpr size_t kQueueMaxFrames = 8000;
 // The device's buffer: 8 ms at the mix's rate, the least most drivers take.
 constexpr Uint16 kDeviceFrames = 256;
 
+// The lowest real-time class, for a thread that must run the moment it wakes (the game's,
+// its drawing workers', the sound device's); children start at the ordinary class.
+bool gameThreadRealtime = false;  // the game's thread was granted it
+bool takeRealtime() {
+  sched_param param{};
+  param.sched_priority = sched_get_priority_min(SCHED_RR);
+  return sched_setscheduler(0, SCHED_RR | SCHED_RESET_ON_FORK, &param) == 0;
+}
+
 void SDLCALL soundPull(void*, Uint8* stream, int len) {
+  // SDL's sound thread runs at nice -20, which still waits for a busy program's timer tick
+  // when it wakes; where the game's thread runs real-time, it does too.
+  static thread_local bool raised = false;
+  if (!raised) {
+    raised = true;
+    if (gameThreadRealtime) takeRealtime();
+  }
   s16* out = reinterpret_cast<s16*>(stream);
   const size_t want = static_cast<size_t>(len) / sizeof(s16);
   std::unique_lock<std::mutex> lock(queue.m);
@@ -698,10 +714,8 @@ void captureClose() {
 void raiseGameThread() {
   cpu_set_t set;
   const bool several = sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 1;
-  sched_param param{};
-  param.sched_priority = sched_get_priority_min(SCHED_RR);
-  if (several && sched_setscheduler(0, SCHED_RR | SCHED_RESET_ON_FORK, &param) == 0) return;
-  SDL_SetThreadPriority(SDL_THREAD_PRIORITY_HIGH);
+  gameThreadRealtime = several && takeRealtime();
+  if (!gameThreadRealtime) SDL_SetThreadPriority(SDL_THREAD_PRIORITY_HIGH);
 }
 
 }  // namespace
