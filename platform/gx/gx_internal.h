@@ -64,7 +64,10 @@ struct GxRecorder {
   u16 expected;
   GXPrimitive primType;
   u32 firstVertex;  // the primitive's vertices go into pending.vertices from here
-  HostGxVertex vertex;
+  // The vertex being assembled: the last of pending.vertices while a primitive is sent
+  // (not into a display list), else the scratch one.
+  HostGxVertex* vertex = &scratch;
+  HostGxVertex scratch;
   bool lastColorWasClr0;  // of the vertex being assembled
   u32 nextTex = GX_VA_TEX0;
   GXDrawDoneCallback drawDone;

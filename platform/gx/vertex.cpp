@@ -19,15 +19,15 @@ void updateLastAttr() {
   }
 }
 
-void setPos(f32 x, f32 y, f32 z) { gx.vertex.pos[0] = x, gx.vertex.pos[1] = y, gx.vertex.pos[2] = z; }
+void setPos(f32 x, f32 y, f32 z) { gx.vertex->pos[0] = x, gx.vertex->pos[1] = y, gx.vertex->pos[2] = z; }
 
 void setColor(GXAttr attr, u8 r, u8 g, u8 b, u8 a) {
-  u8* c = attr == GX_VA_CLR1 ? gx.vertex.color1 : gx.vertex.color;
+  u8* c = attr == GX_VA_CLR1 ? gx.vertex->color1 : gx.vertex->color;
   c[0] = r, c[1] = g, c[2] = b, c[3] = a;
 }
 
 void setTex(GXAttr attr, f32 s, f32 t) {
-  f32* d = attr == GX_VA_TEX0 ? gx.vertex.tex : gx.vertex.texN[attr - GX_VA_TEX1];
+  f32* d = attr == GX_VA_TEX0 ? gx.vertex->tex : gx.vertex->texN[attr - GX_VA_TEX1];
   d[0] = s, d[1] = t;
 }
 
@@ -145,6 +145,23 @@ GxAttrCode codeOf(GXAttr attr, const GXVtxAttrFmt& f) {
   return c;
 }
 
+// A vertex before its attributes come: white colours, zeros (and the current matrix). Not
+// a constant, which the compiler would store as zeros by a slow string instruction: copied,
+// it is a few plain moves.
+HostGxVertex freshVertex = [] {
+  HostGxVertex v{};
+  for (int i = 0; i < 4; ++i) v.color[i] = v.color1[i] = 255;
+  return v;
+}();
+
+// The next vertex of the primitive is assembled in place, at the end of the record.
+void nextVertex() {
+  std::vector<HostGxVertex>& to = gx.pending.vertices;
+  to.push_back(freshVertex);
+  gx.vertex = &to.back();
+  gx.vertex->mtxIdx = static_cast<u8>(gx.state.currentMtx);
+}
+
 // The primitive's vertex format, read once: each attribute's reader, and the attributes the
 // descriptor sends in their order.
 void takeFormat() {
@@ -166,21 +183,18 @@ void gxAttrDone(GXAttr attr) {
   gx.lastColorWasClr0 = false;
   gx.nextTex = GX_VA_TEX0;
   if (gxRecordingList()) return;
-  gx.pending.vertices.push_back(gx.vertex);
-  gxFreshVertex();
+  nextVertex();
 }
 
 void gxFreshVertex() {
-  gx.vertex = HostGxVertex{};
-  std::memset(gx.vertex.color, 255, 4);
-  std::memset(gx.vertex.color1, 255, 4);
-  gx.vertex.mtxIdx = static_cast<u8>(gx.state.currentMtx);
+  *gx.vertex = freshVertex;
+  gx.vertex->mtxIdx = static_cast<u8>(gx.state.currentMtx);
 }
 
 u32 gxDecodeAttr(GXAttr attr, const u8* p, const u8* end) {
   const GxAttrCode& c = gx.code[attr];
   if (end < p || static_cast<size_t>(end - p) < c.size) return 0;
-  c.read(c, p, gx.vertex);
+  c.read(c, p, *gx.vertex);
   gxAttrDone(attr);
   return c.size;
 }
@@ -196,11 +210,14 @@ void gxIndexedAttr(GXAttr attr, u32 index) {
     gxAttrDone(attr);
     return;
   }
-  c.read(c, e, gx.vertex);
+  c.read(c, e, *gx.vertex);
   gxAttrDone(attr);
 }
 
-void gxDropVertices() { gx.pending.vertices.resize(gx.firstVertex); }
+void gxDropVertices() {
+  gx.pending.vertices.resize(gx.firstVertex);
+  gx.vertex = &gx.scratch;
+}
 
 void GXClearVtxDesc() {
   for (GXAttrType& t : gx.desc) t = GX_NONE;
@@ -230,19 +247,24 @@ void GXBegin(GXPrimitive type, u32 vtxFmt, u16 nVerts) {
   takeFormat();
   std::vector<HostGxVertex>& to = gx.pending.vertices;
   gx.firstVertex = static_cast<u32>(to.size());
-  if (to.capacity() - to.size() < nVerts) to.reserve(std::max(2 * to.capacity(), to.size() + nVerts));
-  gxFreshVertex();
   if (gxRecordingList()) {
+    gx.vertex = &gx.scratch;
+    gxFreshVertex();
     const u8 cmd = static_cast<u8>(type | vtxFmt);
     gxListPut(&cmd, 1);
     gxListPutBE<u16>(nVerts);
+    return;
   }
+  if (to.capacity() - to.size() <= nVerts) to.reserve(std::max(2 * to.capacity(), to.size() + nVerts + 1));
+  nextVertex();
 }
 
 void GXEnd() {
   if (!gx.inPrimitive) hostFatal("GXEnd without GXBegin");
   gx.inPrimitive = false;
   if (gxRecordingList()) return;
+  gx.pending.vertices.pop_back();  // the one being assembled
+  gx.vertex = &gx.scratch;
   const u32 sent = static_cast<u32>(gx.pending.vertices.size()) - gx.firstVertex;
   if (sent != gx.expected) hostFatal("GXEnd: %u vertices sent, %u announced", sent, gx.expected);
   if (gx.dropPrimitive) return gxDropVertices();
@@ -284,19 +306,19 @@ void GXPosition3u8(u8 x, u8 y, u8 z) { fixedPos<u8>(x, y, &z); }
 
 void GXNormal3f32(f32 x, f32 y, f32 z) {
   GX_LIST_OR(GX_VA_NRM, gxListPutBE(x), gxListPutBE(y), gxListPutBE(z));
-  gx.vertex.nrm[0] = x, gx.vertex.nrm[1] = y, gx.vertex.nrm[2] = z;
+  gx.vertex->nrm[0] = x, gx.vertex->nrm[1] = y, gx.vertex->nrm[2] = z;
   gxAttrDone(GX_VA_NRM);
 }
 
 void GXNormal3s16(s16 x, s16 y, s16 z) {
   GX_LIST_OR(GX_VA_NRM, gxListPutBE(x), gxListPutBE(y), gxListPutBE(z));
-  gx.vertex.nrm[0] = x / 16384.0f, gx.vertex.nrm[1] = y / 16384.0f, gx.vertex.nrm[2] = z / 16384.0f;
+  gx.vertex->nrm[0] = x / 16384.0f, gx.vertex->nrm[1] = y / 16384.0f, gx.vertex->nrm[2] = z / 16384.0f;
   gxAttrDone(GX_VA_NRM);
 }
 
 void GXNormal3s8(s8 x, s8 y, s8 z) {
   GX_LIST_OR(GX_VA_NRM, gxListPutBE(x), gxListPutBE(y), gxListPutBE(z));
-  gx.vertex.nrm[0] = x / 64.0f, gx.vertex.nrm[1] = y / 64.0f, gx.vertex.nrm[2] = z / 64.0f;
+  gx.vertex->nrm[0] = x / 64.0f, gx.vertex->nrm[1] = y / 64.0f, gx.vertex->nrm[2] = z / 64.0f;
   gxAttrDone(GX_VA_NRM);
 }
 
@@ -365,7 +387,7 @@ void GXTexCoord2u8(u8 s, u8 t) { fixedTex<u8>(s, t); }
 
 void GXMatrixIndex1x8(u8 index) {
   GX_LIST_OR(GX_VA_PNMTXIDX, gxListPut(&index, 1));
-  gx.vertex.mtxIdx = index;
+  gx.vertex->mtxIdx = index;
   gxAttrDone(GX_VA_PNMTXIDX);
 }
 

@@ -43,8 +43,8 @@ struct VertexSetup {
     u8 lights, light[8];  // the lights of its mask, in order
   };
   struct Channel {
-    Part part[2];     // colour, alpha
-    bool sameLights;  // both lit by the same lights alike: each light's share serves both
+    Part part[2];  // colour, alpha
+    bool alike;    // both parts worked out alike: one pass gives all four components
   } chan[2];
   u32 chans;  // channels computed, the others are zero
   struct Coord {

@@ -8,22 +8,31 @@ namespace gxr {
 
 namespace {
 
-void mul34(const f32 m[3][4], const f32 v[3], f32 w, f32 out[3]) {
-  for (int r = 0; r < 3; ++r) out[r] = m[r][0] * v[0] + m[r][1] * v[1] + m[r][2] * v[2] + m[r][3] * w;
+// Three components as values, so that they stay in registers between the steps.
+struct V3 {
+  f32 x, y, z;
+};
+
+V3 load3(const f32 v[3]) { return {v[0], v[1], v[2]}; }
+
+f32 dot3(V3 a, V3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+
+V3 mul34(const f32 m[3][4], V3 v, f32 w) {
+  auto row = [&](const f32 r[4]) { return r[0] * v.x + r[1] * v.y + r[2] * v.z + r[3] * w; };
+  return {row(m[0]), row(m[1]), row(m[2])};
 }
 
-f32 dot3(const f32 a[3], const f32 b[3]) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
-
-void normalize(f32 v[3]) {
+V3 normalized(V3 v) {
   const f32 len = std::sqrt(dot3(v, v));
-  if (len > 0.0f) v[0] /= len, v[1] /= len, v[2] /= len;
+  if (len > 0.0f) v.x /= len, v.y /= len, v.z /= len;
+  return v;
 }
 
 // One light's share of a channel at a vertex: diffuse term times attenuation.
-f32 lightShare(const VertexSetup::Part& c, const GXLightObj& l, const f32 pos[3], const f32 nrm[3]) {
-  f32 toLight[3] = {l.pos[0] - pos[0], l.pos[1] - pos[1], l.pos[2] - pos[2]};
-  const f32 dist = std::sqrt(dot3(toLight, toLight));  // what normalize divides by
-  if (dist > 0.0f) toLight[0] /= dist, toLight[1] /= dist, toLight[2] /= dist;
+f32 lightShare(const VertexSetup::Part& c, const GXLightObj& l, V3 pos, V3 nrm) {
+  V3 toLight = {l.pos[0] - pos.x, l.pos[1] - pos.y, l.pos[2] - pos.z};
+  const f32 dist = std::sqrt(dot3(toLight, toLight));  // what normalizing divides by
+  if (dist > 0.0f) toLight.x /= dist, toLight.y /= dist, toLight.z /= dist;
   const f32 nl = dot3(nrm, toLight);
   f32 diffuse = 1.0f;
   if (c.diffFn == GX_DF_SIGN)
@@ -32,13 +41,13 @@ f32 lightShare(const VertexSetup::Part& c, const GXLightObj& l, const f32 pos[3]
     diffuse = nl > 0.0f ? nl : 0.0f;
   f32 atten = 1.0f;
   if (c.attnFn == GX_AF_SPOT) {
-    const f32 cosA = dot3(toLight, l.dir);
+    const f32 cosA = dot3(toLight, load3(l.dir));
     const f32 aa = l.a0 + l.a1 * cosA + l.a2 * cosA * cosA;
     const f32 kd = l.k0 + l.k1 * dist + l.k2 * dist * dist;
     atten = (aa > 0.0f ? aa : 0.0f) / (kd > 0.0f ? kd : 1e-6f);
   } else if (c.attnFn == GX_AF_SPEC) {
     // The light's direction holds the half-angle vector; nothing behind the surface.
-    f32 cosH = nl > 0.0f ? dot3(nrm, l.dir) : 0.0f;
+    f32 cosH = nl > 0.0f ? dot3(nrm, load3(l.dir)) : 0.0f;
     if (cosH < 0.0f) cosH = 0.0f;
     const f32 aa = l.a0 + l.a1 * cosH + l.a2 * cosH * cosH;
     const f32 kd = l.k0 + l.k1 * cosH + l.k2 * cosH * cosH;
@@ -47,36 +56,61 @@ f32 lightShare(const VertexSetup::Part& c, const GXLightObj& l, const f32 pos[3]
   return diffuse * atten;
 }
 
-// Colour (rgb, then a) of channel n. Each light's share is worked out once when the colour
-// and the alpha are lit alike.
-void lightChannel(const VertexSetup& v, u32 n, const HostGxVertex& in, const f32 pos[3], const f32 nrm[3], f32 out[4]) {
-  const HostGxState& s = *v.s;
+// All four components of channel n as one part of it has them (each component is worked
+// out on its own, so the caller keeps the ones of that part).
+void lightPart(const HostGxState& s, const VertexSetup::Part& part, u32 n, const u8 vtx[4], V3 pos, V3 nrm,
+               f32 out[4]) {
+  const u8* mat = part.matVtx ? vtx : &s.chanMatColor[n].r;
+  const u8* amb = part.ambVtx ? vtx : &s.chanAmbColor[n].r;
+#if defined(__SSE2__)
+  // The components in the lanes of one register, each with the steps of the loops below
+  // (the same single-precision operations in the same order, so the same bytes).
+  auto lanes = [](const u8* c) {
+    u32 bytes;
+    __builtin_memcpy(&bytes, c, 4);
+    const __m128i zero = _mm_setzero_si128();
+    return _mm_cvtepi32_ps(
+        _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(bytes)), zero), zero));
+  };
+  if (!part.lit) return _mm_storeu_ps(out, lanes(mat));
+  __m128 sum = lanes(amb);
+  for (u32 k = 0; k < part.lights; ++k) {
+    const GXLightObj& light = s.lights[part.light[k]];
+    sum = _mm_add_ps(sum, _mm_mul_ps(lanes(&light.color.r), _mm_set1_ps(lightShare(part, light, pos, nrm))));
+  }
+  // min and max keep their second operand when they compare false, as the clamp below does.
+  const __m128 full = _mm_set1_ps(255.0f);
+  const __m128 k = _mm_max_ps(_mm_setzero_ps(), _mm_min_ps(full, sum));
+  _mm_storeu_ps(out, _mm_div_ps(_mm_mul_ps(lanes(mat), k), full));
+#else
+  if (!part.lit) {
+    for (int i = 0; i < 4; ++i) out[i] = mat[i];
+    return;
+  }
+  f32 sum[4];
+  for (int i = 0; i < 4; ++i) sum[i] = amb[i];
+  for (u32 k = 0; k < part.lights; ++k) {
+    const GXLightObj& light = s.lights[part.light[k]];
+    const f32 share = lightShare(part, light, pos, nrm);
+    const u8* lc = &light.color.r;
+    for (int i = 0; i < 4; ++i) sum[i] += lc[i] * share;
+  }
+  for (int i = 0; i < 4; ++i) {
+    const f32 k = sum[i] < 0.0f ? 0.0f : sum[i] > 255.0f ? 255.0f : sum[i];
+    out[i] = mat[i] * k / 255.0f;
+  }
+#endif
+}
+
+// Colour (rgb) and alpha of channel n: in one pass when both parts are alike.
+void lightChannel(const VertexSetup& v, u32 n, const HostGxVertex& in, V3 pos, V3 nrm, f32 out[4]) {
   const VertexSetup::Channel& c = v.chan[n];
   const u8* vtx = n == 0 ? in.color : in.color1;
-  f32 shares[8];
-  for (int alpha = 0; alpha < 2; ++alpha) {
-    const VertexSetup::Part& part = c.part[alpha];
-    const u8* mat = part.matVtx ? vtx : &s.chanMatColor[n].r;
-    const int from = alpha ? 3 : 0, to = alpha ? 4 : 3;
-    if (!part.lit) {
-      for (int i = from; i < to; ++i) out[i] = mat[i];
-      continue;
-    }
-    const u8* amb = part.ambVtx ? vtx : &s.chanAmbColor[n].r;
-    if (!alpha || !c.sameLights) {
-      for (u32 k = 0; k < part.lights; ++k) shares[k] = lightShare(part, s.lights[part.light[k]], pos, nrm);
-    }
-    f32 sum[4] = {0, 0, 0, 0};
-    for (int i = from; i < to; ++i) sum[i] = amb[i];
-    for (u32 k = 0; k < part.lights; ++k) {
-      const u8* lc = &s.lights[part.light[k]].color.r;
-      for (int i = from; i < to; ++i) sum[i] += lc[i] * shares[k];
-    }
-    for (int i = from; i < to; ++i) {
-      const f32 k = sum[i] < 0.0f ? 0.0f : sum[i] > 255.0f ? 255.0f : sum[i];
-      out[i] = mat[i] * k / 255.0f;
-    }
-  }
+  lightPart(*v.s, c.part[0], n, vtx, pos, nrm, out);
+  if (c.alike) return;
+  f32 alpha[4];
+  lightPart(*v.s, c.part[1], n, vtx, pos, nrm, alpha);
+  out[3] = alpha[3];
 }
 
 const f32 (*texMatrix(const HostGxState& s, u32 id))[4] {
@@ -90,12 +124,23 @@ VertexSetup::Part partOf(const GXChanCtrl& c) {
   p.lit = c.enable != 0;
   p.matVtx = c.matSrc == GX_SRC_VTX;
   p.ambVtx = c.ambSrc == GX_SRC_VTX;
+  if (!p.lit) return p;
   p.diffFn = c.diffFn;
   p.attnFn = c.attnFn;
   for (u32 l = 0; l < 8; ++l) {
     if (c.lightMask & (1u << l)) p.light[p.lights++] = static_cast<u8>(l);
   }
   return p;
+}
+
+bool operator==(const VertexSetup::Part& a, const VertexSetup::Part& b) {
+  if (a.lit != b.lit || a.matVtx != b.matVtx || (a.lit && a.ambVtx != b.ambVtx)) return false;
+  if (!a.lit) return true;
+  if (a.diffFn != b.diffFn || a.attnFn != b.attnFn || a.lights != b.lights) return false;
+  for (u32 k = 0; k < a.lights; ++k) {
+    if (a.light[k] != b.light[k]) return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -105,13 +150,11 @@ void setupVertices(const HostGxState& s, VertexSetup& v) {
   v.normal = false;
   v.chans = s.numChans < 2 ? s.numChans : 2;
   for (u32 n = 0; n < v.chans; ++n) {
-    const GXChanCtrl &rgb = s.chanCtrl[GX_COLOR0 + n], &a = s.chanCtrl[GX_ALPHA0 + n];
     VertexSetup::Channel& c = v.chan[n];
-    c.part[0] = partOf(rgb);
-    c.part[1] = partOf(a);
-    c.sameLights =
-        rgb.enable && a.enable && rgb.lightMask == a.lightMask && rgb.diffFn == a.diffFn && rgb.attnFn == a.attnFn;
-    v.normal = v.normal || rgb.enable || a.enable;  // the transformed normal is read only by lit channels
+    c.part[0] = partOf(s.chanCtrl[GX_COLOR0 + n]);
+    c.part[1] = partOf(s.chanCtrl[GX_ALPHA0 + n]);
+    c.alike = c.part[0] == c.part[1];
+    v.normal = v.normal || c.part[0].lit || c.part[1].lit;  // the transformed normal is read only by lit channels
   }
   v.coords = s.numTexGens < 8 ? s.numTexGens : 8;
   for (u32 i = 0; i < v.coords; ++i) {
@@ -130,25 +173,26 @@ void setupVertices(const HostGxState& s, VertexSetup& v) {
 void transformVertex(const VertexSetup& v, const HostGxVertex& in, RVertex& out) {
   const HostGxState& s = *v.s;
   const u32 slot = (in.mtxIdx / 3) % 10;
-  f32 view[3], nrm[3] = {0, 0, 0};
-  mul34(s.posMtx[slot], in.pos, 1.0f, view);
+  const V3 view = mul34(s.posMtx[slot], load3(in.pos), 1.0f);
+  V3 nrm = {0, 0, 0};
   if (v.normal) {
-    for (int r = 0; r < 3; ++r) nrm[r] = dot3(s.nrmMtx[slot][r], in.nrm);
-    normalize(nrm);
+    const V3 n = load3(in.nrm);
+    const f32(&m)[3][3] = s.nrmMtx[slot];
+    nrm = normalized({dot3(load3(m[0]), n), dot3(load3(m[1]), n), dot3(load3(m[2]), n)});
   }
   const f32(&p)[4][4] = s.projection;
   if (s.projectionType == GX_ORTHOGRAPHIC) {
-    out.clip[0] = p[0][0] * view[0] + p[0][3];
-    out.clip[1] = p[1][1] * view[1] + p[1][3];
-    out.clip[2] = p[2][2] * view[2] + p[2][3];
+    out.clip[0] = p[0][0] * view.x + p[0][3];
+    out.clip[1] = p[1][1] * view.y + p[1][3];
+    out.clip[2] = p[2][2] * view.z + p[2][3];
     out.clip[3] = 1.0f;
   } else {
-    out.clip[0] = p[0][0] * view[0] + p[0][2] * view[2];
-    out.clip[1] = p[1][1] * view[1] + p[1][2] * view[2];
-    out.clip[2] = p[2][2] * view[2] + p[2][3];
-    out.clip[3] = -view[2];
+    out.clip[0] = p[0][0] * view.x + p[0][2] * view.z;
+    out.clip[1] = p[1][1] * view.y + p[1][2] * view.z;
+    out.clip[2] = p[2][2] * view.z + p[2][3];
+    out.clip[3] = -view.z;
   }
-  out.eyeZ = -view[2];
+  out.eyeZ = -view.z;
   for (u32 n = 0; n < 2; ++n) {
     if (n < v.chans)
       lightChannel(v, n, in, view, nrm, out.col[n]);
@@ -159,37 +203,34 @@ void transformVertex(const VertexSetup& v, const HostGxVertex& in, RVertex& out)
     const VertexSetup::Coord& g = v.coord[i];
     // Position and normal are taken as sent, in model space, as (x, y, z, 1): the texture
     // matrix carries view . model itself, and its fourth column adds to normals too.
-    f32 src[3] = {0, 0, 1};
+    V3 src = {0, 0, 1};
     if (g.src == GX_TG_POS) {
-      src[0] = in.pos[0], src[1] = in.pos[1], src[2] = in.pos[2];
+      src = load3(in.pos);
     } else if (g.src == GX_TG_NRM) {
-      src[0] = in.nrm[0], src[1] = in.nrm[1], src[2] = in.nrm[2];
+      src = load3(in.nrm);
     } else if (g.src >= GX_TG_TEX0 && g.src <= GX_TG_TEX7) {
       const f32* t = g.src == GX_TG_TEX0 ? in.tex : in.texN[g.src - GX_TG_TEX1];
-      src[0] = t[0], src[1] = t[1];
+      src.x = t[0], src.y = t[1];
     } else if (g.src == GX_TG_COLOR0 || g.src == GX_TG_COLOR1) {
       const f32* c = out.col[g.src - GX_TG_COLOR0];
-      src[0] = c[0] / 255.0f, src[1] = c[1] / 255.0f;
+      src.x = c[0] / 255.0f, src.y = c[1] / 255.0f;
     }
-    f32 r[3] = {src[0], src[1], 1.0f};
+    V3 r = {src.x, src.y, 1.0f};
     if (const auto* m = g.mtx) {
       // Coordinates from vertex texture coordinates and colours have (s, t, 1, 1).
       if (g.src >= GX_TG_TEX0) {
-        for (int k = 0; k < 3; ++k) r[k] = m[k][0] * src[0] + m[k][1] * src[1] + m[k][2] + m[k][3];
+        auto row = [&](const f32 k[4]) { return k[0] * src.x + k[1] * src.y + k[2] + k[3]; };
+        r = {row(m[0]), row(m[1]), row(m[2])};
       } else {
-        mul34(m, src, 1.0f, r);
+        r = mul34(m, src, 1.0f);
       }
-      if (g.twoRows) r[2] = 1.0f;
+      if (g.twoRows) r.z = 1.0f;
     } else if (g.src == GX_TG_POS || g.src == GX_TG_NRM) {
-      r[0] = src[0], r[1] = src[1], r[2] = g.twoRows ? 1.0f : src[2];
+      r.z = g.twoRows ? 1.0f : src.z;
     }
-    if (g.normalize) normalize(r);
-    if (g.post) {
-      f32 q[3];
-      mul34(g.post, r, 1.0f, q);
-      r[0] = q[0], r[1] = q[1], r[2] = q[2];
-    }
-    out.tex[i][0] = r[0], out.tex[i][1] = r[1], out.tex[i][2] = r[2];
+    if (g.normalize) r = normalized(r);
+    if (g.post) r = mul34(g.post, r, 1.0f);
+    out.tex[i][0] = r.x, out.tex[i][1] = r.y, out.tex[i][2] = r.z;
   }
 }
 
