@@ -89,10 +89,7 @@ void hostGxDraw(GXPrimitive type, const HostGxVertex* in, u32 n, const HostGxSta
   if (v.size() < n) v.resize(n);
   gxr::VertexSetup setup;
   gxr::setupVertices(s, setup);
-  for (u32 i = 0; i < n; ++i) {
-    gxr::transformVertex(setup, in[i], v[i]);
-    gxr::toScreen(s, v[i]);
-  }
+  gxr::transformVertices(setup, in, n, v.data());
   // Queued triangles read the primitive's share from job memory; alone it lives here.
   gxr::beginPrimitive();
   gxr::Primitive alone;

@@ -56,7 +56,8 @@ struct VertexSetup {
   u32 coords;
 };
 void setupVertices(const HostGxState& s, VertexSetup& v);
-void transformVertex(const VertexSetup& v, const HostGxVertex& in, RVertex& out);
+// n vertices transformed, lit and put on the screen.
+void transformVertices(const VertexSetup& v, const HostGxVertex* in, u32 n, RVertex* out);
 void toScreen(const HostGxState& s, RVertex& v);
 // Clips a triangle against the near and far planes; writes up to 9 vertices, returns the count.
 u32 clipTriangle(const RVertex tri[3], RVertex out[9]);

@@ -17,7 +17,7 @@ V3 load3(const f32 v[3]) { return {v[0], v[1], v[2]}; }
 
 f32 dot3(V3 a, V3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
 
-V3 mul34(const f32 m[3][4], V3 v, f32 w) {
+__attribute__((always_inline)) inline V3 mul34(const f32 m[3][4], V3 v, f32 w) {
   auto row = [&](const f32 r[4]) { return r[0] * v.x + r[1] * v.y + r[2] * v.z + r[3] * w; };
   return {row(m[0]), row(m[1]), row(m[2])};
 }
@@ -143,33 +143,6 @@ bool operator==(const VertexSetup::Part& a, const VertexSetup::Part& b) {
   return true;
 }
 
-}  // namespace
-
-void setupVertices(const HostGxState& s, VertexSetup& v) {
-  v.s = &s;
-  v.normal = false;
-  v.chans = s.numChans < 2 ? s.numChans : 2;
-  for (u32 n = 0; n < v.chans; ++n) {
-    VertexSetup::Channel& c = v.chan[n];
-    c.part[0] = partOf(s.chanCtrl[GX_COLOR0 + n]);
-    c.part[1] = partOf(s.chanCtrl[GX_ALPHA0 + n]);
-    c.alike = c.part[0] == c.part[1];
-    v.normal = v.normal || c.part[0].lit || c.part[1].lit;  // the transformed normal is read only by lit channels
-  }
-  v.coords = s.numTexGens < 8 ? s.numTexGens : 8;
-  for (u32 i = 0; i < v.coords; ++i) {
-    const GXTexCoordGen& g = s.texGen[i];
-    VertexSetup::Coord& c = v.coord[i];
-    c.src = g.src;
-    c.mtx = texMatrix(s, g.mtx);
-    c.post = g.postMtx != GX_PTIDENTITY && g.postMtx >= GX_PTTEXMTX0 && (g.postMtx - GX_PTTEXMTX0) / 3 < 20
-                 ? s.ptTexMtx[(g.postMtx - GX_PTTEXMTX0) / 3]
-                 : nullptr;
-    c.twoRows = g.func == GX_TG_MTX2x4;
-    c.normalize = g.normalize != 0;
-  }
-}
-
 void transformVertex(const VertexSetup& v, const HostGxVertex& in, RVertex& out) {
   const HostGxState& s = *v.s;
   const u32 slot = (in.mtxIdx / 3) % 10;
@@ -234,6 +207,33 @@ void transformVertex(const VertexSetup& v, const HostGxVertex& in, RVertex& out)
   }
 }
 
+}  // namespace
+
+void setupVertices(const HostGxState& s, VertexSetup& v) {
+  v.s = &s;
+  v.normal = false;
+  v.chans = s.numChans < 2 ? s.numChans : 2;
+  for (u32 n = 0; n < v.chans; ++n) {
+    VertexSetup::Channel& c = v.chan[n];
+    c.part[0] = partOf(s.chanCtrl[GX_COLOR0 + n]);
+    c.part[1] = partOf(s.chanCtrl[GX_ALPHA0 + n]);
+    c.alike = c.part[0] == c.part[1];
+    v.normal = v.normal || c.part[0].lit || c.part[1].lit;  // the transformed normal is read only by lit channels
+  }
+  v.coords = s.numTexGens < 8 ? s.numTexGens : 8;
+  for (u32 i = 0; i < v.coords; ++i) {
+    const GXTexCoordGen& g = s.texGen[i];
+    VertexSetup::Coord& c = v.coord[i];
+    c.src = g.src;
+    c.mtx = texMatrix(s, g.mtx);
+    c.post = g.postMtx != GX_PTIDENTITY && g.postMtx >= GX_PTTEXMTX0 && (g.postMtx - GX_PTTEXMTX0) / 3 < 20
+                 ? s.ptTexMtx[(g.postMtx - GX_PTTEXMTX0) / 3]
+                 : nullptr;
+    c.twoRows = g.func == GX_TG_MTX2x4;
+    c.normalize = g.normalize != 0;
+  }
+}
+
 void toScreen(const HostGxState& s, RVertex& v) {
   const f32 w = v.clip[3] != 0.0f ? v.clip[3] : 1e-6f;
   v.invW = 1.0f / w;
@@ -243,6 +243,13 @@ void toScreen(const HostGxState& s, RVertex& v) {
   // Depth: -1 .. 0 in normalised coordinates maps to the viewport's near .. far.
   const f32 zn = v.clip[2] * v.invW;
   v.sz = vp[4] + (vp[5] - vp[4]) * (1.0f + zn);
+}
+
+void transformVertices(const VertexSetup& v, const HostGxVertex* in, u32 n, RVertex* out) {
+  for (u32 i = 0; i < n; ++i) {
+    transformVertex(v, in[i], out[i]);
+    toScreen(*v.s, out[i]);
+  }
 }
 
 RVertex lerp(const RVertex& a, const RVertex& b, f32 t) {
