@@ -68,24 +68,30 @@ bool spinWhile(const std::atomic<u32>& a, u32 seen) {
   return a.load(std::memory_order_acquire) != seen;
 }
 
+// What the workers only read between joins, what the queuing thread changes at each job and
+// what each side polls are kept on cache lines of their own: a line the queuing thread
+// writes at every job would otherwise be taken back from the workers reading it each time.
 u32 wanted = 0;  // hostGxSetDrawWorkers: 0 from the environment or the processors
 u32 count = 0;   // 0: not decided yet
 std::vector<std::thread> workers;
 std::unique_ptr<Group[]> groups;
 u32 groupCount = 0;
-Job jobs[kJobs];
-u32 first = 0;   // sequence number of jobs[0]
-u32 queued = 0;  // sequence number of the next job queued
-std::atomic<u32> published{0};
-std::atomic<u32> wake{0};      // changes at each publication and at the stop
-std::atomic<u32> sleepers{0};  // workers asleep on `wake`
-std::atomic<u32> joining{0};   // the joining thread asleep on a group's `drawn`
-std::atomic<bool> stopping{false};
-u32 rowsQueued = 0;  // rows of the jobs not yet published
-u32 preparing = 0;   // primitives being set up: their job memory must stay
+u32 first = 0;  // sequence number of jobs[0]
+alignas(64) Job jobs[kJobs];
 
+// The queuing thread's own.
+alignas(64) u32 queued = 0;  // sequence number of the next job queued
+u32 rowsQueued = 0;          // rows of the jobs not yet published
+u32 preparing = 0;           // primitives being set up: their job memory must stay
 std::vector<std::unique_ptr<u8[]>> chunks;
 size_t chunkAt = 0, chunkUsed = 0;
+
+// Changed at a publication, polled by the workers.
+alignas(64) std::atomic<u32> published{0};
+std::atomic<u32> wake{0};  // changes at each publication and at the stop
+std::atomic<bool> stopping{false};
+alignas(64) std::atomic<u32> sleepers{0};  // workers asleep on `wake`
+alignas(64) std::atomic<u32> joining{0};   // the joining thread asleep on a group's `drawn`
 
 bool before(u32 a, u32 b) { return static_cast<s32>(b - a) > 0; }  // sequence numbers wrap
 
