@@ -148,8 +148,9 @@ void gxListPutBE(T v) {
 }
 
 void gxIdentity34(f32 m[3][4]);
-// A texture's texels as RGBA8 rows (width * height * 4 bytes), each as hostGxTexel gives it.
-void gxDecodeTexels(const GXTexObj& tex, u8* rgba);
+// A texture's texels as RGBA8 rows (width * height * 4 bytes), each as hostGxTexel gives it:
+// rows firstRow .. endRow - 1 of them (at their place in rgba).
+void gxDecodeTexels(const GXTexObj& tex, u8* rgba, u32 firstRow = 0, u32 endRow = 0xFFFFFFFF);
 // Texture copies: the tiled layout a copy format is stored in, and one texel written.
 u32 gxCopyLayout(u32 fmt);
 void gxPutTexel(void* image, u16 width, u32 fmt, u32 s, u32 t, const u8 c[4]);

@@ -1,5 +1,7 @@
 // Texture and palette objects, texel decoding of the tiled formats, texture coordinate
 // generation and texture matrices.
+#include <algorithm>
+
 #include "platform/host/internal.h"
 #include "common/byteorder.h"
 #include "platform/gx/gx_internal.h"
@@ -156,10 +158,13 @@ GXColor hostGxTexel(const GXTexObj& tex, u32 s, u32 t) {
   }
 }
 
-void gxDecodeTexels(const GXTexObj& tex, u8* rgba) {
+void gxDecodeTexels(const GXTexObj& tex, u8* rgba, u32 firstRow, u32 endRow) {
   const bool c4 = tex.format == GX_TF_C4, c8 = tex.format == GX_TF_C8;
+  endRow = std::min<u32>(endRow, tex.height);
+  if (firstRow >= endRow) return;
+  rgba += static_cast<size_t>(firstRow) * tex.width * 4;
   if (!tex.image || (!c4 && !c8)) {
-    for (u32 t = 0; t < tex.height; ++t) {
+    for (u32 t = firstRow; t < endRow; ++t) {
       for (u32 s = 0; s < tex.width; ++s, rgba += 4) {
         const GXColor c = hostGxTexel(tex, s, t);
         rgba[0] = c.r, rgba[1] = c.g, rgba[2] = c.b, rgba[3] = c.a;
@@ -174,7 +179,7 @@ void gxDecodeTexels(const GXTexObj& tex, u8* rgba) {
   const Tiling k = tilingOf(tex.format);
   const u32 blocksAcross = (tex.width + k.bw - 1) / k.bw;
   const u8* image = static_cast<const u8*>(tex.image);
-  for (u32 t = 0; t < tex.height; ++t) {
+  for (u32 t = firstRow; t < endRow; ++t) {
     const u8* blockRow = image + (t / k.bh) * blocksAcross * k.bytes;
     const u32 rowInBlock = (t % k.bh) * k.bw;
     for (u32 s = 0; s < tex.width; ++s, rgba += 4) {

@@ -166,6 +166,36 @@ TEST_F(GxRaster, TexturedQuadPerFormat) {
   }
 }
 
+// A texture large enough to be decoded on the workers (its last band of rows short) drawn
+// texel for pixel shows every texel as hostGxTexel decodes it, on one thread and on three.
+TEST_F(GxRaster, LargeTextureDecodedOnTheWorkersShowsEveryTexel) {
+  alignas(32) static u8 large[256 * 204 * 2];
+  std::mt19937 fill(9);
+  for (u8& b : large) b = static_cast<u8>(fill() | 0x80);  // opaque RGB5A3 texels
+  GXTexObj t;
+  GXInitTexObj(&t, large, 256, 204, GX_TF_RGB5A3, GX_CLAMP, GX_CLAMP, 0);
+  GXInitTexObjLOD(&t, GX_NEAR, GX_NEAR, 0, 0, 0, 0, 0, GX_ANISO_1);
+  for (const u32 workers : {1u, 3u}) {
+    hostGxSetDrawWorkers(workers);
+    GXInvalidateTexAll();
+    GXLoadTexObj(&t, GX_TEXMAP0);
+    textureStage();
+    GXSetTevOp(GX_TEVSTAGE0, GX_REPLACE);
+    rect(0, 0, 256, 204, {0, 0, 0, 255}, -1, false, true);
+    u32 wrong = 0;
+    for (u32 y = 0; y < 204; ++y) {
+      for (u32 x = 0; x < 256; ++x) {
+        const GXColor want = hostGxTexel(t, x, y), got = hostGxEfbColor(x, y);
+        wrong += want.r != got.r || want.g != got.g || want.b != got.b;
+      }
+    }
+    EXPECT_EQ(wrong, 0u) << workers << " workers";
+    for (u8& b : large) b ^= 0x15;  // the next round's texels differ
+    GXInvalidateTexAll();
+  }
+  hostGxSetDrawWorkers(0);
+}
+
 TEST_F(GxRaster, AlphaOfTexelsReachesTheCombiner) {
   // RGB5A3 with 3-bit alpha 4 (0x92): blended over white with the source alpha.
   alignas(32) u8 tile[32];
@@ -846,8 +876,8 @@ void put(std::vector<u8>& v, GXColor c) { v.insert(v.end(), {c.r, c.g, c.b, c.a}
 
 // Drawing on workers, each on its own bands of rows, gives the pixels of drawing on one
 // thread: a seeded scene of overlapping, blended, depth-tested and textured triangles, with
-// texture copies drawn from again, pixels read back and a display copy between them, and
-// fogged ones of two channels and two stages last.
+// texture copies drawn from again, pixels read back and a display copy between them, a
+// large texture, and fogged ones of two channels and two stages last.
 TEST_F(GxRaster, WorkersDrawTheSerialPixels) {
   auto draw = [&](u32 workers, u32 seed) {
     TearDown();
@@ -879,6 +909,14 @@ TEST_F(GxRaster, WorkersDrawTheSerialPixels) {
     GXCopyDisp(p.xfb.data(), 0);
     p.rgb.resize(640 * 480 * 3);
     hostGxXfbToRgb(p.xfb.data(), 640, 480, p.rgb.data());
+    randomTriangles(rng, 20, true);
+    // A texture large enough to be decoded on the workers, its last band of rows short.
+    alignas(32) static u8 large[256 * 204 * 2];
+    std::mt19937 fill(9);
+    for (u8& b : large) b = static_cast<u8>(fill());
+    GXTexObj big;
+    GXInitTexObj(&big, large, 256, 204, GX_TF_RGB5A3, GX_CLAMP, GX_REPEAT, 0);
+    GXLoadTexObj(&big, GX_TEXMAP0);
     randomTriangles(rng, 20, true);
     twoChannelTriangles(rng, 20);
     for (u32 y = 0; y < 528; ++y) {

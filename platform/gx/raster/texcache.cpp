@@ -42,6 +42,20 @@ bool sameTexels(const Entry& e, const void* p, size_t bytes, size_t held) {
   return e.source.size() == bytes && e.held == held && (held == 0 || std::memcmp(e.source.data(), p, held) == 0);
 }
 
+// A large texture is decoded on the drawing workers, each its bands of rows (a scene's
+// first frame may bring several of 512 x 512 texels: tens of ms on one thread).
+struct Decode {
+  const GXTexObj* tex;
+  u8* rgba;
+};
+void decodeRows(const void* data, const Band& band) {
+  const Decode& d = *static_cast<const Decode*>(data);
+  for (s32 y = band.nextRow(0); y < static_cast<s32>(d.tex->height); y = band.nextRow(y + kBandRows)) {
+    gxDecodeTexels(*d.tex, d.rgba, static_cast<u32>(y), static_cast<u32>(y - y % kBandRows + kBandRows));
+  }
+}
+constexpr size_t kTexelsDecodedAlone = 128 * 128;
+
 void decode(Entry& e, const GXTexObj& t, const GXTlutObj* lut, size_t bytes, size_t held, size_t lutBytes) {
   joinDrawing();  // queued triangles may still read the texels this entry held
   e.image = t.image, e.format = t.format, e.width = t.width, e.height = t.height;
@@ -60,7 +74,9 @@ void decode(Entry& e, const GXTexObj& t, const GXTlutObj* lut, size_t bytes, siz
   GXTexObj copy = t;
   copy.image = e.source.data();
   e.rgba.resize(static_cast<size_t>(t.width) * t.height * 4);
-  gxDecodeTexels(copy, e.rgba.data());
+  if (static_cast<size_t>(t.width) * t.height <= kTexelsDecodedAlone) return gxDecodeTexels(copy, e.rgba.data());
+  const Decode d{&copy, e.rgba.data()};
+  onWorkers(decodeRows, &d, 0, static_cast<s32>(t.height));
 }
 
 const GXTlutObj* paletteOf(const HostGxState& s, const GXTexObj& t) {
