@@ -30,7 +30,17 @@
 // work at a load of 23-50, wall then processor time): window, workers 1: 8.19 / 11.92,
 // 8.18 / 11.90 -> 8.20 / 12.11, 8.19 / 12.09; workers 8: 5.67 / 12.49, 13.59 / 22.19 ->
 // 4.33 / 8.86, 13.42 / 19.93. With one busy loop a core (1200 frames, workers 8, wall, twice
-// each): 15.91 / 33.74 and 15.92 / 29.02 -> 14.10 / 31.11 and 13.89 / 22.28.
+// each): 15.91 / 33.74 and 15.92 / 29.02 -> 14.10 / 31.11 and 13.89 / 22.28. With the
+// workers waiting by a spin and a futex (no yield), the game's thread and its workers in
+// the lowest real-time class (as a live run asks for), the picture written as 32-bit XRGB
+// at the window's 480 lines on the workers, the vertex path's per-primitive set-up, the
+// workers' counters on lines of their own and large textures decoded on the workers
+// (2400 frames, window, wall then processor time), the machine otherwise nearly idle:
+// workers 1 8.63 / 14.00, 8.62 / 13.99; workers 8 2.51 / 3.65, 13.79 / 16.82. Beside one
+// busy loop a core, twice: workers 1 11.51 / 15.14 and 8.68 / 13.16; workers 8 2.60 / 3.91
+// and 3.36 / 4.64 (processor 14.43 / 19.58 and 16.21 / 19.55). The same beside the busy
+// loops as an ordinary user (no real-time class, no nice -10 granted): workers 8
+// 6.66 / 11.61.
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
