@@ -19,7 +19,9 @@ foreign phrases, and are not used.
 import glob
 import os
 import re
+import shutil
 import subprocess
+import tempfile
 import wave
 import zipfile
 
@@ -97,23 +99,30 @@ def sources():
 
 
 def convert(item):
-    """One source to OUT/people/NAME.wav (mono at RATE), once."""
+    """One source to OUT/people/NAME.wav (mono at RATE), once, through a fresh temporary file
+    beside it; an archive's member is streamed to sox, never read whole."""
     src, path = item
     if os.path.exists(path):
         return
-    tmp = path + ".tmp.wav"
-    if "!" in src:
-        archive, member = src.split("!", 1)
-        with zipfile.ZipFile(archive) as z:
-            data = z.read(member)
-        ogg = path + ".src.ogg"
-        with open(ogg, "wb") as f:
-            f.write(data)
-        src = ogg
-    subprocess.run(["sox", "-V1", "-D", src, "-b", "16", "-c", "1", "-r", str(RATE), tmp], check=True)
-    if src.endswith(".src.ogg"):
-        os.remove(src)
-    os.replace(tmp, path)
+    fd, tmp = tempfile.mkstemp(suffix=".wav", dir=os.path.dirname(path))
+    os.close(fd)
+    try:
+        cmd = ["sox", "-V1", "-D", src, "-b", "16", "-c", "1", "-r", str(RATE), tmp]
+        if "!" in src:
+            archive, member = src.split("!", 1)
+            cmd[3:4] = ["-t", "ogg", "-"]
+            with zipfile.ZipFile(archive) as z, z.open(member) as f:
+                proc = subprocess.Popen(cmd, stdin=subprocess.PIPE)
+                with proc.stdin:
+                    shutil.copyfileobj(f, proc.stdin)
+                if proc.wait():
+                    raise subprocess.CalledProcessError(proc.returncode, cmd)
+        else:
+            subprocess.run(cmd, check=True)
+        os.replace(tmp, path)
+    except BaseException:
+        os.remove(tmp)
+        raise
 
 
 def seconds(path):
