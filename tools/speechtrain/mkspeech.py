@@ -49,6 +49,7 @@ import os
 import random
 import subprocess
 import sys
+import tempfile
 from concurrent.futures import ProcessPoolExecutor
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -304,14 +305,18 @@ def recipe_key(out, sources):
 def start_afresh_unless(out, folders, recipe):
     """Empties folders when OUTDIR's files were made with another recipe key, then records it."""
     path = os.path.join(out, "recipe.key")
-    old = open(path, encoding="utf-8").read().strip() if os.path.exists(path) else None
+    old = None
+    if os.path.exists(path):
+        with open(path, encoding="utf-8") as f:
+            old = f.read(len(recipe) + 2).strip()  # a key is one short line
     if old == recipe:
         return
     for d in folders:
         prune(os.path.join(out, d), ())
-    with open(path + ".tmp", "w", encoding="utf-8") as f:
+    fd, tmp = tempfile.mkstemp(dir=out, prefix="recipe.key.")
+    with os.fdopen(fd, "w", encoding="utf-8") as f:
         f.write(recipe + "\n")
-    os.replace(path + ".tmp", path)
+    os.replace(tmp, path)
 
 
 def prune(folder, keep):
