@@ -40,7 +40,8 @@ using namespace speechtrain;
 struct Row {
   std::string Set, Wav, Word;
   std::vector<std::string> Phones;
-  u32 Group = 0;  // development rows: 0 synthetic voices, 1 recorded speakers
+  // Development rows: 0 synthetic voices, 1 recorded speakers.
+  u32 group() const { return Set == "dev-people" ? 1u : 0u; }
 };
 
 std::vector<std::string> words(const std::string& s) {
@@ -340,7 +341,7 @@ struct Trainer {
       answers.insert(answers.begin() + static_cast<long>(i % 4), r.Word);
       if (!hear(lang, r.Wav, answers, &rec, res)) return false;
       const bool right = rec.Answer >= 0 && answers[static_cast<size_t>(rec.Answer)] == r.Word;
-      *res = "s" + std::to_string(r.Group) + " " + std::to_string(out) +
+      *res = "s" + std::to_string(r.group()) + " " + std::to_string(out) +
              (right ? " " + std::to_string(marginOf(rec.Conf)) : "");
       return true;
     };
@@ -400,7 +401,7 @@ struct Trainer {
       std::fprintf(stderr, "  penalties %d (speech), %d (noise): %snon-speech rejected %.1f%%\n", M.GarbagePenalty,
                    M.NoisePenalty, groups.c_str(), 100 * m.noiseRejected(xStar));
     };
-    const bool speakers = std::any_of(Dev.begin(), Dev.end(), [](const Row& r) { return r.Group == 1; });
+    const bool speakers = std::any_of(Dev.begin(), Dev.end(), [](const Row& r) { return r.group() == 1; });
     const s16 firstNoise = M.NoisePenalty;
     s16 bestSpeech = M.GarbagePenalty, bestNoise = M.NoisePenalty;
     double bestScore = -1, bestAccepted = -1;
@@ -568,7 +569,7 @@ int train(std::map<std::string, std::string>& o) {
       continue;
     }
     if (r[0] != "train" && r[0] != "dev" && r[0] != "dev-people") continue;
-    Row row{r[0], r[1], r[2], words(r[3]), r[0] == "dev-people" ? 1u : 0u};
+    Row row{r[0], r[1], r[2], words(r[3])};
     if (row.Word == kNonSpeech) {
       row.Phones.clear();
     } else {
