@@ -163,14 +163,19 @@ bool WavOut::openDevice() {
   return true;
 }
 
+// Closes the file or device written; a temporary file stays under its name.
+void WavOut::closeKeeping() {
+  if (file_.fd() >= 0)
+    file_.release();
+  else if (fd_ >= 0)
+    ::close(fd_);
+  fd_ = -1;
+}
+
 WavOut::HandOver WavOut::handOver() {
   if (fd_ < 0) return {};
   HandOver h{writing_, device_, inode_};
-  if (writing_ != path_)
-    file_.release();
-  else
-    ::close(fd_);
-  fd_ = -1;
+  closeKeeping();
   frames_ = 0;
   return h;
 }
@@ -181,11 +186,7 @@ WavOut::HandOver WavOut::handOver() {
 // is not taken, the file left as it is.
 u64 WavOut::continued(const HandOver& from, std::string* why) {
   auto refuse = [&](const std::string& reason) {
-    if (file_.fd() >= 0)
-      file_.release();
-    else if (fd_ >= 0)
-      ::close(fd_);
-    fd_ = -1;
+    closeKeeping();
     *why = reason;
     return u64{0};
   };
@@ -231,11 +232,7 @@ bool WavOut::resume(const char* path, const HandOver& from, u64 frames, u32 rate
   stopped_ = frames >= frameLimit;  // said by the program before
   if (setLength(frames)) return true;
   const int code = errno;
-  if (writing_ != path_)
-    file_.release();  // the hand-over's file stays as it was handed over
-  else
-    ::close(fd_);
-  fd_ = -1;
+  closeKeeping();  // the hand-over's file stays as it was handed over
   errno = code;
   return false;
 }

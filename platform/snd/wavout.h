@@ -60,6 +60,7 @@ class WavOut {
   bool setLength(u64 frames);
   bool writeHeader();
   bool place();
+  void closeKeeping();
   std::string rescue(int from);
   void fail();
   HostAtomicFile file_;         // the temporary file, when it is not a device
