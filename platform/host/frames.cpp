@@ -62,8 +62,8 @@ bool encodePng(const u8* rgb, u32 width, u32 height, std::vector<u8>& out) {
   return true;
 }
 
-// False with errno set and why (the writer's reason) when the file cannot be made or put in
-// place.
+// False with errno set and why (the writer's reason, when given) when the file cannot be
+// made or put in place.
 bool writeWhole(const char* path, const std::vector<u8>& bytes, std::string* why) {
   int code = 0;
   if (hostWriteFileAtomic(path, bytes.data(), bytes.size(), why, &code)) return true;
@@ -85,8 +85,7 @@ BOOL hostWritePng(const char* path, const u8* rgb, u32 width, u32 height) {
     errno = ENOMEM;
     return FALSE;
   }
-  std::string why;
-  return writeWhole(path, bytes, &why) ? TRUE : FALSE;
+  return writeWhole(path, bytes, nullptr) ? TRUE : FALSE;
 }
 
 namespace {
