@@ -210,8 +210,7 @@ void gxIndexedAttr(GXAttr attr, u32 index) {
     gxAttrDone(attr);
     return;
   }
-  c.read(c, e, *gx.vertex);
-  gxAttrDone(attr);
+  gxDecodeAttr(attr, e, e + c.size);
 }
 
 void gxDropVertices() {
