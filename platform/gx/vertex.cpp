@@ -202,6 +202,8 @@ u32 gxDecodeAttr(GXAttr attr, const u8* p, const u8* end) {
 void gxIndexedAttr(GXAttr attr, u32 index) {
   const u8* a = gx.array[attr];
   if (!a) hostFatal("indexed attribute %u without an array", attr);
+  // Outside a primitive no vertex format has been taken to read it by: gxAttrDone stops there.
+  if (!gx.inPrimitive) return gxAttrDone(attr);
   const u8* e = a + static_cast<size_t>(index) * gx.arrayStride[attr];
   const GxAttrCode& c = gx.code[attr];
   if (!gxInsideMemory(e, c.size)) {
