@@ -49,12 +49,11 @@ import os
 import random
 import subprocess
 import sys
-import tempfile
 from concurrent.futures import ProcessPoolExecutor
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
-from corpus import augment, people, vocab, voices  # noqa: E402
+from corpus import augment, files, people, vocab, voices  # noqa: E402
 
 # Training utterances per trained word at --scale 1, and the sizes of the other sets.
 ESPEAK_PER_WORD = {"en": 8, "ja": 10}
@@ -313,10 +312,8 @@ def start_afresh_unless(out, folders, recipe):
         return
     for d in folders:
         prune(os.path.join(out, d), ())
-    fd, tmp = tempfile.mkstemp(dir=out, prefix="recipe.key.")
-    with os.fdopen(fd, "w", encoding="utf-8") as f:
+    with files.written(path) as tmp, open(tmp, "w", encoding="utf-8") as f:
         f.write(recipe + "\n")
-    os.replace(tmp, path)
 
 
 def prune(folder, keep):

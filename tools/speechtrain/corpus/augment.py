@@ -17,6 +17,8 @@ import random
 import subprocess
 import wave
 
+from . import files
+
 RATE = 11000
 VERSION = 3  # goes into every rendered file's name: raise it when rendering changes
 BANK_SECONDS = 60
@@ -90,12 +92,11 @@ def active_rms(x, rate=RATE):
 
 def write(path, x, rate=RATE):
     pcm = array.array("h", (max(-32768, min(32767, int(round(v)))) for v in x))
-    with wave.open(path + ".tmp", "wb") as w:
+    with files.written(path) as tmp, wave.open(tmp, "wb") as w:
         w.setnchannels(1)
         w.setsampwidth(2)
         w.setframerate(rate)
         w.writeframes(pcm.tobytes())
-    os.replace(path + ".tmp", path)
 
 
 class Banks:
@@ -132,9 +133,9 @@ def make_colour_banks(folder, rate=RATE):
     for c in COLOURS:
         p = bank_path(folder, c, rate)
         if not os.path.exists(p):
-            subprocess.run(["sox", "-q", "-D", "-R", "-n", "-r", str(rate), "-b", "16", "-c", "1", p + ".tmp.wav",
-                            "synth", str(BANK_SECONDS), c + "noise", "vol", "0.3"], check=True)
-            os.replace(p + ".tmp.wav", p)
+            with files.written(p, ".wav") as tmp:
+                subprocess.run(["sox", "-q", "-D", "-R", "-n", "-r", str(rate), "-b", "16", "-c", "1", tmp, "synth",
+                                str(BANK_SECONDS), c + "noise", "vol", "0.3"], check=True)
 
 
 def make_babble_bank(folder, name, sources, seed, talkers=6, rate=RATE):

@@ -21,9 +21,10 @@ import os
 import re
 import shutil
 import subprocess
-import tempfile
 import wave
 import zipfile
+
+from . import files
 
 
 HEDGEWARS = "/usr/share/games/hedgewars/Data/Sounds/voices"
@@ -104,9 +105,7 @@ def convert(item):
     src, path = item
     if os.path.exists(path):
         return
-    fd, tmp = tempfile.mkstemp(suffix=".wav", dir=os.path.dirname(path))
-    os.close(fd)
-    try:
+    with files.written(path, ".wav") as tmp:
         cmd = ["sox", "-V1", "-D", src, "-b", "16", "-c", "1", "-r", str(RATE), tmp]
         if "!" in src:
             archive, member = src.split("!", 1)
@@ -119,10 +118,6 @@ def convert(item):
                     raise subprocess.CalledProcessError(proc.returncode, cmd)
         else:
             subprocess.run(cmd, check=True)
-        os.replace(tmp, path)
-    except BaseException:
-        os.remove(tmp)
-        raise
 
 
 def seconds(path):

@@ -6,6 +6,8 @@ import shutil
 import subprocess
 import tempfile
 
+from . import files
+
 ACCENTS = {
     "en": ["en-us", "en-gb", "en-gb-scotland", "en-gb-x-gbclan", "en-gb-x-rp", "en-gb-x-gbcwmd", "en-029",
            "en-us-nyc"],
@@ -33,9 +35,9 @@ def train_variants():
 def espeak(voice, word, path):
     accent, variant, speed, pitch = voice
     name = accent + ("+" + variant if variant else "")
-    subprocess.run(["espeak-ng", "-v", name, "-s", str(speed), "-p", str(pitch), "-w", path + ".tmp", word],
-                   check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    os.replace(path + ".tmp", path)
+    with files.written(path) as tmp:
+        subprocess.run(["espeak-ng", "-v", name, "-s", str(speed), "-p", str(pitch), "-w", tmp, word], check=True,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
 
 def festival(voice, items):
@@ -52,5 +54,5 @@ def festival(voice, items):
         subprocess.run(["festival", "-b", "synth.scm"], cwd=work, check=True, stdout=subprocess.DEVNULL,
                        stderr=subprocess.DEVNULL)
         for i, (_, _, path) in enumerate(items):
-            shutil.move(os.path.join(work, f"{i:06d}.wav"), path + ".tmp")
-            os.replace(path + ".tmp", path)
+            with files.written(path) as tmp:
+                shutil.move(os.path.join(work, f"{i:06d}.wav"), tmp)
