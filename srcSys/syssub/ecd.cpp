@@ -398,7 +398,14 @@ s32 ecdDataItemChk(s32 grpNum, s32 datNum) {
     why = missingEntryReason(t, fileBytes, static_cast<s64>(datNum) + 1);
     if (!why) return 0;
   } else {
-    why = e1 < e0 ? decreaseReason(e1) : e1 > fileBytes ? "its offsets run past the file's end" : nullptr;
+    // Entry 0 is the table's own size, so no table is smaller than one entry (an archive of
+    // zeros would otherwise read as one whose items are all empty, that is absent).
+    u32 tableBytes = 0;
+    t.entry(0, &tableBytes);
+    why = tableBytes < 4   ? "its offset table is empty"
+          : e1 < e0        ? decreaseReason(e1)
+          : e1 > fileBytes ? "its offsets run past the file's end"
+                           : nullptr;
     if (!why) return e1 > e0 ? 1 : 0;
   }
   if ((damagedGroups & (1u << grpNum)) == 0) {

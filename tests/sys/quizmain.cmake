@@ -153,9 +153,15 @@ damaged_disc_test(truncated-scene-module 300
   "(^|\n)srcSys/syssub/ovly.cpp:[0-9]+ Cannot link module menu.rel: its header gives a code object of [0-9]+ bytes, the image holds 1968 after the header\nstatus 3\n$")
 damaged_disc_test(damaged-scene-module 1000
   "(^|\n)srcSys/syssub/ovly.cpp:[0-9]+ Cannot link module quiz.rel: its contents do not match the digest in its header \\(a damaged image\\)\nstatus 3\n$")
-# A question archive of random bytes: named once, and both rounds end without a question.
-damaged_disc_test(random-question-archive 1200
-  "^ecd: add04dat.bin item 8011 refused: its offsets [a-z' ]+\n(CP: [^\n]*\n)*frames 1200 [^\n]*mode 21, modules menu.rel\\*, [^\n]*questions shown 0, verdicts none. bingo: questions shown 0, verdicts none\nstatus 0\n$")
+# A question archive of random bytes or of zeros: named once, and both rounds end without a
+# question.
+foreach(c "random-question-archive|its offsets [a-z' ]+" "zero-question-archive|its offset table is empty")
+  string(REPLACE "|" ";" parts "${c}")
+  list(GET parts 0 name)
+  list(GET parts 1 why)
+  damaged_disc_test(${name} 1200
+    "^ecd: add04dat.bin item 8011 refused: ${why}\n(CP: [^\n]*\n)*frames 1200 [^\n]*mode 21, modules menu.rel\\*, [^\n]*questions shown 0, verdicts none. bingo: questions shown 0, verdicts none\nstatus 0\n$")
+endforeach()
 # A question archive cut short (inside its offset table, inside its records, or empty): the
 # first item it cannot give is named once, each round shows the questions before it (pad 0
 # answers them all) and ends, and the game goes back to the menu.

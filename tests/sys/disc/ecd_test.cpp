@@ -345,6 +345,18 @@ TEST_F(CorruptTableTest, AnItemPastAnArchivesEndMarkerIsNamedSo) {
   EXPECT_EQ(reports, (std::vector<std::string>{line, line}));
 }
 
+// An archive of zeros: its table gives itself no size, so its empty-looking items are named
+// as damaged, not taken as absent.
+TEST_F(CorruptTableTest, AnArchiveOfZerosIsNamed) {
+  write({}, 160);
+  ecdExHeadLoad(9, 8);
+  hostOsSetReportSink(collect);
+  reports.clear();
+  EXPECT_EQ(ecdDataItemChk(9, 3), -1);
+  hostOsSetReportSink(nullptr);
+  EXPECT_EQ(reports, (std::vector<std::string>{"ecd: add09dat.bin item 3 refused: its offset table is empty\n"}));
+}
+
 // A file that ends inside its offset table (or is empty): the reader's zeros past its end
 // are no entries, and an item the table holds but the file does not is named as damaged;
 // an item past the table is absent. Each case starts the data groups anew.
