@@ -1,5 +1,6 @@
 // Big-endian loads and stores for the console's external formats (disc archives, blobs,
-// card sections). Unaligned-safe: bytes are assembled one by one, never cast to a struct.
+// card sections), and a host-order load for their native copies. Unaligned-safe: bytes are
+// assembled one by one or copied, never cast to a struct.
 #pragma once
 
 #include <cstring>
@@ -24,6 +25,14 @@ inline f32 bef32(const void* p) {
   u32 bits = be32(p);
   f32 v;
   std::memcpy(&v, &bits, sizeof v);
+  return v;
+}
+
+// Host-order load of a value that may lie at any address (the native copy of a blob whose
+// sections are unpadded).
+inline u16 ne16(const void* p) {
+  u16 v;
+  std::memcpy(&v, p, sizeof v);
   return v;
 }
 

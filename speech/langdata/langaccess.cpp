@@ -23,11 +23,7 @@ s16 rds16(const void* p, u32 off) {
   return v;
 }
 
-u16 rd16(const void* p, u32 off) {
-  u16 v;
-  std::memcpy(&v, bytes(p) + off, sizeof v);
-  return v;
-}
+u16 rd16(const void* p, u32 off) { return ne16(bytes(p) + off); }
 
 u32 hdr(PLANG t, u32 off) { return rd32(t->pLang, off); }
 const u8* at(PLANG t, u64 off) { return bytes(t->pLang) + off; }
@@ -128,6 +124,7 @@ const u32* _langGetpSpeechUnit(PLANG t) { return reinterpret_cast<const u32*>(at
 u32 _langGetSizeSpeechUnits(PLANG t) { return rd32(at(t, speechUnitOffset(t)), 4 * hdr(t, L::NbrSpeechUnit)); }
 const void* _langGetpTransWord(PLANG t) { return at(t, transWordOffset(t)); }
 const u16* _langGetpPhenUserWordTraining(PLANG t) { return reinterpret_cast<const u16*>(at(t, phenUserWordOffset(t))); }
+// The tone section follows unpadded sections and may start at an odd address.
 const u16* _langGetpDimensionsOfToneConversionMatrix(PLANG t) {
   return reinterpret_cast<const u16*>(at(t, toneOffset(t)));
 }

@@ -5,6 +5,7 @@
 // for the tones of its neighbouring finals.
 #include <cstring>
 
+#include "common/byteorder.h"
 #include "speech/asrspi93/rec9300/ctxinfo.h"
 #include "speech/asrspi93/rec9300/secpass.h"
 #include "speech/asrspi93/rec9300/secpass_build.h"
@@ -54,7 +55,8 @@ struct _GROUPED_ARGUMENTS_FOR_RECURSIVE_FUNCTIONS {
   const u16* pCtxLexicon;
   const u32* pCtxPronBegin;
   const u32* pSpeechUnitLex;
-  const u16* pTCM;  // indexed by the final's own speech-unit id
+  const u8* pTCM;       // the tone conversion matrix, which may start at an odd address
+  u16 OffsetForFinals;  // speech-unit id of the matrix's first final
   u16 NbrOfFinals;
   u16 NbrOfFinals_x_NbrOfLeftTones;
   u16 UnknownTone;
@@ -219,7 +221,9 @@ void SplitUp_Finals(Args& a, u32 src, u32 dstParent) {
 }
 
 u16 tcm(const Args& a, u16 right, u16 left, u16 final_) {
-  return a.pTCM[u32(final_) + u32(a.NbrOfFinals) * left + u32(a.NbrOfFinals_x_NbrOfLeftTones) * right];
+  const u32 entry =
+      u32(final_) - a.OffsetForFinals + u32(a.NbrOfFinals) * left + u32(a.NbrOfFinals_x_NbrOfLeftTones) * right;
+  return ne16(a.pTCM + 2 * entry);
 }
 
 constexpr u32 kNoPending = kNoLink;
@@ -419,14 +423,18 @@ u8 prepare(_ENGINE* e, Args& a) {
   const _LANGUAGE* L = e->pLang;
   const _CHINESE_SECONDPASSINFO* info = e->CtxInfo.pChineseSecondPassInfo;
   if (!ci || !info || !e->pRes || !e->pRes->pResult || L->langGetNbrTones(L) == 0) return 1;
-  const u16* dims = L->langGetpDimensionsOfToneConversionMatrix(L);
+  // The tone section follows unpadded sections: its values are copied out, never read
+  // through a u16 pointer.
+  const u8* dims = reinterpret_cast<const u8*>(L->langGetpDimensionsOfToneConversionMatrix(L));
+  const u16 nFinals = ne16(dims + 4), nLeftTones = ne16(dims + 2);
   a.pEngine = e;
   a.pCtxLexicon = info->pCtxLexicon;
   a.pCtxPronBegin = info->pCtxPronBegin;
   a.pSpeechUnitLex = L->langGetpSpeechUnit(L);
-  a.pTCM = L->langGetpToneConversionMatrix(L) - L->langGetOffsetForFinals(L);
-  a.NbrOfFinals = dims[2];
-  a.NbrOfFinals_x_NbrOfLeftTones = u16(dims[2] * dims[1]);
+  a.pTCM = reinterpret_cast<const u8*>(L->langGetpToneConversionMatrix(L));
+  a.OffsetForFinals = L->langGetOffsetForFinals(L);
+  a.NbrOfFinals = nFinals;
+  a.NbrOfFinals_x_NbrOfLeftTones = u16(nFinals * nLeftTones);
   a.UnknownTone = u16(L->langGetNbrTones(L) + 1);
   return 0;
 }

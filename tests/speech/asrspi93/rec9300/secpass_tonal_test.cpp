@@ -61,19 +61,34 @@ class TonalSecondPass : public SecondPassTest {
   }
 };
 
+// The same language with a gender code book of 339 bytes before the tone data: they start
+// at an odd offset (the sections before them are unpadded).
+Language oddToneLanguage() {
+  Language l = tonalLanguage();
+  l.GenderCodeBook = makeCodeBook(12, 2, 3, 1, 3, 1, 0);
+  return l;
+}
+
 TEST_F(TonalSecondPass, TwoSyllablesOfOneWord) {
-  Context c;
-  c.Words = {{0x03, {units({1, 2, 1, 2})}, {}}};
-  ASSERT_EQ(compile(c), 0);
-  tonalResult({{{0, false, 30}}});
-  ASSERT_EQ(CreateSecondPassContext_ForChinese(&eng), 0);
-  EXPECT_EQ(sp()->iOptionalSilence, 0);
-  EXPECT_EQ(map(), (Pairs{{kInner, kInner}, {kInner, kInner}, {kInner, kInner}, {0, 0}}));
-  EXPECT_EQ(props(), (std::vector<u16>{1, 0, 0, 2}));
-  EXPECT_EQ(syntax(), (std::vector<u32>{5, 6, 7, 8, 8, 1, 2, 3}));
-  // The first final sees tone 3 on its right and nothing on its left, the second the reverse.
-  EXPECT_EQ(dict(sp()), "e3 #0 " + swapped(3, 0, 2) + " #1 e3 #2 " + swapped(0, 3, 2) + " #3");
-  EXPECT_EQ(begins(), (std::vector<u32>{5, 6, 7, 8, 9, 0, 3, 6, 9, 12}));
+  LanguageLayout lay;
+  writeLanguage(oddToneLanguage(), &lay);
+  ASSERT_EQ(lay.Tones % 2, 1u);
+  for (const Language& l : {tonalLanguage(), oddToneLanguage()}) {
+    SCOPED_TRACE(l.GenderCodeBook ? "tone data at an odd offset" : "no gender code book");
+    useLanguage(l);
+    Context c;
+    c.Words = {{0x03, {units({1, 2, 1, 2})}, {}}};
+    ASSERT_EQ(compile(c), 0);
+    tonalResult({{{0, false, 30}}});
+    ASSERT_EQ(CreateSecondPassContext_ForChinese(&eng), 0);
+    EXPECT_EQ(sp()->iOptionalSilence, 0);
+    EXPECT_EQ(map(), (Pairs{{kInner, kInner}, {kInner, kInner}, {kInner, kInner}, {0, 0}}));
+    EXPECT_EQ(props(), (std::vector<u16>{1, 0, 0, 2}));
+    EXPECT_EQ(syntax(), (std::vector<u32>{5, 6, 7, 8, 8, 1, 2, 3}));
+    // The first final sees tone 3 on its right and nothing on its left, the second the reverse.
+    EXPECT_EQ(dict(sp()), "e3 #0 " + swapped(3, 0, 2) + " #1 e3 #2 " + swapped(0, 3, 2) + " #3");
+    EXPECT_EQ(begins(), (std::vector<u32>{5, 6, 7, 8, 9, 0, 3, 6, 9, 12}));
+  }
 }
 
 // A silence the first pass took between two words: kept when it lasted, left out otherwise.
