@@ -7,7 +7,7 @@ set(audio_out_cases
   "full|^quizmain: /dev/full: cannot write the audio file: No space left on device\nstatus 2\nfolder: \n$"
   "fills|^host: [^\n]*/out.wav: cannot write the audio file: File too large\nframes [0-9]+ [^\n]*\nstatus 2\nwhole file of [0-9]+ frames\nfolder: out.wav \n$"
   "frame-taken|^host: [^\n]*/frames/frame000030.png: the frame is not written: cannot put it in place: Is a directory\nframes 30 [^\n]*\nstatus 2\nframes written: frame000010.png frame000020.png frame000030.png \nfolder: frames \n$"
-  "together|^card: slot 0 left empty, [^\n]*/slot0 is in use by another run\n(quest: add05dat.bin item 24051 refused: [^\n]*\n)?frames 200 [^\n]*\nsecond run's status 0\nstatus 0\nwhole file of (106666|213333) frames\nframes written: [^\n]*\nfolder: first frames out.wav \n$"
+  "together|^card: slot 0 left empty, [^\n]*/slot0 is in use by another run\n(quest: add05dat.bin item 24051 refused: [^\n]*\n)?frames 200 [^\n]*\nsecond run's status 0\nstatus 0\nwhole file of 213333 frames\nframes written: [^\n]*\nfolder: first frames out.wav \n$"
   "INT|^status 130\nwhole file of [0-9]+ frames\nframes written: frame000100.png [^\n]*\nfolder: frames out.wav \n$"
   "TERM|^status 143\nwhole file of [0-9]+ frames\nframes written: frame000100.png [^\n]*\nfolder: frames out.wav \n$"
   "restart|^host: restart 1, pad script part 1\nframes 300 [^\n]*\nstatus 0\nwhole file of 160000 frames\nframe 200 in the second boot\nframe 150 before the restart\nframes written: frame000050.png frame000100.png frame000150.png frame000200.png frame000250.png frame000300.png \nfolder: frames out.wav \n$"

@@ -4,8 +4,8 @@
 #   full      the audio file is /dev/full
 #   fills     the audio file can grow to 100 KB only (a disk that fills up)
 #   frame-taken  a folder stands where frame 30 goes
-#   together  a second run writes the same file while the first still runs (on the same
-#             card folder, so it plays with slot 0 empty and says so)
+#   together  a second run writes the same file while the first, stopped, still runs (on the
+#             same card folder, so it plays with slot 0 empty and says so)
 #   INT, TERM the run, without --frames, gets the stop signal once it has shown 100 frames
 #   restart   the pad script restarts the program; frames written every 50
 #   folder-later  a folder takes the audio file's name during the run
@@ -30,11 +30,16 @@ case $case in
     mkdir -p "$work/frames/frame000030.png"
     "$quizmain" --card "$card" --frames 300 --frames-out "$work/frames" --frames-every 10 2>&1 ;;
   together)
-    run --frames 400 --frames-out "$work/frames" --frames-every 100 >"$work/first" 2>&1 &
+    # The first run holds the card from its start; stopped once it has shown 100 frames, it
+    # cannot end before the second has tried the card and ended.
+    "$quizmain" --card "$card" --audio-out "$wav" --frames 400 --frames-out "$work/frames" --frames-every 100 \
+      >"$work/first" 2>&1 &
     first=$!
-    wait_for "$work/frames/frame000300.png"
+    wait_for "$work/frames/frame000100.png"
+    kill -s STOP $first
     run --frames 200 2>&1
     echo "second run's status $?"
+    kill -s CONT $first
     wait $first ;;
   INT | TERM)
     # The stop signals at their defaults, as a terminal's foreground job has them.
