@@ -1,5 +1,6 @@
 // Data-group archives on the disc: the offset table loaded as a head, ranges of items
-// loaded from it through the disc reader, and every item of a range addressed and sized.
+// loaded from it through the disc reader, every item of a range addressed and sized, and
+// items checked as present, absent or damaged.
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -55,6 +56,7 @@ void run(const u8* data, size_t size) {
   if (ecdExHeadLoadSyncChk(kGroup) == 0) {
     for (auto [s, e] : {std::pair{0, 0}, {1, 3}, {0, -1}, {2, entries - 2}, {entries - 1, entries + 1}})
       loadRange(s, e);
+    for (s32 d : {0, 1, entries - 1, entries}) (void)ecdDataItemChk(kGroup, d);  // as the question loader asks
     ecdExLoadFreePendingChk();
   }
   ecdExHeadLoadFree(kGroup);
