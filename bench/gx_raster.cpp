@@ -144,6 +144,9 @@ void BM_SpritesFromHeap(benchmark::State& state) {
 }
 BENCHMARK(BM_SpritesFromHeap)->Unit(benchmark::kMillisecond);
 
+// Instructions a primitive here (callgrind, a quad and its texture's load): 1,300 when each
+// attribute was decoded by its format as it came; 2,340 with the readers chosen at each
+// GXBegin; 1,060 with each format's readers kept while it stays.
 void BM_RecordOnly1000(benchmark::State& state) {
   Scene scene;
   hostGxSetDrawing(FALSE);

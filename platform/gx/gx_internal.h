@@ -35,8 +35,8 @@ struct GxLog {
   const std::vector<HostGxPrimitive>& built();
 };
 
-// How one attribute is read in the vertex format of the primitive being sent (taken at
-// GXBegin): its reader, the scale of its fixed-point components and its size.
+// How one attribute is read in a vertex format: its reader, the scale of its fixed-point
+// components and its size.
 struct GxAttrCode;
 using GxAttrReader = void (*)(const GxAttrCode& c, const u8* p, HostGxVertex& v);
 struct GxAttrCode {
@@ -72,9 +72,15 @@ struct GxRecorder {
   u32 nextTex = GX_VA_TEX0;
   GXDrawDoneCallback drawDone;
   GXFifoObj fifo;
-  u32 vtxFmt;                    // format of the primitive being sent
-  GxAttrCode code[GX_VA_COUNT];  // its attributes' readers
-  GXAttr sent[GX_VA_COUNT];      // the attributes the descriptor sends, in order
+  u32 vtxFmt;  // format of the primitive being sent
+  // Each vertex format's attribute readers, made at the GXBegin of a format not marked in
+  // formatsRead and kept until GXSetVtxAttrFmt changes that format: they depend on nothing
+  // else (an indexed attribute's array is looked up as it is read).
+  GxAttrCode formatCode[8][GX_VA_COUNT];
+  u8 formatsRead;                          // a bit a format
+  const GxAttrCode* code = formatCode[0];  // the primitive's: its format's readers
+  // The attributes the descriptor sends, in order (taken as it changes).
+  GXAttr sent[GX_VA_COUNT];
   u32 sentCount;
   const u8* array[GX_ARRAY_COUNT];  // attribute and matrix arrays (console memory)
   u8 arrayStride[GX_ARRAY_COUNT];

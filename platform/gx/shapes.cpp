@@ -28,8 +28,8 @@ struct SavedDesc {
     for (u32 a = 0; a < GX_VA_COUNT; ++a) {
       if (desc[a] != GX_NONE) GXSetVtxDesc(static_cast<GXAttr>(a), desc[a]);
     }
-    gxState().vtxAttrFmt[kShapeFmt][GX_VA_POS] = pos;
-    gxState().vtxAttrFmt[kShapeFmt][GX_VA_NRM] = nrm;
+    GXSetVtxAttrFmt(kShapeFmt, GX_VA_POS, pos.cnt, pos.type, pos.frac);
+    GXSetVtxAttrFmt(kShapeFmt, GX_VA_NRM, nrm.cnt, nrm.type, nrm.frac);
   }
 };
 

@@ -231,6 +231,7 @@ void GXLoadNrmMtxImm(const f32 mtx[3][4], u32 id) {
 void GXSetVtxAttrFmt(u32 vtxfmt, GXAttr attr, GXCompCnt cnt, GXCompType type, u8 frac) {
   if (vtxfmt >= 8 || attr >= GX_VA_COUNT) hostFatal("GXSetVtxAttrFmt: format %u attribute %u", vtxfmt, attr);
   gxState().vtxAttrFmt[vtxfmt][attr] = {cnt, type, frac};
+  gx.formatsRead &= static_cast<u8>(~(1u << vtxfmt));  // its readers are made again
 }
 
 void GXSetNumTexGens(u8 n) { gxState().numTexGens = n; }

@@ -12,11 +12,13 @@
 
 namespace {
 
-void updateLastAttr() {
-  gx.lastAttr = GX_VA_POS;
+// The attributes the descriptor sends, in order, and the one that completes a vertex.
+void takeDescriptor() {
+  gx.sentCount = 0;
   for (GXAttr a : kGxAttrOrder) {
-    if (gx.desc[a] != GX_NONE) gx.lastAttr = a;
+    if (gx.desc[a] != GX_NONE) gx.sent[gx.sentCount++] = a;
   }
+  gx.lastAttr = gx.sentCount ? gx.sent[gx.sentCount - 1] : GX_VA_POS;
 }
 
 void setPos(f32 x, f32 y, f32 z) { gx.vertex->pos[0] = x, gx.vertex->pos[1] = y, gx.vertex->pos[2] = z; }
@@ -162,16 +164,16 @@ void nextVertex() {
   gx.vertex->mtxIdx = static_cast<u8>(gx.state.currentMtx);
 }
 
-// The primitive's vertex format, read once: each attribute's reader, and the attributes the
-// descriptor sends in their order.
+// The primitive's vertex format: each attribute's reader, made once while the format stays.
 void takeFormat() {
+  GxAttrCode* code = gx.formatCode[gx.vtxFmt];
+  gx.code = code;
+  const u8 bit = static_cast<u8>(1u << gx.vtxFmt);
+  if (gx.formatsRead & bit) return;
+  gx.formatsRead |= bit;
   for (u32 a = 0; a < GX_VA_COUNT; ++a) {
     if (a > GX_VA_PNMTXIDX && a < GX_VA_POS) continue;
-    gx.code[a] = codeOf(static_cast<GXAttr>(a), gx.state.vtxAttrFmt[gx.vtxFmt][a]);
-  }
-  gx.sentCount = 0;
-  for (GXAttr a : kGxAttrOrder) {
-    if (gx.desc[a] != GX_NONE) gx.sent[gx.sentCount++] = a;
+    code[a] = codeOf(static_cast<GXAttr>(a), gx.state.vtxAttrFmt[gx.vtxFmt][a]);
   }
 }
 
@@ -222,13 +224,13 @@ void gxDropVertices() {
 
 void GXClearVtxDesc() {
   for (GXAttrType& t : gx.desc) t = GX_NONE;
-  gx.lastAttr = GX_VA_POS;
+  takeDescriptor();
 }
 
 void GXSetVtxDesc(GXAttr attr, GXAttrType type) {
   if (attr >= GX_VA_COUNT || (attr > GX_VA_PNMTXIDX && attr < GX_VA_POS)) hostFatal("GXSetVtxDesc: attribute %u", attr);
   gx.desc[attr] = type;
-  updateLastAttr();
+  takeDescriptor();
 }
 
 void GXSetArray(GXAttr attr, const void* base, u8 stride) {

@@ -173,6 +173,13 @@ BOOL hostSetOptions(const HostOptions& opts, char* err, int errLen) {
     hostMicSetDevice(1, HOST_MIC_PRESENT);
     hostMicSetSilenceWhenDry(TRUE);
   }
+  if (opts.pads) {
+    if (!hostPadScriptLoad(opts.pads, h.part, err, errLen)) return FALSE;
+    if (h.part > 0) std::fprintf(stderr, "host: restart %d, pad script part %d\n", h.part, h.part);
+  }
+  // The live devices, when asked for: a refusal (no display) leaves no file behind, nor
+  // the frames folder, made after them.
+  if (!hostLiveStart(opts, err, errLen)) return FALSE;
   if (opts.framesOut) {
     std::error_code ec;
     std::filesystem::create_directories(opts.framesOut, ec);
@@ -183,12 +190,6 @@ BOOL hostSetOptions(const HostOptions& opts, char* err, int errLen) {
     hostFramesOutSet(opts.framesOut, static_cast<u32>(opts.framesEvery));
     hostGxSetDrawing(TRUE);
   }
-  if (opts.pads) {
-    if (!hostPadScriptLoad(opts.pads, h.part, err, errLen)) return FALSE;
-    if (h.part > 0) std::fprintf(stderr, "host: restart %d, pad script part %d\n", h.part, h.part);
-  }
-  // The live devices, when asked for: a refusal (no display) leaves no file behind.
-  if (!hostLiveStart(opts, err, errLen)) return FALSE;
   // Last, so that no other refusal leaves a file behind. The file starts with frame 1
   // (hostSndWavStart before the frame loop), or goes on with the one the run before wrote.
   if (opts.audioOut &&

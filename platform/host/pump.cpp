@@ -1,4 +1,5 @@
 // Pump points: deferred interrupt-time callbacks and per-pump hooks, run in order.
+#include <atomic>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -36,7 +37,10 @@ int failedOutputStatus = -1;  // an output file failed: the run stops with this 
 int endStatus = -1;           // an output is not sure: the run ends with this status
 char summaryNote[128];
 int (*stopHook)(s64) = nullptr;
-volatile std::sig_atomic_t stopSignal = 0;  // the stop signal received, 0 none
+// The stop signal received, 0 none: written by the handler, read by the game's thread and
+// the live run's watch thread, so an atomic that takes no lock (safe in a handler).
+std::atomic<int> stopSignal{0};
+static_assert(std::atomic<int>::is_always_lock_free);
 
 // The signals that ask a run to stop: Ctrl-C, kill, and the terminal hanging up.
 constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP};

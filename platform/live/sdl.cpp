@@ -5,9 +5,13 @@
 #include <X11/Xlib.h>
 #include <dlfcn.h>
 #include <sched.h>
+#include <sys/mman.h>
+#include <sys/resource.h>
+#include <unistd.h>
 #include <alsa/asoundlib.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -702,6 +706,27 @@ void captureClose() {
   captureOpened = false;
 }
 
+// A resource limit's soft value for a message.
+std::string limitText(int resource) {
+  rlimit l{};
+  if (getrlimit(resource, &l) != 0) return "unknown";
+  return l.rlim_cur == RLIM_INFINITY ? "unlimited" : std::to_string(l.rlim_cur);
+}
+
+// What was asked and why it was refused: the run goes on at the priority it has, beside
+// which a busy program takes half a core.
+void sayNoPriority(bool realtimeAsked, int realtimeRefused) {
+  const std::string realtime = realtimeAsked ? std::string("the lowest real-time class refused (") +
+                                                   std::strerror(realtimeRefused) + ", RLIMIT_RTPRIO " +
+                                                   limitText(RLIMIT_RTPRIO) + "), nice -10 too ("
+                                             : "nice -10 refused (";
+  const char* oneProcessor = realtimeAsked ? "" : "; the real-time class is not asked for on one processor";
+  std::fprintf(stderr,
+               "quizmain: --window: no higher priority: %sRLIMIT_NICE %s, nor through RealtimeKit%s): frames may "
+               "come late on a busy machine (docs/live.md says how to grant one)\n",
+               realtime.c_str(), limitText(RLIMIT_NICE).c_str(), oneProcessor);
+}
+
 // The game's thread (this one) keeps the television's pace beside other programs. Where the
 // system lets it (privileges, or an RLIMIT_RTPRIO), it runs in the lowest real-time class:
 // a busy program of ordinary priority then never holds it or its drawing workers (which
@@ -715,7 +740,47 @@ void raiseGameThread() {
   cpu_set_t set;
   const bool several = sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 1;
   gameThreadRealtime = several && takeRealtime();
-  if (!gameThreadRealtime) SDL_SetThreadPriority(SDL_THREAD_PRIORITY_HIGH);
+  const int realtimeRefused = several && !gameThreadRealtime ? errno : 0;
+  if (!gameThreadRealtime && SDL_SetThreadPriority(SDL_THREAD_PRIORITY_HIGH) != 0) {
+    sayNoPriority(several, realtimeRefused);
+  }
+}
+
+// Whether the X display DISPLAY names opens, with its name and Xlib's reason in err where it
+// does not. Xlib gives the reason in errno (no server to connect to) or as a line of its own
+// on stderr (the server's refusal: "Authorization required, ..."): that line is taken into
+// this one.
+bool xDisplayOpens(char* err, int errLen) {
+  void* x11 = dlopen("libX11.so.6", RTLD_LAZY | RTLD_LOCAL);
+  auto openDisplay = x11 ? reinterpret_cast<decltype(&XOpenDisplay)>(dlsym(x11, "XOpenDisplay")) : nullptr;
+  auto closeDisplay = x11 ? reinterpret_cast<decltype(&XCloseDisplay)>(dlsym(x11, "XCloseDisplay")) : nullptr;
+  auto displayName = x11 ? reinterpret_cast<decltype(&XDisplayName)>(dlsym(x11, "XDisplayName")) : nullptr;
+  if (!openDisplay || !closeDisplay || !displayName) return true;  // SDL's X11 driver says what it finds
+  const int said = memfd_create("xlib-said", 0);
+  const int terminal = said >= 0 ? dup(STDERR_FILENO) : -1;
+  if (terminal >= 0) dup2(said, STDERR_FILENO);
+  errno = 0;
+  Display* display = openDisplay(nullptr);
+  const int why = errno;
+  if (terminal >= 0) {
+    dup2(terminal, STDERR_FILENO);
+    ::close(terminal);
+  }
+  char text[161] = "";
+  const ssize_t n = said >= 0 ? pread(said, text, sizeof text - 1, 0) : 0;
+  if (said >= 0) ::close(said);
+  if (display) {
+    closeDisplay(display);
+    return true;
+  }
+  text[n > 0 ? n : 0] = '\0';
+  text[std::strcspn(text, "\r\n")] = '\0';
+  for (char* c = text; *c; ++c) {
+    if (static_cast<unsigned char>(*c) < 0x20 || *c == 0x7F) *c = '?';
+  }
+  const char* reason = text[0] ? text : why ? std::strerror(why) : "Xlib gives no reason";
+  hostMessage(err, errLen, "--window: cannot open the X display '%s': %s", displayName(nullptr), reason);
+  return false;
 }
 
 }  // namespace
@@ -736,6 +801,10 @@ bool liveSdlStart(bool video, bool audio, void (*displayLost)(), char* err, int 
     hostMessage(err, errLen, "--window: no display to open a window on (neither DISPLAY nor WAYLAND_DISPLAY is set)");
     return false;
   }
+  // Only X given: only SDL's X11 driver is tried (a Wayland one would say its own lines).
+  const bool onlyX = named ? std::strcmp(named, "x11") == 0 : !std::getenv("WAYLAND_DISPLAY");
+  if (video && !named && onlyX) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+  if (video && onlyX && !xDisplayOpens(err, errLen)) return false;
   // Sound starts on its own: a machine with a display and no sound driver still shows the
   // game (silent), and the sound device's open then says why.
   if (SDL_Init(want & ~SDL_INIT_AUDIO) != 0) {

@@ -144,6 +144,50 @@ TEST_F(GxApi, ListAttributesAreReadInEachComponentFormat) {
   }
 }
 
+TEST_F(GxApi, AttributesAreReadInTheFormatAndDescriptorOfTheirPrimitive) {
+  // A point of the same bytes (a position of two s16, then a colour of `colorBytes`) read
+  // in the format and descriptor its primitive has: changed between primitives, by the
+  // primitive helpers (their own format 3, put back) and by a reset.
+  const auto drawn = [](u32 fmt, u32 colorBytes) {
+    std::vector<u8> l = {static_cast<u8>(GX_POINTS | fmt), 0, 1, 0x00, 0x10, 0xFF, 0xE0, 0x80, 0x40, 0x20, 0x10};
+    l.resize(7 + colorBytes);
+    GXCallDisplayList(l.data(), static_cast<u32>(l.size()));
+    return hostGxPending().back().vertices.at(0);
+  };
+  GXClearVtxDesc();
+  GXSetVtxDesc(GX_VA_POS, GX_DIRECT);
+  GXSetVtxDesc(GX_VA_CLR0, GX_DIRECT);
+  for (u32 fmt : {0u, 3u}) {
+    GXSetVtxAttrFmt(fmt, GX_VA_POS, GX_POS_XY, GX_S16, 0);
+    GXSetVtxAttrFmt(fmt, GX_VA_CLR0, GX_CLR_RGBA, GX_RGBA8, 0);
+  }
+  EXPECT_EQ(drawn(0, 4).pos[1], -32.0f);
+  GXSetVtxAttrFmt(0, GX_VA_POS, GX_POS_XY, GX_S16, 4);
+  EXPECT_EQ(drawn(0, 4).pos[1], -2.0f);
+  EXPECT_EQ(drawn(3, 4).pos[1], -32.0f);
+  GXSetVtxAttrFmt(3, GX_VA_CLR0, GX_CLR_RGB, GX_RGB565, 0);
+  EXPECT_EQ(drawn(3, 2).color[1], 8);  // 0x8040: green 2 of 63
+  GXDrawCube();
+  EXPECT_EQ(drawn(3, 2).pos[1], -32.0f);
+  EXPECT_EQ(drawn(3, 2).color[1], 8);
+  GXBegin(GX_POINTS, 0, 1);
+  GXPosition2s16(16, -32);
+  GXColor4u8(1, 2, 3, 4);
+  GXEnd();
+  EXPECT_EQ(hostGxPending().back().vertices[0].pos[0], 1.0f);
+  // Without the colour in the descriptor the vertex is its position alone.
+  GXSetVtxDesc(GX_VA_CLR0, GX_NONE);
+  EXPECT_EQ(drawn(0, 0).color[1], 255);
+  // A reset gives every format its power-on f32 position again.
+  hostReset();
+  GXClearVtxDesc();
+  GXSetVtxDesc(GX_VA_POS, GX_DIRECT);
+  u8 f32s[3 + 12] = {GX_POINTS, 0, 1};
+  putF32(f32s + 7, 2.5f);
+  GXCallDisplayList(f32s, sizeof f32s);
+  EXPECT_EQ(hostGxPending().back().vertices.at(0).pos[1], 2.5f);
+}
+
 TEST_F(GxApi, IndexPastMainMemoryDropsThePrimitive) {
   u8* memory = static_cast<u8*>(OSConsoleAddrToPtr(OS_CONSOLE_BASE));
   GXClearVtxDesc();

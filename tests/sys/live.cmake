@@ -16,6 +16,11 @@ add_test(NAME quizmain.Live.WindowWithoutADisplayStops
   COMMAND sh -c "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER $<TARGET_FILE:quizmain> --window --card ${quizmain_cards}/live-none 2>&1; echo status $?")
 set_tests_properties(quizmain.Live.WindowWithoutADisplayStops PROPERTIES
   PASS_REGULAR_EXPRESSION "^quizmain: --window: no display to open a window on[^\n]*\nstatus 2\n$")
+# A refused priority and an X display that cannot be opened: one line each at the start.
+add_test(NAME quizmain.Live.RefusalsAtTheStartAreSaidInOneLine
+  COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/live/start_refused.sh $<TARGET_FILE:quizmain>
+    ${quizmain_cards}/live-start-refused ${CMAKE_BINARY_DIR}/test-live/start-refused)
+set_tests_properties(quizmain.Live.RefusalsAtTheStartAreSaidInOneLine PROPERTIES TIMEOUT 120)
 # A headless run loads no library of the live devices (SDL, ALSA, X11, Wayland); a --window run
 # loads SDL with the live devices' library: the dynamic loader's own account (LD_DEBUG=files).
 add_test(NAME quizmain.Live.HeadlessRunLoadsNoSdl
@@ -44,11 +49,11 @@ set_tests_properties(quizmain.Live.F11TogglesFullScreen PROPERTIES TIMEOUT 120)
 add_test(NAME quizmain.Live.WindowWithoutSoundPlaysSilent
   COMMAND sh -c "ASAN_OPTIONS=detect_leaks=0 SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=none-such $<TARGET_FILE:quizmain> --window --frames 30 --card ${quizmain_cards}/live-silent 2>&1; echo status $?")
 set_tests_properties(quizmain.Live.WindowWithoutSoundPlaysSilent PROPERTIES TIMEOUT 120
-  PASS_REGULAR_EXPRESSION "^quizmain: --window: cannot open the sound device: [^\n]+: the game plays without sound\n(.*\n)?frames 30 [^\n]*\nstatus 4\n$")
+  PASS_REGULAR_EXPRESSION "^(quizmain: --window: no higher priority: [^\n]*\n)?quizmain: --window: cannot open the sound device: [^\n]+: the game plays without sound\n(.*\n)?frames 30 [^\n]*\nstatus 4\n$")
 # The same through ALSA with its default device on a card that is not there: ALSA's own
 # error lines stay off the terminal, the game's one line says why.
 file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/no-sound-card.conf "pcm.!default { type hw card { @func card_inum card 31 } }\n")
 add_test(NAME quizmain.Live.NoSoundCardIsSaidInOneLine
   COMMAND sh -c "ASAN_OPTIONS=detect_leaks=0 SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=alsa ALSA_CONFIG_PATH=${CMAKE_CURRENT_BINARY_DIR}/no-sound-card.conf $<TARGET_FILE:quizmain> --window --frames 30 --card ${quizmain_cards}/live-nocard 2>&1; echo status $?")
 set_tests_properties(quizmain.Live.NoSoundCardIsSaidInOneLine PROPERTIES TIMEOUT 120
-  PASS_REGULAR_EXPRESSION "^quizmain: --window: cannot open the sound device: ALSA: [^\n]+: the game plays without sound\nframes 30 [^\n]*\nstatus 4\n$")
+  PASS_REGULAR_EXPRESSION "^(quizmain: --window: no higher priority: [^\n]*\n)?quizmain: --window: cannot open the sound device: ALSA: [^\n]+: the game plays without sound\nframes 30 [^\n]*\nstatus 4\n$")
