@@ -39,7 +39,7 @@ wait_frame() {
 # (the picture's layout at any scale: a part of it magnified, or a picture beside it, is
 # far from it).
 shows_whole() {
-  frame=$(ls -d "$out"/window/frame* | tail -n 1)
+  frame=$(ls -d "$out"/window/frame*.png | tail -n 1)
   convert "$1" -crop "$2" +repage -resize '640x480!' "$1.picture.png"
   convert "$frame" -resize '640x480!' "$1.frame.png"
   rmse=$(compare -metric RMSE "$1.picture.png" "$1.frame.png" null: 2>&1 | sed -n 's/.*(\([0-9.e-]*\)).*/\1/p')
@@ -57,11 +57,11 @@ window_at() {
 fullscreen_and_back() {
   where=$(window_at)
   press F11
-  wait_frame "$(( $(ls "$out"/window/frame* | wc -l) + 30 ))"
+  wait_frame "$(( $(ls "$out"/window/frame*.png | wc -l) + 30 ))"
   import -window root "$out/$1-full.png"
   shows_whole "$out/$1-full.png" 800x600+0+0
   press F11
-  wait_frame "$(( $(ls "$out"/window/frame* | wc -l) + 30 ))"
+  wait_frame "$(( $(ls "$out"/window/frame*.png | wc -l) + 30 ))"
   import -window root "$out/$1-back.png"
   [ "$(window_at)" = "$where" ] || { echo "$1: the window came back at $(window_at), not $where"; exit 1; }
   shows_whole "$out/$1-back.png" "$where"
@@ -75,13 +75,13 @@ xdotool search --sync --name '^quizmain$' windowfocus --sync
 # Question 1: down to the lower left answer (the right one), then A (the X key).
 wait_frame 575
 press Down
-wait_frame "$(( $(ls "$out"/window/frame* | wc -l) + 20 ))"
+wait_frame "$(( $(ls "$out"/window/frame*.png | wc -l) + 20 ))"
 import -window root "$out/question.png"
 press x
 # Question 2: START (Enter) opens the pause menu.
 wait_frame 900
 press Return
-shown=$(ls "$out"/window/frame* | wc -l)
+shown=$(ls "$out"/window/frame*.png | wc -l)
 wait_frame $((shown + 70))
 import -window root "$out/pause.png"
 # The pause menu holds the picture still while F11 goes to full screen and back.
@@ -103,6 +103,6 @@ echo "status $status"
 cat "$out/run.txt"
 [ $status -eq 0 ] && grep -q '^frames .*, verdicts R' "$out/run.txt"
 # The pause menu in the window's last frames: its gold title and cursor ring.
-"$probe" "$(ls -d "$out"/window/frame* | tail -n 1)" 172 123 468 287 800 4000 255 210 60 30
+"$probe" "$(ls -d "$out"/window/frame*.png | tail -n 1)" 172 123 468 287 800 4000 255 210 60 30
 # The screenshots: the window's picture on the X screen (the dark blue of the quiz set).
 "$probe" "$out/question.png" 0 0 640 480 50000 307200 20 30 80 60
