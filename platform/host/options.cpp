@@ -151,6 +151,7 @@ int runPart = 0;
 void hostRestartHandOver() {
   setenv(kPadsRunEnv, std::to_string(runPart + 1).c_str(), 1);
   setenv(kFramesRunEnv, std::to_string(hostFramesRun()).c_str(), 1);
+  hostPadScriptHandOver();
   // The sound up to the end of the last whole frame: the next run's frame 1 follows it.
   const HostSndWavHandOver audio = hostSndWavHandOver(hostFrameEndTime());
   if (!audio.writing.empty()) {
