@@ -34,7 +34,8 @@ int hostStopSignalReceived();
 void hostFramesRunContinue(s64 frames);
 OSTime hostFrameEndTime();  // virtual time at the end of the last frame (0 before the first)
 // Before the program runs itself again: what the next run goes on from (frames shown, the
-// pad script's part and text, the audio file), left in the environment.
+// pad script's part and text, the audio file, the status the run is to end with), left in
+// the environment.
 void hostRestartHandOver();
 void hostCardResetState();
 void hostLinkResetState();

@@ -21,6 +21,7 @@ HostOptions current;
 constexpr const char* kPadsRunEnv = "QUIZ_HOST_PADS_RUN";      // the runs before it
 constexpr const char* kFramesRunEnv = "QUIZ_HOST_FRAMES_RUN";  // frames they showed
 constexpr const char* kAudioOutEnv = "QUIZ_HOST_AUDIO_OUT";    // "PLAYED PATH" of the audio file
+constexpr const char* kEndStatusEnv = "QUIZ_HOST_END_STATUS";  // the status they are to end with
 
 constexpr const char* kUsage =
     "usage: quizmain [options]\n"
@@ -95,6 +96,7 @@ struct HandOver {
   int part = 0;  // the runs before this one
   s64 frames = 0;
   HostSndWavHandOver audio;  // "PLAYED DEVICE INODE PATH": the audio file, if one is written
+  s64 endStatus = -1;        // a file found swapped or put in a folder not flushed: -1 none
 };
 
 // A whole decimal number, all of the text: false for junk, an overflow or no digits.
@@ -136,10 +138,12 @@ HandOver takeHandOver() {
   if (const char* run = std::getenv(kPadsRunEnv)) numbers = wholeNumber(run, &part);
   if (const char* frames = std::getenv(kFramesRunEnv)) numbers = wholeNumber(frames, &h.frames) && numbers;
   if (const char* audio = std::getenv(kAudioOutEnv)) numbers = audioHandOver(audio, &h.audio) && numbers;
+  if (const char* status = std::getenv(kEndStatusEnv)) numbers = wholeNumber(status, &h.endStatus) && numbers;
   unsetenv(kPadsRunEnv);
   unsetenv(kFramesRunEnv);
   unsetenv(kAudioOutEnv);
-  if (!numbers || part <= 0 || part > INT_MAX || h.frames < 0) return {};
+  unsetenv(kEndStatusEnv);
+  if (!numbers || part <= 0 || part > INT_MAX || h.frames < 0 || h.endStatus < -1 || h.endStatus > 255) return {};
   h.part = static_cast<int>(part);
   return h;
 }
@@ -152,6 +156,8 @@ void hostRestartHandOver() {
   setenv(kPadsRunEnv, std::to_string(runPart + 1).c_str(), 1);
   setenv(kFramesRunEnv, std::to_string(hostFramesRun()).c_str(), 1);
   hostPadScriptHandOver();
+  // A status the run was to end with goes on to the end of the last run.
+  if (hostEndStatus() >= 0) setenv(kEndStatusEnv, std::to_string(hostEndStatus()).c_str(), 1);
   // The sound up to the end of the last whole frame: the next run's frame 1 follows it.
   const HostSndWavHandOver audio = hostSndWavHandOver(hostFrameEndTime());
   if (!audio.writing.empty()) {
@@ -168,6 +174,7 @@ BOOL hostSetOptions(const HostOptions& opts, char* err, int errLen) {
   const HandOver h = takeHandOver();
   runPart = h.part;
   hostFramesRunContinue(h.frames);
+  if (h.endStatus >= 0) hostEndWithStatus(static_cast<int>(h.endStatus));
   if (opts.mic) {
     // The runner's microphone: plugged into slot 1, hearing the file and then a quiet room.
     if (!hostMicLoadWav(opts.mic, FALSE, err, errLen)) return FALSE;

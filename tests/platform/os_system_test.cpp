@@ -14,6 +14,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/host/internal.h"
 #include "platform/include/host.h"
 #include "platform/include/os.h"
 #include "platform/include/vi.h"
@@ -341,6 +342,21 @@ TEST_F(OsSystem, NoHomeNeedsACardFolder) {
     setenv("HOME", savedHome.c_str(), 1);
   else
     unsetenv("HOME");
+}
+
+// A status the run is to end with (a file found swapped, a folder that cannot be flushed)
+// goes on across a restart to the end of the restarted run.
+TEST_F(OsSystem, ARestartCarriesTheStatusTheRunIsToEndWith) {
+  for (const int status : {-1, HOST_EXIT_BAD_OPTION}) {
+    if (status >= 0) hostEndWithStatus(status);
+    hostRestartHandOver();
+    hostReset();  // the program run again
+    ASSERT_EQ(hostEndStatus(), -1);
+    char err[256] = "";
+    ASSERT_TRUE(hostSetOptions(HostOptions{}, err, sizeof err)) << err;
+    EXPECT_EQ(hostEndStatus(), status);
+    unsetenv("QUIZ_HOST_PADS_TEXT");
+  }
 }
 
 // --audio-out takes the place of the file it names: never a file another option reads,
