@@ -49,8 +49,10 @@ constexpr const char* kUsage =
     "                      start of frame 1 on, across a restart too; it mixes the stream\n"
     "                      voices, effects and song notes at their volume and pan, times\n"
     "                      the master volume; written as FILE.wav.XXXXXX.part beside it,\n"
-    "                      it takes FILE.wav's place when the run ends; never the file\n"
-    "                      --mic, --pads or --settings names; it ends at 4 GB (9 h 19 min)\n"
+    "                      it takes FILE.wav's place when the run ends; never a file the\n"
+    "                      run reads or writes otherwise (--mic, --pads or --settings, the\n"
+    "                      disc's, the cards', a frame, stdout's or stderr's); it ends at\n"
+    "                      4 GB (9 h 19 min)\n"
     "  --frames-out DIR    write each frame shown as DIR/frameNNNNNN.png, numbered on\n"
     "                      across a restart (DIR is made, with every level above it)\n"
     "  --frames-every N    with --frames-out (needs it): only every N-th frame\n"
@@ -150,6 +152,73 @@ HandOver takeHandOver() {
 
 int runPart = 0;
 
+bool sameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+
+// A folder's files looked through for one of them, at most this many entries deep and wide.
+constexpr size_t kFolderWalkMost = 100000;
+
+// The file of the folder `root` (in it or in its folders, links to files followed) that is
+// the file `out`: its path from `root`, or "" for none.
+std::string fileOfFolder(const char* root, const struct stat& out) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  fs::recursive_directory_iterator it(root, fs::directory_options::skip_permission_denied, ec);
+  struct stat st;
+  for (size_t n = 0; !ec && it != fs::recursive_directory_iterator() && n < kFolderWalkMost; it.increment(ec), ++n) {
+    if (stat(it->path().c_str(), &st) == 0 && S_ISREG(st.st_mode) && sameFile(st, out))
+      return it->path().lexically_relative(root).string();
+  }
+  return "";
+}
+
+// Whether `name` is one a frame of --frames-out takes: frame, six digits or more, .png.
+bool frameName(const std::string& name) {
+  const size_t digits = name.size() > 9 ? std::strspn(name.c_str() + 5, "0123456789") : 0;
+  return name.starts_with("frame") && digits >= 6 && name.substr(5 + digits) == ".png";
+}
+
+// The audio file takes the place of the file it names: never one the run reads or writes
+// otherwise, whatever its name or the links to it (its device and inode): a file of the disc
+// or of the memory cards, or the file stdout or stderr goes to; nor a frame's name in the
+// frames folder.
+bool audioOutElsewhere(const HostOptions& o, char* err, int errLen) {
+  struct stat out, st;
+  if (stat(o.audioOut, &out) == 0 && S_ISREG(out.st_mode)) {
+    const char* card = o.card ? o.card : hostCardDefaultRoot();
+    const struct {
+      const char* root;
+      const char* whose;
+    } folders[] = {{hostDiscRoot(), "the disc's"}, {card, "the memory cards'"}};
+    for (const auto& f : folders) {
+      if (!f.root || !*f.root) continue;
+      if (const std::string found = fileOfFolder(f.root, out); !found.empty()) {
+        hostMessage(err, errLen, "%s: --audio-out would overwrite %s file %s", o.audioOut, f.whose, found.c_str());
+        return false;
+      }
+    }
+    const struct {
+      int fd;
+      const char* name;
+    } streams[] = {{STDOUT_FILENO, "stdout"}, {STDERR_FILENO, "stderr"}};
+    for (const auto& s : streams) {
+      if (fstat(s.fd, &st) == 0 && S_ISREG(st.st_mode) && sameFile(st, out)) {
+        hostMessage(err, errLen, "%s: --audio-out would overwrite the file %s goes to", o.audioOut, s.name);
+        return false;
+      }
+    }
+  }
+  // A frame, written already or not yet: its name in the frames folder.
+  const std::filesystem::path path(o.audioOut);
+  const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : ".";
+  struct stat frames;
+  if (o.framesOut && frameName(path.filename().string()) && stat(folder.c_str(), &st) == 0 &&
+      stat(o.framesOut, &frames) == 0 && sameFile(st, frames)) {
+    hostMessage(err, errLen, "%s: --audio-out would overwrite a frame --frames-out writes", o.audioOut);
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 void hostRestartHandOver() {
@@ -197,6 +266,7 @@ BOOL hostSetOptions(const HostOptions& opts, char* err, int errLen) {
   }
   // The live devices, when asked for: a refusal (no display) leaves no file behind.
   if (!hostLiveStart(opts, err, errLen)) return FALSE;
+  if (opts.audioOut && !audioOutElsewhere(opts, err, errLen)) return FALSE;
   // Last, so that no other refusal leaves a file behind. The file starts with frame 1
   // (hostSndWavStart before the frame loop), or goes on with the one the run before wrote.
   if (opts.audioOut &&
@@ -294,7 +364,7 @@ int hostParseOptions(int argc, char** argv, HostOptions* opts, char* err, int er
   if (o.audioOut && stat(o.audioOut, &out) == 0) {
     for (const PathOption& p : paths) {
       const bool read = p.field == &o.mic || p.field == &o.pads || p.field == &o.settings;
-      if (read && *p.field && stat(*p.field, &in) == 0 && in.st_dev == out.st_dev && in.st_ino == out.st_ino) {
+      if (read && *p.field && stat(*p.field, &in) == 0 && sameFile(in, out)) {
         hostMessage(err, errLen, "%s: --audio-out would overwrite the file %s names", o.audioOut, p.name);
         return -1;
       }
