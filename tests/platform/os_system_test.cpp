@@ -416,7 +416,8 @@ TEST_F(OsSystem, AudioOutOverAFileTheRunUsesIsRefused) {
   fs::create_directories(dir + "/disc/sub");
   fs::create_directories(dir + "/card/slot0");
   fs::create_directories(dir + "/frames");
-  for (const char* file : {"/disc/sub/add04dat.bin", "/card/slot0/card.txt"}) std::fclose(std::fopen((dir + file).c_str(), "w"));
+  for (const char* file : {"/disc/sub/add04dat.bin", "/card/slot0/card.txt"})
+    std::fclose(std::fopen((dir + file).c_str(), "w"));
   fs::create_symlink(dir + "/disc/sub/add04dat.bin", dir + "/link.wav");
   ASSERT_TRUE(hostDiscSetRoot((dir + "/disc").c_str()));
   const struct {
