@@ -80,7 +80,10 @@ constexpr const char* kUsage =
     "item it was refused (one refused in the last frame its tasks ran);\n"
     "129 stopped by SIGHUP, 130 by SIGINT, 143 by SIGTERM (after the summary line);\n"
     "141 (SIGPIPE) the summary line's reader had gone (the output files are in place);\n"
-    "134 (SIGABRT) the host layer aborted on a fault of its own ('host: reason' on stderr).\n";
+    "134 (SIGABRT) the host layer aborted on a fault of its own ('host: reason' on stderr);\n"
+    "131 stopped outright by SIGQUIT (Ctrl-\\), 137 by SIGKILL, 138 by SIGUSR1, 142 by\n"
+    "SIGALRM (or 128 + any other signal that ends a program): no summary line (an audio\n"
+    "file is left as its FILE.wav.XXXXXX.part).\n";
 }  // namespace
 
 const char* hostUsage() {
