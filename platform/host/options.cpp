@@ -267,9 +267,9 @@ BOOL hostSetOptions(const HostOptions& opts, char* err, int errLen) {
     if (!hostPadScriptLoad(opts.pads, h.part, err, errLen)) return FALSE;
     if (h.part > 0) std::fprintf(stderr, "host: restart %d, pad script part %d\n", h.part, h.part);
   }
+  if (opts.audioOut && !audioOutElsewhere(opts, err, errLen)) return FALSE;
   // The live devices, when asked for: a refusal (no display) leaves no file behind.
   if (!hostLiveStart(opts, err, errLen)) return FALSE;
-  if (opts.audioOut && !audioOutElsewhere(opts, err, errLen)) return FALSE;
   // Last, so that no other refusal leaves a file behind. The file starts with frame 1
   // (hostSndWavStart before the frame loop), or goes on with the one the run before wrote.
   if (opts.audioOut &&
