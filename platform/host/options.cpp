@@ -157,7 +157,7 @@ int runPart = 0;
 
 bool sameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
 
-// A folder's files looked through for one of them, at most this many entries deep and wide.
+// The most entries a folder's walk looks at (a disc or a card folder holds far fewer).
 constexpr size_t kFolderWalkMost = 100000;
 
 // The file of the folder `root` (in it or in its folders, links to files followed) that is
