@@ -112,8 +112,10 @@ const char* changed(const std::string& real, const struct stat& st) {
   if (st.st_dev != was.dev || st.st_ino != was.ino) return "the file was replaced since the run first opened it";
   if (st.st_size < was.size) return "the file is shorter than when the run first opened it";
   if (st.st_size > was.size) return "the file is longer than when the run first opened it";
+  // A rewrite that keeps the size shows only in the time (the run does not hold the bytes to
+  // compare), so a new time counts, `touch` too.
   if (st.st_mtim.tv_sec != was.mtime.tv_sec || st.st_mtim.tv_nsec != was.mtime.tv_nsec) {
-    return "the file was rewritten since the run first opened it";
+    return "the file's modification time changed since the run first opened it";
   }
   return nullptr;
 }

@@ -16,6 +16,8 @@ void hostViResetState();
 void hostPadResetState();
 void hostPadScriptFrame();  // at each frame end: the script lines that do not wait for a pad read
 void hostPadScriptStop();   // the pad script ends here for the pads (a player took over)
+// Before a restart: the pad script's text, as it was read, left for the program run again.
+void hostPadScriptHandOver();
 // The picture VI shows now as RGB bytes (black while blanked), and its size; or written in
 // place, `pitch` bytes a line, into a picture of the size hostShownFrameSize gives.
 void hostShownFrameRgb(std::vector<u8>& rgb, u32* width, u32* height);
@@ -32,7 +34,8 @@ int hostStopSignalReceived();
 void hostFramesRunContinue(s64 frames);
 OSTime hostFrameEndTime();  // virtual time at the end of the last frame (0 before the first)
 // Before the program runs itself again: what the next run goes on from (frames shown, the
-// pad script's part, the audio file), left in the environment.
+// pad script's part and text, the audio file, the status the run is to end with), left in
+// the environment.
 void hostRestartHandOver();
 void hostCardResetState();
 void hostLinkResetState();

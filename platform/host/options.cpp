@@ -21,6 +21,7 @@ HostOptions current;
 constexpr const char* kPadsRunEnv = "QUIZ_HOST_PADS_RUN";      // the runs before it
 constexpr const char* kFramesRunEnv = "QUIZ_HOST_FRAMES_RUN";  // frames they showed
 constexpr const char* kAudioOutEnv = "QUIZ_HOST_AUDIO_OUT";    // "PLAYED PATH" of the audio file
+constexpr const char* kEndStatusEnv = "QUIZ_HOST_END_STATUS";  // the status they are to end with
 
 constexpr const char* kUsage =
     "usage: quizmain [options]\n"
@@ -48,8 +49,10 @@ constexpr const char* kUsage =
     "                      start of frame 1 on, across a restart too; it mixes the stream\n"
     "                      voices, effects and song notes at their volume and pan, times\n"
     "                      the master volume; written as FILE.wav.XXXXXX.part beside it,\n"
-    "                      it takes FILE.wav's place when the run ends; never the file\n"
-    "                      --mic, --pads or --settings names; it ends at 4 GB (9 h 19 min)\n"
+    "                      it takes FILE.wav's place when the run ends; never a file the\n"
+    "                      run reads or writes otherwise (--mic, --pads or --settings, the\n"
+    "                      disc's, the cards', a frame, stdout's or stderr's); it ends at\n"
+    "                      4 GB (9 h 19 min)\n"
     "  --frames-out DIR    write each frame shown as DIR/frameNNNNNN.png, numbered on\n"
     "                      across a restart (DIR is made, with every level above it)\n"
     "  --frames-every N    with --frames-out (needs it): only every N-th frame\n"
@@ -77,7 +80,10 @@ constexpr const char* kUsage =
     "item it was refused (one refused in the last frame its tasks ran);\n"
     "129 stopped by SIGHUP, 130 by SIGINT, 143 by SIGTERM (after the summary line);\n"
     "141 (SIGPIPE) the summary line's reader had gone (the output files are in place);\n"
-    "134 (SIGABRT) the host layer aborted on a fault of its own ('host: reason' on stderr).\n";
+    "134 (SIGABRT) the host layer aborted on a fault of its own ('host: reason' on stderr);\n"
+    "131 stopped outright by SIGQUIT (Ctrl-\\), 137 by SIGKILL, 138 by SIGUSR1, 142 by\n"
+    "SIGALRM (or 128 + any other signal that ends a program): no summary line (an audio\n"
+    "file is left as its FILE.wav.XXXXXX.part).\n";
 }  // namespace
 
 const char* hostUsage() {
@@ -95,6 +101,7 @@ struct HandOver {
   int part = 0;  // the runs before this one
   s64 frames = 0;
   HostSndWavHandOver audio;  // "PLAYED DEVICE INODE PATH": the audio file, if one is written
+  s64 endStatus = -1;        // a file found swapped or put in a folder not flushed: -1 none
 };
 
 // A whole decimal number, all of the text: false for junk, an overflow or no digits.
@@ -136,21 +143,93 @@ HandOver takeHandOver() {
   if (const char* run = std::getenv(kPadsRunEnv)) numbers = wholeNumber(run, &part);
   if (const char* frames = std::getenv(kFramesRunEnv)) numbers = wholeNumber(frames, &h.frames) && numbers;
   if (const char* audio = std::getenv(kAudioOutEnv)) numbers = audioHandOver(audio, &h.audio) && numbers;
+  if (const char* status = std::getenv(kEndStatusEnv)) numbers = wholeNumber(status, &h.endStatus) && numbers;
   unsetenv(kPadsRunEnv);
   unsetenv(kFramesRunEnv);
   unsetenv(kAudioOutEnv);
-  if (!numbers || part <= 0 || part > INT_MAX || h.frames < 0) return {};
+  unsetenv(kEndStatusEnv);
+  if (!numbers || part <= 0 || part > INT_MAX || h.frames < 0 || h.endStatus < -1 || h.endStatus > 255) return {};
   h.part = static_cast<int>(part);
   return h;
 }
 
 int runPart = 0;
 
+bool sameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+
+// The most entries a folder's walk looks at (a disc or a card folder holds far fewer).
+constexpr size_t kFolderWalkMost = 100000;
+
+// The file of the folder `root` (in it or in its folders, links to files followed) that is
+// the file `out`: its path from `root`, or "" for none.
+std::string fileOfFolder(const char* root, const struct stat& out) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  fs::recursive_directory_iterator it(root, fs::directory_options::skip_permission_denied, ec);
+  struct stat st;
+  for (size_t n = 0; !ec && it != fs::recursive_directory_iterator() && n < kFolderWalkMost; it.increment(ec), ++n) {
+    if (stat(it->path().c_str(), &st) == 0 && S_ISREG(st.st_mode) && sameFile(st, out))
+      return it->path().lexically_relative(root).string();
+  }
+  return "";
+}
+
+// Whether `name` is one a frame of --frames-out takes: frame, six digits or more, .png.
+bool frameName(const std::string& name) {
+  const size_t digits = name.size() > 9 ? std::strspn(name.c_str() + 5, "0123456789") : 0;
+  return name.starts_with("frame") && digits >= 6 && name.substr(5 + digits) == ".png";
+}
+
+// The audio file takes the place of the file it names: never one the run reads or writes
+// otherwise, whatever its name or the links to it (its device and inode): a file of the disc
+// or of the memory cards, or the file stdout or stderr goes to; nor a frame's name in the
+// frames folder.
+bool audioOutElsewhere(const HostOptions& o, char* err, int errLen) {
+  struct stat out, st;
+  if (stat(o.audioOut, &out) == 0 && S_ISREG(out.st_mode)) {
+    const char* card = o.card ? o.card : hostCardDefaultRoot();
+    const struct {
+      const char* root;
+      const char* whose;
+    } folders[] = {{hostDiscRoot(), "the disc's"}, {card, "the memory cards'"}};
+    for (const auto& f : folders) {
+      if (!f.root || !*f.root) continue;
+      if (const std::string found = fileOfFolder(f.root, out); !found.empty()) {
+        hostMessage(err, errLen, "%s: --audio-out would overwrite %s file %s", o.audioOut, f.whose, found.c_str());
+        return false;
+      }
+    }
+    const struct {
+      int fd;
+      const char* name;
+    } streams[] = {{STDOUT_FILENO, "stdout"}, {STDERR_FILENO, "stderr"}};
+    for (const auto& s : streams) {
+      if (fstat(s.fd, &st) == 0 && S_ISREG(st.st_mode) && sameFile(st, out)) {
+        hostMessage(err, errLen, "%s: --audio-out would overwrite the file %s goes to", o.audioOut, s.name);
+        return false;
+      }
+    }
+  }
+  // A frame, written already or not yet: its name in the frames folder.
+  const std::filesystem::path path(o.audioOut);
+  const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : ".";
+  struct stat frames;
+  if (o.framesOut && frameName(path.filename().string()) && stat(folder.c_str(), &st) == 0 &&
+      stat(o.framesOut, &frames) == 0 && sameFile(st, frames)) {
+    hostMessage(err, errLen, "%s: --audio-out would overwrite a frame --frames-out writes", o.audioOut);
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 void hostRestartHandOver() {
   setenv(kPadsRunEnv, std::to_string(runPart + 1).c_str(), 1);
   setenv(kFramesRunEnv, std::to_string(hostFramesRun()).c_str(), 1);
+  hostPadScriptHandOver();
+  // A status the run was to end with goes on to the end of the last run.
+  if (hostEndStatus() >= 0) setenv(kEndStatusEnv, std::to_string(hostEndStatus()).c_str(), 1);
   // The sound up to the end of the last whole frame: the next run's frame 1 follows it.
   const HostSndWavHandOver audio = hostSndWavHandOver(hostFrameEndTime());
   if (!audio.writing.empty()) {
@@ -167,6 +246,7 @@ BOOL hostSetOptions(const HostOptions& opts, char* err, int errLen) {
   const HandOver h = takeHandOver();
   runPart = h.part;
   hostFramesRunContinue(h.frames);
+  if (h.endStatus >= 0) hostEndWithStatus(static_cast<int>(h.endStatus));
   if (opts.mic) {
     // The runner's microphone: plugged into slot 1, hearing the file and then a quiet room.
     if (!hostMicLoadWav(opts.mic, FALSE, err, errLen)) return FALSE;
@@ -177,6 +257,7 @@ BOOL hostSetOptions(const HostOptions& opts, char* err, int errLen) {
     if (!hostPadScriptLoad(opts.pads, h.part, err, errLen)) return FALSE;
     if (h.part > 0) std::fprintf(stderr, "host: restart %d, pad script part %d\n", h.part, h.part);
   }
+  if (opts.audioOut && !audioOutElsewhere(opts, err, errLen)) return FALSE;
   // The live devices, when asked for: a refusal (no display) leaves no file behind, nor
   // the frames folder, made after them.
   if (!hostLiveStart(opts, err, errLen)) return FALSE;
@@ -287,7 +368,7 @@ int hostParseOptions(int argc, char** argv, HostOptions* opts, char* err, int er
   if (o.audioOut && stat(o.audioOut, &out) == 0) {
     for (const PathOption& p : paths) {
       const bool read = p.field == &o.mic || p.field == &o.pads || p.field == &o.settings;
-      if (read && *p.field && stat(*p.field, &in) == 0 && in.st_dev == out.st_dev && in.st_ino == out.st_ino) {
+      if (read && *p.field && stat(*p.field, &in) == 0 && sameFile(in, out)) {
         hostMessage(err, errLen, "%s: --audio-out would overwrite the file %s names", o.audioOut, p.name);
         return -1;
       }

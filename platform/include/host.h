@@ -169,7 +169,9 @@ HostPadMotorCall hostPadMotorCallGet(u32 index);
 // text); on a bad line returns FALSE with "NAME:LINE: message" in err (size errLen) and
 // leaves the current script alone.
 BOOL hostPadScriptParse(const char* text, const char* name, int part, char* err, int errLen);
-// The same from a file; a missing or unreadable file is an error.
+// The same from a file; a missing or unreadable file is an error. A check (a negative part)
+// keeps the text it read, and the next load of that path plays it without reading the path
+// again (a pipe gives its bytes once); a restart hands the text to the program run again.
 BOOL hostPadScriptLoad(const char* path, int part, char* err, int errLen);
 
 // ---- CARD -----------------------------------------------------------------------------

@@ -62,6 +62,13 @@ u32 le32(const std::string& b, size_t at) {
          static_cast<u32>(static_cast<u8>(b[at + 2])) << 16 | static_cast<u32>(static_cast<u8>(b[at + 3])) << 24;
 }
 
+// Whether the 4 bytes at `at` can be a chunk's id: printable ASCII, as every id is.
+bool chunkId(const std::string& b, size_t at) {
+  return at + 4 <= b.size() &&
+         std::all_of(b.begin() + static_cast<std::ptrdiff_t>(at), b.begin() + static_cast<std::ptrdiff_t>(at + 4),
+                     [](char c) { return c >= 0x20 && c < 0x7F; });
+}
+
 // What is wrong with a WAV's chunks in `bytes` (all of the input when `whole`, else its
 // head); empty when nothing is found there. Chunks that lead past a head (a JUNK or LIST
 // chunk larger than it) leave the rest unknown: nothing is said of it, and *cut (when
@@ -90,7 +97,14 @@ std::string wavFault(const std::string& bytes, bool whole, bool* cut = nullptr) 
       if (++data > 1) return "a WAV with two data chunks (its sound belongs in one)";
       if (size == 0xFFFFFFFFu) break;  // a recording's unfinished size: the sound runs to the end
     }
-    at += 8 + static_cast<size_t>(size) + (size & 1);
+    // A chunk of odd size is followed by a pad byte; written without it, the next chunk comes
+    // a byte early, and the chunks after it are not found (in a file's head, nor in all of it).
+    const size_t next = at + 8 + static_cast<size_t>(size);
+    if ((size & 1) && next + 8 <= bytes.size() && chunkId(bytes, next) && !chunkId(bytes, next + 1)) {
+      return "a WAV without the pad byte after its " + (chunkId(bytes, at) ? "'" + id + "' " : std::string()) +
+             "chunk of odd size";
+    }
+    at = next + (size & 1);
   }
   if (format && data > 0) return {};
   if (!whole) return unknown();

@@ -2,6 +2,11 @@
 // of it is played, so that a bad line is reported with its number up front.
 #include "script.h"
 
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdarg>
 #include <cstdio>
@@ -231,8 +236,83 @@ BOOL hostPadScriptParse(const char* text, const char* name, int part, char* err,
   return parseText(text ? text : "", name, part, err, errLen);
 }
 
-BOOL hostPadScriptLoad(const char* path, int part, char* err, int errLen) {
+namespace {
+
+// The script's text as it was read: the run plays the text its check read, never a second
+// read of the path (a pipe gives its bytes once, and a FIFO's second open waits for a writer
+// for good), and a restart hands the text to the program run again.
+struct Held {
+  std::string path;
   std::string text;
-  if (!hostReadWholeFile(path, "pad script", kHostPadScriptMax, &text, err, errLen)) return FALSE;
-  return parseText(text, path, part, err, errLen);
+  bool checked = false;  // read by a check, not yet played
+};
+Held& held() {
+  static Held h;
+  return h;
+}
+
+// "FD PATH": a sealed memory file the program before a restart left open, holding PATH's text.
+constexpr const char* kHandedOverEnv = "QUIZ_HOST_PADS_TEXT";
+
+// Whether the text of `path` was handed over by the program before a restart (into `text`).
+// Only a sealed memory file is taken, and then closed: no other file the program inherited.
+bool handedOver(const char* path, std::string* text) {
+  const char* value = std::getenv(kHandedOverEnv);
+  if (!value) return false;
+  const std::string handed = value;
+  unsetenv(kHandedOverEnv);
+  const size_t digits = std::strspn(handed.c_str(), "0123456789");
+  if (digits == 0 || digits > 9 || handed[digits] != ' ') return false;
+  const int fd = std::atoi(handed.c_str());
+  constexpr int kSeals = F_SEAL_SEAL | F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_WRITE;
+  const int seals = fcntl(fd, F_GET_SEALS);
+  if (seals < 0 || (seals & kSeals) != kSeals) return false;
+  struct stat st;
+  bool ok = fstat(fd, &st) == 0 && st.st_size >= 0 && static_cast<u64>(st.st_size) <= kHostPadScriptMax &&
+            handed.compare(digits + 1, std::string::npos, path) == 0;
+  if (ok) {
+    text->resize(static_cast<size_t>(st.st_size));
+    for (size_t done = 0; ok && done < text->size();) {
+      const ssize_t n = pread(fd, text->data() + done, text->size() - done, static_cast<off_t>(done));
+      ok = n > 0 || (n < 0 && errno == EINTR);
+      if (n > 0) done += static_cast<size_t>(n);
+    }
+  }
+  close(fd);
+  return ok;
+}
+
+}  // namespace
+
+BOOL hostPadScriptLoad(const char* path, int part, char* err, int errLen) {
+  Held& h = held();
+  std::string text;
+  if (h.checked && h.path == path)
+    text = std::move(h.text);
+  else if (!handedOver(path, &text) && !hostReadWholeFile(path, "pad script", kHostPadScriptMax, &text, err, errLen))
+    return FALSE;
+  h = Held{};
+  if (!parseText(text, path, part, err, errLen)) return FALSE;
+  h = Held{path, std::move(text), part < 0};
+  return TRUE;
+}
+
+void hostPadScriptHandOver() {
+  const Held& h = held();
+  if (h.path.empty()) return;
+  // Left open across the program's exec (no MFD_CLOEXEC), sealed so that the next run knows
+  // it for this hand-over.
+  const int fd = memfd_create("pad script", MFD_ALLOW_SEALING);
+  if (fd < 0) return;  // the next run reads the path again
+  bool ok = true;
+  for (size_t done = 0; ok && done < h.text.size();) {
+    const ssize_t n = write(fd, h.text.data() + done, h.text.size() - done);
+    ok = n > 0 || (n < 0 && errno == EINTR);
+    if (n > 0) done += static_cast<size_t>(n);
+  }
+  if (!ok || fcntl(fd, F_ADD_SEALS, F_SEAL_SEAL | F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_WRITE) != 0) {
+    close(fd);
+    return;
+  }
+  setenv(kHandedOverEnv, (std::to_string(fd) + " " + h.path).c_str(), 1);
 }

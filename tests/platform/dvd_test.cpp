@@ -113,9 +113,9 @@ TEST_F(DvdTest, TheCoverCheckReportsAnOpeningUntilTheNextRead) {
   DVDClose(&fi);
 }
 
-// A disc file changed during the run (cut, grown, rewritten in place, replaced or removed)
-// is no longer the disc's: the next read of the open file fails, every later open is
-// refused, and the file is named once with what happened to it.
+// A disc file changed during the run (cut, grown, rewritten in place or touched, replaced or
+// removed) is no longer the disc's: the next read of the open file fails, every later open
+// is refused, and the file is named once with what happened to it.
 TEST_F(DvdTest, AFileChangedDuringTheRunIsRefusedAndNamedOnce) {
   struct Case {
     const char* what;
@@ -134,7 +134,10 @@ TEST_F(DvdTest, AFileChangedDuringTheRunIsRefusedAndNamedOnce) {
          std::ofstream(f) << "9876543210";
          fs::last_write_time(f, fs::last_write_time(f) + std::chrono::seconds(5));
        },
-       "the file was rewritten since the run first opened it"},
+       "the file's modification time changed since the run first opened it"},
+      // The same bytes with a new time: as a rewrite of the same size, which only the time shows.
+      {"touched", [](const fs::path& f) { fs::last_write_time(f, fs::last_write_time(f) + std::chrono::seconds(5)); },
+       "the file's modification time changed since the run first opened it"},
       {"replaced",
        [](const fs::path& f) {
          std::ofstream(f.string() + ".new") << "0123456789";

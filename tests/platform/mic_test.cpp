@@ -533,6 +533,12 @@ TEST_F(MicTest, ARefusedSoundFileSaysWhatIsWrongWithIt) {
   const std::string path = std::string(TEST_BINARY_DIR) + "/mic_test_refused.wav";
   const std::string sound = sixteenBits(ramp(100));
   const std::string twoData = wavBytes(1, 16, 16000, 1, sound) + "data" + std::string("\xC8\0\0\0", 4) + sound;
+  // A LIST chunk of 3 bytes without its pad byte before the sound; the longer one reaches past
+  // the head of a file looked at.
+  const auto unpadded = [](const std::string& wav) {
+    return wav.substr(0, 36) + std::string("LIST\3\0\0\0abc", 11) + wav.substr(36);
+  };
+  const char* const kUnpadded = "a WAV without the pad byte after its 'LIST' chunk of odd size";
   const struct {
     std::string bytes, why;
   } cases[] = {
@@ -542,6 +548,8 @@ TEST_F(MicTest, ARefusedSoundFileSaysWhatIsWrongWithIt) {
       {std::string("RIFF\x04\0\0\0WAVE", 12), "a WAV without its format chunk"},
       {std::string(5000, 'x'), "not a sound file: it begins as none of the formats read (WAV, FLAC, Ogg, ...)"},
       {"", "an empty file, not a sound file"},
+      {unpadded(wavBytes(1, 16, 16000, 1, sound)), kUnpadded},
+      {unpadded(wavBytes(1, 16, 16000, 1, sixteenBits(ramp(50000)))), kUnpadded},
   };
   for (const auto& c : cases) {
     for (bool piped : {false, true}) {

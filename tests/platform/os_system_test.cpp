@@ -14,6 +14,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/host/internal.h"
 #include "platform/include/host.h"
 #include "platform/include/os.h"
 #include "platform/include/vi.h"
@@ -343,6 +344,21 @@ TEST_F(OsSystem, NoHomeNeedsACardFolder) {
     unsetenv("HOME");
 }
 
+// A status the run is to end with (a file found swapped, a folder that cannot be flushed)
+// goes on across a restart to the end of the restarted run.
+TEST_F(OsSystem, ARestartCarriesTheStatusTheRunIsToEndWith) {
+  for (const int status : {-1, HOST_EXIT_BAD_OPTION}) {
+    if (status >= 0) hostEndWithStatus(status);
+    hostRestartHandOver();
+    hostReset();  // the program run again
+    ASSERT_EQ(hostEndStatus(), -1);
+    char err[256] = "";
+    ASSERT_TRUE(hostSetOptions(HostOptions{}, err, sizeof err)) << err;
+    EXPECT_EQ(hostEndStatus(), status);
+    unsetenv("QUIZ_HOST_PADS_TEXT");
+  }
+}
+
 // --audio-out takes the place of the file it names: never a file another option reads,
 // however it is spelled (a link to it, another hard link, the path with a detour).
 TEST_F(OsSystem, AudioOutOverAFileAnOptionReadsIsRefused) {
@@ -389,6 +405,46 @@ TEST_F(OsSystem, AudioOutOverAFileAnOptionReadsIsRefused) {
     }
   }
   std::filesystem::remove_all(dir);
+}
+
+// Nor a file the run reads or writes without an option naming it: a file of the disc or
+// of the memory cards (by any path or link), a frame's name in the frames folder.
+TEST_F(OsSystem, AudioOutOverAFileTheRunUsesIsRefused) {
+  namespace fs = std::filesystem;
+  const std::string dir = testing::TempDir() + "/audio_out_run_files_" + std::to_string(getpid());
+  fs::remove_all(dir);
+  fs::create_directories(dir + "/disc/sub");
+  fs::create_directories(dir + "/card/slot0");
+  fs::create_directories(dir + "/frames");
+  for (const char* file : {"/disc/sub/add04dat.bin", "/card/slot0/card.txt"})
+    std::fclose(std::fopen((dir + file).c_str(), "w"));
+  fs::create_symlink(dir + "/disc/sub/add04dat.bin", dir + "/link.wav");
+  ASSERT_TRUE(hostDiscSetRoot((dir + "/disc").c_str()));
+  const struct {
+    std::string out;
+    std::string refusal;  // "" accepted
+  } cases[] = {
+      {dir + "/disc/sub/add04dat.bin", "would overwrite the disc's file sub/add04dat.bin"},
+      {dir + "/link.wav", "would overwrite the disc's file sub/add04dat.bin"},
+      {dir + "/card/slot0/card.txt", "would overwrite the memory cards' file slot0/card.txt"},
+      {dir + "/frames/frame000012.png", "would overwrite a frame --frames-out writes"},
+      {dir + "/frames/out.wav", ""},
+  };
+  const std::string card = dir + "/card", frames = dir + "/frames";
+  for (const auto& c : cases) {
+    HostOptions o;
+    o.card = card.c_str();
+    o.framesOut = frames.c_str();
+    o.audioOut = c.out.c_str();
+    char err[512] = "";
+    const bool ok = hostSetOptions(o, err, sizeof err);
+    EXPECT_EQ(ok, c.refusal.empty()) << c.out << ": " << err;
+    if (!c.refusal.empty()) {
+      EXPECT_EQ(std::string(err), c.out + ": --audio-out " + c.refusal);
+    }
+    hostSndWavClose();
+  }
+  fs::remove_all(dir);
 }
 
 }  // namespace

@@ -31,6 +31,9 @@ set(audio_out_cases
   "long-name|^frames 10 [^\n]*\nstatus 4\nwhole file of 5333 frames\nfolder: a...\\.wav \n$"
   # A sound time handed over past what 64 bits hold is refused, not read as a negative one.
   "huge-played|^frames 10 [^\n]*\nstatus 4\nwhole file of 5333 frames\nplanted part untouched\nfolder: out.wav out.wav.Abc123.part \n$"
+  # Refused before the run: a file the run reads or writes otherwise.
+  "disc-file|^quizmain: [^\n]*/out.wav: --audio-out would overwrite the disc's file add04dat.bin\nstatus 2\nfile of 40704 bytes[^\n]*\nout.wav is a link\ndisc untouched\nfolder: disc out.wav \n$"
+  "stdout-file|^stdout: quizmain: /dev/stdout: --audio-out would overwrite the file stdout goes to\nstatus 2\nfolder: stdout \n$"
   "stdout-closed|^quizmain: the summary line cannot be written: Bad file descriptor\nstatus 2\nwhole file of [0-9]+ frames\nfolder: out.wav \n$")
 foreach(c IN LISTS audio_out_cases)
   string(FIND "${c}" "|" bar)
@@ -39,7 +42,8 @@ foreach(c IN LISTS audio_out_cases)
   string(SUBSTRING "${c}" ${bar} -1 expected)
   add_test(NAME quizmain.AudioOut.${name}
     COMMAND sh ${audio_out} $<TARGET_FILE:quizmain> ${quizmain_cards}/audio-out-${name}
-            ${CMAKE_BINARY_DIR}/test-audio-out/${name} ${name} ${CMAKE_SOURCE_DIR}/tests/fixtures/sys/softreset.pads)
+            ${CMAKE_BINARY_DIR}/test-audio-out/${name} ${name} ${CMAKE_SOURCE_DIR}/tests/fixtures/sys/softreset.pads
+            ${CMAKE_BINARY_DIR}/disc)
   set_tests_properties(quizmain.AudioOut.${name} PROPERTIES PASS_REGULAR_EXPRESSION "${expected}" TIMEOUT 120)
 endforeach()
 

@@ -17,9 +17,11 @@
 #   swapped   before a restart, the .part file is swapped for a link to another WAV file
 #   fifo, dangling, long-name  out.wav is a pipe, a link to nothing, a name of 254 bytes
 #   huge-played  a restart's hand-over gives a sound time past 64 bits
+#   disc-file    out.wav is a link to a file of a copy of the disc (DISC, the demo disc)
+#   stdout-file  the audio file is /dev/stdout, and stdout goes to a file
 set -u
 . "$(dirname "$0")/run_helpers.sh"
-quizmain=$1 card=$2 work=$3 case=$4 pads=${5:-}
+quizmain=$1 card=$2 work=$3 case=$4 pads=${5:-} disc=${6:-}
 rm -rf "$work" && mkdir -p "$work" || exit 1
 wav=$work/out.wav
 run() { "$quizmain" --card "$card" --audio-out "$wav" "$@"; }
@@ -92,6 +94,14 @@ case $case in
     mv "$wav" "$part" && cp "$part" "$work.planted" || exit 1
     QUIZ_HOST_PADS_RUN=1 QUIZ_HOST_AUDIO_OUT="9999999999999999999 $(stat -c '%d %i' "$part") $part" \
       "$quizmain" --card "$card" --audio-out "$wav" --frames 10 2>&1 ;;
+  disc-file)
+    cp -R "$disc" "$work/disc" && ln -s disc/add04dat.bin "$wav" || exit 1
+    run --frames 10 --disc "$work/disc" 2>&1 ;;
+  stdout-file)
+    "$quizmain" --card "$card" --frames 10 --audio-out /dev/stdout >"$work/stdout" 2>&1
+    status=$?
+    echo "stdout: $(cat "$work/stdout")"
+    (exit $status) ;;
   *) echo "no such case: $case"; exit 1 ;;
 esac
 echo "status $?"
@@ -99,6 +109,7 @@ echo "status $?"
 [ -L "$wav" ] && echo "out.wav is a link"
 [ -d "$work/moved" ] && echo "moved: $(ls "$work/moved" | tr '\n' ' ')"
 case $case in swapped | part-swapped) cmp -s "$work/victim.wav" "$work.victim" && echo "victim untouched" ;; esac
+[ "$case" = disc-file ] && cmp -s "$work/disc/add04dat.bin" "$disc/add04dat.bin" && echo "disc untouched"
 [ "$case" = huge-played ] && cmp -s "$work/out.wav.Abc123.part" "$work.planted" && echo "planted part untouched"
 if [ "$case" = restart ]; then
   # Frame 200 falls in the second boot, as black as frame 50 in the first; 150 shows the menu.
