@@ -2,6 +2,7 @@
 // through no planted link, and leaves no temporary file; a read refuses what is not a file.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -12,6 +13,8 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/host/internal.h"
 #include "platform/include/card.h"
@@ -19,6 +22,20 @@
 #include "platform/include/os.h"
 
 namespace fs = std::filesystem;
+
+// While `flushesSeen` is set, every fsync of this program is noted (the inode of what it
+// flushed) before it is made, with the writer's "rename" step among them: this definition
+// takes the place of the C library's for the whole test program.
+namespace {
+bool flushesSeen = false;
+std::vector<std::pair<std::string, ino_t>> flushes;  // ("fsync", inode) or ("rename", 0)
+}  // namespace
+
+extern "C" int fsync(int fd) {
+  struct stat st;
+  if (flushesSeen && fstat(fd, &st) == 0) flushes.push_back({"fsync", st.st_ino});
+  return static_cast<int>(syscall(SYS_fsync, fd));
+}
 
 namespace {
 
@@ -121,6 +138,29 @@ TEST_F(HostFiles, AFileThatCannotBeFlushedIsNotPutInPlace) {
   EXPECT_EQ(why, "cannot flush it to the disk: Input/output error");
   EXPECT_EQ(slurp(path), "old");
   EXPECT_EQ(entries(), 1u);
+}
+
+// The file is flushed to the disk before it takes the target's name, and its folder after:
+// the flushes themselves, not only the steps that stand before them.
+TEST_F(HostFiles, AReplacedFileIsFlushedBeforeItsRenameAndItsFolderAfter) {
+  const std::string path = dir + "/flushed.txt";
+  std::ofstream(path) << "old";
+  hostSetFileStepHook([](const char* step, const char*) {
+    if (std::string(step) == "rename") flushes.push_back({"rename", 0});
+  });
+  flushes.clear();
+  flushesSeen = true;
+  std::string why;
+  const bool written = hostWriteFileAtomic(path, "new", 3, &why);
+  flushesSeen = false;
+  hostSetFileStepHook(nullptr);
+  ASSERT_TRUE(written) << why;
+  struct stat file, folder;
+  ASSERT_EQ(stat(path.c_str(), &file), 0);
+  ASSERT_EQ(stat(dir.c_str(), &folder), 0);
+  const std::vector<std::pair<std::string, ino_t>> want = {
+      {"fsync", file.st_ino}, {"rename", 0}, {"fsync", folder.st_ino}};
+  EXPECT_EQ(flushes, want);
 }
 
 alignas(32) u8 cardWork[CARD_WORKAREA_SIZE];
