@@ -259,10 +259,8 @@ TEST_F(HostFiles, ATemporaryNameSwappedUnderTheWriterIsNeverPutInPlace) {
   } cases[] = {
       {"close", true, "is not the file written but a symbolic link"},
       {"close", false, "is not the file written but a symbolic link"},
-      {"rename", true,
-       "its temporary name was taken by a symbolic link as it was renamed; the target is left as it was"},
-      {"rename", false,
-       "its temporary name was taken by a symbolic link as it was renamed; the target is left as it was"},
+      {"rename", true, "once renamed, its name held a symbolic link; the target is left as it was"},
+      {"rename", false, "once renamed, its name held a symbolic link; the target is left as it was"},
   };
   swapVictim = dir + "/victim";
   std::ofstream(swapVictim) << "victim";
