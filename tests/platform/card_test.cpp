@@ -748,19 +748,29 @@ TEST_F(CardTest, ALinkOrFifoAtFormatTxtIsNoJournal) {
   }
 }
 
-// A listed save made a link to a file of the right size is not the save: the card mounts
-// as damaged, and a card mounted before the swap reads nothing through the link.
-TEST_F(CardTest, AListedSaveMadeALinkIsNotReadThroughIt) {
-  savedCard();
-  const std::string save = slot0() + "/GQZJ01-SAVE.dat", aside = root + "/aside.dat";
-  std::ofstream(aside, std::ios::binary) << std::string(8192, 'A');
-  CARDFileInfo fi;
-  ASSERT_EQ(CARDOpen(0, "SAVE", &fi), CARD_RESULT_READY);
-  fs::remove(save);
-  fs::create_symlink(aside, save);
-  u8 byte = 0;
-  EXPECT_EQ(read(&fi, &byte, 1, 0), CARD_RESULT_IO_ERROR);
-  EXPECT_EQ(mount(0), CARD_RESULT_BROKEN);
+// A card file made a link to a copy of itself (a listed save, card.txt, dir.bin) is not the
+// card's file: the card mounts as damaged, and a card mounted before the swap reads nothing
+// through the link.
+TEST_F(CardTest, ACardFileMadeALinkIsNotReadThroughIt) {
+  const Files healthy = savedCard();
+  for (const char* name : {"GQZJ01-SAVE.dat", "card.txt", "dir.bin"}) {
+    hostReset();
+    refill(slot0(), healthy);
+    hostCardSetRoot(root.c_str());
+    CARDInit();
+    ASSERT_EQ(mount(0), CARD_RESULT_READY) << name;
+    CARDFileInfo fi;
+    ASSERT_EQ(CARDOpen(0, "SAVE", &fi), CARD_RESULT_READY) << name;
+    const std::string file = slot0() + "/" + name, copy = root + "/" + name;
+    fs::copy_file(file, copy, fs::copy_options::overwrite_existing);
+    fs::remove(file);
+    fs::create_symlink(copy, file);
+    u8 byte = 0;
+    if (std::string(name).ends_with(".dat")) {
+      EXPECT_EQ(read(&fi, &byte, 1, 0), CARD_RESULT_IO_ERROR);
+    }
+    EXPECT_EQ(mount(0), CARD_RESULT_BROKEN) << name;
+  }
 }
 
 // Every card message says what is on the disk: a card file's temporary file found swapped

@@ -113,14 +113,20 @@ TEST_F(HostFiles, AFailedOrDroppedWriteLeavesTheOldFile) {
 }
 
 // The step a test makes fail, with what; and the swap it makes at a step (the temporary
-// file moved away, a link to the victim put under its name).
+// file moved away, a link to the victim put under its name; or, `hardLink`, a second name
+// given to the temporary file, nothing swapped).
 std::string faultStep;
 int faultCode = 0;
 int onFault(const char* step, const char*) { return faultStep == step ? faultCode : 0; }
 std::string swapStep, swapVictim;
+bool hardLink = false;
 void onSwapStep(const char* step, const char* path) {
   if (swapStep != step) return;
   const std::string temp = path;
+  if (hardLink) {
+    ASSERT_EQ(link(temp.c_str(), (temp + ".other").c_str()), 0);
+    return;
+  }
   ASSERT_EQ(std::rename(temp.c_str(), (temp + ".moved").c_str()), 0);
   ASSERT_EQ(symlink(swapVictim.c_str(), temp.c_str()), 0);
 }
@@ -249,30 +255,36 @@ TEST_F(HostFiles, ALinkAtTheTemporaryNameAboutToBeUsedIsNotWrittenThrough) {
 }
 
 // The temporary file swapped for a link before the rename (caught by the look before it) or
-// as it is renamed (caught by the look after it), over a file or where none is: the target
-// is as it was and no link, the link's file keeps its bytes, and the run ends with status 2.
+// as it is renamed (caught by the look after it), or given another name as it is renamed,
+// over a file or where none is: the target is as it was and no link, the link's file keeps
+// its bytes, the reason says what the name held, and the run ends with status 2.
 TEST_F(HostFiles, ATemporaryNameSwappedUnderTheWriterIsNeverPutInPlace) {
   const struct {
     const char* step;
     bool targetThere;
+    bool linked;  // a second name, not a swap
     const char* reason;
   } cases[] = {
-      {"close", true, "is not the file written but a symbolic link"},
-      {"close", false, "is not the file written but a symbolic link"},
-      {"rename", true, "once renamed, its name held a symbolic link; the target is left as it was"},
-      {"rename", false, "once renamed, its name held a symbolic link; the target is left as it was"},
+      {"close", true, false, "is not the file written but a symbolic link"},
+      {"close", false, false, "is not the file written but a symbolic link"},
+      {"rename", true, false, "once renamed, its name held a symbolic link; the target is left as it was"},
+      {"rename", false, false, "once renamed, its name held a symbolic link; the target is left as it was"},
+      {"rename", true, true,
+       "once renamed, its name held the file written, with another link to it; the target is left as it was"},
   };
   swapVictim = dir + "/victim";
   std::ofstream(swapVictim) << "victim";
   for (const auto& c : cases) {
     hostReset();
-    const std::string path = dir + "/" + c.step + (c.targetThere ? "-there" : "-none");
+    const std::string path = dir + "/" + c.step + (c.targetThere ? "-there" : "-none") + (c.linked ? "-linked" : "");
     if (c.targetThere) std::ofstream(path) << "old";
     swapStep = c.step;
+    hardLink = c.linked;
     hostSetFileStepHook(onSwapStep);
     std::string why;
     EXPECT_FALSE(hostWriteFileAtomic(path, "new", 3, &why)) << path;
     hostSetFileStepHook(nullptr);
+    hardLink = false;
     EXPECT_NE(why.find(c.reason), std::string::npos) << path << ": " << why;
     EXPECT_FALSE(fs::is_symlink(path)) << path;
     EXPECT_EQ(fs::exists(path) ? slurp(path) : "(none)", c.targetThere ? "old" : "(none)") << path;
