@@ -229,12 +229,15 @@ s32 completeFormat(Slot* s) {
   const std::string dir = slotDir(s->chan);
   const cardstore::Failure failure = cardstore::format(s->folder, geo, &committed);
   if (failure.error && !committed) return writeFailed(s, "format the card in", dir, failure);
-  // A format that failed past its commit has lost the old card; the load finishes it if the
-  // disk now lets it.
+  // A format that failed past its commit has lost the old card (its files may still be
+  // there: they go when the format is finished); the load finishes it if the disk now lets it.
   loadCard(s);
   if (failure.error && s->card.broken) {
     return writeFailed(s, "finish formatting the card in", dir, failure,
-                       "its old files are gone, and it reads as damaged until a format completes");
+                       cardstore::holdsDataFiles(s->folder)
+                           ? "its old files are still there, to be removed when a format completes, and it reads "
+                             "as damaged until then"
+                           : "its old files are gone, and it reads as damaged until a format completes");
   }
   return damaged(s) ? damageResult(s) : CARD_RESULT_READY;
 }

@@ -434,6 +434,12 @@ bool blank(const Folder& folder) {
   return true;
 }
 
+bool holdsDataFiles(const Folder& folder) {
+  std::vector<Entry> entries;
+  list(folder, &entries);
+  return std::any_of(entries.begin(), entries.end(), [](const Entry& f) { return f.regular && namedLikeData(f.name); });
+}
+
 bool loadGeometry(const Folder& folder, Geometry* geo) {
   std::vector<u8> text;
   bool broken = false;

@@ -112,6 +112,8 @@ bool blank(const Folder& folder);
 // card files go too. A card that card.txt marks as broken is read as it is: nothing of it
 // changes until a format.
 void load(const Folder& folder, Card* card, bool locked);
+// Whether the folder holds a card data file (a regular *.dat file).
+bool holdsDataFiles(const Folder& folder);
 // Reads only the geometry (probe); false when card.txt is missing or bad.
 bool loadGeometry(const Folder& folder, Geometry* geo);
 // The writes below fail leaving the folder as it was, except a format that fails after its

@@ -666,6 +666,25 @@ TEST_F(CardTest, AFormatThatFailsPastItsCommitSaysWhatItLeft) {
   EXPECT_EQ(freeFiles, 127);
 }
 
+// A format that fails past its commit before the old files are removed (dir.bin cannot be
+// put in place) says they are still there; the first mount that can finishes it.
+TEST_F(CardTest, AFormatThatFailsPastItsCommitWithItsFilesThereSaysSo) {
+  savedCard();
+  renameFault = "dir.bin";
+  hostSetFileFaultHook(failRename);
+  reported.clear();
+  hostOsSetReportSink(keepReport);
+  EXPECT_EQ(run(CARDFormatAsync(0, nullptr), 0), CARD_RESULT_IO_ERROR);
+  hostOsSetReportSink(nullptr);
+  hostSetFileFaultHook(nullptr);
+  EXPECT_EQ(reported, "card: slot 0: cannot finish formatting the card in " + slot0() +
+                          ": Input/output error (its old files are still there, to be removed when a format "
+                          "completes, and it reads as damaged until then)\n");
+  EXPECT_TRUE(fs::exists(slot0() + "/GQZJ01-SAVE.dat"));
+  EXPECT_EQ(mount(0), CARD_RESULT_READY);
+  EXPECT_FALSE(fs::exists(slot0() + "/GQZJ01-SAVE.dat"));
+}
+
 // A format lost past its commit is said even when an earlier write failed for the same
 // reason: the user was last told that the card was left as it was.
 TEST_F(CardTest, AFormatLostPastItsCommitIsSaidAfterAWriteFailedTheSameWay) {
