@@ -641,48 +641,45 @@ int failRename(const char* step, const char* path) {
                                                                                                                : 0;
 }
 
-// A format that fails after the old files are gone says so, reads as damaged, and is
-// finished by the first mount that can.
+// A format that fails past its commit says what it left: its old files gone (card.txt cannot
+// be put in place) or still there (dir.bin cannot). It reads as damaged, and the first mount
+// that can finishes it.
 TEST_F(CardTest, AFormatThatFailsPastItsCommitSaysWhatItLeft) {
-  ASSERT_EQ(mount(0), CARD_RESULT_READY);
-  CARDFileInfo fi;
-  ASSERT_EQ(create("SAVE", 8192, &fi), CARD_RESULT_READY);
-  renameFault = "card.txt";  // card.txt cannot be put in place
-  hostSetFileFaultHook(failRename);
-  reported.clear();
-  hostOsSetReportSink(keepReport);
-  EXPECT_EQ(run(CARDFormatAsync(0, nullptr), 0), CARD_RESULT_IO_ERROR);
-  hostOsSetReportSink(nullptr);
-  EXPECT_EQ(reported, "card: slot 0: cannot finish formatting the card in " + slot0() +
-                          ": Input/output error (its old files are gone, and it reads as damaged until a format "
-                          "completes)\n");
-  EXPECT_FALSE(fs::exists(slot0() + "/GQZJ01-SAVE.dat"));
-  EXPECT_EQ(mount(0), CARD_RESULT_BROKEN);
-  hostSetFileFaultHook(nullptr);
-  EXPECT_EQ(mount(0), CARD_RESULT_READY);
-  EXPECT_EQ(CARDOpen(0, "SAVE", &fi), CARD_RESULT_NO_FILE);
-  s32 freeBytes = 0, freeFiles = 0;
-  EXPECT_EQ(CARDFreeBlocks(0, &freeBytes, &freeFiles), CARD_RESULT_READY);
-  EXPECT_EQ(freeFiles, 127);
-}
-
-// A format that fails past its commit before the old files are removed (dir.bin cannot be
-// put in place) says they are still there; the first mount that can finishes it.
-TEST_F(CardTest, AFormatThatFailsPastItsCommitWithItsFilesThereSaysSo) {
-  savedCard();
-  renameFault = "dir.bin";
-  hostSetFileFaultHook(failRename);
-  reported.clear();
-  hostOsSetReportSink(keepReport);
-  EXPECT_EQ(run(CARDFormatAsync(0, nullptr), 0), CARD_RESULT_IO_ERROR);
-  hostOsSetReportSink(nullptr);
-  hostSetFileFaultHook(nullptr);
-  EXPECT_EQ(reported, "card: slot 0: cannot finish formatting the card in " + slot0() +
-                          ": Input/output error (its old files are still there, to be removed when a format "
-                          "completes, and it reads as damaged until then)\n");
-  EXPECT_TRUE(fs::exists(slot0() + "/GQZJ01-SAVE.dat"));
-  EXPECT_EQ(mount(0), CARD_RESULT_READY);
-  EXPECT_FALSE(fs::exists(slot0() + "/GQZJ01-SAVE.dat"));
+  const Files saved = savedCard();
+  const struct {
+    const char* fault;
+    const char* left;
+    bool saveThere;
+  } cases[] = {
+      {"card.txt", "its old files are gone, and it reads as damaged until a format completes", false},
+      {"dir.bin",
+       "its old files are still there, to be removed when a format completes, and it reads as damaged until then",
+       true},
+  };
+  for (const auto& c : cases) {
+    hostReset();
+    refill(slot0(), saved);
+    hostCardSetRoot(root.c_str());
+    CARDInit();
+    ASSERT_EQ(mount(0), CARD_RESULT_READY) << c.fault;
+    renameFault = c.fault;
+    hostSetFileFaultHook(failRename);
+    reported.clear();
+    hostOsSetReportSink(keepReport);
+    EXPECT_EQ(run(CARDFormatAsync(0, nullptr), 0), CARD_RESULT_IO_ERROR) << c.fault;
+    hostOsSetReportSink(nullptr);
+    EXPECT_EQ(reported, "card: slot 0: cannot finish formatting the card in " + slot0() + ": Input/output error (" +
+                            c.left + ")\n");
+    EXPECT_EQ(fs::exists(slot0() + "/GQZJ01-SAVE.dat"), c.saveThere) << c.fault;
+    EXPECT_EQ(mount(0), CARD_RESULT_BROKEN) << c.fault;
+    hostSetFileFaultHook(nullptr);
+    EXPECT_EQ(mount(0), CARD_RESULT_READY) << c.fault;
+    CARDFileInfo fi;
+    EXPECT_EQ(CARDOpen(0, "SAVE", &fi), CARD_RESULT_NO_FILE) << c.fault;
+    s32 freeBytes = 0, freeFiles = 0;
+    EXPECT_EQ(CARDFreeBlocks(0, &freeBytes, &freeFiles), CARD_RESULT_READY);
+    EXPECT_EQ(freeFiles, 127) << c.fault;
+  }
 }
 
 // A format lost past its commit is said even when an earlier write failed for the same
