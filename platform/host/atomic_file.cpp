@@ -185,7 +185,7 @@ bool HostAtomicFile::refuse(int code, const std::string& reason) {
 }
 
 // The target's folder, opened as a path only (a folder the user may not read can still be
-// written), and the names in it.
+// written), or the one the caller holds open (`folderFd`), and the names in it.
 bool HostAtomicFile::openFolder(const std::string& target, int folderFd) {
   abandon();
   target_ = target;
