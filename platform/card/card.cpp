@@ -65,10 +65,11 @@ struct Slot {
   std::deque<Injection> injections;
   std::deque<Notice> notices;  // callbacks waiting for the next pump point
   s32 completedWrites = 0;
-  // The last failed write reported: its errno value and what it left of the card.
-  int reportedError = 0;
+  // The last failed write reported: its reason and what it left of the card.
+  std::string reportedWhy;
   const char* reportedLeft = "";
-  cardstore::Lock lock;  // held from the card's insertion until the card root changes
+  // The slot folder, open and locked from the card's insertion until the card root changes.
+  cardstore::Folder folder;
   std::set<std::string> reportedStrays;
 };
 
@@ -110,12 +111,12 @@ bool takeInjection(Slot* s, HostCardOp op, Injection* out) {
 
 // A card write the host disk refused (full, read-only): the game sees an I/O error, the
 // user is told why and what it left of the card, once per slot while both stay the same.
-s32 writeFailed(Slot* s, const char* what, const std::string& path, int error,
+s32 writeFailed(Slot* s, const char* what, const std::string& path, const cardstore::Failure& failure,
                 const char* left = "the card is left as it was") {
-  if (s->reportedError != error || std::strcmp(s->reportedLeft, left) != 0) {
-    s->reportedError = error;
+  if (s->reportedWhy != failure.why || std::strcmp(s->reportedLeft, left) != 0) {
+    s->reportedWhy = failure.why;
     s->reportedLeft = left;
-    OSReport("card: slot %d: cannot %s %s: %s (%s)\n", s->chan, what, path.c_str(), std::strerror(error), left);
+    OSReport("card: slot %d: cannot %s %s: %s (%s)\n", s->chan, what, path.c_str(), failure.why.c_str(), left);
   }
   return CARD_RESULT_IO_ERROR;
 }
@@ -205,7 +206,7 @@ s32 openFileState(const Slot* s, const CARDFileInfo* fi) {
 
 // Loads the slot's card; each stray in the slot is named once.
 void loadCard(Slot* s) {
-  cardstore::load(slotDir(s->chan), &s->card, s->lock.held());
+  cardstore::load(s->folder, &s->card, s->folder.locked());
   for (const std::string& path : s->card.strays) {
     if (s->reportedStrays.insert(path).second) {
       OSReport("card: slot %d: %s is not a regular file, so no part of the card; it is left alone\n", s->chan,
@@ -226,14 +227,17 @@ s32 completeFormat(Slot* s) {
   geo.encoding = systemEncoding;
   bool committed = false;
   const std::string dir = slotDir(s->chan);
-  const int error = cardstore::format(dir, geo, &committed);
-  if (error && !committed) return writeFailed(s, "format the card in", dir, error);
-  // A format that failed past its commit has lost the old card; the load finishes it if the
-  // disk now lets it.
+  const cardstore::Failure failure = cardstore::format(s->folder, geo, &committed);
+  if (failure.error && !committed) return writeFailed(s, "format the card in", dir, failure);
+  // A format that failed past its commit has lost the old card (its files may still be
+  // there: they go when the format is finished); the load finishes it if the disk now lets it.
   loadCard(s);
-  if (error && s->card.broken) {
-    return writeFailed(s, "finish formatting the card in", dir, error,
-                       "its old files are gone, and it reads as damaged until a format completes");
+  if (failure.error && s->card.broken) {
+    return writeFailed(s, "finish formatting the card in", dir, failure,
+                       cardstore::holdsDataFiles(s->folder)
+                           ? "its old files are still there, to be removed when a format completes, and it reads "
+                             "as damaged until then"
+                           : "its old files are gone, and it reads as damaged until a format completes");
   }
   return damaged(s) ? damageResult(s) : CARD_RESULT_READY;
 }
@@ -243,8 +247,10 @@ s32 completeCreate(Slot* s) {
   const std::string dir = slotDir(s->chan);
   Card next = s->card;
   std::memcpy(next.entry(j.fileNo), j.data.data(), cardstore::kEntrySize);
-  if (int error = cardstore::createFile(dir, next, j.fileNo, static_cast<size_t>(j.length))) {
-    return writeFailed(s, "create", cardstore::dataPath(dir, j.data.data()), error);
+  if (const cardstore::Failure failure =
+          cardstore::createFile(s->folder, next, j.fileNo, static_cast<size_t>(j.length));
+      failure.error) {
+    return writeFailed(s, "create", cardstore::dataPath(dir, j.data.data()), failure);
   }
   s->card = std::move(next);
   *j.fileInfo = {s->chan, j.fileNo, j.length};
@@ -253,18 +259,21 @@ s32 completeCreate(Slot* s) {
 
 s32 completeRead(Slot* s) {
   Job& j = s->job;
-  std::string path = cardstore::dataPath(slotDir(s->chan), s->card.entry(j.fileNo));
-  return cardstore::readRange(path, j.readBuf, j.offset, j.length) ? CARD_RESULT_READY : CARD_RESULT_IO_ERROR;
+  const std::string name = cardstore::dataName(s->card.entry(j.fileNo));
+  return cardstore::readRange(s->folder, name, j.readBuf, j.offset, j.length) ? CARD_RESULT_READY
+                                                                              : CARD_RESULT_IO_ERROR;
 }
 
 s32 completeWrite(Slot* s) {
   Job& j = s->job;
-  std::string path = cardstore::dataPath(slotDir(s->chan), s->card.entry(j.fileNo));
+  const std::string name = cardstore::dataName(s->card.entry(j.fileNo));
   s32 length = fileLength(s, j.fileNo);
   std::vector<u8> bytes(static_cast<size_t>(length));
-  if (!cardstore::readRange(path, bytes.data(), 0, length)) return CARD_RESULT_IO_ERROR;
+  if (!cardstore::readRange(s->folder, name, bytes.data(), 0, length)) return CARD_RESULT_IO_ERROR;
   std::memcpy(bytes.data() + j.offset, j.data.data(), j.data.size());
-  if (int error = cardstore::replaceFile(path, bytes.data(), bytes.size())) return writeFailed(s, "write", path, error);
+  if (const cardstore::Failure failure = cardstore::replaceFile(s->folder, name, bytes.data(), bytes.size());
+      failure.error)
+    return writeFailed(s, "write", s->folder.pathOf(name), failure);
   ++s->completedWrites;
   return CARD_RESULT_READY;
 }
@@ -313,22 +322,27 @@ void putEntryName(u8* entry, const char* fileName) {
 
 // Puts the card of the slot directory in (an empty one is formatted first), or a fresh card
 // of `fresh` in place of whatever was there. A directory with missing or damaged files is
-// left as it is and reads as a broken card. 0, EWOULDBLOCK when another run holds the
-// slot's card, or the errno value of a directory that cannot be written (left as it was).
-// The slot is locked before anything in it is read or changed.
-int insertCard(Slot* s, const Geometry* fresh) {
+// left as it is and reads as a broken card. Done; EWOULDBLOCK when another run holds the
+// slot's card; or the failure of a directory that cannot be written (left as it was).
+// The slot is opened and locked before anything in it is read or changed.
+cardstore::Failure insertCard(Slot* s, const Geometry* fresh) {
   std::string dir = slotDir(s->chan);
   std::error_code ec;
   std::filesystem::create_directories(dir, ec);
-  if (ec) return ec.value();
-  if (s->lock.take(dir) == EWOULDBLOCK) return EWOULDBLOCK;
-  if (fresh || cardstore::blank(dir)) {
-    if (int error = cardstore::format(dir, fresh ? *fresh : cardstore::defaultGeometry())) return error;
+  if (ec) return {ec.value(), ec.message()};
+  if (const int error = s->folder.open(dir)) return {error, std::strerror(error)};
+  if (s->folder.lock() == EWOULDBLOCK) {
+    s->folder.close();
+    return {EWOULDBLOCK, "another run holds it"};
+  }
+  if (fresh || cardstore::blank(s->folder)) {
+    const cardstore::Failure failure = cardstore::format(s->folder, fresh ? *fresh : cardstore::defaultGeometry());
+    if (failure.error) return failure;
   }
   s->device = Device::Card;
   s->mounted = false;
   s->completedWrites = 0;
-  return 0;
+  return {};
 }
 
 }  // namespace
@@ -380,13 +394,13 @@ void hostCardSetRoot(const char* dir) {
     slots[i].mounted = false;
     abandonJob(&slots[i], CARD_RESULT_NO_CARD);
     slots[i].device = Device::None;
-    slots[i].lock.release();
+    slots[i].folder.close();
     if (cardstore::exists(slotDir(i))) {
-      const int error = insertCard(&slots[i], nullptr);
-      if (error == EWOULDBLOCK)
+      const cardstore::Failure failure = insertCard(&slots[i], nullptr);
+      if (failure.error == EWOULDBLOCK)
         OSReport("card: slot %d left empty, %s is in use by another run\n", i, slotDir(i).c_str());
-      else if (error)
-        OSReport("card: slot %d left empty, %s cannot hold a card: %s\n", i, slotDir(i).c_str(), std::strerror(error));
+      else if (failure.error)
+        OSReport("card: slot %d left empty, %s cannot hold a card: %s\n", i, slotDir(i).c_str(), failure.why.c_str());
     } else if (present(slotDir(i))) {
       OSReport("card: slot %d left empty, %s is not a folder\n", i, slotDir(i).c_str());
     }
@@ -401,10 +415,8 @@ void hostCardInsert(s32 chan, const HostCardSpec* fresh) {
     geo = {fresh->sizeBytes, fresh->sectorSize, fresh->maxFiles, fresh->encoding};
     if (!cardstore::geometryValid(geo)) hostFatal("hostCardInsert: no such card geometry");
   }
-  if (int error = insertCard(s, fresh ? &geo : nullptr)) {
-    hostFatal("hostCardInsert: cannot write a card in %s: %s", slotDir(chan).c_str(),
-              error == EWOULDBLOCK ? "another run holds it" : std::strerror(error));
-  }
+  if (const cardstore::Failure failure = insertCard(s, fresh ? &geo : nullptr); failure.error)
+    hostFatal("hostCardInsert: cannot write a card in %s: %s", slotDir(chan).c_str(), failure.why.c_str());
 }
 
 void hostCardInsertOther(s32 chan) {
@@ -427,9 +439,12 @@ void hostCardRemove(s32 chan) {
 void hostCardSetBroken(s32 chan, BOOL broken) {
   Slot* s = slotOf(chan);
   if (!s || !haveRoot) hostFatal("hostCardSetBroken: slot %d without a card root", chan);
+  cardstore::Folder unheld;
+  const cardstore::Folder* folder = &s->folder;
+  if (!folder->isOpen() && unheld.open(slotDir(chan)) == 0) folder = &unheld;
   Card c;
-  cardstore::load(slotDir(chan), &c, false);
-  if (cardstore::writeInfo(slotDir(chan), c.geo, broken != FALSE) != 0) {
+  cardstore::load(*folder, &c, false);
+  if (!folder->isOpen() || cardstore::writeInfo(*folder, c.geo, broken != FALSE).error != 0) {
     hostFatal("hostCardSetBroken: cannot write %s", slotDir(chan).c_str());
   }
   if (s->mounted) s->card.broken = broken != FALSE;
@@ -469,7 +484,7 @@ s32 CARDProbeEx(s32 chan, s32* memSize, s32* sectorSize) {
   if (s->device == Device::None) return CARD_RESULT_NO_CARD;
   if (s->device == Device::Other) return CARD_RESULT_WRONG_DEVICE;
   Geometry geo;
-  if (!cardstore::loadGeometry(slotDir(chan), &geo)) geo = cardstore::defaultGeometry();
+  if (!cardstore::loadGeometry(s->folder, &geo)) geo = cardstore::defaultGeometry();
   if (memSize) *memSize = static_cast<s32>((static_cast<s64>(geo.sizeBytes) * 8) >> 20);
   if (sectorSize) *sectorSize = geo.sectorSize;
   return CARD_RESULT_READY;
@@ -653,9 +668,8 @@ s32 CARDSetStatus(s32 chan, s32 fileNo, CARDStat* stat) {
   putBe16(e + cardstore::kEntIconFormat, stat->iconFormat);
   putBe16(e + cardstore::kEntIconSpeed, stat->iconSpeed);
   putBe32(e + cardstore::kEntCommentAddr, stat->commentAddr);
-  if (int error = cardstore::writeDirectory(slotDir(chan), next)) {
-    return finishDirect(s, writeFailed(s, "write", slotDir(chan) + "/dir.bin", error));
-  }
+  if (const cardstore::Failure failure = cardstore::writeDirectory(s->folder, next); failure.error)
+    return finishDirect(s, writeFailed(s, "write", s->folder.pathOf("dir.bin"), failure));
   s->card = std::move(next);
   stat->time = be32(e + cardstore::kEntTime);
   return finishDirect(s, CARD_RESULT_READY);

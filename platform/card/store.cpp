@@ -1,8 +1,10 @@
 // Slot directories: card.txt, dir.bin and one .dat file per card file.
 #include "platform/card/store.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -10,7 +12,6 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 
 #include "common/byteorder.h"
@@ -28,28 +29,42 @@ constexpr const char* kDirFile = "dir.bin";
 // happened; whatever of it is not done yet is finished at the next load.
 constexpr const char* kFormatFile = "format.txt";
 
-std::string join(const std::string& dir, const std::string& name) { return dir + "/" + name; }
-
 // card.txt is a few short lines; dir.bin holds at most 1024 entries.
 constexpr size_t kInfoMax = 4096;
 constexpr size_t kDirMax = 1024 * kEntrySize;
 
-// The whole file, or false when it cannot be read or holds more than `limit` bytes (a slot
-// folder's file may be anything, /dev/zero included).
-bool readAll(const std::string& path, size_t limit, std::vector<u8>* out) {
+Failure failed(int error) { return {error, std::strerror(error)}; }
+
+// A writer's failure: its own words when it refused for what it found under a name, the
+// system's text when a call failed ("what: why" ends with that text).
+Failure failed(const HostAtomicFile& file) {
+  const std::string plain = std::strerror(file.error());
+  return {file.error(), file.reason().ends_with(": " + plain) ? plain : file.reason()};
+}
+
+// The whole file, or false when it is not a regular file, cannot be read or holds more than
+// `limit` bytes (a slot folder's file may be anything, /dev/zero included).
+bool readAll(const Folder& folder, const std::string& name, size_t limit, std::vector<u8>* out) {
   std::string bytes;
-  if (!hostReadRegularFile(path.c_str(), "card file", limit, &bytes, nullptr, 0)) return false;
+  if (!hostReadRegularFileAt(folder.fd(), name, folder.pathOf(name).c_str(), "card file", limit, &bytes, nullptr, 0))
+    return false;
   out->assign(bytes.begin(), bytes.end());
   return true;
+}
+
+// What the folder entry `name` is, the entry itself (a link is not followed): false when
+// there is nothing under the name.
+bool look(const Folder& folder, const std::string& name, struct stat* st) {
+  return fstatat(folder.fd(), name.c_str(), st, AT_SYMLINK_NOFOLLOW) == 0;
 }
 
 s64 writeBudget = -1;  // bytes card files may still take (tests), -1 no limit
 int budgetError = 0;
 
-// The first half of a replace: `bytes` go to a fresh temporary file beside `path`, flushed
-// to the disk. 0, or errno with nothing left.
-int stage(HostAtomicFile* file, const std::string& path, const void* bytes, size_t size) {
-  if (!file->open(path)) return file->error();
+// The first half of a replace: `bytes` go to a fresh temporary file beside the card file
+// `name`, flushed to the disk. Done, or failed with nothing left.
+Failure stage(HostAtomicFile* file, const Folder& folder, const std::string& name, const void* bytes, size_t size) {
+  if (!file->openIn(folder.fd(), folder.pathOf(name))) return failed(*file);
   size_t allowed = size;
   int error = 0;
   if (writeBudget >= 0) {
@@ -59,34 +74,58 @@ int stage(HostAtomicFile* file, const std::string& path, const void* bytes, size
     }
     writeBudget -= static_cast<s64>(allowed);
   }
-  if (!file->write(bytes, allowed)) return file->error();
-  if (error) file->abandon();
-  return error;
+  if (!file->write(bytes, allowed)) return failed(*file);
+  if (!error) return {};
+  file->abandon();
+  return failed(error);
 }
 
 // The second half: the temporary file takes the place of the file.
-int commit(HostAtomicFile* file) { return file->commit() ? 0 : file->error(); }
+Failure commit(HostAtomicFile* file) { return file->commit() ? Failure{} : failed(*file); }
 
-// The folder entry itself is a regular file (a link to one is not).
-bool regular(const fs::directory_entry& f) {
-  std::error_code ec;
-  return f.symlink_status(ec).type() == fs::file_type::regular;
+// A folder entry: its name, and whether the entry itself is a regular file (a link to one
+// is not).
+struct Entry {
+  std::string name;
+  bool regular;
+};
+
+// The folder's entries; 0, or the errno value when it cannot be listed.
+int list(const Folder& folder, std::vector<Entry>* entries) {
+  entries->clear();
+  const int fd = ::openat(folder.fd(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return errno;
+  DIR* d = fdopendir(fd);
+  if (!d) {
+    const int error = errno;
+    ::close(fd);
+    return error;
+  }
+  errno = 0;
+  while (const dirent* e = readdir(d)) {
+    const std::string name = e->d_name;
+    if (name == "." || name == "..") continue;
+    struct stat st;
+    entries->push_back({name, look(folder, name, &st) && S_ISREG(st.st_mode)});
+    errno = 0;
+  }
+  const int error = errno;
+  closedir(d);
+  return error;
 }
 
-std::string nameOf(const fs::directory_entry& f) { return f.path().filename().string(); }
-
-bool dataName(const std::string& name) { return name.size() > 4 && name.ends_with(".dat"); }
+bool namedLikeData(const std::string& name) { return name.size() > 4 && name.ends_with(".dat"); }
 
 // The names a card keeps in its slot.
 bool cardFileName(const std::string& name) {
-  return name == kInfoFile || name == kDirFile || name == kFormatFile || dataName(name);
+  return name == kInfoFile || name == kDirFile || name == kFormatFile || namedLikeData(name);
 }
 
 // A temporary file the one writer makes beside a card file (NAME.TAG.tmp): with no write
 // of this run under way and the slot locked, a leftover of a write that was ended.
-bool leftover(const fs::directory_entry& f) {
-  const std::string name = nameOf(f);
-  if (!regular(f) || !name.ends_with(".tmp") || name.size() < 6) return false;
+bool leftover(const Entry& f) {
+  const std::string& name = f.name;
+  if (!f.regular || !name.ends_with(".tmp") || name.size() < 6) return false;
   const size_t dot = name.rfind('.', name.size() - 5);
   if (dot == std::string::npos || dot == 0) return false;
   const std::string base = name.substr(0, dot);
@@ -94,42 +133,45 @@ bool leftover(const fs::directory_entry& f) {
 }
 
 // The file names the directory lists (none for a directory of the wrong size).
-std::vector<std::string> listedNames(const std::string& dir, const Card& card) {
+std::vector<std::string> listedNames(const Card& card) {
   std::vector<std::string> names;
   if (card.directory.size() != static_cast<size_t>(card.geo.maxFiles) * kEntrySize) return names;
   for (s32 i = 0; i < card.geo.maxFiles; ++i) {
-    if (card.used(i)) names.push_back(fs::path(dataPath(dir, card.entry(i))).filename().string());
+    if (card.used(i)) names.push_back(dataName(card.entry(i)));
   }
   return names;
 }
 
+bool isListed(const std::vector<std::string>& listed, const std::string& name) {
+  return std::find(listed.begin(), listed.end(), name) != listed.end();
+}
+
 // Named like a card file or a temporary one, but not a regular file (a folder, a link, a
 // FIFO) and not a file the directory lists: nothing of the card, left alone.
-bool stray(const fs::directory_entry& f, const std::vector<std::string>& listed) {
-  const std::string name = nameOf(f);
-  if (regular(f) || !(dataName(name) || name.ends_with(".tmp"))) return false;
-  return std::find(listed.begin(), listed.end(), name) == listed.end();
+bool stray(const Entry& f, const std::vector<std::string>& listed) {
+  if (f.regular || !(namedLikeData(f.name) || f.name.ends_with(".tmp"))) return false;
+  return !isListed(listed, f.name);
 }
 
 // Removes every entry of the folder that `which` picks, then flushes the folder.
 template <typename Pick>
-int removeFiles(const std::string& dir, Pick which) {
-  std::error_code ec;
+Failure removeFiles(const Folder& folder, Pick which) {
+  std::vector<Entry> entries;
+  int error = list(folder, &entries);
   std::vector<std::string> picked;
-  for (const auto& f : fs::directory_iterator(dir, ec)) {
-    if (which(f)) picked.push_back(f.path().string());
+  for (const Entry& f : entries) {
+    if (which(f)) picked.push_back(folder.pathOf(f.name));
   }
-  int error = ec ? ec.value() : 0;
   for (const std::string& path : picked) {
-    const int removeError = hostRemoveFile(path);
+    const int removeError = hostRemoveFileAt(folder.fd(), path);
     if (!error) error = removeError;
   }
-  if (!error && !picked.empty()) hostSyncFolder(join(dir, kDirFile));
-  return error;
+  if (!error && !picked.empty()) hostSyncFolderAfterRemoving(folder.fd(), picked.front(), picked.size() - 1);
+  return error ? failed(error) : Failure{};
 }
 
-int removeLeftovers(const std::string& dir) {
-  return removeFiles(dir, [](const fs::directory_entry& f) { return leftover(f); });
+Failure removeLeftovers(const Folder& folder) {
+  return removeFiles(folder, [](const Entry& f) { return leftover(f); });
 }
 
 std::string infoText(const Geometry& geo, bool broken) {
@@ -185,10 +227,10 @@ bool parseInfo(const std::vector<u8>& text, Geometry* geo, bool* broken) {
   return true;
 }
 
-// A used entry must name a file of whole sectors that is there beside dir.bin, once, and
-// every data file beside dir.bin must belong to an entry. A leftover temporary file is an
-// interrupted replace whose original is still whole, so it does not count.
-bool directoryValid(const std::string& dir, const Card& card, const std::vector<std::string>& listed) {
+// A used entry must name a regular file of whole sectors that is there beside dir.bin, once,
+// and every data file beside dir.bin must belong to an entry. A leftover temporary file is
+// an interrupted replace whose original is still whole, so it does not count.
+bool directoryValid(const Folder& folder, const Card& card, const std::vector<std::string>& listed) {
   if (card.directory.size() != static_cast<size_t>(card.geo.maxFiles) * kEntrySize) return false;
   s64 blocks = 0;
   s32 dataFiles = 0;
@@ -199,9 +241,10 @@ bool directoryValid(const std::string& dir, const Card& card, const std::vector<
     s32 n = be16(e + kEntBlocks);
     if (n == 0) return false;
     blocks += n;
-    std::error_code ec;
-    auto size = fs::file_size(dataPath(dir, e), ec);
-    if (ec || size != static_cast<u64>(n) * static_cast<u64>(card.geo.sectorSize)) return false;
+    struct stat st;
+    if (!look(folder, dataName(e), &st) || !S_ISREG(st.st_mode) ||
+        static_cast<u64>(st.st_size) != static_cast<u64>(n) * static_cast<u64>(card.geo.sectorSize))
+      return false;
     for (s32 j = 0; j < i; ++j) {
       if (card.used(j) && std::memcmp(card.entry(j), e, 6) == 0 &&
           std::memcmp(card.entry(j) + kEntFileName, e + kEntFileName, 32) == 0) {
@@ -210,70 +253,84 @@ bool directoryValid(const std::string& dir, const Card& card, const std::vector<
     }
     ++dataFiles;
   }
-  std::error_code ec;
-  for (const auto& f : fs::directory_iterator(dir, ec)) {
-    if (dataName(nameOf(f)) && !stray(f, listed) && --dataFiles < 0) return false;
+  std::vector<Entry> entries;
+  if (list(folder, &entries) != 0) return false;
+  for (const Entry& f : entries) {
+    if (namedLikeData(f.name) && !stray(f, listed) && --dataFiles < 0) return false;
   }
-  return !ec && dataFiles == 0 && blocks <= card.geo.userBlocks();
+  return dataFiles == 0 && blocks <= card.geo.userBlocks();
 }
 
 // The empty directory and the card.txt of a format, staged.
-int stageFormat(const std::string& dir, const Geometry& geo, HostAtomicFile* dirTemp, HostAtomicFile* infoTemp) {
+Failure stageFormat(const Folder& folder, const Geometry& geo, HostAtomicFile* dirTemp, HostAtomicFile* infoTemp) {
   const std::vector<u8> entries(static_cast<size_t>(geo.maxFiles) * kEntrySize, 0xFF);
   const std::string text = infoText(geo, false);
-  int error = stage(dirTemp, join(dir, kDirFile), entries.data(), entries.size());
-  return error ? error : stage(infoTemp, join(dir, kInfoFile), text.data(), text.size());
+  Failure failure = stage(dirTemp, folder, kDirFile, entries.data(), entries.size());
+  return failure.error ? failure : stage(infoTemp, folder, kInfoFile, text.data(), text.size());
 }
 
 // A format past its journal: the new directory first (so the old one never names files that
 // are gone), then the data files it no longer lists, card.txt, and the journal.
-int finishFormat(const std::string& dir, HostAtomicFile* dirTemp, HostAtomicFile* infoTemp) {
-  int error = commit(dirTemp);
-  if (!error) error = removeFiles(dir, [](const fs::directory_entry& f) { return regular(f) && dataName(nameOf(f)); });
-  if (!error) error = commit(infoTemp);
-  if (!error) error = hostRemoveFile(join(dir, kFormatFile));
-  if (!error) hostSyncFolder(join(dir, kFormatFile));
-  return error;
+Failure finishFormat(const Folder& folder, HostAtomicFile* dirTemp, HostAtomicFile* infoTemp) {
+  Failure failure = commit(dirTemp);
+  if (!failure.error) failure = removeFiles(folder, [](const Entry& f) { return f.regular && namedLikeData(f.name); });
+  if (!failure.error) failure = commit(infoTemp);
+  if (failure.error) return failure;
+  const std::string journal = folder.pathOf(kFormatFile);
+  if (const int error = hostRemoveFileAt(folder.fd(), journal)) return failed(error);
+  hostSyncFolderAfterRemoving(folder.fd(), journal, 0);
+  return {};
 }
 
 // A journal left by a format that was ended: the format is finished now. 0 when there is
-// none or it is done, else errno (the card then reads as damaged). A journal that does not
-// parse is not one this store wrote whole, and goes.
-int finishInterruptedFormat(const std::string& dir) {
-  const std::string path = join(dir, kFormatFile);
-  std::error_code ec;
-  if (fs::symlink_status(path, ec).type() == fs::file_type::not_found) return 0;
+// none or it is done, else errno (the card then reads as damaged). Only a regular file is a
+// journal (anything else there is left as it is); one that does not parse is not one this
+// store wrote whole, and goes.
+int finishInterruptedFormat(const Folder& folder) {
+  struct stat st;
+  if (!look(folder, kFormatFile, &st) || !S_ISREG(st.st_mode)) return 0;
   std::vector<u8> text;
   Geometry geo{};
   bool broken = false;
-  if (!readAll(path, kInfoMax, &text) || !parseInfo(text, &geo, &broken)) {
-    return hostRemoveFile(path);
+  if (!readAll(folder, kFormatFile, kInfoMax, &text) || !parseInfo(text, &geo, &broken)) {
+    if (!look(folder, kFormatFile, &st) || !S_ISREG(st.st_mode)) return 0;  // swapped meanwhile: no journal
+    return hostRemoveFileAt(folder.fd(), folder.pathOf(kFormatFile));
   }
   HostAtomicFile dirTemp, infoTemp;
-  const int error = stageFormat(dir, geo, &dirTemp, &infoTemp);
-  return error ? error : finishFormat(dir, &dirTemp, &infoTemp);
+  Failure failure = stageFormat(folder, geo, &dirTemp, &infoTemp);
+  if (!failure.error) failure = finishFormat(folder, &dirTemp, &infoTemp);
+  return failure.error;
 }
 
 // A data file that the directory does not list and that holds only zero bytes is a create
 // that was ended between its two renames (the file is made zeroed, then listed): it goes, and
 // the card is the one before the create. Any other unlisted file is left for directoryValid.
-void removeInterruptedCreates(const std::string& dir, const Card& card, const std::vector<std::string>& listed) {
+void removeInterruptedCreates(const Folder& folder, const Card& card, const std::vector<std::string>& listed) {
   if (card.directory.size() != static_cast<size_t>(card.geo.maxFiles) * kEntrySize) return;
-  removeFiles(dir, [&](const fs::directory_entry& f) {
-    const std::string name = nameOf(f);
+  removeFiles(folder, [&](const Entry& f) {
     std::vector<u8> bytes;
-    if (!regular(f) || !dataName(name) || std::find(listed.begin(), listed.end(), name) != listed.end()) return false;
-    if (!readAll(f.path().string(), static_cast<size_t>(card.geo.sizeBytes), &bytes)) return false;
+    if (!f.regular || !namedLikeData(f.name) || isListed(listed, f.name)) return false;
+    if (!readAll(folder, f.name, static_cast<size_t>(card.geo.sizeBytes), &bytes)) return false;
     return std::all_of(bytes.begin(), bytes.end(), [](u8 b) { return b == 0; });
   });
 }
 
 // Whether card.txt parses and marks the card as broken.
-bool markedBroken(const std::string& dir) {
+bool markedBroken(const Folder& folder) {
   std::vector<u8> text;
   Geometry geo{};
   bool broken = false;
-  return readAll(join(dir, kInfoFile), kInfoMax, &text) && parseInfo(text, &geo, &broken) && broken;
+  return readAll(folder, kInfoFile, kInfoMax, &text) && parseInfo(text, &geo, &broken) && broken;
+}
+
+// What stands in the way of a format before it changes anything: a folder under a name it
+// puts a file at (a folder is never removed). Empty when nothing does.
+std::string formatBlocked(const Folder& folder) {
+  for (const char* name : {kInfoFile, kDirFile, kFormatFile}) {
+    struct stat st;
+    if (look(folder, name, &st) && S_ISDIR(st.st_mode)) return folder.pathOf(name) + " is a folder";
+  }
+  return "";
 }
 
 }  // namespace
@@ -314,100 +371,120 @@ bool exists(const std::string& dir) {
   return fs::is_directory(dir, ec);
 }
 
-Lock::Lock(Lock&& other) noexcept : fd_(other.fd_), dir_(std::move(other.dir_)) { other.fd_ = -1; }
+Folder::Folder(Folder&& other) noexcept : fd_(other.fd_), locked_(other.locked_), path_(std::move(other.path_)) {
+  other.fd_ = -1;
+  other.locked_ = false;
+}
 
-Lock& Lock::operator=(Lock&& other) noexcept {
+Folder& Folder::operator=(Folder&& other) noexcept {
   if (this != &other) {
-    release();
+    close();
     fd_ = other.fd_;
-    dir_ = std::move(other.dir_);
+    locked_ = other.locked_;
+    path_ = std::move(other.path_);
     other.fd_ = -1;
+    other.locked_ = false;
   }
   return *this;
 }
 
-// flock on the folder itself: no file of the slot is made or touched for it. The descriptor
-// is closed on exec, so a program run again takes the lock afresh.
-int Lock::take(const std::string& dir) {
-  if (fd_ >= 0 && dir_ == dir) return 0;
-  release();
-  const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+// Opened for reading when it may be (a lock needs that), else as a path only. The
+// descriptor is closed on exec, so a program run again takes the folder and its lock afresh.
+int Folder::open(const std::string& dir) {
+  struct stat now, held;
+  if (fd_ >= 0 && path_ == dir && ::stat(dir.c_str(), &now) == 0 && fstat(fd_, &held) == 0 &&
+      now.st_dev == held.st_dev && now.st_ino == held.st_ino)
+    return 0;
+  close();
+  int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0 && errno == EACCES) fd = ::open(dir.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return errno;
-  int locked;
-  while ((locked = flock(fd, LOCK_EX | LOCK_NB)) != 0 && errno == EINTR) {
-  }
-  if (locked != 0) {
-    const int error = errno;
-    ::close(fd);
-    return error;
-  }
   fd_ = fd;
-  dir_ = dir;
+  path_ = dir;
   return 0;
 }
 
-void Lock::release() {
+// flock on the folder itself: no file of the slot is made or touched for it.
+int Folder::lock() {
+  if (locked_) return 0;
+  if (fd_ < 0) return EBADF;
+  int taken;
+  while ((taken = flock(fd_, LOCK_EX | LOCK_NB)) != 0 && errno == EINTR) {
+  }
+  if (taken != 0) return errno;
+  locked_ = true;
+  return 0;
+}
+
+void Folder::close() {
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
-  dir_.clear();
+  locked_ = false;
+  path_.clear();
 }
 
-bool blank(const std::string& dir) {
-  std::error_code ec;
-  if (!fs::exists(dir, ec)) return true;
-  if (!fs::is_directory(dir, ec)) return false;
+bool blank(const Folder& folder) {
   // Temporary files are never part of a card, nor are strays: a folder holding only those is
   // a first format that did not get as far as its commit.
-  for (const auto& f : fs::directory_iterator(dir, ec)) {
-    if (!(regular(f) && nameOf(f).ends_with(".tmp")) && !stray(f, {})) return false;
+  std::vector<Entry> entries;
+  if (list(folder, &entries) != 0) return false;
+  for (const Entry& f : entries) {
+    if (!(f.regular && f.name.ends_with(".tmp")) && !stray(f, {})) return false;
   }
-  return !ec;
+  return true;
 }
 
-bool loadGeometry(const std::string& dir, Geometry* geo) {
+bool holdsDataFiles(const Folder& folder) {
+  std::vector<Entry> entries;
+  list(folder, &entries);
+  return std::any_of(entries.begin(), entries.end(), [](const Entry& f) { return f.regular && namedLikeData(f.name); });
+}
+
+bool loadGeometry(const Folder& folder, Geometry* geo) {
   std::vector<u8> text;
   bool broken = false;
-  return readAll(join(dir, kInfoFile), kInfoMax, &text) && parseInfo(text, geo, &broken);
+  return readAll(folder, kInfoFile, kInfoMax, &text) && parseInfo(text, geo, &broken);
 }
 
-void load(const std::string& dir, Card* card, bool locked) {
+void load(const Folder& folder, Card* card, bool locked) {
   // A card marked as broken is left as it is, interrupted writes and all, for the game to
   // format: settling it could only remove more of what a user may want back.
-  const bool settle = !markedBroken(dir);
-  if (settle && locked) removeLeftovers(dir);
-  const int unfinished = settle ? finishInterruptedFormat(dir) : 0;
+  const bool settle = !markedBroken(folder);
+  if (settle && locked) removeLeftovers(folder);
+  const int unfinished = settle ? finishInterruptedFormat(folder) : 0;
   card->geo = defaultGeometry();
   card->broken = true;
   card->directory.assign(static_cast<size_t>(card->geo.maxFiles) * kEntrySize, 0xFF);
   std::vector<u8> text, entries;
   bool broken = false;
-  if (readAll(join(dir, kInfoFile), kInfoMax, &text) && parseInfo(text, &card->geo, &broken)) {
+  if (readAll(folder, kInfoFile, kInfoMax, &text) && parseInfo(text, &card->geo, &broken)) {
     card->directory.assign(static_cast<size_t>(card->geo.maxFiles) * kEntrySize, 0xFF);
-    if (readAll(join(dir, kDirFile), kDirMax, &entries)) {
+    if (readAll(folder, kDirFile, kDirMax, &entries)) {
       card->directory = std::move(entries);
-      const std::vector<std::string> listed = listedNames(dir, *card);
-      if (settle) removeInterruptedCreates(dir, *card, listed);
-      card->broken = broken || unfinished != 0 || !directoryValid(dir, *card, listed);
+      const std::vector<std::string> listed = listedNames(*card);
+      if (settle) removeInterruptedCreates(folder, *card, listed);
+      card->broken = broken || unfinished != 0 || !directoryValid(folder, *card, listed);
       if (card->directory.size() != static_cast<size_t>(card->geo.maxFiles) * kEntrySize) {
         card->directory.assign(static_cast<size_t>(card->geo.maxFiles) * kEntrySize, 0xFF);
       }
     }
   }
   card->strays.clear();
-  const std::vector<std::string> listed = listedNames(dir, *card);
-  std::error_code ec;
-  for (const auto& f : fs::directory_iterator(dir, ec)) {
-    if (stray(f, listed)) card->strays.push_back(f.path().string());
+  const std::vector<std::string> listed = listedNames(*card);
+  std::vector<Entry> found;
+  list(folder, &found);
+  for (const Entry& f : found) {
+    if (stray(f, listed)) card->strays.push_back(folder.pathOf(f.name));
   }
 }
 
-int writeInfo(const std::string& dir, const Geometry& geo, bool broken) {
+Failure writeInfo(const Folder& folder, const Geometry& geo, bool broken) {
   const std::string text = infoText(geo, broken);
-  return replaceFile(join(dir, kInfoFile), text.data(), text.size());
+  return replaceFile(folder, kInfoFile, text.data(), text.size());
 }
 
-int writeDirectory(const std::string& dir, const Card& card) {
-  return replaceFile(join(dir, kDirFile), card.directory.data(), card.directory.size());
+Failure writeDirectory(const Folder& folder, const Card& card) {
+  return replaceFile(folder, kDirFile, card.directory.data(), card.directory.size());
 }
 
 // Every new file is written and flushed before anything of the old card goes, so that a
@@ -415,58 +492,67 @@ int writeDirectory(const std::string& dir, const Card& card) {
 // happens at one rename, that of its journal (format.txt); the rest follows from it: the
 // empty directory, the old data files removed, card.txt, the journal removed. A kill after
 // the journal is in place is finished by the next load.
-int format(const std::string& dir, const Geometry& geo, bool* committed) {
-  hostFileStep("card write", dir);
+Failure format(const Folder& folder, const Geometry& geo, bool* committed) {
+  hostFileStep("card write", folder.path());
   if (committed) *committed = false;
-  std::error_code ec;
-  fs::create_directories(dir, ec);
-  if (ec) return ec.value();
-  if (int error = removeLeftovers(dir)) return error;  // interrupted replaces, not part of the card
+  if (const std::string blocked = formatBlocked(folder); !blocked.empty()) return {EISDIR, blocked};
+  if (Failure failure = removeLeftovers(folder); failure.error) return failure;  // not part of the card
   const std::string text = infoText(geo, false);
   HostAtomicFile journal, dirTemp, infoTemp;
-  int error = stage(&journal, join(dir, kFormatFile), text.data(), text.size());
-  if (!error) error = stageFormat(dir, geo, &dirTemp, &infoTemp);
-  if (!error) error = commit(&journal);
-  if (error) return error;
+  Failure failure = stage(&journal, folder, kFormatFile, text.data(), text.size());
+  if (!failure.error) failure = stageFormat(folder, geo, &dirTemp, &infoTemp);
+  if (!failure.error) failure = commit(&journal);
+  if (failure.error) return failure;
   if (committed) *committed = true;
-  return finishFormat(dir, &dirTemp, &infoTemp);
+  return finishFormat(folder, &dirTemp, &infoTemp);
 }
 
-int createFile(const std::string& dir, const Card& next, s32 fileNo, size_t size) {
-  hostFileStep("card write", dir);
-  const std::string data = dataPath(dir, next.entry(fileNo)), dirFile = join(dir, kDirFile);
+Failure createFile(const Folder& folder, const Card& next, s32 fileNo, size_t size) {
+  hostFileStep("card write", folder.path());
+  const std::string data = dataName(next.entry(fileNo));
   const std::vector<u8> zeros(size, 0);
   HostAtomicFile dataTemp, dirTemp;
-  int error = stage(&dataTemp, data, zeros.data(), zeros.size());
-  if (!error) error = stage(&dirTemp, dirFile, next.directory.data(), next.directory.size());
-  if (!error) error = commit(&dataTemp);
-  if (!error && (error = commit(&dirTemp)) != 0) hostRemoveFile(data);
-  return error;
+  Failure failure = stage(&dataTemp, folder, data, zeros.data(), zeros.size());
+  if (!failure.error) failure = stage(&dirTemp, folder, kDirFile, next.directory.data(), next.directory.size());
+  if (!failure.error) failure = commit(&dataTemp);
+  if (!failure.error && (failure = commit(&dirTemp)).error) hostRemoveFileAt(folder.fd(), folder.pathOf(data));
+  return failure;
 }
 
-std::string dataPath(const std::string& dir, const u8* entry) {
+std::string dataName(const u8* entry) {
   std::string name;
   escape(&name, entry + kEntGameName, 4);
   escape(&name, entry + kEntCompany, 2);
   name.push_back('-');
   escape(&name, entry + kEntFileName, nameLength(entry + kEntFileName));
   name += ".dat";
-  return join(dir, name);
+  return name;
 }
 
-bool readRange(const std::string& path, void* buf, s32 offset, s32 length) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  in.seekg(offset);
-  in.read(static_cast<char*>(buf), length);
-  return in.gcount() == length;
+std::string dataPath(const std::string& dir, const u8* entry) { return dir + "/" + dataName(entry); }
+
+bool readRange(const Folder& folder, const std::string& name, void* buf, s32 offset, s32 length) {
+  if (offset < 0 || length < 0) return false;
+  const int fd = ::openat(folder.fd(), name.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat st;
+  bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size >= static_cast<off_t>(offset) + length;
+  char* p = static_cast<char*>(buf);
+  for (off_t at = offset, left = length; ok && left > 0;) {
+    const ssize_t n = pread(fd, p, static_cast<size_t>(left), at);
+    if (n < 0 && errno == EINTR) continue;
+    ok = n > 0;
+    if (ok) p += n, at += n, left -= n;
+  }
+  ::close(fd);
+  return ok;
 }
 
-int replaceFile(const std::string& path, const void* bytes, size_t size) {
-  hostFileStep("card write", path);
+Failure replaceFile(const Folder& folder, const std::string& name, const void* bytes, size_t size) {
+  hostFileStep("card write", folder.pathOf(name));
   HostAtomicFile temp;
-  const int error = stage(&temp, path, bytes, size);
-  return error ? error : commit(&temp);
+  const Failure failure = stage(&temp, folder, name, bytes, size);
+  return failure.error ? failure : commit(&temp);
 }
 
 void failWritesAfter(s64 bytes, int error) {

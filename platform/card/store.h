@@ -56,63 +56,91 @@ s32 nameLength(const u8* name);
 
 bool exists(const std::string& dir);
 
-// The advisory lock a run holds on a slot folder while the slot has its card, so that one
-// card is never two runs' at once. The kernel drops it when the process ends, however it
-// ends, so a killed run never leaves a card locked.
-class Lock {
+// A slot folder held open: every name of the card is read, written and removed in this very
+// folder, so that a folder renamed while the slot has it, and another put at its path, never
+// has a file changed by the slot (a write then fails: its folder was moved). It also holds
+// the advisory lock a run holds on the slot while the slot has its card, so that one card is
+// never two runs' at once; the kernel drops the lock when the process ends, however it ends,
+// so a killed run never leaves a card locked.
+class Folder {
  public:
-  Lock() = default;
-  ~Lock() { release(); }
-  Lock(Lock&& other) noexcept;
-  Lock& operator=(Lock&& other) noexcept;
-  // 0 once this object holds the lock on `dir` (held already: kept); EWOULDBLOCK when
-  // another run holds it; another errno value when the folder cannot be locked (a file
-  // system without locks: the slot is used unlocked, held() false).
-  int take(const std::string& dir);
-  void release();
-  bool held() const { return fd_ >= 0; }
+  Folder() = default;
+  ~Folder() { close(); }
+  Folder(Folder&& other) noexcept;
+  Folder& operator=(Folder&& other) noexcept;
+  // 0 once the folder at `dir` is open here (that very folder open already: kept, its lock
+  // too), else the errno value.
+  int open(const std::string& dir);
+  // 0 once this object holds the lock (held already: kept); EWOULDBLOCK when another run
+  // holds it; another errno value when the folder cannot be locked (a file system without
+  // locks, a folder that cannot be read: the slot is used unlocked, locked() false).
+  int lock();
+  void close();
+  bool isOpen() const { return fd_ >= 0; }
+  bool locked() const { return locked_; }
+  int fd() const { return fd_; }
+  const std::string& path() const { return path_; }
+  std::string pathOf(const std::string& name) const { return path_ + "/" + name; }
 
  private:
   int fd_ = -1;
-  std::string dir_;
+  bool locked_ = false;
+  std::string path_;
 };
 
-// A fresh slot: the directory is absent or holds nothing but temporary files (what a first
-// format that was ended before its commit leaves) and strays. Anything else is a card,
-// damaged or not, and is never formatted without the game asking for it.
-bool blank(const std::string& dir);
+// A write's outcome: `error` 0 when it is done, else its errno value (ENOSPC for a full disk,
+// EROFS for a read-only one) and `why`, the reason in words: the system's text of the
+// errno value, or the writer's own words when it found something else than its file under
+// a name (a link, a FIFO, a folder swapped in; its folder moved).
+struct Failure {
+  int error = 0;
+  std::string why;
+};
+
+// A fresh slot: the directory holds nothing but temporary files (what a first format that
+// was ended before its commit leaves) and strays. Anything else is a card, damaged or not,
+// and is never formatted without the game asking for it.
+bool blank(const Folder& folder);
 // Reads card.txt and dir.bin. A card.txt that cannot be parsed gives the default geometry
-// and a broken card; so does a directory that disagrees with the files beside it. What a
-// write ended part-way leaves is settled first, so that the card reads as the one before
-// the write or the one after it: a format past its commit is finished, and a zeroed data
-// file that the directory does not list (a create ended before its listing) is removed.
-// With `locked` (this process holds the slot's lock, so no write of another is under way)
-// the writer's leftover temporary files of card files go too. A card that card.txt marks
-// as broken is read as it is: nothing of it changes until a format.
-void load(const std::string& dir, Card* card, bool locked);
+// and a broken card; so does a directory that disagrees with the files beside it, or a card
+// file that is not a regular file (a link is never followed). What a write ended part-way
+// leaves is settled first, so that the card reads as the one before the write or the one
+// after it: a format past its commit is finished (a format.txt that is not a regular file is
+// no journal, and is left as it is), and a zeroed data file that the directory does not list
+// (a create ended before its listing) is removed. With `locked` (this process holds the
+// slot's lock, so no write of another is under way) the writer's leftover temporary files of
+// card files go too. A card that card.txt marks as broken is read as it is: nothing of it
+// changes until a format.
+void load(const Folder& folder, Card* card, bool locked);
+// Whether the folder holds a card data file (a regular *.dat file).
+bool holdsDataFiles(const Folder& folder);
 // Reads only the geometry (probe); false when card.txt is missing or bad.
-bool loadGeometry(const std::string& dir, Geometry* geo);
-// The writes below return 0, or the errno value of the failure (ENOSPC for a full disk,
-// EROFS for a read-only one). A write that fails leaves the folder as it was, except a
-// format that fails after its commit (`committed` set): the old card is gone, and the next
-// load finishes the format or reads the card as broken. Each file is flushed to the disk
-// before it takes its name, and its folder after.
+bool loadGeometry(const Folder& folder, Geometry* geo);
+// The writes below fail leaving the folder as it was, except a format that fails after its
+// commit (`committed` set): the old card is gone, and the next load finishes the format or
+// reads the card as broken. Each file is flushed to the disk before it takes its name, and
+// its folder after.
 
 // A blank formatted card: an empty dir.bin and card.txt, the card's data files and the
-// writer's leftover temporary files removed (regular files only: strays stay).
-int format(const std::string& dir, const Geometry& geo, bool* committed = nullptr);
-int writeInfo(const std::string& dir, const Geometry& geo, bool broken);
-int writeDirectory(const std::string& dir, const Card& card);
+// writer's leftover temporary files removed (regular files only: strays stay). A folder at
+// card.txt, dir.bin or format.txt, which a format cannot replace, refuses it before anything
+// changes.
+Failure format(const Folder& folder, const Geometry& geo, bool* committed = nullptr);
+Failure writeInfo(const Folder& folder, const Geometry& geo, bool broken);
+Failure writeDirectory(const Folder& folder, const Card& card);
 // A new card file of `size` zero bytes for entry `fileNo` of `next`, and `next` as the
 // directory that lists it: both written, then committed, the file first (until the
 // directory lists it, a load takes it for an unfinished create and removes it).
-int createFile(const std::string& dir, const Card& next, s32 fileNo, size_t size);
+Failure createFile(const Folder& folder, const Card& next, s32 fileNo, size_t size);
 
-// The host file of a directory entry.
+// The host file name of a directory entry, and its path in the folder `dir`.
+std::string dataName(const u8* entry);
 std::string dataPath(const std::string& dir, const u8* entry);
-bool readRange(const std::string& path, void* buf, s32 offset, s32 length);
-// Replaces the file whole with `bytes` (temporary file, then rename).
-int replaceFile(const std::string& path, const void* bytes, size_t size);
+// Reads `length` bytes at `offset` of the card file `name`; false when it is not a regular
+// file (a link is not followed) or is too short.
+bool readRange(const Folder& folder, const std::string& name, void* buf, s32 offset, s32 length);
+// Replaces the card file `name` whole with `bytes` (temporary file, then rename).
+Failure replaceFile(const Folder& folder, const std::string& name, const void* bytes, size_t size);
 
 // Each write above starts with hostFileStep("card write", ...), so that a test can tell one
 // write's steps from the next.

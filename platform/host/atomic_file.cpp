@@ -92,18 +92,21 @@ int flushFolder(int fd, const std::string& changed) {
   return code == EINVAL ? 0 : code;
 }
 
-// The rule for a folder that cannot be flushed: `changed` is in place, and readers see it,
-// but a power cut before the system writes the folder could still undo its change. Named
-// once a folder; the run ends with status 2.
-void folderNotFlushed(int fd, const std::string& changed, int code) {
+// The rule for a folder that cannot be flushed: its change (`done`: "PATH is in place", or
+// removed) is made, and readers see it, but a power cut before the system writes the folder
+// could still undo it. Named once a folder; the run ends with status 2.
+void folderNotFlushed(int fd, const std::string& changed, const std::string& done, int code) {
   hostEndWithStatus(HOST_EXIT_BAD_OPTION);
   struct stat st;
   if (fstat(fd, &st) == 0 && !unflushedNamed.insert({st.st_dev, st.st_ino}).second) return;
   std::fprintf(stderr,
-               "host: %s: cannot flush the folder to the disk: %s; %s is in place (and so is what is written in "
-               "the folder later), but a power cut before the system writes the folder could bring back what was "
-               "there before\n",
-               folderOf(changed).c_str(), std::strerror(code), changed.c_str());
+               "host: %s: cannot flush the folder to the disk: %s; %s, but a power cut before the system writes "
+               "the folder could bring back what was there before\n",
+               folderOf(changed).c_str(), std::strerror(code), done.c_str());
+}
+
+void placedNotFlushed(int fd, const std::string& placed, int code) {
+  folderNotFlushed(fd, placed, placed + " is in place (and so is what is written in the folder later)", code);
 }
 
 }  // namespace
@@ -140,18 +143,21 @@ bool hostIsTemporaryName(const std::string& targetName, const std::string& entry
   return true;
 }
 
-int hostSyncFolder(const std::string& path) {
-  const int fd = ::open(folderOf(path).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return errno;
-  const int code = flushFolder(fd, path);
-  if (code) folderNotFlushed(fd, path, code);
-  ::close(fd);
+int hostSyncFolderAfterRemoving(int folderFd, const std::string& removed, size_t more) {
+  const int code = flushFolder(folderFd, removed);
+  if (code) {
+    const std::string others =
+        more ? " and " + std::to_string(more) + (more == 1 ? " other file are" : " other files are") : " is";
+    folderNotFlushed(folderFd, removed,
+                     removed + others + " removed (and so is what is removed from the folder or written in it later)",
+                     code);
+  }
   return code;
 }
 
-int hostRemoveFile(const std::string& path) {
+int hostRemoveFileAt(int folderFd, const std::string& path) {
   hostFileStep("remove", path);
-  if (::unlink(path.c_str()) == 0 || errno == ENOENT) return 0;
+  if (::unlinkat(folderFd, baseOf(path).c_str(), 0) == 0 || errno == ENOENT) return 0;
   return errno;
 }
 
@@ -179,8 +185,8 @@ bool HostAtomicFile::refuse(int code, const std::string& reason) {
 }
 
 // The target's folder, opened as a path only (a folder the user may not read can still be
-// written), and the names in it.
-bool HostAtomicFile::openFolder(const std::string& target) {
+// written), or the one the caller holds open (`folderFd`), and the names in it.
+bool HostAtomicFile::openFolder(const std::string& target, int folderFd) {
   abandon();
   target_ = target;
   error_ = 0;
@@ -188,15 +194,18 @@ bool HostAtomicFile::openFolder(const std::string& target) {
   folder_ = folderOf(target);
   base_ = baseOf(target);
   if (folderFd_ >= 0) ::close(folderFd_);
-  folderFd_ = ::open(folder_.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  folderFd_ =
+      folderFd >= 0 ? fcntl(folderFd, F_DUPFD_CLOEXEC, 0) : ::open(folder_.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
   struct stat st;
   if (folderFd_ < 0 || fstat(folderFd_, &st) != 0) return fail("cannot make a temporary file beside it", errno);
   folderDevice_ = st.st_dev, folderInode_ = st.st_ino;
   return true;
 }
 
-bool HostAtomicFile::open(const std::string& target, const char* suffix) {
-  if (!openFolder(target)) return false;
+bool HostAtomicFile::open(const std::string& target, const char* suffix) { return openIn(-1, target, suffix); }
+
+bool HostAtomicFile::openIn(int folderFd, const std::string& target, const char* suffix) {
+  if (!openFolder(target, folderFd)) return false;
   // A file already there keeps its permissions; a new one gets the usual ones less the umask.
   mode_t mode = 0666;
   struct stat st;
@@ -313,8 +322,10 @@ bool HostAtomicFile::undoSwap(bool exchanged, const std::string& found) {
     ::unlinkat(folderFd_, to, 0);  // a link cannot stay at the target; removing it loses nothing
   hostEndWithStatus(HOST_EXIT_BAD_OPTION);
   temp_.clear();  // the temporary name holds another's file now
-  return refuse(EEXIST, "cannot put it in place: its temporary name was taken by " + found +
-                            " as it was renamed; the target is left as it was");
+  // Whether the temporary name was taken before the rename or the target's name after it,
+  // no look can tell: what the target's name held is what is known.
+  return refuse(EEXIST,
+                "cannot put it in place: once renamed, its name held " + found + "; the target is left as it was");
 }
 
 bool HostAtomicFile::commit() {
@@ -356,7 +367,7 @@ bool HostAtomicFile::commit() {
     return fail("cannot put it in place", EISDIR);
   }
   temp_.clear();
-  if ((code = flushFolder(folderFd_, target_)) != 0) folderNotFlushed(folderFd_, target_, code);
+  if ((code = flushFolder(folderFd_, target_)) != 0) placedNotFlushed(folderFd_, target_, code);
   return true;
 }
 

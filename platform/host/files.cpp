@@ -79,10 +79,13 @@ bool hostReadWholeFile(const char* path, const char* what, size_t maxBytes, std:
   return ok;
 }
 
-bool hostReadRegularFile(const char* path, const char* what, size_t maxBytes, std::string* out, char* err, int errLen) {
-  // Opened without waiting (a FIFO would block the open until a writer came), then checked
-  // on the open file itself, so that nothing can be swapped in between.
-  const int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+bool hostReadRegularFileAt(int folderFd, const std::string& name, const char* path, const char* what, size_t maxBytes,
+                           std::string* out, char* err, int errLen) {
+  // Opened without waiting (a FIFO would block the open until a writer came) and without
+  // following a link, then checked on the open file itself, so that nothing can be swapped
+  // in between.
+  const int fd = ::openat(folderFd, name.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0 && errno == ELOOP) return refuseFile(path, what, "it is not a regular file", err, errLen);
   if (fd < 0) return refuseFile(path, what, std::strerror(errno), err, errLen);
   struct stat st;
   bool ok = false;

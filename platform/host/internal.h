@@ -46,9 +46,12 @@ void hostMicResetState();
 // for a missing, unreadable or folder path, or one that holds more than maxBytes (read no
 // further than that).
 bool hostReadWholeFile(const char* path, const char* what, size_t maxBytes, std::string* out, char* err, int errLen);
-// The same for a file that must be a regular one (a card's files): anything else (a FIFO, a
-// device) is refused with "it is not a regular file", and a FIFO never blocks the read.
-bool hostReadRegularFile(const char* path, const char* what, size_t maxBytes, std::string* out, char* err, int errLen);
+// The same for a file that must be a regular one (a card's files), named `name` in the folder
+// open at `folderFd` (`path` names it in messages): a link there is not followed, and
+// anything but a regular file (a link, a FIFO, a device) is refused with "it is not a regular
+// file"; a FIFO never blocks the read.
+bool hostReadRegularFileAt(int folderFd, const std::string& name, const char* path, const char* what, size_t maxBytes,
+                           std::string* out, char* err, int errLen);
 // The same refusal for a missing or folder path, without reading.
 bool hostCheckReadable(const char* path, const char* what, char* err, int errLen);
 // The same on what stat gave the path already (`statError` its errno, 0 when it succeeded;
@@ -83,6 +86,10 @@ class HostAtomicFile {
   HostAtomicFile& operator=(const HostAtomicFile&) = delete;
 
   bool open(const std::string& target, const char* suffix = ".tmp");
+  // The same in the folder open at `folderFd` (a folder a caller holds), which `target` names:
+  // the names are taken in that very folder, and the commit still checks that the target's
+  // path names it.
+  bool openIn(int folderFd, const std::string& target, const char* suffix = ".tmp");
   // Goes on with the temporary file `temporary` that a program before a restart made for
   // `target` with `suffix` and handed over: only when it is that very file (this writer's
   // name shape in the target's folder, device and inode, a regular file with one link, no
@@ -107,7 +114,7 @@ class HostAtomicFile {
   u64 inode() const { return inode_; }
 
  private:
-  bool openFolder(const std::string& target);
+  bool openFolder(const std::string& target, int folderFd = -1);
   bool fail(const char* what, int code);
   bool refuse(int code, const std::string& reason);
   std::string notOwn(const std::string& name) const;
@@ -135,13 +142,14 @@ std::string hostTemporaryName(const std::string& target, const std::string& tag,
 // letters or digits for the tag. Only the writer's own temporary files match, so that a
 // folder's leftovers (a kill between create and rename) can be told from everything else.
 bool hostIsTemporaryName(const std::string& targetName, const std::string& entry, const char* suffix = ".tmp");
-// Removes a file (a missing one is no failure): 0, or errno.
-int hostRemoveFile(const std::string& path);
-// Flushes the folder of `path` (a file in it just changed) to the disk: 0, or errno. A
-// folder that cannot be flushed (it cannot be opened for reading, or its flush fails) is
-// named once on stderr, with `path` as in place and what a power cut could still undo, and
-// the run ends with status 2.
-int hostSyncFolder(const std::string& path);
+// Removes the file `path` names from the folder open at `folderFd`, which holds it (a missing
+// one is no failure): 0, or errno.
+int hostRemoveFileAt(int folderFd, const std::string& path);
+// Flushes the folder open at `folderFd` to the disk once `removed` and `more` other files
+// were removed from it: 0, or errno. A folder that cannot be flushed (it cannot be opened
+// for reading, or its flush fails) is named once on stderr, with what was removed and what a
+// power cut could still undo, and the run ends with status 2.
+int hostSyncFolderAfterRemoving(int folderFd, const std::string& removed, size_t more);
 // Tests: called with "create", "write", "sync", "close", "rename", "sync folder" or "remove"
 // and the path just before each of those steps of a file write, so that a test can end the
 // process at any one of them. A fault hook's nonzero result is an errno value that the step

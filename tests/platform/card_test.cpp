@@ -15,11 +15,13 @@
 #include <fstream>
 #include <map>
 #include <set>
+#include <utility>
 #include <string>
 #include <vector>
 
 #include "platform/include/card.h"
 #include "common/byteorder.h"
+#include "platform/host/internal.h"
 #include "platform/include/host.h"
 
 namespace fs = std::filesystem;
@@ -30,10 +32,13 @@ alignas(32) u8 workArea[CARD_WORKAREA_SIZE];
 
 using Files = std::map<std::string, std::vector<u8>>;
 
-// Every file of a folder with its bytes, to see that nothing was touched.
+// Every file of a folder with its bytes (anything else: its name), to see that nothing was
+// touched.
 Files snapshot(const std::string& dir) {
   Files files;
   for (const auto& f : fs::directory_iterator(dir)) {
+    files[f.path().filename()];
+    if (!f.is_regular_file()) continue;
     std::ifstream in(f.path(), std::ios::binary);
     files[f.path().filename()] = {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   }
@@ -629,52 +634,245 @@ TEST_F(CardTest, AFormatTheHostDiskRefusesLeavesTheCardAsItWas) {
   }
 }
 
-// A format that fails after the old files are gone says so, reads as damaged, and is
-// finished by the first mount that can.
+// The rename of the temporary file of the card file `renameFault` fails (EIO) while set.
+std::string renameFault;
+int failRename(const char* step, const char* path) {
+  return std::string(step) == "rename" && std::string(path).find("/" + renameFault + ".") != std::string::npos ? EIO
+                                                                                                               : 0;
+}
+
+// A format that fails past its commit says what it left: its old files gone (card.txt cannot
+// be put in place) or still there (dir.bin cannot). It reads as damaged, and the first mount
+// that can finishes it.
 TEST_F(CardTest, AFormatThatFailsPastItsCommitSaysWhatItLeft) {
-  ASSERT_EQ(mount(0), CARD_RESULT_READY);
-  CARDFileInfo fi;
-  ASSERT_EQ(create("SAVE", 8192, &fi), CARD_RESULT_READY);
-  fs::remove(slot0() + "/card.txt");
-  fs::create_directory(slot0() + "/card.txt");  // card.txt cannot be put in place
-  EXPECT_EQ(mount(0), CARD_RESULT_BROKEN);
-  reported.clear();
-  hostOsSetReportSink(keepReport);
-  EXPECT_EQ(run(CARDFormatAsync(0, nullptr), 0), CARD_RESULT_IO_ERROR);
-  hostOsSetReportSink(nullptr);
-  EXPECT_EQ(reported, "card: slot 0: cannot finish formatting the card in " + slot0() +
-                          ": Is a directory (its old files are gone, and it reads as damaged until a format "
-                          "completes)\n");
-  EXPECT_FALSE(fs::exists(slot0() + "/GQZJ01-SAVE.dat"));
-  EXPECT_EQ(mount(0), CARD_RESULT_BROKEN);
-  fs::remove(slot0() + "/card.txt");
-  EXPECT_EQ(mount(0), CARD_RESULT_READY);
-  EXPECT_EQ(CARDOpen(0, "SAVE", &fi), CARD_RESULT_NO_FILE);
-  s32 freeBytes = 0, freeFiles = 0;
-  EXPECT_EQ(CARDFreeBlocks(0, &freeBytes, &freeFiles), CARD_RESULT_READY);
-  EXPECT_EQ(freeFiles, 127);
+  const Files saved = savedCard();
+  const struct {
+    const char* fault;
+    const char* left;
+    bool saveThere;
+  } cases[] = {
+      {"card.txt", "its old files are gone, and it reads as damaged until a format completes", false},
+      {"dir.bin",
+       "its old files are still there, to be removed when a format completes, and it reads as damaged until then",
+       true},
+  };
+  for (const auto& c : cases) {
+    hostReset();
+    refill(slot0(), saved);
+    hostCardSetRoot(root.c_str());
+    CARDInit();
+    ASSERT_EQ(mount(0), CARD_RESULT_READY) << c.fault;
+    renameFault = c.fault;
+    hostSetFileFaultHook(failRename);
+    reported.clear();
+    hostOsSetReportSink(keepReport);
+    EXPECT_EQ(run(CARDFormatAsync(0, nullptr), 0), CARD_RESULT_IO_ERROR) << c.fault;
+    hostOsSetReportSink(nullptr);
+    EXPECT_EQ(reported, "card: slot 0: cannot finish formatting the card in " + slot0() + ": Input/output error (" +
+                            c.left + ")\n");
+    EXPECT_EQ(fs::exists(slot0() + "/GQZJ01-SAVE.dat"), c.saveThere) << c.fault;
+    EXPECT_EQ(mount(0), CARD_RESULT_BROKEN) << c.fault;
+    hostSetFileFaultHook(nullptr);
+    EXPECT_EQ(mount(0), CARD_RESULT_READY) << c.fault;
+    CARDFileInfo fi;
+    EXPECT_EQ(CARDOpen(0, "SAVE", &fi), CARD_RESULT_NO_FILE) << c.fault;
+    s32 freeBytes = 0, freeFiles = 0;
+    EXPECT_EQ(CARDFreeBlocks(0, &freeBytes, &freeFiles), CARD_RESULT_READY);
+    EXPECT_EQ(freeFiles, 127) << c.fault;
+  }
 }
 
 // A format lost past its commit is said even when an earlier write failed for the same
 // reason: the user was last told that the card was left as it was.
 TEST_F(CardTest, AFormatLostPastItsCommitIsSaidAfterAWriteFailedTheSameWay) {
   ASSERT_EQ(mount(0), CARD_RESULT_READY);
-  fs::create_directory(slot0() + "/GQZJ01-SAVE.dat");  // the new file cannot be put in place
+  renameFault = "GQZJ01-SAVE.dat";  // the new file cannot be put in place
+  hostSetFileFaultHook(failRename);
   reported.clear();
   hostOsSetReportSink(keepReport);
   CARDFileInfo fi;
   EXPECT_EQ(create("SAVE", 8192, &fi), CARD_RESULT_IO_ERROR);
-  fs::remove(slot0() + "/GQZJ01-SAVE.dat");
-  fs::remove(slot0() + "/card.txt");
-  fs::create_directory(slot0() + "/card.txt");
+  renameFault = "card.txt";
   EXPECT_EQ(run(CARDFormatAsync(0, nullptr), 0), CARD_RESULT_IO_ERROR);
+  hostSetFileFaultHook(nullptr);
   hostOsSetReportSink(nullptr);
   EXPECT_EQ(reported, "card: slot 0: cannot create " + slot0() +
-                          "/GQZJ01-SAVE.dat: Is a directory (the card is left as it was)\n"
+                          "/GQZJ01-SAVE.dat: Input/output error (the card is left as it was)\n"
                           "card: slot 0: cannot finish formatting the card in " +
                           slot0() +
-                          ": Is a directory (its old files are gone, and it reads as damaged until a format "
+                          ": Input/output error (its old files are gone, and it reads as damaged until a format "
                           "completes)\n");
+}
+
+// A folder at a name a format puts a file at (card.txt, dir.bin, format.txt) cannot be
+// replaced: the format says so before it changes anything, and the saves stay. A folder at
+// format.txt is no journal: the card mounts as it is.
+TEST_F(CardTest, AFolderAtACardFileStopsAFormatBeforeAnythingChanges) {
+  const Files healthy = savedCard();
+  const struct {
+    const char* name;
+    s32 mounts;
+  } cases[] = {{"card.txt", CARD_RESULT_BROKEN}, {"dir.bin", CARD_RESULT_BROKEN}, {"format.txt", CARD_RESULT_READY}};
+  for (const auto& c : cases) {
+    hostReset();
+    refill(slot0(), healthy);
+    fs::remove(slot0() + "/" + c.name);
+    fs::create_directory(slot0() + "/" + c.name);
+    const auto before = snapshot(slot0());
+    hostCardSetRoot(root.c_str());
+    CARDInit();
+    EXPECT_EQ(mount(0), c.mounts) << c.name;
+    reported.clear();
+    hostOsSetReportSink(keepReport);
+    EXPECT_EQ(run(CARDFormatAsync(0, nullptr), 0), CARD_RESULT_IO_ERROR) << c.name;
+    hostOsSetReportSink(nullptr);
+    EXPECT_EQ(reported, "card: slot 0: cannot format the card in " + slot0() + ": " + slot0() + "/" + c.name +
+                            " is a folder (the card is left as it was)\n");
+    EXPECT_EQ(snapshot(slot0()), before) << c.name;
+  }
+}
+
+// A link or a FIFO at format.txt is no journal, whatever it leads to: the mount leaves it
+// and the card as they are (no wait on the FIFO), and a format replaces it, never writing
+// through the link.
+TEST_F(CardTest, ALinkOrFifoAtFormatTxtIsNoJournal) {
+  const Files healthy = savedCard();
+  const std::string journalText = "size 524288\nsector 8192\nfiles 127\nencoding 1\nbroken 0\n";
+  const std::string aside = root + "/aside.txt";
+  for (bool fifo : {false, true}) {
+    hostReset();
+    refill(slot0(), healthy);
+    std::ofstream(aside) << journalText;
+    const std::string journal = slot0() + "/format.txt";
+    if (fifo)
+      ASSERT_EQ(mkfifo(journal.c_str(), 0600), 0);
+    else
+      fs::create_symlink(aside, journal);
+    const std::set<std::string> before = names(slot0());
+    alarm(20);
+    hostCardSetRoot(root.c_str());
+    CARDInit();
+    EXPECT_EQ(mount(0), CARD_RESULT_READY) << fifo;
+    alarm(0);
+    CARDFileInfo fi;
+    EXPECT_EQ(CARDOpen(0, "SAVE", &fi), CARD_RESULT_READY) << fifo;
+    EXPECT_EQ(names(slot0()), before) << fifo;
+    EXPECT_EQ(fs::symlink_status(journal).type(), fifo ? fs::file_type::fifo : fs::file_type::symlink) << fifo;
+    EXPECT_EQ(run(CARDFormatAsync(0, nullptr), 0), CARD_RESULT_READY) << fifo;
+    EXPECT_FALSE(fs::exists(fs::symlink_status(journal))) << fifo;
+    EXPECT_EQ(slurp(aside), std::vector<u8>(journalText.begin(), journalText.end())) << fifo;
+  }
+}
+
+// A card file made a link to a copy of itself (a listed save, card.txt, dir.bin) is not the
+// card's file: the card mounts as damaged, and a card mounted before the swap reads nothing
+// through the link.
+TEST_F(CardTest, ACardFileMadeALinkIsNotReadThroughIt) {
+  const Files healthy = savedCard();
+  for (const char* name : {"GQZJ01-SAVE.dat", "card.txt", "dir.bin"}) {
+    hostReset();
+    refill(slot0(), healthy);
+    hostCardSetRoot(root.c_str());
+    CARDInit();
+    ASSERT_EQ(mount(0), CARD_RESULT_READY) << name;
+    CARDFileInfo fi;
+    ASSERT_EQ(CARDOpen(0, "SAVE", &fi), CARD_RESULT_READY) << name;
+    const std::string file = slot0() + "/" + name, copy = root + "/" + name;
+    fs::copy_file(file, copy, fs::copy_options::overwrite_existing);
+    fs::remove(file);
+    fs::create_symlink(copy, file);
+    u8 byte = 0;
+    if (std::string(name).ends_with(".dat")) {
+      EXPECT_EQ(read(&fi, &byte, 1, 0), CARD_RESULT_IO_ERROR);
+    }
+    EXPECT_EQ(mount(0), CARD_RESULT_BROKEN) << name;
+  }
+}
+
+// Every card message says what is on the disk: a card file's temporary file found swapped
+// for something else is named with what came (not "File exists"), and a folder that cannot
+// be flushed once the format's journal is removed names the journal as removed.
+std::string swapped;  // "link", "fifo" or "folder"
+void swapSaveTemporary(const char* step, const char* path) {
+  const std::string temp = path;
+  if (std::string(step) != "close" || !temp.ends_with("/GQZJ01-SAVE.dat.Fixed1.tmp")) return;
+  ASSERT_EQ(std::rename(temp.c_str(), (temp + ".moved").c_str()), 0);
+  const int made = swapped == "link"   ? symlink("/dev/null", temp.c_str())
+                   : swapped == "fifo" ? mkfifo(temp.c_str(), 0600)
+                                       : mkdir(temp.c_str(), 0700);
+  ASSERT_EQ(made, 0);
+}
+
+// The flush of the folder after the journal is removed (the second flush for format.txt,
+// after the one that puts it in place) fails.
+int journalFlushes = 0;
+int failFlushAfterJournal(const char* step, const char* path) {
+  const bool journal = std::string(step) == "sync folder" && std::string(path).ends_with("/format.txt");
+  return journal && ++journalFlushes == 2 ? EIO : 0;
+}
+
+TEST_F(CardTest, CardMessagesSayWhatIsOnTheDisk) {
+  const std::pair<const char*, const char*> kinds[] = {
+      {"link", "a symbolic link"}, {"fifo", "something that is not a file"}, {"folder", "a folder"}};
+  savedCard();
+  CARDFileInfo fi;
+  ASSERT_EQ(CARDOpen(0, "SAVE", &fi), CARD_RESULT_READY);
+  hostSetTemporaryTag("Fixed1");
+  hostSetFileStepHook(swapSaveTemporary);
+  for (const auto& [kind, what] : kinds) {
+    swapped = kind;
+    reported.clear();
+    hostOsSetReportSink(keepReport);
+    EXPECT_EQ(write(&fi, "new", 3, 0), CARD_RESULT_IO_ERROR) << kind;
+    hostOsSetReportSink(nullptr);
+    const std::string temp = slot0() + "/GQZJ01-SAVE.dat.Fixed1.tmp";
+    EXPECT_EQ(reported, "card: slot 0: cannot write " + slot0() + "/GQZJ01-SAVE.dat: cannot put it in place: " + temp +
+                            " is not the file written but " + what + " (the card is left as it was)\n");
+    fs::remove(temp);
+    fs::remove(temp + ".moved");
+  }
+  hostSetFileStepHook(nullptr);
+  hostSetTemporaryTag("");
+
+  journalFlushes = 0;
+  hostSetFileFaultHook(failFlushAfterJournal);
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(run(CARDFormatAsync(0, nullptr), 0), CARD_RESULT_READY);
+  const std::string said = testing::internal::GetCapturedStderr();
+  hostSetFileFaultHook(nullptr);
+  EXPECT_NE(said.find("; " + slot0() + "/format.txt is removed (and so is"), std::string::npos) << said;
+  EXPECT_FALSE(fs::exists(slot0() + "/format.txt"));
+}
+
+// A slot folder renamed during a save, and another card put at its path: the save fails
+// (its folder was moved) and its undo happens in its own folder, so the other card keeps
+// every file.
+std::string movedSlot, otherCard;
+void moveSlotDuringCreate(const char* step, const char* path) {
+  if (std::string(step) != "sync folder" || !std::string(path).ends_with("/GQZJ01-SAVE.dat")) return;
+  const std::string slot = fs::path(path).parent_path().string();
+  ASSERT_EQ(std::rename(slot.c_str(), movedSlot.c_str()), 0);
+  ASSERT_EQ(std::rename(otherCard.c_str(), slot.c_str()), 0);
+}
+
+TEST_F(CardTest, ASaveWhoseFolderIsMovedChangesNoOtherCard) {
+  const Files other = savedCard();
+  otherCard = root + "/other", movedSlot = root + "/moved";
+  refill(otherCard, other);
+  ASSERT_EQ(run(CARDFormatAsync(0, nullptr), 0), CARD_RESULT_READY);
+  const Files fresh = snapshot(slot0());
+  hostSetFileStepHook(moveSlotDuringCreate);
+  reported.clear();
+  hostOsSetReportSink(keepReport);
+  CARDFileInfo fi;
+  EXPECT_EQ(create("SAVE", 8192, &fi), CARD_RESULT_IO_ERROR);
+  hostOsSetReportSink(nullptr);
+  hostSetFileStepHook(nullptr);
+  EXPECT_EQ(snapshot(slot0()), other);
+  EXPECT_EQ(snapshot(movedSlot), fresh);
+  EXPECT_EQ(reported, "card: slot 0: cannot create " + slot0() +
+                          "/GQZJ01-SAVE.dat: cannot put it in place: its folder " + slot0() +
+                          " was moved (the card is left as it was)\n");
 }
 
 TEST_F(CardTest, NamesUseTheirFull32BytesAndStayInTheSlot) {

@@ -2,6 +2,7 @@
 // through no planted link, and leaves no temporary file; a read refuses what is not a file.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -12,6 +13,8 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/host/internal.h"
 #include "platform/include/card.h"
@@ -19,6 +22,20 @@
 #include "platform/include/os.h"
 
 namespace fs = std::filesystem;
+
+// While `flushesSeen` is set, every fsync of this program is noted (the inode of what it
+// flushed) before it is made, with the writer's "rename" step among them: this definition
+// takes the place of the C library's for the whole test program.
+namespace {
+bool flushesSeen = false;
+std::vector<std::pair<std::string, ino_t>> flushes;  // ("fsync", inode) or ("rename", 0)
+}  // namespace
+
+extern "C" int fsync(int fd) {
+  struct stat st;
+  if (flushesSeen && fstat(fd, &st) == 0) flushes.push_back({"fsync", st.st_ino});
+  return static_cast<int>(syscall(SYS_fsync, fd));
+}
 
 namespace {
 
@@ -96,14 +113,20 @@ TEST_F(HostFiles, AFailedOrDroppedWriteLeavesTheOldFile) {
 }
 
 // The step a test makes fail, with what; and the swap it makes at a step (the temporary
-// file moved away, a link to the victim put under its name).
+// file moved away, a link to the victim put under its name; or, `hardLink`, a second name
+// given to the temporary file, nothing swapped).
 std::string faultStep;
 int faultCode = 0;
 int onFault(const char* step, const char*) { return faultStep == step ? faultCode : 0; }
 std::string swapStep, swapVictim;
+bool hardLink = false;
 void onSwapStep(const char* step, const char* path) {
   if (swapStep != step) return;
   const std::string temp = path;
+  if (hardLink) {
+    ASSERT_EQ(link(temp.c_str(), (temp + ".other").c_str()), 0);
+    return;
+  }
   ASSERT_EQ(std::rename(temp.c_str(), (temp + ".moved").c_str()), 0);
   ASSERT_EQ(symlink(swapVictim.c_str(), temp.c_str()), 0);
 }
@@ -121,6 +144,29 @@ TEST_F(HostFiles, AFileThatCannotBeFlushedIsNotPutInPlace) {
   EXPECT_EQ(why, "cannot flush it to the disk: Input/output error");
   EXPECT_EQ(slurp(path), "old");
   EXPECT_EQ(entries(), 1u);
+}
+
+// The file is flushed to the disk before it takes the target's name, and its folder after:
+// the flushes themselves, not only the steps that stand before them.
+TEST_F(HostFiles, AReplacedFileIsFlushedBeforeItsRenameAndItsFolderAfter) {
+  const std::string path = dir + "/flushed.txt";
+  std::ofstream(path) << "old";
+  hostSetFileStepHook([](const char* step, const char*) {
+    if (std::string(step) == "rename") flushes.push_back({"rename", 0});
+  });
+  flushes.clear();
+  flushesSeen = true;
+  std::string why;
+  const bool written = hostWriteFileAtomic(path, "new", 3, &why);
+  flushesSeen = false;
+  hostSetFileStepHook(nullptr);
+  ASSERT_TRUE(written) << why;
+  struct stat file, folder;
+  ASSERT_EQ(stat(path.c_str(), &file), 0);
+  ASSERT_EQ(stat(dir.c_str(), &folder), 0);
+  const std::vector<std::pair<std::string, ino_t>> want = {
+      {"fsync", file.st_ino}, {"rename", 0}, {"fsync", folder.st_ino}};
+  EXPECT_EQ(flushes, want);
 }
 
 alignas(32) u8 cardWork[CARD_WORKAREA_SIZE];
@@ -209,32 +255,36 @@ TEST_F(HostFiles, ALinkAtTheTemporaryNameAboutToBeUsedIsNotWrittenThrough) {
 }
 
 // The temporary file swapped for a link before the rename (caught by the look before it) or
-// as it is renamed (caught by the look after it), over a file or where none is: the target
-// is as it was and no link, the link's file keeps its bytes, and the run ends with status 2.
+// as it is renamed (caught by the look after it), or given another name as it is renamed,
+// over a file or where none is: the target is as it was and no link, the link's file keeps
+// its bytes, the reason says what the name held, and the run ends with status 2.
 TEST_F(HostFiles, ATemporaryNameSwappedUnderTheWriterIsNeverPutInPlace) {
   const struct {
     const char* step;
     bool targetThere;
+    bool linked;  // a second name, not a swap
     const char* reason;
   } cases[] = {
-      {"close", true, "is not the file written but a symbolic link"},
-      {"close", false, "is not the file written but a symbolic link"},
-      {"rename", true,
-       "its temporary name was taken by a symbolic link as it was renamed; the target is left as it was"},
-      {"rename", false,
-       "its temporary name was taken by a symbolic link as it was renamed; the target is left as it was"},
+      {"close", true, false, "is not the file written but a symbolic link"},
+      {"close", false, false, "is not the file written but a symbolic link"},
+      {"rename", true, false, "once renamed, its name held a symbolic link; the target is left as it was"},
+      {"rename", false, false, "once renamed, its name held a symbolic link; the target is left as it was"},
+      {"rename", true, true,
+       "once renamed, its name held the file written, with another link to it; the target is left as it was"},
   };
   swapVictim = dir + "/victim";
   std::ofstream(swapVictim) << "victim";
   for (const auto& c : cases) {
     hostReset();
-    const std::string path = dir + "/" + c.step + (c.targetThere ? "-there" : "-none");
+    const std::string path = dir + "/" + c.step + (c.targetThere ? "-there" : "-none") + (c.linked ? "-linked" : "");
     if (c.targetThere) std::ofstream(path) << "old";
     swapStep = c.step;
+    hardLink = c.linked;
     hostSetFileStepHook(onSwapStep);
     std::string why;
     EXPECT_FALSE(hostWriteFileAtomic(path, "new", 3, &why)) << path;
     hostSetFileStepHook(nullptr);
+    hardLink = false;
     EXPECT_NE(why.find(c.reason), std::string::npos) << path << ": " << why;
     EXPECT_FALSE(fs::is_symlink(path)) << path;
     EXPECT_EQ(fs::exists(path) ? slurp(path) : "(none)", c.targetThere ? "old" : "(none)") << path;

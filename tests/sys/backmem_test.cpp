@@ -717,7 +717,8 @@ const std::string commitInfo = "sync card.txt.~, close card.txt.~, rename card.t
 const std::string formatSteps =
     "create format.txt.~, write format.txt.~, " + stageDir + ", " + stageInfo +
     ", sync format.txt.~, close format.txt.~, rename format.txt.~, sync folder format.txt, " + commitDir +
-    ", remove GQZJ01-QUIZ_SAVE.dat, sync folder dir.bin, " + commitInfo + ", remove format.txt, sync folder format.txt";
+    ", remove GQZJ01-QUIZ_SAVE.dat, sync folder GQZJ01-QUIZ_SAVE.dat, " + commitInfo +
+    ", remove format.txt, sync folder format.txt";
 const std::string freshFormatSteps =
     "create format.txt.~, write format.txt.~, " + stageDir + ", " + stageInfo +
     ", sync format.txt.~, close format.txt.~, rename format.txt.~, sync folder format.txt, " + commitDir + ", " +
@@ -772,7 +773,7 @@ std::vector<Scenario> scenarios() {
          crashMount();
        },
        {"create dir.bin.~, write dir.bin.~, " + stageInfo + ", " + commitDir +
-        ", remove GQZJ01-QUIZ_SAVE.dat, sync folder dir.bin, " + commitInfo +
+        ", remove GQZJ01-QUIZ_SAVE.dat, sync folder GQZJ01-QUIZ_SAVE.dat, " + commitInfo +
         ", remove format.txt, sync folder format.txt"}},
   };
 }
