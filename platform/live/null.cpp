@@ -84,8 +84,8 @@ void recordedClose() { recordedInner.close(); }
 
 }  // namespace
 
-const LiveWindow kLiveWindowNull = {windowOpen,  windowPicture, windowShow, windowToggleFullscreen,
-                                    windowGone,  windowRefused, nothing};
+const LiveWindow kLiveWindowNull = {windowOpen, windowPicture, windowShow, windowToggleFullscreen,
+                                    windowGone, windowRefused, nothing};
 const LiveSound kLiveSoundNull = {soundOpen, soundPlay, soundQueued, soundGaps, soundCuts, soundPlayOut, nothing};
 const LiveControllers kLiveControllersNull = {controllersOpen, controllersPoll, controllersRumble, nothing};
 const LiveCapture kLiveCaptureNull = {captureOpen, captureListen, captureTake, captureRate, nothing};
@@ -95,6 +95,6 @@ LiveWindow liveWindowRecorded(const LiveWindow& inner, const char* dir) {
   recordedDir = dir;
   recordedFailed = false;
   fullscreenLog.clear();
-  return {recordedOpen, recordedPicture, recordedShow, recordedToggleFullscreen, recordedGone, recordedRefused,
-          recordedClose};
+  return {recordedOpen, recordedPicture, recordedShow, recordedToggleFullscreen,
+          recordedGone, recordedRefused, recordedClose};
 }
