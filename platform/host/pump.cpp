@@ -111,7 +111,8 @@ void hostPump() {
 }
 
 void hostSetFrameLimit(s64 frames, int (*onStop)(s64)) {
-  frameLimit = frames;
+  // The live display gone as a restarted program opened it: the run ends before its first frame.
+  frameLimit = hostLiveDisplayGone() ? framesRun : frames;
   stopHook = onStop;
 }
 

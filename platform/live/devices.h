@@ -30,6 +30,9 @@ struct LiveWindow {
   void (*show)(s64 due);
   bool (*toggleFullscreen)();  // TRUE when the window is full screen after it
   bool (*gone)();              // the display has gone (asked when a quit event came)
+  // The first of the window's requests the display refused (the window destroyed by another
+  // client): its error, nullptr while there was none.
+  const char* (*refused)();
   void (*close)();
 };
 
@@ -42,9 +45,10 @@ struct LiveSound {
   u64 (*queued)();  // frames handed over and not yet played
   u32 (*gaps)();    // times the device ran dry while the game kept on
   u32 (*cuts)();    // times the oldest sound was cut, the device taking it too slowly
-  // Plays out what is queued first; FALSE when the device stopped taking it in the time
-  // that takes and the rest was cut.
-  bool (*close)();
+  // Plays out what is queued, before the close; FALSE when the device stopped taking it in
+  // the time that takes (2 s at most) and the rest was cut.
+  bool (*playOut)();
+  void (*close)();  // waits for the device's thread, as long as the device holds it
 };
 
 // What the player did since the last poll: the pads' input, the microphone's push button,
@@ -105,14 +109,19 @@ extern const LiveControllers kLiveControllersSdl;
 extern const LiveCapture kLiveCaptureSdl;
 // SDL's video and audio subsystems started for what is asked (FALSE, reason in err). Where
 // the display's connection is lost, `displayLost` is called from inside the call that found
-// it, on the thread that made it, and must not return.
+// it (or the fault it met there), on the thread that made it, and must not return.
 bool liveSdlStart(bool video, bool audio, void (*displayLost)(), char* err, int errLen);
 void liveSdlStop();
-// The display's loss (sdl_display.cpp): the handler set for SDL's video driver once it runs,
-// and whether the window's display has gone.
+// The display's loss (sdl_display.cpp): the handlers set for SDL's video driver, before it
+// opens the display and again once it runs; whether the window's display has gone; the
+// first request of the window's the display refused (nullptr none). liveDisplayGuard(window)
+// takes a fault on this thread, while the X connection of `window` has hung up, for the
+// display's loss until liveDisplayGuard(nullptr).
 struct SDL_Window;
 void liveDisplayWatch(void (*lost)());
 bool liveDisplayGone(SDL_Window* window);
+const char* liveDisplayRefused();
+void liveDisplayGuard(SDL_Window* window);
 
 // The test rig's key presses (QUIZ_HOST_LIVE_KEYS): "RETRACE KEY" or "RETRACE -KEY" (its
 // release), comma separated, KEY one of SDL's key names. FALSE with a one-line reason in err.

@@ -6,6 +6,7 @@
 
 #include <dlfcn.h>
 #include <pthread.h>
+#include <setjmp.h>
 #include <time.h>
 #include <soxr.h>
 #include <unistd.h>
@@ -215,7 +216,9 @@ bool openCapture(const char* name, char* err, int errLen) {
 // asked of the display after it. The game's thread talks to the display only in the window's
 // work at a frame's end (showing the frame, taking the events), so a loss found there ends
 // the run as Esc does, at that frame: the outputs put in place, the summary line, the
-// program's end without closing the devices. A display that stops answering (the X server
+// program's end without closing the devices. One found while the window opens comes back to
+// the open (openLost); a restarted program, whose display was there a moment before, then
+// ends its run before its first frame. A display that stops answering (the X server
 // stopped) holds the window's work: a stop signal then ends the run from the watch thread.
 enum : int { kIdle, kInWindowWork, kTaken };  // the window's work; kTaken: the run is being ended
 enum : int { kStarting, kRunning, kExiting };
@@ -223,12 +226,14 @@ std::atomic<int> windowWork{kIdle};
 std::atomic<int> phase{kStarting};
 std::atomic<bool> displayGone{false};
 std::atomic<s64> workSince{0};     // when the window's work began (steady clock, ns)
-std::atomic<s64> closingSince{0};  // when the display's close began, 0 before
+std::atomic<s64> closingSince{0};  // when the devices' close began, 0 before
 std::atomic<int> exitStatus{0};
 int signalAtExit = 0;  // the stop signal already received when the program began to end
 pthread_t gameThread;
+sigjmp_buf openLost;  // where the display's loss found while the window opens goes back to
+bool opening = false;
 
-// How long the window's work may hold a stop signal, and the display's close the program's end.
+// How long the window's work may hold a stop signal, and the devices' close the program's end.
 constexpr s64 kAnswerNs = 1'000'000'000;
 constexpr s64 kCloseNs = 3'000'000'000;
 
@@ -248,6 +253,7 @@ void onDisplayLost() {
   displayGone = true;
   // Another thread waits here; the game's thread ends the run at its window's work.
   if (!pthread_equal(pthread_self(), gameThread)) park();
+  if (opening) siglongjmp(openLost, 1);
   if (phase == kStarting) {
     std::fputs("quizmain: --window: the display has gone\n", stderr);
     _exit(HOST_EXIT_BAD_OPTION);
@@ -280,7 +286,8 @@ void watch() {
     if (phase == kExiting) {
       const s64 closing = closingSince;
       const int signal = hostStopSignalReceived();
-      if ((closing && now - closing > kCloseNs) || (signal && !signalAtExit)) _exit(exitStatus);
+      if (signal && !signalAtExit) _exit(HOST_EXIT_SIGNAL_BASE + signal);
+      if (closing && now - closing > kCloseNs) _exit(exitStatus);
       continue;
     }
     if (phase != kRunning || windowWork != kInWindowWork || now - workSince < kAnswerNs) continue;
@@ -309,12 +316,14 @@ void captureFollow() {
 void stopAll() {
   if (!live) return;
   live = false;
+  // At the program's end the watch gives the devices' close 3 s, whatever they do.
+  closingSince = nowNs();
   hostSndSetLiveSink(nullptr);
-  if (!sound.close())
+  if (!sound.playOut())
     std::fprintf(stderr, "quizmain: the sound device stopped taking sound: the end of the sound is cut\n");
+  sound.close();
   capture.close();
   controllers.close();
-  closingSince = nowNs();
   // Nothing is asked of a display that has gone.
   if (!displayGone) {
     window.close();
@@ -332,6 +341,41 @@ void stopAll() {
   drawing = drawnLast = true;
   pacer = LivePace{};
   lateFrames = 0;
+}
+
+// SDL's devices started and the window opened: 1, or 0 refused (the reason in err, nothing
+// left open). The display lost meanwhile (found inside Xlib, or a renderer's library
+// faulting on its dead connection) comes back here: -1, and nothing more is asked of it.
+// A restarted program's display was there a moment before: one it cannot open has gone.
+int openDisplay(bool restarted, char* err, int errLen) {
+  if (sigsetjmp(openLost, 1) != 0) {
+    opening = false;
+    return -1;
+  }
+  opening = true;
+  int opened = 1;
+  if (!sdl->start(asked.window, true, onDisplayLost, err, errLen)) {
+    opened = 0;
+  } else if (asked.window && !window.open("quizmain", err, errLen)) {
+    opened = 0;
+    if (!restarted) window.close(), sdl->stop();
+  }
+  opening = false;
+  return opened == 0 && asked.window && restarted ? -1 : opened;
+}
+
+// The display lost while the window opened. A first run stops, as without a display; a
+// restarted program ends its run before its first frame (hostLiveDisplayGone), as a loss
+// found at a frame's end ends it.
+bool displayGoneAtStart(bool restarted) {
+  displayGone = true;
+  window = kLiveWindowNull;
+  if (!restarted) {
+    std::fputs("quizmain: --window: the display has gone\n", stderr);
+    _exit(HOST_EXIT_BAD_OPTION);
+  }
+  std::fputs("quizmain: --window: the display has gone: the run ends\n", stderr);
+  return true;
 }
 
 }  // namespace
@@ -386,7 +430,16 @@ bool hostLiveStart(const HostOptions& opts, char* err, int errLen) {
   windowWork = kIdle;
   closingSince = 0;
   if (!loadSdl(asked.window ? "--window" : "--mic-device", err, errLen)) return false;
-  if (!sdl->start(asked.window, true, onDisplayLost, err, errLen)) return false;
+  const char* record = asked.window ? std::getenv("QUIZ_HOST_WINDOW_RECORD") : nullptr;
+  window = asked.window ? *sdl->window : kLiveWindowNull;
+  if (record) window = liveWindowRecorded(*sdl->window, record);
+  const bool restarted = hostFramesRun() > 0;
+  const int opened = openDisplay(restarted, err, errLen);
+  if (opened < 0) return displayGoneAtStart(restarted);
+  if (opened == 0) {
+    window = kLiveWindowNull;
+    return false;
+  }
   live = true;
   static bool stopAtExit = false;
   if (!stopAtExit) std::atexit(stopAll);
@@ -402,15 +455,8 @@ bool hostLiveStart(const HostOptions& opts, char* err, int errLen) {
     return false;
   }
   if (asked.window) {
-    window = *sdl->window;
-    const char* record = std::getenv("QUIZ_HOST_WINDOW_RECORD");
-    if (record) window = liveWindowRecorded(*sdl->window, record);
     everyPicture = record || opts.framesOut;
     sound = *sdl->sound;
-    if (!window.open("quizmain", err, errLen)) {
-      stopAll();
-      return false;
-    }
     if (!sound.open(soundRate(), soundLead(), err, errLen)) {
       // A machine without a sound device still plays the game, silent, as a console
       // without speakers does: said once, and the mix still goes to --audio-out.
@@ -462,12 +508,20 @@ bool hostLiveFrameEnd() {
   // A quit that came of the display going (a Wayland compositor's connection closed).
   if (input.quit && window.gone()) displayGone = true;
   windowWorkEnd();
+  // A request of the window's that the display refused (the window destroyed by another
+  // client): the run ends as when the window is closed.
+  if (const char* why = window.refused(); why && !input.quit) {
+    std::fprintf(stderr, "quizmain: --window: the display refused a request for the window (%s): the run ends\n", why);
+    input.quit = true;
+  }
   applyInput();
   if (micOpen) captureFollow();
   return input.quit;
 }
 
 void hostLiveStop() { stopAll(); }
+
+bool hostLiveDisplayGone() { return displayGone; }
 
 void hostLiveExit(int status) {
   std::fflush(stdout);

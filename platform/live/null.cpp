@@ -16,9 +16,10 @@ LivePicture windowPicture(u32, u32) { return {}; }
 void windowShow(s64) {}
 bool windowToggleFullscreen() { return false; }
 bool windowGone() { return false; }
+const char* windowRefused() { return nullptr; }
 void nothing() {}
 bool soundOpen(u32, u32, char*, int) { return true; }
-bool soundClose() { return true; }
+bool soundPlayOut() { return true; }
 void soundPlay(const s16*, u64) {}
 u64 soundQueued() { return 0; }
 u32 soundGaps() { return 0; }
@@ -77,13 +78,15 @@ bool recordedToggleFullscreen() {
   return full;
 }
 bool recordedGone() { return recordedInner.gone(); }
+const char* recordedRefused() { return recordedInner.refused(); }
 bool recordedOpen(const char* title, char* err, int errLen) { return recordedInner.open(title, err, errLen); }
 void recordedClose() { recordedInner.close(); }
 
 }  // namespace
 
-const LiveWindow kLiveWindowNull = {windowOpen, windowPicture, windowShow, windowToggleFullscreen, windowGone, nothing};
-const LiveSound kLiveSoundNull = {soundOpen, soundPlay, soundQueued, soundGaps, soundCuts, soundClose};
+const LiveWindow kLiveWindowNull = {windowOpen, windowPicture, windowShow, windowToggleFullscreen,
+                                    windowGone, windowRefused, nothing};
+const LiveSound kLiveSoundNull = {soundOpen, soundPlay, soundQueued, soundGaps, soundCuts, soundPlayOut, nothing};
 const LiveControllers kLiveControllersNull = {controllersOpen, controllersPoll, controllersRumble, nothing};
 const LiveCapture kLiveCaptureNull = {captureOpen, captureListen, captureTake, captureRate, nothing};
 
@@ -92,5 +95,6 @@ LiveWindow liveWindowRecorded(const LiveWindow& inner, const char* dir) {
   recordedDir = dir;
   recordedFailed = false;
   fullscreenLog.clear();
-  return {recordedOpen, recordedPicture, recordedShow, recordedToggleFullscreen, recordedGone, recordedClose};
+  return {recordedOpen, recordedPicture, recordedShow, recordedToggleFullscreen,
+          recordedGone, recordedRefused, recordedClose};
 }

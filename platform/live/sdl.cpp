@@ -108,7 +108,10 @@ SDL_Renderer* makeRenderer() {
 bool windowOpen(const char* title, char* err, int errLen) {
   win = SDL_CreateWindow(title, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, kTvWidth, kTvHeight,
                          SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  // Making a renderer may fault on a display that went meanwhile: that is its loss.
+  liveDisplayGuard(win);
   if (win) renderer = makeRenderer();
+  liveDisplayGuard(nullptr);
   if (!renderer) {
     hostMessage(err, errLen, "--window: cannot open a window: %s", SDL_GetError());
     return false;
@@ -244,6 +247,7 @@ bool windowToggleFullscreen() {
 }
 
 bool windowGone() { return liveDisplayGone(win); }
+const char* windowRefused() { return liveDisplayRefused(); }
 
 // ---- Sound -------------------------------------------------------------------------------
 
@@ -375,28 +379,39 @@ u32 soundCuts() {
   return queue.cuts;
 }
 
-bool soundClose() {
+bool soundPlayOut() {
   if (!playDevice) return true;
-  bool played = true;
+  // What is queued plays out, in the time it takes at the device's rate and a little more,
+  // 2 s at most: the program's end gives the devices' close 3 s (live.cpp), and a device
+  // that stops taking sound is said before. The last part of a device buffer is filled with
+  // quiet, so that the device takes it whole (a part left waiting would be lost with the
+  // close).
+  std::unique_lock<std::mutex> lock(queue.m);
+  if (const size_t part = queue.buffer ? queue.samples.size() % queue.buffer : 0)
+    queue.samples.insert(queue.samples.end(), queue.buffer - part, static_cast<s16>(0));
+  queue.playing = true;
+  queue.cv.notify_all();
+  const auto takes = std::chrono::milliseconds(queue.samples.size() / 2 * 1000 / std::max(soundRateOpen, 1u));
+  // A file device may wait on a busy disk: it gets longer.
+  const auto more = std::chrono::milliseconds(queue.waitForAll ? 1500 : 500);
+  const auto most = std::chrono::milliseconds(2000);
+  const bool played = queue.cv.wait_for(lock, std::min<std::chrono::milliseconds>(takes * 2 + more, most),
+                                        [] { return queue.samples.empty(); });
+  queue.closing = true;
+  queue.cv.notify_all();
+  return played;
+}
+
+// Waits for the device's thread, which a device that stopped taking sound holds.
+void soundClose() {
+  if (!playDevice) return;
   {
-    // What is queued plays out, in the time it takes at the device's rate and a little
-    // more. The last part of a device buffer is filled with quiet, so that the device takes
-    // it whole (a part left waiting would be lost with the close).
-    std::unique_lock<std::mutex> lock(queue.m);
-    if (const size_t part = queue.buffer ? queue.samples.size() % queue.buffer : 0)
-      queue.samples.insert(queue.samples.end(), queue.buffer - part, static_cast<s16>(0));
-    queue.playing = true;
-    queue.cv.notify_all();
-    const auto takes = std::chrono::milliseconds(queue.samples.size() / 2 * 1000 / std::max(soundRateOpen, 1u));
-    // A file device may wait on a busy disk: it gets longer.
-    const auto more = std::chrono::milliseconds(queue.waitForAll ? 5000 : 500);
-    played = queue.cv.wait_for(lock, takes * 2 + more, [] { return queue.samples.empty(); });
-    queue.closing = true;
+    std::lock_guard<std::mutex> lock(queue.m);
+    queue.closing = true;  // the thread waits for sound no more
     queue.cv.notify_all();
   }
   SDL_CloseAudioDevice(playDevice);
   playDevice = 0;
-  return played;
 }
 
 // ---- Controllers and keyboard ------------------------------------------------------------
@@ -801,6 +816,7 @@ bool liveSdlStart(bool video, bool audio, void (*displayLost)(), char* err, int 
     hostMessage(err, errLen, "--window: no display to open a window on (neither DISPLAY nor WAYLAND_DISPLAY is set)");
     return false;
   }
+  if (video) liveDisplayWatch(displayLost);
   // Only X given: only SDL's X11 driver is tried (a Wayland one would say its own lines).
   const bool onlyX = named ? std::strcmp(named, "x11") == 0 : !std::getenv("WAYLAND_DISPLAY");
   if (video && !named && onlyX) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
@@ -813,7 +829,7 @@ bool liveSdlStart(bool video, bool audio, void (*displayLost)(), char* err, int 
     return false;
   }
   subsystems = want & ~SDL_INIT_AUDIO;
-  if (video) liveDisplayWatch(displayLost);
+  if (video) liveDisplayWatch(displayLost);  // again, should SDL have set its own
   if (video) raiseGameThread();
   audioRefusal.clear();
   snd_lib_error_set_handler(quietAlsa);
@@ -840,8 +856,8 @@ void liveSdlStop() {
 }
 
 const LiveWindow kLiveWindowSdl = {windowOpen, windowPicture, windowShow, windowToggleFullscreen,
-                                   windowGone, windowClose};
-const LiveSound kLiveSoundSdl = {soundOpen, soundPlay, soundQueued, soundGaps, soundCuts, soundClose};
+                                   windowGone, windowRefused, windowClose};
+const LiveSound kLiveSoundSdl = {soundOpen, soundPlay, soundQueued, soundGaps, soundCuts, soundPlayOut, soundClose};
 const LiveControllers kLiveControllersSdl = {controllersOpen, controllersPoll, controllersRumble, controllersClose};
 const LiveCapture kLiveCaptureSdl = {captureOpen, captureListen, captureTake, captureRateNow, captureClose};
 

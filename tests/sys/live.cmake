@@ -32,13 +32,20 @@ add_test(NAME quizmain.Live.XServerTakesKeysFromOutside
   COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/live/xvfb.sh $<TARGET_FILE:quizmain> $<TARGET_FILE:frame_probe>
     ${quizmain_cards}/live-xvfb ${CMAKE_BINARY_DIR}/test-live/xvfb)
 set_tests_properties(quizmain.Live.XServerTakesKeysFromOutside PROPERTIES TIMEOUT 500 SKIP_RETURN_CODE 77)
-# The X server goes away mid-run (killed at three frames, the game's connection killed, the
-# server stopped and the game sent SIGTERM), and a Wayland compositor: each run ends as Esc
-# does, its outputs in place.
+# The X server goes away mid-run (killed at three frames and as the program restarts itself,
+# the game's connection killed, its window destroyed by another client, the server stopped
+# and the game sent SIGTERM), and a Wayland compositor: each run ends as Esc does, its
+# outputs in place.
 add_test(NAME quizmain.Live.DisplayLostEndsTheRunAsEsc
   COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/live/display_lost.sh $<TARGET_FILE:quizmain>
     ${quizmain_cards}/live-display-lost ${CMAKE_BINARY_DIR}/test-live/display-lost)
 set_tests_properties(quizmain.Live.DisplayLostEndsTheRunAsEsc PROPERTIES TIMEOUT 900 SKIP_RETURN_CODE 77)
+# A sound device that stops taking sound (a FIFO whose reader stops): the program's end is
+# held by its close no more than a few seconds, and a SIGTERM during it ends it with 143.
+add_test(NAME quizmain.Live.StalledSoundDeviceHoldsTheEndAFewSecondsAtMost
+  COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/live/sound_stalls.sh $<TARGET_FILE:quizmain>
+    ${quizmain_cards}/live-sound-stalls ${CMAKE_BINARY_DIR}/test-live/sound-stalls)
+set_tests_properties(quizmain.Live.StalledSoundDeviceHoldsTheEndAFewSecondsAtMost PROPERTIES TIMEOUT 300)
 # F11 toggles full screen and back, as the recording window logs it.
 add_test(NAME quizmain.Live.F11TogglesFullScreen
   COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/live/fullscreen.sh $<TARGET_FILE:quizmain>

@@ -346,7 +346,8 @@ TEST(LiveSound, TheClosePlaysOutTheQueue) {
   ASSERT_TRUE(kLiveSoundSdl.open(32000, 533, err, sizeof err)) << err;
   const std::vector<s16> sound(2 * 1000, 7);  // not a whole number of device buffers
   kLiveSoundSdl.play(sound.data(), 1000);
-  EXPECT_TRUE(kLiveSoundSdl.close());
+  EXPECT_TRUE(kLiveSoundSdl.playOut());
+  kLiveSoundSdl.close();
   liveSdlStop();
   std::ifstream in(dir + "/played.raw", std::ios::binary);
   const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

@@ -9,6 +9,21 @@ wait_for() {
   done
 }
 
+# wait_end PID: waits for the background job PID to end, its exit status then in $status;
+# one still running 30 s on is killed, and wait_end fails.
+wait_end() {
+  tries=0
+  while kill -0 "$1" 2>/dev/null && [ $tries -lt 300 ]; do
+    sleep 0.1
+    tries=$((tries + 1))
+  done
+  ran_on=0
+  kill -0 "$1" 2>/dev/null && ran_on=1 && kill -KILL "$1"
+  wait "$1"
+  status=$?
+  return $ran_on
+}
+
 # whole_wav FILE: whether a WAV file quizmain wrote is whole (its header's sizes match its
 # length) and how many stereo frames it holds.
 whole_wav() {

@@ -1,13 +1,17 @@
 #!/bin/sh
 # quizmain --window on an X server of its own (Xvfb) that goes away mid-run, one server a
-# case: killed at a frame of the boot, of the title and of the first question; the game's
-# connection killed from outside (xkill); the server stopped (SIGSTOP, it no longer answers)
-# and the game sent SIGTERM; a Wayland compositor (weston, in a window of the X server)
-# killed under a game on Wayland (that case skipped where weston is missing). Each run ends
-# as Esc ends it: status as the case says, one summary line counting the frames shown, the
-# audio file whole and in place with the sound of those frames, the frames and the card in
-# place (no file left half written), and one line on stderr that says why. Skipped (77)
-# where Xvfb, xdotool or xkill is missing.
+# case: killed at a frame of the boot, of the title and of the first question; killed as
+# the program restarts itself after a reset (B+X+START held), the moment the restart is
+# seen and a tenth and a fifth of a second after it (the restarted program finds the server
+# gone as it connects or while it opens the window); the game's connection killed from
+# outside (xkill); the game's window destroyed by another client (xdotool windowclose: the
+# server refuses the game's next request on it); the server stopped (SIGSTOP, it no longer
+# answers) and the game sent SIGTERM; a Wayland compositor (weston, in a window of the X
+# server) killed under a game on Wayland (that case skipped where weston is missing). Each
+# run ends as Esc ends it: status as the case says, one summary line counting the frames
+# shown, the audio file whole and in place with the sound of those frames, the frames and
+# the card in place (no file left half written), and one line on stderr that says why.
+# Skipped (77) where Xvfb, xdotool or xkill is missing.
 # display_lost.sh QUIZMAIN CARD_DIR OUT_DIR
 set -u
 quizmain=$1 card=$2 out=$3
@@ -24,8 +28,9 @@ fail() {
   echo "$run: $*"
   failed=1
 }
-# FRAME HOW STATUS WHY: at FRAME the display goes (HOW: kill, xkill, stop or wayland); the run's
-# status; the line's reason.
+# FRAME HOW STATUS WHY: at FRAME the display goes (HOW: kill, xkill, windowclose, stop or
+# wayland), or the reset is held (restart, restart+SECONDS: the server killed that long after
+# the restart is seen); the run's status; the line's reason (a pattern).
 while read -r frame how want why; do
   run=$out/$frame-$how
   mkdir -p "$run/window" "$run/frames"
@@ -52,9 +57,14 @@ while read -r frame how want why; do
     done
     set -- env -u DISPLAY XDG_RUNTIME_DIR="$run/runtime" WAYLAND_DISPLAY=wayland SDL_VIDEODRIVER=wayland
   fi
-  "$@" SDL_AUDIODRIVER=dummy QUIZ_HOST_WINDOW_RECORD="$run/window" \
-    "$quizmain" --window --card "$card/$frame" --audio-out "$run/sound.wav" --frames-out "$run/frames" \
-    --frames-every 25 >"$run/out" 2>"$run/err" &
+  set -- "$@" SDL_AUDIODRIVER=dummy QUIZ_HOST_WINDOW_RECORD="$run/window" "$quizmain" --window --card "$card/$frame" \
+    --audio-out "$run/sound.wav" --frames-out "$run/frames" --frames-every 25
+  # The reset: the program restarts itself (and says so) a second or so after it is held.
+  case $how in
+    restart*) printf '%s 0 B+X+START\n%s 0 -\nrestart\n' $frame $((frame + 120)) >"$run/reset.pads"
+      set -- "$@" --pads "$run/reset.pads" ;;
+  esac
+  "$@" >"$run/out" 2>"$run/err" &
   game=$!
   # The window's frames, recorded as it shows them, tell how far the run is (at most 300 s).
   n=0
@@ -64,18 +74,21 @@ while read -r frame how want why; do
   done
   case $how in
     kill) kill -KILL $xvfb ;;
+    restart*)
+      n=0
+      until grep -q '^host: restart 1,' "$run/err" || [ $n -ge 3000 ]; do
+        kill -0 $game 2>/dev/null || break
+        sleep 0.01; n=$((n + 1))
+      done
+      [ $how = restart ] || sleep "${how#restart+}"
+      kill -KILL $xvfb ;;
     xkill) DISPLAY="$display" xkill -id "$(DISPLAY="$display" xdotool search --name '^quizmain$' | head -n 1)" >/dev/null ;;
+    windowclose) DISPLAY="$display" xdotool windowclose "$(DISPLAY="$display" xdotool search --name '^quizmain$' | head -n 1)" ;;
     stop) kill -STOP $xvfb && sleep 2 && kill -TERM $game ;;
     wayland) kill -KILL $compositor ;;
   esac
   # The run ends within 30 s of it; else it is killed, and the case fails.
-  n=0
-  while kill -0 $game 2>/dev/null && [ $n -lt 300 ]; do
-    sleep 0.1; n=$((n + 1))
-  done
-  kill -0 $game 2>/dev/null && fail "still running 30 s after the display went ($how): killed" && kill -KILL $game
-  wait $game
-  status=$?
+  wait_end $game || fail "still running 30 s after the display went ($how): killed"
   game=
   kill -CONT $xvfb 2>/dev/null; kill -KILL $xvfb 2>/dev/null; wait $xvfb 2>/dev/null; xvfb= compositor=
   echo "$frame $how: status $status; $(cat "$run/out")"
@@ -105,7 +118,11 @@ done <<'CASES'
 40 kill 4 the display has gone
 300 kill 0 the display has gone
 600 kill 0 the display has gone
+610 restart 4 the display has gone
+620 restart+0.1 4 the display has gone
+630 restart+0.2 4 the display has gone
 150 xkill 0 the display has gone
+160 windowclose 0 the display refused a request for the window (Bad.*)
 350 wayland 0 the display has gone
 100 stop 143 the display does not answer
 CASES

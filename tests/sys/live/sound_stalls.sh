@@ -1,0 +1,56 @@
+#!/bin/sh
+# quizmain --window whose sound device stops taking sound: SDL's disk driver writes into a
+# FIFO whose reader takes the first 64 KB, then stops, holding it open. The run ends at
+# --frames; at the program's end the device's close is held for good. The program ends all
+# the same: by itself (the status the summary line gives, and one line that the end of the
+# sound is cut), or on a SIGTERM sent once the summary line is out (status 143). Either way
+# the summary line comes once and the audio file is whole and in place. Under SDL's
+# offscreen video driver: no display is needed.
+# sound_stalls.sh QUIZMAIN CARD_DIR OUT_DIR
+set -u
+quizmain=$1 card=$2 out=$3
+. "$(dirname "$0")/../run_helpers.sh"
+rm -rf "$out" && mkdir -p "$out" || exit 1
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+reader= game=
+trap 'kill -CONT $reader 2>/dev/null; kill -KILL $game $reader 2>/dev/null; true' EXIT
+failed=0
+fail() {
+  echo "$how: $*"
+  failed=1
+}
+# HOW STATUS: the program ends by itself (end) or on a SIGTERM during its end (TERM); its status.
+while read -r how want; do
+  run=$out/$how
+  mkdir -p "$run"
+  mkfifo "$run/device" || exit 1
+  sh -c 'head -c 65536 >/dev/null; kill -STOP $$' <"$run/device" &
+  reader=$!
+  SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$run/device" \
+    "$quizmain" --window --frames 300 --card "$card/$how" --audio-out "$run/sound.wav" >"$run/out" 2>"$run/err" &
+  game=$!
+  # The summary line (at most 300 s); then the program ends within 30 s, else it is killed
+  # and the case fails.
+  n=0
+  until grep -q '^frames ' "$run/out" || [ $n -ge 3000 ]; do
+    kill -0 $game 2>/dev/null || break
+    sleep 0.1; n=$((n + 1))
+  done
+  [ $how = TERM ] && kill -TERM $game
+  wait_end $game || fail "still running 30 s after the summary line: killed"
+  game=
+  kill -CONT $reader 2>/dev/null; kill -KILL $reader 2>/dev/null; wait $reader 2>/dev/null; reader=
+  echo "$how: status $status; $(cat "$run/out")"
+  [ "$status" -eq "$want" ] || fail "status $status, not $want"
+  [ "$(grep -c '^frames 300 ' "$run/out")" -eq 1 ] || fail "no summary line of 300 frames"
+  [ $how = TERM ] || grep -qx 'quizmain: the sound device stopped taking sound: the end of the sound is cut' "$run/err" ||
+    fail "no line that the sound is cut: $(cat "$run/err")"
+  sound=$(whole_wav "$run/sound.wav")
+  [ "$sound" = "whole file of $((300 * 32000 / 60)) frames" ] || fail "audio file: $sound"
+  left=$(find "$run" -name '*.part' | head -n 3)
+  [ -z "$left" ] || fail "files left half written: $left"
+done <<'CASES'
+end 0
+TERM 143
+CASES
+exit $failed
