@@ -156,9 +156,9 @@ struct LivePace {
 // thread; where they wait for one (a busy machine, no higher priority), a join waits on
 // workers that are not running, and fewer cost less. From time to time the run tries the
 // next number up or down on every other drawn frame beside the one in use, and takes it
-// where its frames cost less in most of the pairs (a try that loses is made again ever
-// later, up to half a minute). The numbers tried: 1 (the game's thread alone), the powers of
-// two, the most.
+// where its frames cost a sixteenth less in most of the pairs (a try that loses is made
+// again ever later, up to half a minute). The numbers tried: 1 (the game's thread alone),
+// the powers of two, the most.
 struct LiveDrawPace {
   explicit LiveDrawPace(u32 most = 1);
   // A frame drawn whole took `cost` ns with inUse() workers: the number for the next one.

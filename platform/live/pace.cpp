@@ -44,7 +44,10 @@ u32 LiveDrawPace::frame(s64 cost) {
     onTrial = !onTrial;
     return inUse();
   }
-  const bool triedCheaper = onTrial ? cost < firstCost : firstCost < cost;
+  // The tried number wins a pair where its frame cost a sixteenth less: equal costs keep
+  // the number in use rather than wander with the noise.
+  const s64 tried = onTrial ? cost : firstCost, used = onTrial ? firstCost : cost;
+  const bool triedCheaper = tried * 17 < used * 16;
   wins += triedCheaper ? 1 : 0;
   ++pairs;
   const u32 way = trying < 0 ? 0 : 1;
