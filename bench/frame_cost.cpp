@@ -11,7 +11,8 @@
 //            otherwise)
 //   written  the game, the drawing and --frames-out writing each frame as a PNG file
 // Each drawing way runs once with the drawing on the game's thread (workers 1) and once
-// with the rasterizer's workers as a run has them (or as --workers lists), beside each other.
+// with the rasterizer's workers as a run starts with them, all drawing (or as --workers
+// lists), beside each other; a --window run then chooses how many draw as it plays.
 // Goals: window at most 4 ms of wall time a frame at the median and 8 ms at the 99th
 // percentile with every core busy with one other program; drawn (one worker) at most 8 ms
 // a frame at the median; written under 16.7 ms a frame on average.
@@ -171,18 +172,18 @@ void openWindow() {
   }
 }
 
-// "1,0": the worker counts to run the drawing ways with (0: as a run has them).
+// "1,0": the worker counts to run the drawing ways with (0: as many as a run starts with), each 0 to 64.
 bool parseWorkers(const char* text, std::vector<u32>& out) {
   out.clear();
-  for (const char* p = text; *p;) {
+  for (const char* p = text;; ++p) {
     char* end = nullptr;
-    const unsigned long n = std::strtoul(p, &end, 10);
-    if (end == p || n > 64) return false;
+    const unsigned long n = *p >= '0' && *p <= '9' ? std::strtoul(p, &end, 10) : 65;
+    if (n > 64) return false;
     out.push_back(static_cast<u32>(n));
-    p = *end == ',' ? end + 1 : end;
-    if (*end && *end != ',') return false;
+    if (*end == '\0') return true;
+    if (*end != ',') return false;
+    p = end;
   }
-  return !out.empty();
 }
 
 }  // namespace
@@ -198,8 +199,14 @@ int main(int argc, char** argv) {
       count = std::atoll(argv[++i]);
     } else if (a == "--out" && i + 1 < argc) {
       out = argv[++i];
-    } else if (a == "--workers" && i + 1 < argc && parseWorkers(argv[i + 1], workerCounts)) {
-      ++i;
+    } else if (a == "--workers" && i + 1 < argc) {
+      if (!parseWorkers(argv[++i], workerCounts)) {
+        std::fprintf(stderr,
+                     "bench_frame_cost: --workers %s is not a list of counts of drawing workers from 0 to 64 "
+                     "(0: as many as a run starts with), such as 1,0\n",
+                     argv[i]);
+        return 2;
+      }
     } else if (a == "game" || a == "drawn" || a == "window" || a == "written") {
       modes.push_back(a);
     } else {

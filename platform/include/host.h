@@ -462,7 +462,15 @@ BOOL hostGxDrawing();
 // are the same for any number. 0: as many as the processors the process may run on, at most
 // 8, or QUIZ_DRAW_WORKERS when set; 1: on the thread that sends the primitives.
 void hostGxSetDrawWorkers(u32 n);
-u32 hostGxDrawWorkers();  // how many it is (decided at the first primitive drawn after a change)
+u32 hostGxDrawWorkers();        // how many there are (decided at the first primitive drawn after a change)
+bool hostGxDrawWorkersGiven();  // their number was given (hostGxSetDrawWorkers, QUIZ_DRAW_WORKERS)
+// How many of them draw from now on, 1 (none: the sending thread alone) to hostGxDrawWorkers();
+// the others sleep. The drawing queued is done first: called outside a primitive. At first all.
+void hostGxSetDrawWorkersInUse(u32 n);
+u32 hostGxDrawWorkersInUse();
+// The workers take the calling thread's scheduling class and nice value again (each at its
+// next wake), as they took them when they started.
+void hostGxDrawWorkersFollowPriority();
 // A pixel of the embedded frame buffer (formats without alpha read 255) and its depth.
 GXColor hostGxEfbColor(u32 x, u32 y);
 u32 hostGxEfbDepth(u32 x, u32 y);

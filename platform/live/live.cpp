@@ -6,6 +6,7 @@
 
 #include <dlfcn.h>
 #include <pthread.h>
+#include <sched.h>
 #include <setjmp.h>
 #include <time.h>
 #include <soxr.h>
@@ -76,6 +77,7 @@ u64 lateFrames = 0;
 // every picture is asked for (frames out, the recording window), however late.
 bool everyPicture = false;
 bool drawing = true, drawnLast = true;  // this frame is drawn, the one before it was
+s64 frameStart = 0;                     // when this frame's work began (0: not yet)
 char summary[96];
 
 // The microphone: the capture device's samples resampled to the microphone's rate.
@@ -313,6 +315,61 @@ void captureFollow() {
   }
 }
 
+// ---- The drawing workers and the real-time class, as the frames go ------------------
+// How many drawing workers draw follows what the frames drawn whole cost (LiveDrawPace),
+// unless their number was given.
+LiveDrawPace drawPace;
+
+void drawWorkersStart() {
+  drawPace = LiveDrawPace(hostGxDrawWorkersGiven() ? 1 : hostGxDrawWorkers());
+  if (drawPace.levelCount > 1) hostGxSetDrawWorkersInUse(drawPace.inUse());
+}
+
+void drawWorkersFollow(s64 cost) {
+  if (drawPace.levelCount > 1) hostGxSetDrawWorkersInUse(drawPace.frame(cost));
+}
+
+void drawWorkersStop() {
+  if (drawPace.levelCount > 1) hostGxSetDrawWorkersInUse(hostGxDrawWorkers());  // all, as before the run
+  drawPace = LiveDrawPace{};
+}
+
+// A run granted the real-time class leaves it while it stays behind and takes it again once
+// it keeps up (LiveRealtime): the game's thread here, the drawing workers after it, the sound
+// device's thread (sdl.cpp) at its next pull.
+LiveRealtime realtime;
+
+bool realtimeNow() { return (sched_getscheduler(0) & ~SCHED_RESET_ON_FORK) == SCHED_RR; }
+
+void realtimeStart() {
+  realtime = LiveRealtime{};
+  realtime.granted = realtime.held = realtimeNow();
+}
+
+void realtimeFollow(bool late) {
+  const u32 second = static_cast<u32>((1000000000 + fieldNs() / 2) / fieldNs());
+  const LiveRealtime::Change change = realtime.frame(late, second);
+  if (change == LiveRealtime::kKeep) return;
+  sched_param param{};
+  if (change == LiveRealtime::kLeave) {
+    sched_setscheduler(0, SCHED_OTHER | SCHED_RESET_ON_FORK, &param);
+    std::fputs(
+        "quizmain: --window: the run has been behind for a second: it leaves the real-time class until it "
+        "keeps up\n",
+        stderr);
+  } else {
+    param.sched_priority = sched_get_priority_min(SCHED_RR);
+    if (sched_setscheduler(0, SCHED_RR | SCHED_RESET_ON_FORK, &param) != 0) {
+      std::fprintf(stderr, "quizmain: --window: the run keeps up again: the real-time class is refused now: %s\n",
+                   std::strerror(errno));
+      realtime.granted = realtime.held = false;
+      return;
+    }
+    std::fputs("quizmain: --window: the run keeps up again: it takes the real-time class again\n", stderr);
+  }
+  hostGxDrawWorkersFollowPriority();
+}
+
 void stopAll() {
   if (!live) return;
   live = false;
@@ -339,6 +396,8 @@ void stopAll() {
   for (LivePort& p : applied) p = LivePort{};
   micButton = playerTookOver = micOpen = micPresent = listening = everyPicture = false;
   drawing = drawnLast = true;
+  frameStart = 0;
+  drawWorkersStop();
   pacer = LivePace{};
   lateFrames = 0;
 }
@@ -466,6 +525,8 @@ bool hostLiveStart(const HostOptions& opts, char* err, int errLen) {
     }
     hostSndSetLiveSink(mixToSound);
     hostGxSetDrawing(TRUE);
+    drawWorkersStart();
+    realtimeStart();
   }
   if (asked.mic) {
     capture = *sdl->capture;
@@ -481,7 +542,8 @@ bool hostLiveStart(const HostOptions& opts, char* err, int errLen) {
 bool hostLiveFrameEnd() {
   if (!live) return false;
   const s64 due = paceSchedule();
-  if (asked.window && drawing && drawnLast) {
+  const bool whole = asked.window && drawing && drawnLast;  // drawn and shown
+  if (whole) {
     windowWorkBegin();
     u32 w, h;
     hostShownFrameSize(&w, &h);
@@ -492,8 +554,11 @@ bool hostLiveFrameEnd() {
     }
     windowWorkEnd();
   }
-  const LivePace::End end = pacer.end(nowNs(), fieldNs());
+  const s64 ended = nowNs();
+  const LivePace::End end = pacer.end(ended, fieldNs());
   if (end.late) ++lateFrames;
+  if (whole && frameStart) drawWorkersFollow(ended - frameStart);
+  if (asked.window) realtimeFollow(end.late);
   if (asked.window) {
     drawnLast = drawing;
     drawing = end.draw || everyPicture;
@@ -516,6 +581,7 @@ bool hostLiveFrameEnd() {
   }
   applyInput();
   if (micOpen) captureFollow();
+  frameStart = nowNs();
   return input.quit;
 }
 

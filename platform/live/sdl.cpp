@@ -287,14 +287,29 @@ bool takeRealtime() {
   return sched_setscheduler(0, SCHED_RR | SCHED_RESET_ON_FORK, &param) == 0;
 }
 
-void SDLCALL soundPull(void*, Uint8* stream, int len) {
-  // SDL's sound thread runs at nice -20, which still waits for a busy program's timer tick
-  // when it wakes; where the game's thread runs real-time, it does too.
-  static thread_local bool raised = false;
-  if (!raised) {
-    raised = true;
-    if (gameThreadRealtime) takeRealtime();
+// SDL's sound thread runs at nice -20, which still waits for a busy program's timer tick
+// when it wakes; where the game's thread was granted the real-time class, the sound
+// thread holds it while the game's thread does (a run that stays behind leaves it a while).
+// (The kernel is asked: the C library keeps a thread's class as it last saw it.)
+pid_t soundsGameThread = 0;  // the thread that opened the device
+void soundFollowsGameThread() {
+  static thread_local bool held = false;
+  if (!gameThreadRealtime) return;
+  const int policy = sched_getscheduler(soundsGameThread);
+  if (policy < 0) return;
+  const bool realtime = (policy & ~SCHED_RESET_ON_FORK) == SCHED_RR;
+  if (realtime == held) return;
+  held = realtime;
+  if (realtime) {
+    takeRealtime();
+  } else {
+    const sched_param param{};
+    sched_setscheduler(0, SCHED_OTHER, &param);
   }
+}
+
+void SDLCALL soundPull(void*, Uint8* stream, int len) {
+  soundFollowsGameThread();
   s16* out = reinterpret_cast<s16*>(stream);
   const size_t want = static_cast<size_t>(len) / sizeof(s16);
   std::unique_lock<std::mutex> lock(queue.m);
@@ -330,6 +345,7 @@ bool soundOpen(u32 rate, u32 leadFrames, char* err, int errLen) {
     queue.cuts = 0;
   }
   queue.waitForAll = driver && std::strcmp(driver, "disk") == 0;
+  soundsGameThread = gettid();
   playDevice = (subsystems & SDL_INIT_AUDIO) ? SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0) : 0;
   if (!playDevice) {
     hostMessage(err, errLen, "--window: cannot open the sound device: %s",

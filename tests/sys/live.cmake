@@ -64,3 +64,8 @@ add_test(NAME quizmain.Live.NoSoundCardIsSaidInOneLine
   COMMAND sh -c "ASAN_OPTIONS=detect_leaks=0 SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=alsa ALSA_CONFIG_PATH=${CMAKE_CURRENT_BINARY_DIR}/no-sound-card.conf $<TARGET_FILE:quizmain> --window --frames 30 --card ${quizmain_cards}/live-nocard 2>&1; echo status $?")
 set_tests_properties(quizmain.Live.NoSoundCardIsSaidInOneLine PROPERTIES TIMEOUT 120
   PASS_REGULAR_EXPRESSION "^(quizmain: --window: no higher priority: [^\n]*\n)?quizmain: --window: cannot open the sound device: ALSA: [^\n]+: the game plays without sound\nframes 30 [^\n]*\nstatus 4\n$")
+# A run that stays behind leaves the real-time class (one line), its threads with it.
+add_test(NAME quizmain.Live.ARunBehindLeavesTheRealTimeClass
+  COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/live/realtime.sh $<TARGET_FILE:quizmain>
+    ${quizmain_cards}/live-realtime ${CMAKE_BINARY_DIR}/test-live/realtime)
+set_tests_properties(quizmain.Live.ARunBehindLeavesTheRealTimeClass PROPERTIES TIMEOUT 300 SKIP_RETURN_CODE 77)

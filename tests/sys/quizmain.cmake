@@ -66,6 +66,16 @@ add_test(NAME quizmain.FramesOutOnAFileExitsTwo
 set_tests_properties(quizmain.FramesOutOnAFileExitsTwo PROPERTIES
   PASS_REGULAR_EXPRESSION "^quizmain: [^\n]*quizmain.cmake: cannot make the frames folder: Not a directory\n$")
 
+# QUIZ_DRAW_WORKERS that is not a count of workers: one line naming it and the count used
+# instead; the run draws as without it.
+foreach(value 0 abc 99999 -1 "1,")
+  string(MAKE_C_IDENTIFIER "${value}" id)
+  add_test(NAME quizmain.DrawWorkersNotACount.${id}
+    COMMAND sh -c "QUIZ_DRAW_WORKERS='${value}' $<TARGET_FILE:quizmain> --frames 3 --card ${quizmain_cards}/workers${id} --frames-out ${CMAKE_BINARY_DIR}/test-draw-workers/${id} 2>&1 >/dev/null; echo status $?")
+  set_tests_properties(quizmain.DrawWorkersNotACount.${id} PROPERTIES
+    PASS_REGULAR_EXPRESSION "^host: QUIZ_DRAW_WORKERS=${value} is not a number of drawing workers from 1 to 64: up to [1-8] are used\nstatus [0-9]+\n$")
+endforeach()
+
 # Damaged discs: the boot waits as the game does, the host says which file it refused and
 # why, the summary shows the boot stage, and the status is 4.
 set(damaged_disc ${CMAKE_CURRENT_LIST_DIR}/damaged_disc.sh)

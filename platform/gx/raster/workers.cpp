@@ -7,6 +7,9 @@
 // a batch at a time (a number of jobs or of rows). The workers start at the first job, as
 // many as the processors this process may run on (at most kMostWorkers), unless
 // hostGxSetDrawWorkers or QUIZ_DRAW_WORKERS says otherwise; with one, nothing is queued.
+// Fewer of them may draw for a while (hostGxSetDrawWorkersInUse): the others sleep, and the
+// bands are dealt out to the groups of those that draw. The number changes only between
+// joins, when every job queued is drawn, so any band layout draws every pixel the same.
 //
 // Waiting is a short spin, then a futex sleep, never a yield: on a machine whose cores are
 // all busy a yield hands the core to another program for a whole time slice, and a frame
@@ -20,7 +23,9 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <algorithm>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <thread>
@@ -71,10 +76,12 @@ bool spinWhile(const std::atomic<u32>& a, u32 seen) {
 // What the workers only read between joins, what the queuing thread changes at each job and
 // what each side polls are kept on cache lines of their own: a line the queuing thread
 // writes at every job would otherwise be taken back from the workers reading it each time.
-u32 wanted = 0;  // hostGxSetDrawWorkers: 0 from the environment or the processors
-u32 count = 0;   // 0: not decided yet
+u32 wanted = 0;      // hostGxSetDrawWorkers: 0 from the environment or the processors
+u32 count = 0;       // the workers there are; 0: not decided yet
+bool given = false;  // the count was given (hostGxSetDrawWorkers, QUIZ_DRAW_WORKERS)
+u32 inUse = 0;       // how many of them draw (1: none, the queuing thread draws alone)
 std::vector<std::thread> workers;
-std::unique_ptr<Group[]> groups;
+std::unique_ptr<Group[]> groups;  // count x kGroupsPerWorker, the first groupCount in use
 u32 groupCount = 0;
 u32 first = 0;  // sequence number of jobs[0]
 alignas(64) Job jobs[kJobs];
@@ -91,18 +98,24 @@ alignas(64) std::atomic<u32> published{0};
 std::atomic<u32> wake{0};  // changes at each publication and at the stop
 std::atomic<bool> stopping{false};
 alignas(64) std::atomic<u32> sleepers{0};  // workers asleep on `wake`
-alignas(64) std::atomic<u32> joining{0};   // the joining thread asleep on a group's `drawn`
+// The workers' view of inUse: (changes << 8) | inUse, read with `published` (a change is
+// stored before the jobs after it are published); those not drawing sleep on it.
+alignas(64) std::atomic<u32> layout{0};
+// The class and nice value the workers draw at, packed (Priority): each takes it when it wakes.
+std::atomic<u32> priorityWanted{0};
+alignas(64) std::atomic<u32> joining{0};  // the joining thread asleep on a group's `drawn`
 
 bool before(u32 a, u32 b) { return static_cast<s32>(b - a) > 0; }  // sequence numbers wrap
 
-// Draws the group's jobs up to upTo unless someone else holds it; true when it drew any.
-bool drawGroup(u32 g, u32 upTo) {
+// Draws the group's jobs up to upTo, its bands those of `bands` groups, unless someone else
+// holds it; true when it drew any.
+bool drawGroup(u32 g, u32 upTo, u32 bands) {
   Group& group = groups[g];
   if (!before(group.drawn.load(std::memory_order_acquire), upTo)) return false;
   if (group.busy.exchange(true, std::memory_order_acquire)) return false;
   u32 next = group.drawn.load(std::memory_order_relaxed);
   const bool any = before(next, upTo);
-  const Band band{g, groupCount};
+  const Band band{g, bands};
   for (; before(next, upTo); ++next) {
     const Job& j = jobs[next - first];
     if (band.nextRow(j.y0) < j.y1) j.draw(j.data, band);
@@ -113,28 +126,41 @@ bool drawGroup(u32 g, u32 upTo) {
   return any;
 }
 
-// One pass over the groups from `start`; true when it drew any.
-bool drawGroups(u32 start, u32 upTo) {
+// One pass over `bands` groups from `start`; true when it drew any.
+bool drawGroups(u32 start, u32 upTo, u32 bands) {
   bool any = false;
-  for (u32 k = 0; k < groupCount; ++k) any |= drawGroup((start + k) % groupCount, upTo);
+  for (u32 k = 0; k < bands; ++k) any |= drawGroup((start + k) % bands, upTo, bands);
   return any;
 }
 
 // The workers draw for the thread that queues: they run at its scheduling class and nice
-// value, read when they start (a thread may start its children at the ordinary class).
-// Where a worker may not take them, it draws at the class it has.
+// value, read when they start (a thread may start its children at the ordinary class) and
+// again when it asks (hostGxDrawWorkersFollowPriority). Where a worker may not take them, it
+// draws at the class it has.
 struct Priority {
   int policy = SCHED_OTHER;
   sched_param param{};
   int nice = 0;
 };
-Priority queuing;
 
 Priority priorityNow() {
   Priority p;
   p.policy = sched_getscheduler(0) & ~SCHED_RESET_ON_FORK;
   sched_getparam(0, &p.param);
   p.nice = getpriority(PRIO_PROCESS, 0);  // this thread's, on Linux
+  return p;
+}
+
+// Policy (8 bits), priority (8 bits) and nice value + 20 (8 bits) in one word.
+u32 packed(const Priority& p) {
+  return static_cast<u32>(p.policy & 0xff) | static_cast<u32>(p.param.sched_priority & 0xff) << 8 |
+         static_cast<u32>((p.nice + 20) & 0xff) << 16;
+}
+Priority unpacked(u32 w) {
+  Priority p;
+  p.policy = static_cast<int>(w & 0xff);
+  p.param.sched_priority = static_cast<int>(w >> 8 & 0xff);
+  p.nice = static_cast<int>(w >> 16 & 0xff) - 20;
   return p;
 }
 
@@ -148,11 +174,22 @@ void takePriority(const Priority& p) {
 
 void work(u32 index) {
   pthread_setname_np(pthread_self(), "quiz draw");
-  takePriority(queuing);
+  u32 priority = ~0u;
   for (;;) {
     const u32 signal = wake.load(std::memory_order_acquire);
     if (stopping.load(std::memory_order_acquire)) return;
-    if (drawGroups(index * kGroupsPerWorker, published.load(std::memory_order_acquire))) continue;
+    if (const u32 p = priorityWanted.load(std::memory_order_relaxed); p != priority)
+      takePriority(unpacked(priority = p));
+    // The jobs published and the layout they were queued for: read again on a change between.
+    const u32 seen = layout.load(std::memory_order_acquire);
+    const u32 upTo = published.load(std::memory_order_acquire);
+    if (layout.load(std::memory_order_acquire) != seen) continue;
+    const u32 drawing = seen & 0xff;
+    if (drawing < 2 || index >= drawing) {  // not one of those drawing: sleeps until that changes
+      futexSleep(layout, seen);
+      continue;
+    }
+    if (drawGroups(index * kGroupsPerWorker, upTo, drawing * kGroupsPerWorker)) continue;
     if (spinWhile(wake, signal)) continue;
     sleepers.fetch_add(1, std::memory_order_seq_cst);
     futexSleep(wake, signal);
@@ -178,12 +215,12 @@ void publish(int wakes) {
 void waitForWorkers() {
   if (first == queued) return;
   publish(INT_MAX);
-  while (drawGroups(0, queued)) {
+  while (drawGroups(0, queued, groupCount)) {
   }
   for (u32 g = 0; g < groupCount; ++g) {
     std::atomic<u32>& drawn = groups[g].drawn;
     for (u32 d; (d = drawn.load(std::memory_order_acquire)) != queued;) {
-      if (drawGroup(g, queued) || spinWhile(drawn, d)) continue;
+      if (drawGroup(g, queued, groupCount) || spinWhile(drawn, d)) continue;
       joining.fetch_add(1, std::memory_order_seq_cst);
       if (drawn.load(std::memory_order_seq_cst) == d) futexSleep(drawn, d);
       joining.fetch_sub(1, std::memory_order_seq_cst);
@@ -199,6 +236,8 @@ void stopWorkers() {
   stopping.store(true, std::memory_order_release);
   wake.fetch_add(1, std::memory_order_seq_cst);
   futexWake(wake, INT_MAX);
+  layout.fetch_add(1u << 8, std::memory_order_seq_cst);
+  futexWake(layout, INT_MAX);
   for (std::thread& w : workers) w.join();
   workers.clear();
   stopping.store(false, std::memory_order_relaxed);
@@ -223,15 +262,49 @@ u32 processors() {
   return n ? n : 1;
 }
 
+// QUIZ_DRAW_WORKERS: a count from 1 to kGivenWorkers, else 0 (said once, with the count used instead).
+constexpr unsigned long kGivenWorkers = 64;
+u32 givenCount(const char* text, u32 instead) {
+  char* end = nullptr;
+  const unsigned long n = text[0] >= '0' && text[0] <= '9' ? std::strtoul(text, &end, 10) : 0;
+  if (end && *end == '\0' && n >= 1 && n <= kGivenWorkers) return static_cast<u32>(n);
+  static bool said = false;
+  if (!said)
+    std::fprintf(stderr,
+                 "host: QUIZ_DRAW_WORKERS=%s is not a number of drawing workers from 1 to %lu: up to %u are used\n",
+                 text, kGivenWorkers, instead);
+  said = true;
+  return 0;
+}
+
 u32 decideCount() {
+  const u32 most = std::min(processors(), kMostWorkers);
+  given = true;
   if (wanted) return wanted;
-  if (const char* e = std::getenv("QUIZ_DRAW_WORKERS")) {
-    char* end = nullptr;
-    const unsigned long n = std::strtoul(e, &end, 10);
-    if (end != e && *end == '\0' && n >= 1 && n <= 64) return static_cast<u32>(n);
+  if (const char* e = std::getenv("QUIZ_DRAW_WORKERS"); e && *e)
+    if (const u32 n = givenCount(e, most)) return n;
+  given = false;
+  return most;
+}
+
+// From now on the first n workers draw (1: none): whatever is queued is drawn first; the
+// groups that come into use start at the next job.
+void useWorkers(u32 n) {
+  n = std::clamp<u32>(n, 1, count);
+  if (n == inUse) return;
+  waitForWorkers();
+  const u32 bands = n < 2 ? 0 : n * kGroupsPerWorker;
+  for (u32 g = groupCount; groups && g < bands; ++g) {
+    Group& group = groups[g];
+    while (group.busy.exchange(true, std::memory_order_acquire)) {  // a worker looking at it from before
+    }
+    group.drawn.store(queued, std::memory_order_relaxed);
+    group.busy.store(false, std::memory_order_release);
   }
-  const u32 n = processors();
-  return n < kMostWorkers ? n : kMostWorkers;
+  inUse = n;
+  groupCount = groups ? bands : 0;
+  layout.store(((layout.load(std::memory_order_relaxed) >> 8) + 1) << 8 | n, std::memory_order_seq_cst);
+  futexWake(layout, INT_MAX);
 }
 
 // The workers stop when the program ends, before the objects made before them (the decoded
@@ -239,18 +312,19 @@ u32 decideCount() {
 void startWorkers() {
   static const bool stopAtExit = std::atexit(stopWorkers) == 0;
   (void)stopAtExit;
-  groupCount = count * kGroupsPerWorker;
-  queuing = priorityNow();
-  groups = std::make_unique<Group[]>(groupCount);
-  for (u32 g = 0; g < groupCount; ++g) groups[g].drawn.store(queued, std::memory_order_relaxed);
+  groupCount = inUse * kGroupsPerWorker;
+  priorityWanted.store(packed(priorityNow()), std::memory_order_relaxed);
+  groups = std::make_unique<Group[]>(count * kGroupsPerWorker);
+  for (u32 g = 0; g < count * kGroupsPerWorker; ++g) groups[g].drawn.store(queued, std::memory_order_relaxed);
+  layout.store(((layout.load(std::memory_order_relaxed) >> 8) + 1) << 8 | inUse, std::memory_order_seq_cst);
   for (u32 i = 0; i < count; ++i) workers.emplace_back(work, i);
 }
 
 }  // namespace
 
 u32 drawWorkers() {
-  if (count == 0) count = decideCount();
-  return count;
+  if (count == 0) count = inUse = decideCount();
+  return inUse;
 }
 
 void* jobMemory(size_t bytes) {
@@ -290,8 +364,34 @@ void onWorkers(DrawJob job, const void* data, s32 y0, s32 y1) {
 
 void hostGxSetDrawWorkers(u32 n) {
   gxr::stopWorkers();
+  gxr::groups.reset();
+  gxr::groupCount = 0;
   gxr::wanted = n;
-  gxr::count = 0;
+  gxr::count = gxr::inUse = 0;
 }
 
-u32 hostGxDrawWorkers() { return gxr::drawWorkers(); }
+u32 hostGxDrawWorkers() {
+  gxr::drawWorkers();
+  return gxr::count;
+}
+
+bool hostGxDrawWorkersGiven() {
+  gxr::drawWorkers();
+  return gxr::given;
+}
+
+void hostGxSetDrawWorkersInUse(u32 n) {
+  gxr::drawWorkers();
+  gxr::useWorkers(n);
+}
+
+u32 hostGxDrawWorkersInUse() { return gxr::drawWorkers(); }
+
+void hostGxDrawWorkersFollowPriority() {
+  gxr::priorityWanted.store(gxr::packed(gxr::priorityNow()), std::memory_order_relaxed);
+  // The sleeping ones wake to take it (a class held asleep costs nothing, but is held).
+  gxr::wake.fetch_add(1, std::memory_order_seq_cst);
+  gxr::futexWake(gxr::wake, INT_MAX);
+  gxr::layout.fetch_add(1u << 8, std::memory_order_seq_cst);
+  gxr::futexWake(gxr::layout, INT_MAX);
+}
