@@ -335,26 +335,38 @@ TEST_F(LiveTest, ATouchEndsThePadScriptFromThatFrameOn) {
 }
 
 // The close plays out what is queued, the last part of a device buffer filled with quiet
-// so that the device takes it whole.
+// so that the device takes it whole. SDL's disk driver writes quiet of its own: while the
+// device opens paused, and from the sound's end until the device is closed (the game's
+// thread held up before the close). The file holds whole buffers: quiet, the sound once
+// and whole, quiet.
 TEST(LiveSound, TheClosePlaysOutTheQueue) {
   const std::string dir = TEST_BINARY_DIR "/test-live/sound";
   std::filesystem::create_directories(dir);
   setenv("SDL_AUDIODRIVER", "disk", 1);
   setenv("SDL_DISKAUDIOFILE", (dir + "/played.raw").c_str(), 1);
-  char err[256] = "";
-  ASSERT_TRUE(liveSdlStart(false, true, nullptr, err, sizeof err)) << err;
-  ASSERT_TRUE(kLiveSoundSdl.open(32000, 533, err, sizeof err)) << err;
-  const std::vector<s16> sound(2 * 1000, 7);  // not a whole number of device buffers
-  kLiveSoundSdl.play(sound.data(), 1000);
-  EXPECT_TRUE(kLiveSoundSdl.playOut());
-  kLiveSoundSdl.close();
-  liveSdlStop();
-  std::ifstream in(dir + "/played.raw", std::ios::binary);
-  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  ASSERT_EQ(bytes.size(), 1024u * 4);  // four device buffers of 256 frames
-  std::vector<s16> want(2 * 1024, 0);
-  std::fill_n(want.begin(), 2 * 1000, 7);
-  EXPECT_EQ(std::memcmp(bytes.data(), want.data(), bytes.size()), 0);
+  for (const u32 heldMs : {0u, 50u}) {
+    char err[256] = "";
+    ASSERT_TRUE(liveSdlStart(false, true, nullptr, err, sizeof err)) << err;
+    ASSERT_TRUE(kLiveSoundSdl.open(32000, 533, err, sizeof err)) << err;
+    const std::vector<s16> sound(2 * 1000, 7);  // not a whole number of device buffers
+    kLiveSoundSdl.play(sound.data(), 1000);
+    EXPECT_TRUE(kLiveSoundSdl.playOut());
+    SDL_Delay(heldMs);
+    kLiveSoundSdl.close();
+    liveSdlStop();
+    std::ifstream in(dir + "/played.raw", std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    constexpr size_t kBufferBytes = 256 * 4;  // a device buffer of 256 frames
+    const size_t start = bytes.find_first_not_of('\0');
+    ASSERT_NE(start, std::string::npos) << "held " << heldMs << " ms";
+    EXPECT_EQ(start % kBufferBytes, 0u) << "held " << heldMs << " ms";
+    EXPECT_EQ(bytes.size() % kBufferBytes, 0u) << "held " << heldMs << " ms";
+    ASSERT_GE(bytes.size() - start, 4 * kBufferBytes) << "held " << heldMs << " ms";
+    std::vector<s16> want((bytes.size() - start) / sizeof(s16), 0);
+    std::fill_n(want.begin(), 2 * 1000, 7);
+    EXPECT_EQ(std::memcmp(bytes.data() + start, want.data(), want.size() * sizeof(s16)), 0)
+        << "held " << heldMs << " ms";
+  }
 }
 
 // A real-time device (SDL's dummy driver pulls as a sound card does): it starts on the

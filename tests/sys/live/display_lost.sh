@@ -99,7 +99,7 @@ while read -r frame how want why; do
   grep -qx "quizmain: --window: $why: the run ends" "$run/err" || fail "no line '$why' on stderr: $(cat "$run/err")"
   # Every frame the run counts was shown, and its sound is all in the file: a frame's sound
   # is 32000/60 stereo frames long (frame 1's start to the last frame's end).
-  last=$(ls "$run/window" | tail -n 1)
+  last=$(ls "$run/window" | grep '^frame[0-9]*\.png$' | tail -n 1)
   [ "$last" = "$(printf 'frame%06d.png' "${shown:-0}")" ] || fail "the last frame shown is $last"
   [ -f "$run/sound.wav" ] || fail "no audio file in place: $(ls "$run")"
   sound=$(whole_wav "$run/sound.wav")

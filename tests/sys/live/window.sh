@@ -35,8 +35,14 @@ assert len(mix) // 4 == 660 * 32000 // 60, len(mix) // 4  # frames 1 to 660
 assert data(f"{out}/window.wav") == mix, "the window's audio file is not the headless run's"
 with open(f"{out}/played.raw", "rb") as f:
     played = f.read()
-# What the device played is the mix, then the quiet that fills its last buffer.
-assert played[:len(mix)] == mix, "the sound played is not the audio file's"
-assert len(played) - len(mix) < 2048 * 4 and not any(played[len(mix):]), len(played) - len(mix)
+# What the device played: quiet in whole buffers while it opens paused, the mix, then the
+# quiet that fills its last buffer and the whole buffers of quiet it takes until it is
+# closed (more, the later the close comes).
+buffer = 256 * 4
+start = 0
+while start < len(played) and played[start:start + len(mix)] != mix and not any(played[start:start + buffer]):
+    start += buffer
+assert played[start:start + len(mix)] == mix, "the sound played is not the audio file's"
+assert len(played) % buffer == 0 and not any(played[start + len(mix):]), len(played) - len(mix)
 print(f"{len(shown)} frames and {len(mix) // 4} sound frames alike")
 PY
