@@ -392,8 +392,7 @@ Folder& Folder::operator=(Folder&& other) noexcept {
 // descriptor is closed on exec, so a program run again takes the folder and its lock afresh.
 int Folder::open(const std::string& dir) {
   struct stat now, held;
-  if (fd_ >= 0 && path_ == dir && ::stat(dir.c_str(), &now) == 0 && fstat(fd_, &held) == 0 &&
-      now.st_dev == held.st_dev && now.st_ino == held.st_ino)
+  if (fd_ >= 0 && path_ == dir && ::stat(dir.c_str(), &now) == 0 && fstat(fd_, &held) == 0 && hostSameFile(now, held))
     return 0;
   close();
   int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);

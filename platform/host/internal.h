@@ -1,6 +1,8 @@
 // Host layer internals shared between the interfaces (not for game code; the host tests use them).
 #pragma once
 
+#include <sys/stat.h>
+
 #include <cstdarg>
 #include <cstddef>
 #include <cstdio>
@@ -54,6 +56,10 @@ bool hostReadRegularFileAt(int folderFd, const std::string& name, const char* pa
                            std::string* out, char* err, int errLen);
 // The same refusal for a missing or folder path, without reading.
 bool hostCheckReadable(const char* path, const char* what, char* err, int errLen);
+// Whether two stats are of the one file (its device and inode), whatever the names or links.
+inline bool hostSameFile(const struct stat& a, const struct stat& b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
 // The same on what stat gave the path already (`statError` its errno, 0 when it succeeded;
 // `st` is then what it found), for a caller that wants the stat itself too.
 bool hostCheckStat(const char* path, const char* what, int statError, const struct stat& st, char* err, int errLen);

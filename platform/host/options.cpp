@@ -155,8 +155,6 @@ HandOver takeHandOver() {
 
 int runPart = 0;
 
-bool sameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
-
 // The most entries a folder's walk looks at (a disc or a card folder holds far fewer).
 constexpr size_t kFolderWalkMost = 100000;
 
@@ -168,7 +166,7 @@ std::string fileOfFolder(const char* root, const struct stat& out) {
   fs::recursive_directory_iterator it(root, fs::directory_options::skip_permission_denied, ec);
   struct stat st;
   for (size_t n = 0; !ec && it != fs::recursive_directory_iterator() && n < kFolderWalkMost; it.increment(ec), ++n) {
-    if (stat(it->path().c_str(), &st) == 0 && S_ISREG(st.st_mode) && sameFile(st, out))
+    if (stat(it->path().c_str(), &st) == 0 && S_ISREG(st.st_mode) && hostSameFile(st, out))
       return it->path().lexically_relative(root).string();
   }
   return "";
@@ -204,7 +202,7 @@ bool audioOutElsewhere(const HostOptions& o, char* err, int errLen) {
       const char* name;
     } streams[] = {{STDOUT_FILENO, "stdout"}, {STDERR_FILENO, "stderr"}};
     for (const auto& s : streams) {
-      if (fstat(s.fd, &st) == 0 && S_ISREG(st.st_mode) && sameFile(st, out)) {
+      if (fstat(s.fd, &st) == 0 && S_ISREG(st.st_mode) && hostSameFile(st, out)) {
         hostMessage(err, errLen, "%s: --audio-out would overwrite the file %s goes to", o.audioOut, s.name);
         return false;
       }
@@ -215,7 +213,7 @@ bool audioOutElsewhere(const HostOptions& o, char* err, int errLen) {
   const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : ".";
   struct stat frames;
   if (o.framesOut && frameName(path.filename().string()) && stat(folder.c_str(), &st) == 0 &&
-      stat(o.framesOut, &frames) == 0 && sameFile(st, frames)) {
+      stat(o.framesOut, &frames) == 0 && hostSameFile(st, frames)) {
     hostMessage(err, errLen, "%s: --audio-out would overwrite a frame --frames-out writes", o.audioOut);
     return false;
   }
@@ -368,7 +366,7 @@ int hostParseOptions(int argc, char** argv, HostOptions* opts, char* err, int er
   if (o.audioOut && stat(o.audioOut, &out) == 0) {
     for (const PathOption& p : paths) {
       const bool read = p.field == &o.mic || p.field == &o.pads || p.field == &o.settings;
-      if (read && *p.field && stat(*p.field, &in) == 0 && sameFile(in, out)) {
+      if (read && *p.field && stat(*p.field, &in) == 0 && hostSameFile(in, out)) {
         hostMessage(err, errLen, "%s: --audio-out would overwrite the file %s names", o.audioOut, p.name);
         return -1;
       }
