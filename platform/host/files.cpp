@@ -45,10 +45,9 @@ bool hostCheckReadable(const char* path, const char* what, char* err, int errLen
   return hostCheckStat(path, what, stat(path, &st) != 0 ? errno : 0, st, err, errLen);
 }
 
-namespace {
-
 // Reads an open file to its end, or to one byte past maxBytes.
-bool readOpened(int fd, const char* path, const char* what, size_t maxBytes, std::string* out, char* err, int errLen) {
+bool hostReadOpenedFile(int fd, const char* path, const char* what, size_t maxBytes, std::string* out, char* err,
+                        int errLen) {
   out->clear();
   char chunk[65536];
   while (out->size() <= maxBytes) {
@@ -68,13 +67,11 @@ bool readOpened(int fd, const char* path, const char* what, size_t maxBytes, std
   return true;
 }
 
-}  // namespace
-
 bool hostReadWholeFile(const char* path, const char* what, size_t maxBytes, std::string* out, char* err, int errLen) {
   if (!hostCheckReadable(path, what, err, errLen)) return false;
   const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
   if (fd < 0) return refuseFile(path, what, std::strerror(errno), err, errLen);
-  const bool ok = readOpened(fd, path, what, maxBytes, out, err, errLen);
+  const bool ok = hostReadOpenedFile(fd, path, what, maxBytes, out, err, errLen);
   ::close(fd);
   return ok;
 }
@@ -96,7 +93,7 @@ bool hostReadRegularFileAt(int folderFd, const std::string& name, const char* pa
   else if (!S_ISREG(st.st_mode))
     refuseFile(path, what, "it is not a regular file", err, errLen);
   else
-    ok = readOpened(fd, path, what, maxBytes, out, err, errLen);
+    ok = hostReadOpenedFile(fd, path, what, maxBytes, out, err, errLen);
   ::close(fd);
   return ok;
 }

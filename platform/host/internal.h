@@ -48,6 +48,10 @@ void hostMicResetState();
 // for a missing, unreadable or folder path, or one that holds more than maxBytes (read no
 // further than that).
 bool hostReadWholeFile(const char* path, const char* what, size_t maxBytes, std::string* out, char* err, int errLen);
+// The same from a file open at `fd`, read from where its offset stands (`path` names it in
+// messages).
+bool hostReadOpenedFile(int fd, const char* path, const char* what, size_t maxBytes, std::string* out, char* err,
+                        int errLen);
 // The same for a file that must be a regular one (a card's files), named `name` in the folder
 // open at `folderFd` (`path` names it in messages): a link there is not followed, and
 // anything but a regular file (a link, a FIFO, a device) is refused with "it is not a regular

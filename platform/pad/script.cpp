@@ -4,7 +4,6 @@
 
 #include <fcntl.h>
 #include <sys/mman.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -267,17 +266,8 @@ bool handedOver(const char* path, std::string* text) {
   constexpr int kSeals = F_SEAL_SEAL | F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_WRITE;
   const int seals = fcntl(fd, F_GET_SEALS);
   if (seals < 0 || (seals & kSeals) != kSeals) return false;
-  struct stat st;
-  bool ok = fstat(fd, &st) == 0 && st.st_size >= 0 && static_cast<u64>(st.st_size) <= kHostPadScriptMax &&
-            handed.compare(digits + 1, std::string::npos, path) == 0;
-  if (ok) {
-    text->resize(static_cast<size_t>(st.st_size));
-    for (size_t done = 0; ok && done < text->size();) {
-      const ssize_t n = pread(fd, text->data() + done, text->size() - done, static_cast<off_t>(done));
-      ok = n > 0 || (n < 0 && errno == EINTR);
-      if (n > 0) done += static_cast<size_t>(n);
-    }
-  }
+  const bool ok = handed.compare(digits + 1, std::string::npos, path) == 0 && lseek(fd, 0, SEEK_SET) == 0 &&
+                  hostReadOpenedFile(fd, path, "pad script", kHostPadScriptMax, text, nullptr, 0);
   close(fd);
   return ok;
 }
