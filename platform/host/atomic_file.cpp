@@ -269,14 +269,7 @@ bool HostAtomicFile::write(const void* bytes, size_t size) {
     return true;
   }
   hostFileStep("write", temp_);
-  const char* p = static_cast<const char*>(bytes);
-  while (size > 0) {
-    const ssize_t n = ::write(fd_, p, size);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return fail("cannot write it", n < 0 ? errno : ENOSPC);
-    p += n;
-    size -= static_cast<size_t>(n);
-  }
+  if (const int code = hostWriteAll(fd_, bytes, size)) return fail("cannot write it", code);
   return true;
 }
 

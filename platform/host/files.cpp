@@ -67,6 +67,18 @@ bool hostReadOpenedFile(int fd, const char* path, const char* what, size_t maxBy
   return true;
 }
 
+int hostWriteAll(int fd, const void* bytes, size_t size) {
+  const char* p = static_cast<const char*>(bytes);
+  while (size > 0) {
+    const ssize_t n = ::write(fd, p, size);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return n < 0 ? errno : ENOSPC;
+    p += n;
+    size -= static_cast<size_t>(n);
+  }
+  return 0;
+}
+
 bool hostReadWholeFile(const char* path, const char* what, size_t maxBytes, std::string* out, char* err, int errLen) {
   if (!hostCheckReadable(path, what, err, errLen)) return false;
   const int fd = ::open(path, O_RDONLY | O_CLOEXEC);

@@ -60,6 +60,9 @@ bool hostReadRegularFileAt(int folderFd, const std::string& name, const char* pa
                            std::string* out, char* err, int errLen);
 // The same refusal for a missing or folder path, without reading.
 bool hostCheckReadable(const char* path, const char* what, char* err, int errLen);
+// Writes all of `bytes` to the open file `fd`, at its offset, a write cut by a signal taken
+// up again: 0, or the errno value (ENOSPC for a write that takes nothing).
+int hostWriteAll(int fd, const void* bytes, size_t size);
 // Whether two stats are of the one file (its device and inode), whatever the names or links.
 inline bool hostSameFile(const struct stat& a, const struct stat& b) {
   return a.st_dev == b.st_dev && a.st_ino == b.st_ino;

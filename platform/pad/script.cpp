@@ -252,6 +252,8 @@ Held& held() {
 
 // "FD PATH": a sealed memory file the program before a restart left open, holding PATH's text.
 constexpr const char* kHandedOverEnv = "QUIZ_HOST_PADS_TEXT";
+// The seals of that file: nothing can change its bytes or take the seals off.
+constexpr int kSeals = F_SEAL_SEAL | F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_WRITE;
 
 // Whether the text of `path` was handed over by the program before a restart (into `text`).
 // Only a sealed memory file is taken, and then closed: no other file the program inherited.
@@ -263,7 +265,6 @@ bool handedOver(const char* path, std::string* text) {
   const size_t digits = std::strspn(handed.c_str(), "0123456789");
   if (digits == 0 || digits > 9 || handed[digits] != ' ') return false;
   const int fd = std::atoi(handed.c_str());
-  constexpr int kSeals = F_SEAL_SEAL | F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_WRITE;
   const int seals = fcntl(fd, F_GET_SEALS);
   if (seals < 0 || (seals & kSeals) != kSeals) return false;
   const bool ok = handed.compare(digits + 1, std::string::npos, path) == 0 && lseek(fd, 0, SEEK_SET) == 0 &&
@@ -294,13 +295,7 @@ void hostPadScriptHandOver() {
   // it for this hand-over.
   const int fd = memfd_create("pad script", MFD_ALLOW_SEALING);
   if (fd < 0) return;  // the next run reads the path again
-  bool ok = true;
-  for (size_t done = 0; ok && done < h.text.size();) {
-    const ssize_t n = write(fd, h.text.data() + done, h.text.size() - done);
-    ok = n > 0 || (n < 0 && errno == EINTR);
-    if (n > 0) done += static_cast<size_t>(n);
-  }
-  if (!ok || fcntl(fd, F_ADD_SEALS, F_SEAL_SEAL | F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_WRITE) != 0) {
+  if (hostWriteAll(fd, h.text.data(), h.text.size()) != 0 || fcntl(fd, F_ADD_SEALS, kSeals) != 0) {
     close(fd);
     return;
   }
