@@ -244,13 +244,12 @@ s32 completeFormat(Slot* s) {
 
 s32 completeCreate(Slot* s) {
   Job& j = s->job;
-  const std::string dir = slotDir(s->chan);
   Card next = s->card;
   std::memcpy(next.entry(j.fileNo), j.data.data(), cardstore::kEntrySize);
   if (const cardstore::Failure failure =
           cardstore::createFile(s->folder, next, j.fileNo, static_cast<size_t>(j.length));
       failure.error) {
-    return writeFailed(s, "create", cardstore::dataPath(dir, j.data.data()), failure);
+    return writeFailed(s, "create", s->folder.pathOf(cardstore::dataName(j.data.data())), failure);
   }
   s->card = std::move(next);
   *j.fileInfo = {s->chan, j.fileNo, j.length};

@@ -528,8 +528,6 @@ std::string dataName(const u8* entry) {
   return name;
 }
 
-std::string dataPath(const std::string& dir, const u8* entry) { return dir + "/" + dataName(entry); }
-
 bool readRange(const Folder& folder, const std::string& name, void* buf, s32 offset, s32 length) {
   if (offset < 0 || length < 0) return false;
   const int fd = ::openat(folder.fd(), name.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);

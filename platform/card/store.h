@@ -133,9 +133,8 @@ Failure writeDirectory(const Folder& folder, const Card& card);
 // directory lists it, a load takes it for an unfinished create and removes it).
 Failure createFile(const Folder& folder, const Card& next, s32 fileNo, size_t size);
 
-// The host file name of a directory entry, and its path in the folder `dir`.
+// The host file name of a directory entry.
 std::string dataName(const u8* entry);
-std::string dataPath(const std::string& dir, const u8* entry);
 // Reads `length` bytes at `offset` of the card file `name`; false when it is not a regular
 // file (a link is not followed) or is too short.
 bool readRange(const Folder& folder, const std::string& name, void* buf, s32 offset, s32 length);
