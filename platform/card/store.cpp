@@ -13,6 +13,7 @@
 #include <cstring>
 #include <filesystem>
 #include <sstream>
+#include <utility>
 
 #include "common/byteorder.h"
 #include "platform/host/internal.h"
@@ -371,19 +372,15 @@ bool exists(const std::string& dir) {
   return fs::is_directory(dir, ec);
 }
 
-Folder::Folder(Folder&& other) noexcept : fd_(other.fd_), locked_(other.locked_), path_(std::move(other.path_)) {
-  other.fd_ = -1;
-  other.locked_ = false;
-}
+Folder::Folder(Folder&& other) noexcept
+    : fd_(std::exchange(other.fd_, -1)), locked_(std::exchange(other.locked_, false)), path_(std::move(other.path_)) {}
 
 Folder& Folder::operator=(Folder&& other) noexcept {
   if (this != &other) {
     close();
-    fd_ = other.fd_;
-    locked_ = other.locked_;
+    fd_ = std::exchange(other.fd_, -1);
+    locked_ = std::exchange(other.locked_, false);
     path_ = std::move(other.path_);
-    other.fd_ = -1;
-    other.locked_ = false;
   }
   return *this;
 }
