@@ -294,9 +294,13 @@ void hostPadScriptHandOver() {
   // Left open across the program's exec (no MFD_CLOEXEC), sealed so that the next run knows
   // it for this hand-over.
   const int fd = memfd_create("pad script", MFD_ALLOW_SEALING);
-  if (fd < 0) return;  // the next run reads the path again
-  if (hostWriteAll(fd, h.text.data(), h.text.size()) != 0 || fcntl(fd, F_ADD_SEALS, kSeals) != 0) {
-    close(fd);
+  int code = fd < 0 ? errno : hostWriteAll(fd, h.text.data(), h.text.size());
+  if (code == 0 && fcntl(fd, F_ADD_SEALS, kSeals) != 0) code = errno;
+  if (code != 0) {
+    // Said, not lost: the next run reads the path again, which a pipe or FIFO no longer holds.
+    std::fprintf(stderr, "host: the pad script cannot be handed to the restarted program (%s): it reads %s again\n",
+                 std::strerror(code), h.path.c_str());
+    if (fd >= 0) close(fd);
     return;
   }
   setenv(kHandedOverEnv, (std::to_string(fd) + " " + h.path).c_str(), 1);
