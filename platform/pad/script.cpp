@@ -70,7 +70,9 @@ class Parser {
     errno = 0;
     const bool isHex = hex && word.size() > 2 && word[0] == '0' && (word[1] == 'x' || word[1] == 'X');
     const long v = std::strtol(word.c_str() + (isHex ? 2 : 0), &end, isHex ? 16 : 10);
-    if (errno != 0 || end == word.c_str() || *end != '\0') return fail("%s '%s' is not a number", what, word.c_str());
+    if (end == word.c_str() || *end != '\0') return fail("%s '%s' is not a number", what, word.c_str());
+    // Digits beyond a long's range are a number all the same, outside any range taken.
+    if (errno != 0) return fail("%s %s is outside %ld to %ld", what, word.c_str(), lo, hi);
     if (v < lo || v > hi) return fail("%s %ld is outside %ld to %ld", what, v, lo, hi);
     *out = v;
     return true;

@@ -286,6 +286,11 @@ EcdExLoad* ecdExLoadSyncStart(s32 grpNum, s32 startDatNum, s32 endDatNum, s8* bu
   if (endDatNum == -1 && !lastItem(t, &endDatNum))
     return refuseRange(grpNum, startDatNum, endDatNum, "no last item in its offset table");
   if (startDatNum < 0 || endDatNum < startDatNum || endDatNum == 0x7FFFFFFF) return nullptr;
+  // Entry 0 is the table's own size: a table that gives itself none (an archive of zeros)
+  // is damaged, not one of empty items.
+  u32 tableBytes = 0;
+  if (t.entry(0, &tableBytes) && tableBytes < 4)
+    return refuseRange(grpNum, startDatNum, endDatNum, "its offset table is empty");
   // The whole range must be described by loaded entries that never decrease and end inside
   // the file; an empty range would read as "the rest of the file", so it is refused too.
   u32 from = 0, prev = 0, to = 0;

@@ -118,6 +118,8 @@ TEST_F(PadHostTest, BadLinesNameTheirLine) {
       {"5 0 A\n3 0 B\n", "t:2: frame 3 comes after frame 5"},
       {"1 0\n", "t:1: expected FRAME PORT BUTTONS"},
       {"x 0 A\n", "t:1: frame 'x' is not a number"},
+      {"99999999999999999999 0 A\n", "t:1: frame 99999999999999999999 is outside 0 to 4294967295"},
+      {"1 0 0x100000000000000000\n", "t:1: buttons 0x100000000000000000 is outside 0 to 65535"},
       {"1 0 A 0 0 0 0 0 256\n", "t:1: right trigger 256 is outside 0 to 255"},
       {"1 0 unplug 5\n", "t:1: nothing may follow 'unplug'"},
       {"1 0 mic\n", "t:1: expected FRAME mic or FRAME -mic"},

@@ -345,16 +345,18 @@ TEST_F(CorruptTableTest, AnItemPastAnArchivesEndMarkerIsNamedSo) {
   EXPECT_EQ(reports, (std::vector<std::string>{line, line}));
 }
 
-// An archive of zeros: its table gives itself no size, so its empty-looking items are named
-// as damaged, not taken as absent.
+// An archive of zeros: its table gives itself no size, so its empty-looking items and ranges
+// are named as damaged, not taken as absent or empty.
 TEST_F(CorruptTableTest, AnArchiveOfZerosIsNamed) {
   write({}, 160);
   ecdExHeadLoad(9, 8);
   hostOsSetReportSink(collect);
   reports.clear();
   EXPECT_EQ(ecdDataItemChk(9, 3), -1);
+  EXPECT_EQ(ecdExLoadSyncStart(9, 4, 6, dvdromBufCode(2)), nullptr);
   hostOsSetReportSink(nullptr);
-  EXPECT_EQ(reports, (std::vector<std::string>{"ecd: add09dat.bin item 3 refused: its offset table is empty\n"}));
+  EXPECT_EQ(reports, (std::vector<std::string>{"ecd: add09dat.bin item 3 refused: its offset table is empty\n",
+                                               "ecd: add09dat.bin items 4 to 6 refused: its offset table is empty\n"}));
 }
 
 // A file that ends inside its offset table (or is empty): the reader's zeros past its end
