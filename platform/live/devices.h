@@ -173,6 +173,8 @@ struct LiveDrawPace {
   // A frame drawn whole took `cost` ns with inUse() workers: the number for the next one.
   u32 frame(s64 cost);
   u32 inUse() const { return levels[static_cast<int>(at) + (onTrial ? trying : 0)]; }
+  // There is no level `way` (-1 down, 1 up) of the one in use.
+  bool noLevel(int way) const { return (way < 0 && at == 0) || (way > 0 && at + 1 == levelCount); }
 
   static constexpr u32 kLevels = 8;
   static constexpr u32 kSecond = 60;        // drawn frames between tries at first

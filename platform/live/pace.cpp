@@ -32,8 +32,7 @@ u32 LiveDrawPace::frame(s64 cost) {
   if (!trying) {
     if (--rest > 0) return inUse();
     // The next try: this way, else the other where there is no level that way.
-    int way = nextWay;
-    if ((way < 0 && at == 0) || (way > 0 && at + 1 == levelCount)) way = -way;
+    const int way = noLevel(nextWay) ? -nextWay : nextWay;
     trying = way, pairs = wins = 0, firstCost = cost, onTrial = true;  // this frame is the pair's first
     return inUse();
   }
@@ -60,8 +59,7 @@ u32 LiveDrawPace::frame(s64 cost) {
   } else if (lost) {
     wait[way] = std::min(wait[way] * 2, kLongestWait);
     nextWay = -trying;
-    const bool turned = (nextWay < 0 && at == 0) || (nextWay > 0 && at + 1 == levelCount);
-    rest = kSecond * wait[turned ? way : 1 - way];
+    rest = kSecond * wait[noLevel(nextWay) ? way : 1 - way];  // the wait of the way the next try takes
   }
   if (won || lost) {
     trying = 0, onTrial = false;
