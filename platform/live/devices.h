@@ -195,6 +195,10 @@ struct LiveDrawPace {
   u32 wait[2] = {1, 1};     // seconds between tries downwards, upwards
 };
 
+// This thread takes the lowest real-time class, its children starting at the ordinary one
+// (FALSE refused, the reason in errno).
+bool liveTakeRealtime();
+
 // Whether a run granted the real-time class holds it. The class runs the run's threads the
 // moment they wake beside busy programs; where the run stays behind anyway, nothing bounds
 // the processor time it holds there (a second of frames late in a row: it leaves it); once

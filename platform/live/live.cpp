@@ -350,16 +350,15 @@ void realtimeFollow(bool late) {
   const u32 second = static_cast<u32>((1000000000 + fieldNs() / 2) / fieldNs());
   const LiveRealtime::Change change = realtime.frame(late, second);
   if (change == LiveRealtime::kKeep) return;
-  sched_param param{};
   if (change == LiveRealtime::kLeave) {
+    const sched_param param{};
     sched_setscheduler(0, SCHED_OTHER | SCHED_RESET_ON_FORK, &param);
     std::fputs(
         "quizmain: --window: the run has been behind for a second: it leaves the real-time class until it "
         "keeps up\n",
         stderr);
   } else {
-    param.sched_priority = sched_get_priority_min(SCHED_RR);
-    if (sched_setscheduler(0, SCHED_RR | SCHED_RESET_ON_FORK, &param) != 0) {
+    if (!liveTakeRealtime()) {
       std::fprintf(stderr, "quizmain: --window: the run keeps up again: the real-time class is refused now: %s\n",
                    std::strerror(errno));
       realtime.granted = realtime.held = false;

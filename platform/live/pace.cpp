@@ -1,5 +1,7 @@
 // The pace of a live run: the schedule of frame ends that the frame loop sleeps to, the
 // number of drawing workers that draw, and whether the run holds the real-time class.
+#include <sched.h>
+
 #include <algorithm>
 
 #include "platform/live/devices.h"
@@ -76,4 +78,10 @@ LiveRealtime::Change LiveRealtime::frame(bool late, u32 second) {
   inRow = 0;
   held = !held;
   return held ? kTake : kLeave;
+}
+
+bool liveTakeRealtime() {
+  sched_param param{};
+  param.sched_priority = sched_get_priority_min(SCHED_RR);
+  return sched_setscheduler(0, SCHED_RR | SCHED_RESET_ON_FORK, &param) == 0;
 }
