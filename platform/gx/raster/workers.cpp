@@ -290,12 +290,10 @@ u32 givenCount(const char* text, u32 instead) {
 
 u32 decideCount() {
   const u32 most = std::min(processors(), kMostWorkers);
-  given = true;
-  if (wanted) return wanted;
-  if (const char* e = std::getenv("QUIZ_DRAW_WORKERS"); e && *e)
-    if (const u32 n = givenCount(e, most)) return n;
-  given = false;
-  return most;
+  u32 n = wanted;
+  if (const char* e = std::getenv("QUIZ_DRAW_WORKERS"); !n && e && *e) n = givenCount(e, most);
+  given = n != 0;
+  return given ? n : most;
 }
 
 // From now on the first n workers draw (1: none): whatever is queued is drawn first; the
