@@ -234,7 +234,8 @@ std::atomic<int> exitStatus{0};
 int signalAtExit = 0;  // the stop signal already received when the program began to end
 pthread_t gameThread;
 sigjmp_buf openLost;  // where the display's loss found while the window opens goes back to
-volatile sig_atomic_t opening = 0;  // read by the display loss report, which may run in a fault's handler
+// Read by the display's loss report, which may run in a fault's handler.
+volatile sig_atomic_t opening = 0;
 
 // How long the window's work may hold a stop signal, and the devices' close the program's end.
 constexpr s64 kAnswerNs = 1'000'000'000;
