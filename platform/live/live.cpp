@@ -559,8 +559,8 @@ bool hostLiveFrameEnd() {
   const LivePace::End end = pacer.end(ended, fieldNs());
   if (end.late) ++lateFrames;
   if (whole && frameStart) drawWorkersFollow(ended - frameStart);
-  if (asked.window) realtimeFollow(end.late);
   if (asked.window) {
+    realtimeFollow(end.late);
     drawnLast = drawing;
     drawing = end.draw || everyPicture;
     hostGxSetDrawing(drawing ? TRUE : FALSE);
