@@ -173,6 +173,8 @@ struct LiveDrawPace {
   // A frame drawn whole took `cost` ns with inUse() workers: the number for the next one.
   u32 frame(s64 cost);
   u32 inUse() const { return levels[static_cast<int>(at) + (onTrial ? trying : 0)]; }
+  // There is no level `way` (-1 down, 1 up) of the one in use.
+  bool noLevel(int way) const { return (way < 0 && at == 0) || (way > 0 && at + 1 == levelCount); }
 
   static constexpr u32 kLevels = 8;
   static constexpr u32 kSecond = 60;        // drawn frames between tries at first
@@ -192,6 +194,10 @@ struct LiveDrawPace {
   int nextWay = -1;         // the way of the next try
   u32 wait[2] = {1, 1};     // seconds between tries downwards, upwards
 };
+
+// This thread takes the lowest real-time class, its children starting at the ordinary one
+// (FALSE refused, the reason in errno).
+bool liveTakeRealtime();
 
 // Whether a run granted the real-time class holds it. The class runs the run's threads the
 // moment they wake beside busy programs; where the run stays behind anyway, nothing bounds

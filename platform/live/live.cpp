@@ -8,6 +8,7 @@
 #include <pthread.h>
 #include <sched.h>
 #include <setjmp.h>
+#include <signal.h>
 #include <time.h>
 #include <soxr.h>
 #include <unistd.h>
@@ -233,7 +234,8 @@ std::atomic<int> exitStatus{0};
 int signalAtExit = 0;  // the stop signal already received when the program began to end
 pthread_t gameThread;
 sigjmp_buf openLost;  // where the display's loss found while the window opens goes back to
-bool opening = false;
+// Read by the display's loss report, which may run in a fault's handler.
+volatile sig_atomic_t opening = 0;
 
 // How long the window's work may hold a stop signal, and the devices' close the program's end.
 constexpr s64 kAnswerNs = 1'000'000'000;
@@ -350,16 +352,15 @@ void realtimeFollow(bool late) {
   const u32 second = static_cast<u32>((1000000000 + fieldNs() / 2) / fieldNs());
   const LiveRealtime::Change change = realtime.frame(late, second);
   if (change == LiveRealtime::kKeep) return;
-  sched_param param{};
   if (change == LiveRealtime::kLeave) {
+    const sched_param param{};
     sched_setscheduler(0, SCHED_OTHER | SCHED_RESET_ON_FORK, &param);
     std::fputs(
         "quizmain: --window: the run has been behind for a second: it leaves the real-time class until it "
         "keeps up\n",
         stderr);
   } else {
-    param.sched_priority = sched_get_priority_min(SCHED_RR);
-    if (sched_setscheduler(0, SCHED_RR | SCHED_RESET_ON_FORK, &param) != 0) {
+    if (!liveTakeRealtime()) {
       std::fprintf(stderr, "quizmain: --window: the run keeps up again: the real-time class is refused now: %s\n",
                    std::strerror(errno));
       realtime.granted = realtime.held = false;
@@ -558,8 +559,8 @@ bool hostLiveFrameEnd() {
   const LivePace::End end = pacer.end(ended, fieldNs());
   if (end.late) ++lateFrames;
   if (whole && frameStart) drawWorkersFollow(ended - frameStart);
-  if (asked.window) realtimeFollow(end.late);
   if (asked.window) {
+    realtimeFollow(end.late);
     drawnLast = drawing;
     drawing = end.draw || everyPicture;
     hostGxSetDrawing(drawing ? TRUE : FALSE);

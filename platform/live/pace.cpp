@@ -1,5 +1,7 @@
 // The pace of a live run: the schedule of frame ends that the frame loop sleeps to, the
 // number of drawing workers that draw, and whether the run holds the real-time class.
+#include <sched.h>
+
 #include <algorithm>
 
 #include "platform/live/devices.h"
@@ -32,8 +34,7 @@ u32 LiveDrawPace::frame(s64 cost) {
   if (!trying) {
     if (--rest > 0) return inUse();
     // The next try: this way, else the other where there is no level that way.
-    int way = nextWay;
-    if ((way < 0 && at == 0) || (way > 0 && at + 1 == levelCount)) way = -way;
+    const int way = noLevel(nextWay) ? -nextWay : nextWay;
     trying = way, pairs = wins = 0, firstCost = cost, onTrial = true;  // this frame is the pair's first
     return inUse();
   }
@@ -60,8 +61,7 @@ u32 LiveDrawPace::frame(s64 cost) {
   } else if (lost) {
     wait[way] = std::min(wait[way] * 2, kLongestWait);
     nextWay = -trying;
-    const bool turned = (nextWay < 0 && at == 0) || (nextWay > 0 && at + 1 == levelCount);
-    rest = kSecond * wait[turned ? way : 1 - way];
+    rest = kSecond * wait[noLevel(nextWay) ? way : 1 - way];  // the wait of the way the next try takes
   }
   if (won || lost) {
     trying = 0, onTrial = false;
@@ -78,4 +78,10 @@ LiveRealtime::Change LiveRealtime::frame(bool late, u32 second) {
   inRow = 0;
   held = !held;
   return held ? kTake : kLeave;
+}
+
+bool liveTakeRealtime() {
+  sched_param param{};
+  param.sched_priority = sched_get_priority_min(SCHED_RR);
+  return sched_setscheduler(0, SCHED_RR | SCHED_RESET_ON_FORK, &param) == 0;
 }

@@ -280,12 +280,7 @@ constexpr Uint16 kDeviceFrames = 256;
 
 // The lowest real-time class, for a thread that must run the moment it wakes (the game's,
 // its drawing workers', the sound device's); children start at the ordinary class.
-bool gameThreadRealtime = false;  // the game's thread was granted it
-bool takeRealtime() {
-  sched_param param{};
-  param.sched_priority = sched_get_priority_min(SCHED_RR);
-  return sched_setscheduler(0, SCHED_RR | SCHED_RESET_ON_FORK, &param) == 0;
-}
+bool gameThreadRealtime = false;  // the game's thread was granted it (liveTakeRealtime)
 
 // SDL's sound thread runs at nice -20, which still waits for a busy program's timer tick
 // when it wakes; where the game's thread was granted the real-time class, the sound
@@ -301,7 +296,7 @@ void soundFollowsGameThread() {
   if (realtime == held) return;
   held = realtime;
   if (realtime) {
-    takeRealtime();
+    liveTakeRealtime();
   } else {
     const sched_param param{};
     sched_setscheduler(0, SCHED_OTHER, &param);
@@ -770,7 +765,7 @@ void sayNoPriority(bool realtimeAsked, int realtimeRefused) {
 void raiseGameThread() {
   cpu_set_t set;
   const bool several = sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 1;
-  gameThreadRealtime = several && takeRealtime();
+  gameThreadRealtime = several && liveTakeRealtime();
   const int realtimeRefused = several && !gameThreadRealtime ? errno : 0;
   if (!gameThreadRealtime && SDL_SetThreadPriority(SDL_THREAD_PRIORITY_HIGH) != 0) {
     sayNoPriority(several, realtimeRefused);

@@ -105,6 +105,20 @@ alignas(64) std::atomic<u32> layout{0};
 std::atomic<u32> priorityWanted{0};
 alignas(64) std::atomic<u32> joining{0};  // the joining thread asleep on a group's `drawn`
 
+// Every worker looks again, asleep or not: at `stopping`, the priority wanted, the layout.
+void wakeEveryWorker() {
+  wake.fetch_add(1, std::memory_order_seq_cst);
+  futexWake(wake, INT_MAX);
+  layout.fetch_add(1u << 8, std::memory_order_seq_cst);
+  futexWake(layout, INT_MAX);
+}
+
+// The workers' view of inUse becomes n: those asleep on the layout wake to read it.
+void setLayout(u32 n) {
+  layout.store(((layout.load(std::memory_order_relaxed) >> 8) + 1) << 8 | n, std::memory_order_seq_cst);
+  futexWake(layout, INT_MAX);
+}
+
 bool before(u32 a, u32 b) { return static_cast<s32>(b - a) > 0; }  // sequence numbers wrap
 
 // Draws the group's jobs up to upTo, its bands those of `bands` groups, unless someone else
@@ -234,10 +248,7 @@ void stopWorkers() {
   waitForWorkers();
   if (workers.empty()) return;
   stopping.store(true, std::memory_order_release);
-  wake.fetch_add(1, std::memory_order_seq_cst);
-  futexWake(wake, INT_MAX);
-  layout.fetch_add(1u << 8, std::memory_order_seq_cst);
-  futexWake(layout, INT_MAX);
+  wakeEveryWorker();
   for (std::thread& w : workers) w.join();
   workers.clear();
   stopping.store(false, std::memory_order_relaxed);
@@ -279,12 +290,10 @@ u32 givenCount(const char* text, u32 instead) {
 
 u32 decideCount() {
   const u32 most = std::min(processors(), kMostWorkers);
-  given = true;
-  if (wanted) return wanted;
-  if (const char* e = std::getenv("QUIZ_DRAW_WORKERS"); e && *e)
-    if (const u32 n = givenCount(e, most)) return n;
-  given = false;
-  return most;
+  u32 n = wanted;
+  if (const char* e = std::getenv("QUIZ_DRAW_WORKERS"); !n && e && *e) n = givenCount(e, most);
+  given = n != 0;
+  return given ? n : most;
 }
 
 // From now on the first n workers draw (1: none): whatever is queued is drawn first; the
@@ -303,8 +312,7 @@ void useWorkers(u32 n) {
   }
   inUse = n;
   groupCount = groups ? bands : 0;
-  layout.store(((layout.load(std::memory_order_relaxed) >> 8) + 1) << 8 | n, std::memory_order_seq_cst);
-  futexWake(layout, INT_MAX);
+  setLayout(n);
 }
 
 // The workers stop when the program ends, before the objects made before them (the decoded
@@ -316,7 +324,7 @@ void startWorkers() {
   priorityWanted.store(packed(priorityNow()), std::memory_order_relaxed);
   groups = std::make_unique<Group[]>(count * kGroupsPerWorker);
   for (u32 g = 0; g < count * kGroupsPerWorker; ++g) groups[g].drawn.store(queued, std::memory_order_relaxed);
-  layout.store(((layout.load(std::memory_order_relaxed) >> 8) + 1) << 8 | inUse, std::memory_order_seq_cst);
+  setLayout(inUse);
   for (u32 i = 0; i < count; ++i) workers.emplace_back(work, i);
 }
 
@@ -390,8 +398,5 @@ u32 hostGxDrawWorkersInUse() { return gxr::drawWorkers(); }
 void hostGxDrawWorkersFollowPriority() {
   gxr::priorityWanted.store(gxr::packed(gxr::priorityNow()), std::memory_order_relaxed);
   // The sleeping ones wake to take it (a class held asleep costs nothing, but is held).
-  gxr::wake.fetch_add(1, std::memory_order_seq_cst);
-  gxr::futexWake(gxr::wake, INT_MAX);
-  gxr::layout.fetch_add(1u << 8, std::memory_order_seq_cst);
-  gxr::futexWake(gxr::layout, INT_MAX);
+  gxr::wakeEveryWorker();
 }
