@@ -460,7 +460,7 @@ BOOL hostGxDrawing();
 // Threads the drawing runs on: each draws its own bands of rows of every primitive, in the
 // order sent, and all of them are done before anything reads the frame buffer, so the pixels
 // are the same for any number. 0: as many as the processors the process may run on, at most
-// 8, or QUIZ_DRAW_WORKERS when set; 1: on the thread that sends the primitives.
+// 8, or QUIZ_DRAW_WORKERS when set; 1: on the thread that sends the primitives; at most 64.
 void hostGxSetDrawWorkers(u32 n);
 u32 hostGxDrawWorkers();        // how many there are (decided at the first primitive drawn after a change)
 bool hostGxDrawWorkersGiven();  // their number was given (hostGxSetDrawWorkers, QUIZ_DRAW_WORKERS)

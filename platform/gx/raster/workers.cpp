@@ -374,7 +374,7 @@ void hostGxSetDrawWorkers(u32 n) {
   gxr::stopWorkers();
   gxr::groups.reset();
   gxr::groupCount = 0;
-  gxr::wanted = n;
+  gxr::wanted = std::min<u32>(n, gxr::kGivenWorkers);  // the layout word holds the count in 8 bits
   gxr::count = gxr::inUse = 0;
 }
 
