@@ -72,13 +72,14 @@ bool playerTookOver = false;  // a key or a controller was touched: the pad scri
 LivePace pacer;
 u32 lastRetrace = 0;
 u64 lateFrames = 0;
+HostLiveCounts countsBefore;  // the runs' before a restart
 // Pictures: the frames drawn, so that one is shown only when it and the one before it were
 // (the frame buffer shown may be the one drawn a frame earlier). Every frame is drawn when
 // every picture is asked for (frames out, the recording window), however late.
 bool everyPicture = false;
 bool drawing = true, drawnLast = true;  // this frame is drawn, the one before it was
 s64 frameStart = 0;                     // when this frame's work began (0: not yet)
-char summary[96];
+char summary[128];
 
 // The microphone: the capture device's samples resampled to the microphone's rate.
 struct SoxrDelete {
@@ -598,12 +599,20 @@ void hostLiveExit(int status) {
   std::exit(status);
 }
 
+HostLiveCounts hostLiveCounts() {
+  if (!pacer.started && !countsBefore.any) return {};
+  return {countsBefore.late + lateFrames, countsBefore.gaps + sound.gaps(), countsBefore.cuts + sound.cuts(), true};
+}
+
+void hostLiveCountsContinue(const HostLiveCounts& before) { countsBefore = before; }
+
 const char* hostLiveSummary() {
-  if (!pacer.started) return "";
-  int n = std::snprintf(summary, sizeof summary, ", late frames %llu", static_cast<unsigned long long>(lateFrames));
+  const HostLiveCounts c = hostLiveCounts();
+  if (!c.any) return "";
+  int n = std::snprintf(summary, sizeof summary, ", late frames %llu", static_cast<unsigned long long>(c.late));
   const auto room = [&] { return sizeof summary - static_cast<size_t>(n); };
-  if (const u32 gaps = sound.gaps()) n += std::snprintf(summary + n, room(), ", sound gaps %u", gaps);
-  if (const u32 cuts = sound.cuts()) std::snprintf(summary + n, room(), ", sound cut %u", cuts);
+  if (c.gaps) n += std::snprintf(summary + n, room(), ", sound gaps %llu", static_cast<unsigned long long>(c.gaps));
+  if (c.cuts) std::snprintf(summary + n, room(), ", sound cut %llu", static_cast<unsigned long long>(c.cuts));
   return summary;
 }
 
