@@ -8,6 +8,7 @@
 #include <pthread.h>
 #include <sched.h>
 #include <setjmp.h>
+#include <signal.h>
 #include <time.h>
 #include <soxr.h>
 #include <unistd.h>
@@ -266,12 +267,32 @@ void onDisplayLost() {
   endRun("the display has gone");
 }
 
+// A write to the X server's socket after the server has gone raises SIGPIPE, which would end
+// the program before Xlib finds the loss. It is held on the game's thread while that talks to
+// the display (the write fails, and Xlib's fatal I/O error ends the run as it should), and
+// one that came meanwhile is taken before it is let through again.
+void pipeSignalHold(bool hold) {
+  sigset_t pipe;
+  sigemptyset(&pipe);
+  sigaddset(&pipe, SIGPIPE);
+  if (hold) {
+    pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
+    return;
+  }
+  const timespec now{};
+  while (sigtimedwait(&pipe, nullptr, &now) == SIGPIPE) {
+  }
+  pthread_sigmask(SIG_UNBLOCK, &pipe, nullptr);
+}
+
 void windowWorkBegin() {
   workSince = nowNs();
+  pipeSignalHold(true);
   windowWork = kInWindowWork;
 }
 
 void windowWorkEnd() {
+  pipeSignalHold(false);
   int was = kInWindowWork;
   if (!windowWork.compare_exchange_strong(was, kIdle)) park();  // the watch thread ends the run
   if (displayGone) {
@@ -384,8 +405,10 @@ void stopAll() {
   controllers.close();
   // Nothing is asked of a display that has gone.
   if (!displayGone) {
+    pipeSignalHold(true);
     window.close();
     sdl->stop();
+    pipeSignalHold(false);
   }
   window = kLiveWindowNull;
   sound = kLiveSoundNull;
@@ -494,7 +517,9 @@ bool hostLiveStart(const HostOptions& opts, char* err, int errLen) {
   window = asked.window ? *sdl->window : kLiveWindowNull;
   if (record) window = liveWindowRecorded(*sdl->window, record);
   const bool restarted = hostFramesRun() > 0;
+  pipeSignalHold(true);
   const int opened = openDisplay(restarted, err, errLen);
+  pipeSignalHold(false);
   if (opened < 0) return displayGoneAtStart(restarted);
   if (opened == 0) {
     window = kLiveWindowNull;
