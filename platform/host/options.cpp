@@ -18,10 +18,10 @@
 namespace {
 HostOptions current;
 // Restarts run this program again; what the next run goes on from travels in the environment.
-constexpr const char* kPadsRunEnv = "QUIZ_HOST_PADS_RUN";      // the runs before it
-constexpr const char* kFramesRunEnv = "QUIZ_HOST_FRAMES_RUN";  // frames they showed
-constexpr const char* kAudioOutEnv = "QUIZ_HOST_AUDIO_OUT";    // "PLAYED PATH" of the audio file
-constexpr const char* kEndStatusEnv = "QUIZ_HOST_END_STATUS";  // the status they are to end with
+constexpr const char* kPadsRunEnv = "QUIZ_HOST_PADS_RUN";        // the runs before it
+constexpr const char* kFramesRunEnv = "QUIZ_HOST_FRAMES_RUN";    // frames they showed
+constexpr const char* kAudioOutEnv = "QUIZ_HOST_AUDIO_OUT";      // "PLAYED PATH" of the audio file
+constexpr const char* kEndStatusEnv = "QUIZ_HOST_END_STATUS";    // the status they are to end with
 constexpr const char* kLiveCountsEnv = "QUIZ_HOST_LIVE_COUNTS";  // "LATE GAPS CUTS" of a live run
 
 constexpr const char* kUsage =
