@@ -1,8 +1,10 @@
 #!/bin/sh
 # An X server that has gone refuses the next write to its socket with EPIPE and SIGPIPE: the
-# run ends as Esc ends it (the line 'the display has gone', the summary line, status 0, the
-# audio file in place), not by the signal. strace makes the writes to the display fail so,
-# from the 300th on, on an Xvfb of the test's own; skipped (77) without Xvfb or strace.
+# run ends as Esc ends it (the line 'the display has gone', the summary line, status 0, or
+# 4 where the boot has not ended, the audio file in place), not by the signal. strace makes
+# the writes to the display fail so, from the 200th on, on an Xvfb of the test's own
+# (--frames-out: every frame is drawn and shown, however late, so that the writes come);
+# skipped (77) without Xvfb or strace.
 # display_write_refused.sh QUIZMAIN CARD_DIR OUT_DIR
 set -e
 quizmain=$1 card=$2 out=$3
@@ -17,11 +19,12 @@ until [ -s "$out/display" ] || [ $n -ge 100 ]; do sleep 0.1; n=$((n + 1)); done
 [ -s "$out/display" ] || { echo "Xvfb did not start" >&2; exit 1; }
 status=0
 DISPLAY=":$(cat "$out/display")" SDL_AUDIODRIVER=dummy strace -qq -o /dev/null -e trace=writev,sendmsg \
-  -e inject=writev,sendmsg:error=EPIPE:signal=SIGPIPE:when=300+ \
-  "$quizmain" --window --frames 3000 --card "$card" --audio-out "$out/sound.wav" >"$out/summary" 2>"$out/err" ||
+  -e inject=writev,sendmsg:error=EPIPE:signal=SIGPIPE:when=200+ \
+  "$quizmain" --window --frames 3000 --card "$card" --audio-out "$out/sound.wav" \
+  --frames-out "$out/frames" --frames-every 1000 >"$out/summary" 2>"$out/err" ||
   status=$?
 cat "$out/summary" "$out/err"
-[ $status -eq 0 ] || { echo "status $status, not 0" >&2; exit 1; }
+[ $status -eq 0 ] || [ $status -eq 4 ] || { echo "status $status, not 0 or 4" >&2; exit 1; }
 grep -q '^quizmain: --window: the display has gone: the run ends$' "$out/err"
 grep -q '^frames [0-9]* .*, late frames ' "$out/summary"
 [ -f "$out/sound.wav" ] && ! ls "$out"/*.part 2>/dev/null
