@@ -18,10 +18,11 @@
 namespace {
 HostOptions current;
 // Restarts run this program again; what the next run goes on from travels in the environment.
-constexpr const char* kPadsRunEnv = "QUIZ_HOST_PADS_RUN";      // the runs before it
-constexpr const char* kFramesRunEnv = "QUIZ_HOST_FRAMES_RUN";  // frames they showed
-constexpr const char* kAudioOutEnv = "QUIZ_HOST_AUDIO_OUT";    // "PLAYED PATH" of the audio file
-constexpr const char* kEndStatusEnv = "QUIZ_HOST_END_STATUS";  // the status they are to end with
+constexpr const char* kPadsRunEnv = "QUIZ_HOST_PADS_RUN";        // the runs before it
+constexpr const char* kFramesRunEnv = "QUIZ_HOST_FRAMES_RUN";    // frames they showed
+constexpr const char* kAudioOutEnv = "QUIZ_HOST_AUDIO_OUT";      // "PLAYED PATH" of the audio file
+constexpr const char* kEndStatusEnv = "QUIZ_HOST_END_STATUS";    // the status they are to end with
+constexpr const char* kLiveCountsEnv = "QUIZ_HOST_LIVE_COUNTS";  // "LATE GAPS CUTS" of a live run
 
 constexpr const char* kUsage =
     "usage: quizmain [options]\n"
@@ -102,6 +103,7 @@ struct HandOver {
   s64 frames = 0;
   HostSndWavHandOver audio;  // "PLAYED DEVICE INODE PATH": the audio file, if one is written
   s64 endStatus = -1;        // a file found swapped or put in a folder not flushed: -1 none
+  HostLiveCounts live;       // a live run's late frames, sound gaps and cuts
 };
 
 // A whole decimal number, all of the text: false for junk, an overflow or no digits.
@@ -118,21 +120,38 @@ bool wholeNumber(const char* text, s64* out) {
 // program handed over, so the hand-over is not taken.
 constexpr s64 kPlayedMax = 86400LL * OS_TIMER_CLOCK;
 
+// `count` whole numbers of at most 19 digits, one space between them: the text after them,
+// nullptr for anything else.
+const char* spacedNumbers(const char* text, u64* out, size_t count) {
+  for (size_t i = 0; i < count; ++i) {
+    if (i > 0 && *text++ != ' ') return nullptr;
+    const size_t digits = std::strspn(text, "0123456789");
+    if (digits == 0 || digits > 19) return nullptr;
+    out[i] = std::strtoull(text, nullptr, 10);
+    text += digits;
+  }
+  return text;
+}
+
 // "PLAYED DEVICE INODE PATH", three whole numbers and a path after single spaces; false
 // too for a sound time past kPlayedMax.
 bool audioHandOver(const char* text, HostSndWavHandOver* out) {
   u64 numbers[3];
-  for (u64& n : numbers) {
-    const size_t digits = std::strspn(text, "0123456789");
-    if (digits == 0 || digits > 19 || text[digits] != ' ') return false;
-    n = std::strtoull(text, nullptr, 10);
-    text += digits + 1;
-  }
-  if (!*text || numbers[0] > static_cast<u64>(kPlayedMax)) return false;
+  text = spacedNumbers(text, numbers, 3);
+  if (!text || *text != ' ' || !*++text || numbers[0] > static_cast<u64>(kPlayedMax)) return false;
   out->played = static_cast<s64>(numbers[0]);
   out->device = numbers[1];
   out->inode = numbers[2];
   out->writing = text;
+  return true;
+}
+
+// "LATE GAPS CUTS", three whole numbers after single spaces.
+bool liveCountsHandOver(const char* text, HostLiveCounts* out) {
+  u64 numbers[3];
+  text = spacedNumbers(text, numbers, 3);
+  if (!text || *text) return false;
+  *out = {numbers[0], numbers[1], numbers[2], true};
   return true;
 }
 
@@ -144,10 +163,12 @@ HandOver takeHandOver() {
   if (const char* frames = std::getenv(kFramesRunEnv)) numbers = wholeNumber(frames, &h.frames) && numbers;
   if (const char* audio = std::getenv(kAudioOutEnv)) numbers = audioHandOver(audio, &h.audio) && numbers;
   if (const char* status = std::getenv(kEndStatusEnv)) numbers = wholeNumber(status, &h.endStatus) && numbers;
+  if (const char* live = std::getenv(kLiveCountsEnv)) numbers = liveCountsHandOver(live, &h.live) && numbers;
   unsetenv(kPadsRunEnv);
   unsetenv(kFramesRunEnv);
   unsetenv(kAudioOutEnv);
   unsetenv(kEndStatusEnv);
+  unsetenv(kLiveCountsEnv);
   if (!numbers || part <= 0 || part > INT_MAX || h.frames < 0 || h.endStatus < -1 || h.endStatus > 255) return {};
   h.part = static_cast<int>(part);
   return h;
@@ -228,6 +249,11 @@ void hostRestartHandOver() {
   hostPadScriptHandOver();
   // A status the run was to end with goes on to the end of the last run.
   if (hostEndStatus() >= 0) setenv(kEndStatusEnv, std::to_string(hostEndStatus()).c_str(), 1);
+  // The summary's late frames and sound gaps and cuts count the whole run.
+  if (const HostLiveCounts live = hostLiveCounts(); live.any) {
+    setenv(kLiveCountsEnv,
+           (std::to_string(live.late) + " " + std::to_string(live.gaps) + " " + std::to_string(live.cuts)).c_str(), 1);
+  }
   // The sound up to the end of the last whole frame: the next run's frame 1 follows it.
   const HostSndWavHandOver audio = hostSndWavHandOver(hostFrameEndTime());
   if (!audio.writing.empty()) {
@@ -245,6 +271,7 @@ BOOL hostSetOptions(const HostOptions& opts, char* err, int errLen) {
   runPart = h.part;
   hostFramesRunContinue(h.frames);
   if (h.endStatus >= 0) hostEndWithStatus(static_cast<int>(h.endStatus));
+  hostLiveCountsContinue(h.live);
   if (opts.mic) {
     // The runner's microphone: plugged into slot 1, hearing the file and then a quiet room.
     if (!hostMicLoadWav(opts.mic, FALSE, err, errLen)) return FALSE;

@@ -73,13 +73,14 @@ bool playerTookOver = false;  // a key or a controller was touched: the pad scri
 LivePace pacer;
 u32 lastRetrace = 0;
 u64 lateFrames = 0;
+HostLiveCounts countsBefore;  // the runs' before a restart
 // Pictures: the frames drawn, so that one is shown only when it and the one before it were
 // (the frame buffer shown may be the one drawn a frame earlier). Every frame is drawn when
 // every picture is asked for (frames out, the recording window), however late.
 bool everyPicture = false;
 bool drawing = true, drawnLast = true;  // this frame is drawn, the one before it was
 s64 frameStart = 0;                     // when this frame's work began (0: not yet)
-char summary[96];
+char summary[128];
 
 // The microphone: the capture device's samples resampled to the microphone's rate.
 struct SoxrDelete {
@@ -267,12 +268,32 @@ void onDisplayLost() {
   endRun("the display has gone");
 }
 
+// A write to the X server's socket after the server has gone raises SIGPIPE, which would end
+// the program before Xlib finds the loss. It is held on the game's thread while that talks to
+// the display (the write fails, and Xlib's fatal I/O error ends the run as it should), and
+// one that came meanwhile is taken before it is let through again.
+void pipeSignalHold(bool hold) {
+  sigset_t pipe;
+  sigemptyset(&pipe);
+  sigaddset(&pipe, SIGPIPE);
+  if (hold) {
+    pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
+    return;
+  }
+  const timespec now{};
+  while (sigtimedwait(&pipe, nullptr, &now) == SIGPIPE) {
+  }
+  pthread_sigmask(SIG_UNBLOCK, &pipe, nullptr);
+}
+
 void windowWorkBegin() {
   workSince = nowNs();
+  pipeSignalHold(true);
   windowWork = kInWindowWork;
 }
 
 void windowWorkEnd() {
+  pipeSignalHold(false);
   int was = kInWindowWork;
   if (!windowWork.compare_exchange_strong(was, kIdle)) park();  // the watch thread ends the run
   if (displayGone) {
@@ -384,8 +405,10 @@ void stopAll() {
   controllers.close();
   // Nothing is asked of a display that has gone.
   if (!displayGone) {
+    pipeSignalHold(true);
     window.close();
     sdl->stop();
+    pipeSignalHold(false);
   }
   window = kLiveWindowNull;
   sound = kLiveSoundNull;
@@ -494,7 +517,9 @@ bool hostLiveStart(const HostOptions& opts, char* err, int errLen) {
   window = asked.window ? *sdl->window : kLiveWindowNull;
   if (record) window = liveWindowRecorded(*sdl->window, record);
   const bool restarted = hostFramesRun() > 0;
+  pipeSignalHold(true);
   const int opened = openDisplay(restarted, err, errLen);
+  pipeSignalHold(false);
   if (opened < 0) return displayGoneAtStart(restarted);
   if (opened == 0) {
     window = kLiveWindowNull;
@@ -599,12 +624,20 @@ void hostLiveExit(int status) {
   std::exit(status);
 }
 
+HostLiveCounts hostLiveCounts() {
+  if (!pacer.started && !countsBefore.any) return {};
+  return {countsBefore.late + lateFrames, countsBefore.gaps + sound.gaps(), countsBefore.cuts + sound.cuts(), true};
+}
+
+void hostLiveCountsContinue(const HostLiveCounts& before) { countsBefore = before; }
+
 const char* hostLiveSummary() {
-  if (!pacer.started) return "";
-  int n = std::snprintf(summary, sizeof summary, ", late frames %llu", static_cast<unsigned long long>(lateFrames));
+  const HostLiveCounts c = hostLiveCounts();
+  if (!c.any) return "";
+  int n = std::snprintf(summary, sizeof summary, ", late frames %llu", static_cast<unsigned long long>(c.late));
   const auto room = [&] { return sizeof summary - static_cast<size_t>(n); };
-  if (const u32 gaps = sound.gaps()) n += std::snprintf(summary + n, room(), ", sound gaps %u", gaps);
-  if (const u32 cuts = sound.cuts()) std::snprintf(summary + n, room(), ", sound cut %u", cuts);
+  if (c.gaps) n += std::snprintf(summary + n, room(), ", sound gaps %llu", static_cast<unsigned long long>(c.gaps));
+  if (c.cuts) std::snprintf(summary + n, room(), ", sound cut %llu", static_cast<unsigned long long>(c.cuts));
   return summary;
 }
 

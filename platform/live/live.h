@@ -30,5 +30,13 @@ bool hostLiveDisplayGone();
 [[noreturn]] void hostLiveExit(int status);
 // What the summary line adds for a live run ("" for a headless one): ", late frames N".
 const char* hostLiveSummary();
+// The summary's counts of the run so far, the runs before a restart's included (`any`
+// false for a headless run); a restarted program goes on from those its run before had.
+struct HostLiveCounts {
+  u64 late = 0, gaps = 0, cuts = 0;
+  bool any = false;
+};
+HostLiveCounts hostLiveCounts();
+void hostLiveCountsContinue(const HostLiveCounts& before);
 // A pad's motor command, as PADControlAllMotors hands it to a plugged controller.
 void hostLiveRumble(int port, u32 command);

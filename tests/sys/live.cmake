@@ -11,6 +11,16 @@ add_test(NAME quizmain.Live.CaptureDeviceAnswersAsTheRecording
   COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/live/mic.sh $<TARGET_FILE:quizmain>
     ${CMAKE_SOURCE_DIR}/tools/demodisc/demo_round.pads ${quizmain_cards}/live-mic ${CMAKE_BINARY_DIR}/test-live/mic)
 set_tests_properties(quizmain.Live.CaptureDeviceAnswersAsTheRecording PROPERTIES TIMEOUT 200)
+# The summary's late frames count those before a restart as well as those after it.
+add_test(NAME quizmain.Live.LateFramesCountAcrossARestart
+  COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/live/restart_counts.sh $<TARGET_FILE:quizmain>
+    ${quizmain_cards}/live-restart-counts ${CMAKE_BINARY_DIR}/test-live/restart-counts)
+set_tests_properties(quizmain.Live.LateFramesCountAcrossARestart PROPERTIES TIMEOUT 200)
+# Writes to an X server that has gone, refused with SIGPIPE, end the run as Esc.
+add_test(NAME quizmain.Live.DisplayRefusingWritesEndsTheRunAsEsc
+  COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/live/display_write_refused.sh $<TARGET_FILE:quizmain>
+    ${quizmain_cards}/live-display-write-refused ${CMAKE_BINARY_DIR}/test-live/display-write-refused)
+set_tests_properties(quizmain.Live.DisplayRefusingWritesEndsTheRunAsEsc PROPERTIES TIMEOUT 200 SKIP_RETURN_CODE 77)
 # Without a display --window stops at once: one line, status 2.
 add_test(NAME quizmain.Live.WindowWithoutADisplayStops
   COMMAND sh -c "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER $<TARGET_FILE:quizmain> --window --card ${quizmain_cards}/live-none 2>&1; echo status $?")
