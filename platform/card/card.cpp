@@ -2,6 +2,8 @@
 // results, and the file operations on the loaded directory.
 #include "platform/include/card.h"
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -344,6 +346,35 @@ cardstore::Failure insertCard(Slot* s, const Geometry* fresh) {
   return {};
 }
 
+// Why `path`, which is there, is no folder a card can be in: what is there, and why, in
+// words ("is a link to nothing", "cannot be looked at: Permission denied").
+std::string whyNoFolder(const std::string& path) {
+  struct stat st;
+  if (::stat(path.c_str(), &st) == 0) return S_ISDIR(st.st_mode) ? "is a folder" : "is not a folder";
+  const int error = errno;
+  if (error == ENOENT && ::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) return "is a link to nothing";
+  return std::string("cannot be looked at: ") + std::strerror(error);
+}
+
+// Why the folder `path` and those above it cannot be made: a link to nothing on the way is
+// named (making a folder there fails as for a thing that is there), else the system's words.
+std::string whyNotMade(const std::string& path, const std::error_code& ec) {
+  for (std::filesystem::path p(path); p.has_relative_path(); p = p.parent_path()) {
+    struct stat st;
+    if (::lstat(p.c_str(), &st) == 0 && S_ISLNK(st.st_mode) && ::stat(p.c_str(), &st) != 0 && errno == ENOENT)
+      return p.string() + " is a link to nothing";
+  }
+  return ec.message();
+}
+
+// Whether the folder at `dir` is the one slot 0 holds (a link to it): one card is never in
+// two slots at once.
+bool slot0Folder(const std::string& dir) {
+  struct stat at, held;
+  return slots[0].folder.isOpen() && ::stat(dir.c_str(), &at) == 0 && fstat(slots[0].folder.fd(), &held) == 0 &&
+         hostSameFile(at, held);
+}
+
 }  // namespace
 
 // ---- Host controls ------------------------------------------------------------------
@@ -387,21 +418,24 @@ void hostCardSetRoot(const char* dir) {
   // (Another run may make the folder at the same moment: only an error is a failure.)
   if (!cardstore::exists(slotDir(0)) && !cardstore::exists(slotDir(1)) && !present(slotDir(0)) &&
       (std::filesystem::create_directories(slotDir(0), ec), ec)) {
-    OSReport("card: slot 0 left empty, %s cannot be made: %s\n", slotDir(0).c_str(), ec.message().c_str());
+    OSReport("card: slot 0 left empty, %s cannot be made: %s\n", slotDir(0).c_str(),
+             whyNotMade(slotDir(0), ec).c_str());
   }
   for (s32 i = 0; i < 2; ++i) {
     slots[i].mounted = false;
     abandonJob(&slots[i], CARD_RESULT_NO_CARD);
     slots[i].device = Device::None;
     slots[i].folder.close();
-    if (cardstore::exists(slotDir(i))) {
+    if (i == 1 && slot0Folder(slotDir(1))) {
+      OSReport("card: slot 1 left empty, %s is the same folder as slot 0\n", slotDir(1).c_str());
+    } else if (cardstore::exists(slotDir(i))) {
       const cardstore::Failure failure = insertCard(&slots[i], nullptr);
       if (failure.error == EWOULDBLOCK)
         OSReport("card: slot %d left empty, %s is in use by another run\n", i, slotDir(i).c_str());
       else if (failure.error)
         OSReport("card: slot %d left empty, %s cannot hold a card: %s\n", i, slotDir(i).c_str(), failure.why.c_str());
     } else if (present(slotDir(i))) {
-      OSReport("card: slot %d left empty, %s is not a folder\n", i, slotDir(i).c_str());
+      OSReport("card: slot %d left empty, %s %s\n", i, slotDir(i).c_str(), whyNoFolder(slotDir(i)).c_str());
     }
   }
 }

@@ -1,7 +1,9 @@
 // Host memory card: slot directories, polled jobs, injected results, pulled cards.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <grp.h>
 #include <sys/file.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -410,28 +412,120 @@ TEST_F(CardTest, AnEmptyOrAbsentSlotFolderIsAFreshCard) {
 std::string reported;
 void keepReport(const char* text) { reported += text; }
 
-TEST_F(CardTest, ASlotThatCannotBeAFolderIsNamedOnceAndLeftEmpty) {
-  struct Case {
-    const char* what;
-    std::string path;  // made a plain file
-    const char* want;
-  };
-  const Case cases[] = {
-      {"slot 0 a file", "/slot0", " is not a folder\n"},
-      {"the card folder a file", "", " cannot be made: Not a directory\n"},
-  };
-  for (const Case& c : cases) {
-    hostReset();
-    fs::remove_all(root);
-    if (!c.path.empty()) fs::create_directories(root);
-    std::ofstream(root + c.path) << "not a card";
+// The report of a card root set by a run as an ordinary user: as `nobody` when this is root
+// (who may look into any folder), in a process of its own. The slot 0 mount's result ends it.
+std::string reportAsUser(const std::string& root, s32 (*mount)(s32)) {
+  int out[2];
+  if (pipe(out) != 0) return "no pipe";
+  std::fflush(nullptr);
+  const pid_t run = fork();
+  if (run == 0) {
+    close(out[0]);
+    if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0)) _exit(77);
+    prctl(PR_SET_DUMPABLE, 1);
     reported.clear();
     hostOsSetReportSink(keepReport);
     hostCardSetRoot(root.c_str());
     CARDInit();
-    EXPECT_EQ(reported, "card: slot 0 left empty, " + slot0() + c.want) << c.what;
-    EXPECT_EQ(mount(0), CARD_RESULT_NO_CARD) << c.what;
+    reported += "mount " + std::to_string(mount(0));
+    (void)!::write(out[1], reported.data(), reported.size());
+    _exit(0);
   }
+  close(out[1]);
+  std::string said;
+  char buf[512];
+  for (ssize_t n; (n = ::read(out[0], buf, sizeof buf)) > 0;) said.append(buf, static_cast<size_t>(n));
+  close(out[0]);
+  int status = 0;
+  waitpid(run, &status, 0);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 77 ? "" : said;
+}
+
+// Each slot path that holds no card folder is named with what is there and why, once, and
+// the slot is left empty.
+TEST_F(CardTest, ASlotThatCannotBeAFolderIsNamedOnceAndLeftEmpty) {
+  const std::string longRoot = [this] {
+    std::string path = root;
+    while (path.size() < 6000) path += "/" + std::string(250, 'x');
+    return path;
+  }();
+  const auto file = [](const std::string& path) { std::ofstream(path) << "not a card"; };
+  const auto linkToNothing = [](const std::string& path) { fs::create_symlink(path + ".gone", path); };
+  const auto linkToItself = [](const std::string& path) { fs::create_symlink(path, path); };
+  const auto linkToSlot0 = [](const std::string& path) {
+    fs::create_directories(fs::path(path).parent_path() / "slot0");
+    fs::create_symlink("slot0", path);
+  };
+  struct Case {
+    const char* what;
+    std::string cardRoot;
+    const char* at;  // what `make` puts there, inside the card folder (made first) or at it
+    void (*make)(const std::string& path);
+    std::string want;  // S0, S1 and ROOT stand for the paths
+    s32 emptySlot;
+  };
+  const Case cases[] = {
+      {"slot 0 a file", root, "/slot0", file, "card: slot 0 left empty, S0 is not a folder\n", 0},
+      {"the card folder a file", root, "", file, "card: slot 0 left empty, S0 cannot be made: Not a directory\n", 0},
+      {"slot 0 a link to nothing", root, "/slot0", linkToNothing, "card: slot 0 left empty, S0 is a link to nothing\n",
+       0},
+      {"the card folder a link to nothing", root, "", linkToNothing,
+       "card: slot 0 left empty, S0 cannot be made: ROOT is a link to nothing\n", 0},
+      {"slot 0 a link to itself", root, "/slot0", linkToItself,
+       "card: slot 0 left empty, S0 cannot be looked at: Too many levels of symbolic links\n", 0},
+      {"a card folder path of 6,000 bytes", longRoot, "", nullptr,
+       "card: slot 0 left empty, S0 cannot be looked at: File name too long\n"
+       "card: slot 1 left empty, S1 cannot be looked at: File name too long\n",
+       0},
+      {"slot 1 a link to slot 0", root, "/slot1", linkToSlot0,
+       "card: slot 1 left empty, S1 is the same folder as slot 0\n", 1},
+  };
+  const auto paths = [](std::string text, const std::string& r) {
+    for (const auto& [mark, path] :
+         {std::pair<std::string, std::string>{"S0", r + "/slot0"}, {"S1", r + "/slot1"}, {"ROOT", r}}) {
+      for (size_t at; (at = text.find(mark)) != std::string::npos;) text.replace(at, mark.size(), path);
+    }
+    return text;
+  };
+  for (const Case& c : cases) {
+    hostReset();
+    fs::remove_all(root);
+    if (c.make) {
+      fs::create_directories(fs::path(root + c.at).parent_path());
+      c.make(root + c.at);
+    }
+    reported.clear();
+    hostOsSetReportSink(keepReport);
+    hostCardSetRoot(c.cardRoot.c_str());
+    CARDInit();
+    // A report cuts a long path in its middle: the long path's lines are compared without it.
+    const auto cut = [&](std::string text) {
+      if (c.cardRoot.size() < 1000) return text;
+      for (size_t at = 0, from; (from = text.find("empty, ", at)) != std::string::npos; at = from + 8)
+        text.erase(from + 7, text.find("/slot", from) - from - 7);
+      return text;
+    };
+    EXPECT_EQ(cut(reported), cut(paths(c.want, c.cardRoot))) << c.what;
+    EXPECT_EQ(mount(c.emptySlot), CARD_RESULT_NO_CARD) << c.what;
+    if (c.emptySlot == 1) {
+      EXPECT_EQ(mount(0), CARD_RESULT_READY) << c.what;
+    }
+  }
+  // A card folder that the user may not look into (mode 000).
+  hostReset();
+  fs::remove_all(root);
+  fs::create_directories(root);
+  if (geteuid() == 0) {
+    ASSERT_EQ(chown(root.c_str(), 65534, 65534), 0);
+  }
+  ASSERT_EQ(chmod(root.c_str(), 0), 0);
+  const std::string said = reportAsUser(root, [](s32 chan) { return mount(chan); });
+  ASSERT_EQ(chmod(root.c_str(), 0700), 0);
+  if (said.empty()) GTEST_SKIP() << "no user to run as";
+  EXPECT_EQ(said, paths("card: slot 0 left empty, S0 cannot be looked at: Permission denied\n"
+                        "card: slot 1 left empty, S1 cannot be looked at: Permission denied\nmount " +
+                            std::to_string(CARD_RESULT_NO_CARD),
+                        root));
 }
 
 // A card is one run's at a time: a run holds the slot folder's lock from the start, and a
