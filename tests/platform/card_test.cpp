@@ -940,33 +940,65 @@ TEST_F(CardTest, CardMessagesSayWhatIsOnTheDisk) {
 
 // A slot folder renamed during a save, and another card put at its path: the save fails
 // (its folder was moved) and its undo happens in its own folder, so the other card keeps
-// every file.
+// every file, at each step of the save and after it. The folder is moved before the save,
+// between its two stages (the data file's temporary file made, the directory's not yet) or
+// after the data file's commit: a temporary file opened by the path, not in the slot's own
+// folder, would go to the other card at one of these.
+struct Move {
+  const char* step;  // the writer's step, and the end of the path at which the folder moves
+  const char* at;
+};
+Move moveAt;
+bool moved = false;
 std::string movedSlot, otherCard;
+Files otherFiles;
 void moveSlotDuringCreate(const char* step, const char* path) {
-  if (std::string(step) != "sync folder" || !std::string(path).ends_with("/GQZJ01-SAVE.dat")) return;
-  const std::string slot = fs::path(path).parent_path().string();
+  const std::string where = path;
+  if (moved) {
+    EXPECT_EQ(snapshot(otherCard), otherFiles) << "at " << step << " " << path;
+    return;
+  }
+  if (std::string(step) != moveAt.step || where.find(moveAt.at) == std::string::npos) return;
+  const std::string slot = where.substr(0, where.find("/slot0") + 6);
   ASSERT_EQ(std::rename(slot.c_str(), movedSlot.c_str()), 0);
   ASSERT_EQ(std::rename(otherCard.c_str(), slot.c_str()), 0);
+  otherCard = slot;
+  moved = true;
 }
 
 TEST_F(CardTest, ASaveWhoseFolderIsMovedChangesNoOtherCard) {
-  const Files other = savedCard();
-  otherCard = root + "/other", movedSlot = root + "/moved";
-  refill(otherCard, other);
-  ASSERT_EQ(run(CARDFormatAsync(0, nullptr), 0), CARD_RESULT_READY);
-  const Files fresh = snapshot(slot0());
-  hostSetFileStepHook(moveSlotDuringCreate);
-  reported.clear();
-  hostOsSetReportSink(keepReport);
-  CARDFileInfo fi;
-  EXPECT_EQ(create("SAVE", 8192, &fi), CARD_RESULT_IO_ERROR);
-  hostOsSetReportSink(nullptr);
-  hostSetFileStepHook(nullptr);
-  EXPECT_EQ(snapshot(slot0()), other);
-  EXPECT_EQ(snapshot(movedSlot), fresh);
-  EXPECT_EQ(reported, "card: slot 0: cannot create " + slot0() +
-                          "/GQZJ01-SAVE.dat: cannot put it in place: its folder " + slot0() +
-                          " was moved (the card is left as it was)\n");
+  const Move moments[] = {
+      {"card write", "/slot0"},                  // before the save
+      {"write", "/slot0/GQZJ01-SAVE.dat."},      // between the two stages
+      {"sync folder", "/slot0/GQZJ01-SAVE.dat"}  // after the data file's commit
+  };
+  for (const Move& m : moments) {
+    hostReset();
+    fs::remove_all(root);
+    hostCardSetRoot(root.c_str());
+    CARDInit();
+    otherFiles = savedCard();
+    otherCard = root + "/other", movedSlot = root + "/moved";
+    refill(otherCard, otherFiles);
+    ASSERT_EQ(run(CARDFormatAsync(0, nullptr), 0), CARD_RESULT_READY);
+    const Files fresh = snapshot(slot0());
+    moveAt = m;
+    moved = false;
+    hostSetFileStepHook(moveSlotDuringCreate);
+    reported.clear();
+    hostOsSetReportSink(keepReport);
+    CARDFileInfo fi;
+    EXPECT_EQ(create("SAVE", 8192, &fi), CARD_RESULT_IO_ERROR) << m.step;
+    hostOsSetReportSink(nullptr);
+    hostSetFileStepHook(nullptr);
+    EXPECT_TRUE(moved) << m.step;
+    EXPECT_EQ(snapshot(slot0()), otherFiles) << m.step;
+    EXPECT_EQ(snapshot(movedSlot), fresh) << m.step;
+    EXPECT_EQ(reported, "card: slot 0: cannot create " + slot0() +
+                            "/GQZJ01-SAVE.dat: cannot put it in place: its folder " + slot0() +
+                            " was moved (the card is left as it was)\n")
+        << m.step;
+  }
 }
 
 TEST_F(CardTest, NamesUseTheirFull32BytesAndStayInTheSlot) {
