@@ -146,9 +146,17 @@ void clearLoadSlot(EcdExLoad* lp) {
 // Disc groups with a damaged item already named, bit per group.
 u32 damagedGroups = 0;
 
+constexpr const char* kPastTable = "past the end of its offset table";
+
 // Why offsets that decrease are refused: an entry of 0 is the padding after the end
 // marker's entry (no item starts at the table), so the item lies past the table's end.
-const char* decreaseReason(u32 next) { return next == 0 ? "past the end of its offset table" : "its offsets decrease"; }
+const char* decreaseReason(u32 next) { return next == 0 ? kPastTable : "its offsets decrease"; }
+
+// Whether the table (its size is entry 0, which is at hand) holds entry `last`.
+bool tableHolds(const Table& t, s64 last) {
+  u32 tableBytes = 0;
+  return t.entry(0, &tableBytes) && 4 * (last + 1) <= static_cast<s64>(tableBytes);
+}
 
 }  // namespace
 
@@ -297,7 +305,7 @@ EcdExLoad* ecdExLoadSyncStart(s32 grpNum, s32 startDatNum, s32 endDatNum, s8* bu
   const EcdExHead* h = ecdExHeadSearch(grpNum);
   if (!t.entry(startDatNum, &from) || !t.entry(endDatNum + 1, &to)) {
     const char* why = missingEntryReason(t, h->infop->fileInfo.length, endDatNum + 1);
-    return refuseRange(grpNum, startDatNum, endDatNum, why ? why : "past the end of its offset table");
+    return refuseRange(grpNum, startDatNum, endDatNum, why ? why : kPastTable);
   }
   prev = from;
   for (s32 i = startDatNum + 1; i <= endDatNum + 1; ++i) {
@@ -401,7 +409,11 @@ s32 ecdDataItemChk(s32 grpNum, s32 datNum) {
   const char* why = nullptr;
   if (!t.entry(datNum, &e0) || !t.entry(datNum + 1, &e1)) {
     why = missingEntryReason(t, fileBytes, static_cast<s64>(datNum) + 1);
-    if (!why) return 0;
+    // An item past the table is one the archive does not hold (another archive's table): as
+    // damaged as one past its end marker. One whose entries the table holds but the head did
+    // not load is only not at hand.
+    if (!why && tableHolds(t, static_cast<s64>(datNum) + 1)) return 0;
+    if (!why) why = kPastTable;
   } else {
     // Entry 0 is the table's own size, so no table is smaller than one entry (an archive of
     // zeros would otherwise read as one whose items are all empty, that is absent).

@@ -72,9 +72,10 @@ s8* ecdExLoadDataOfsPointGet(s32 grpNum, s32 datNum);
 u8* ecdDataOfsPointGet(intptr_t grpNum, s32 datNum);
 s32 ecdDataSizeGet(intptr_t grpNum, s32 datNum);  // 0 when the entries are not at hand
 // Whether item datNum of disc group grpNum (its head loaded) can be read: 1 when its entries
-// give it bytes, 0 when the group has no such item (past the entries, or empty), -1 when its
-// entries are damaged (they decrease or run past the file's end). The first damaged item of
-// a group is named (file, item, reason); the group's later ones are not.
+// give it bytes, 0 when it has none (empty) or its entries are not at hand (past those the
+// head loaded), -1 when the archive does not hold it (past its offset table) or its entries
+// are damaged (they decrease or run past the file's end). The first damaged item of a group
+// is named (file, item, reason); the group's later ones are not.
 s32 ecdDataItemChk(s32 grpNum, s32 datNum);
 
 // Texture items: 32-byte header (byte 3 kind, words 1..3 pixel size or palette length,

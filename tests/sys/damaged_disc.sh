@@ -21,6 +21,7 @@ case $case in
   random-question-archive)
     python3 -c "import random,sys; random.seed(7); sys.stdout.buffer.write(random.randbytes($(wc -c < "$demo/add04dat.bin")))" > "$disc/add04dat.bin" ;;
   zero-question-archive) head -c "$(wc -c < "$demo/add04dat.bin")" /dev/zero > "$disc/add04dat.bin" ;;
+  other-question-archive) cp "$demo/add03dat.bin" "$disc/add04dat.bin" ;;
   huge-archive) truncate -s 3G "$disc/add03dat.bin" ;;
   huge-scene-module) truncate -s 16M "$disc/menu.rel" ;;
   flipped-stream-offset)

@@ -163,9 +163,10 @@ damaged_disc_test(truncated-scene-module 300
   "(^|\n)srcSys/syssub/ovly.cpp:[0-9]+ Cannot link module menu.rel: its header gives a code object of [0-9]+ bytes, the image holds 1968 after the header\nstatus 3\n$")
 damaged_disc_test(damaged-scene-module 1000
   "(^|\n)srcSys/syssub/ovly.cpp:[0-9]+ Cannot link module quiz.rel: its contents do not match the digest in its header \\(a damaged image\\)\nstatus 3\n$")
-# A question archive of random bytes or of zeros: named once, and both rounds end without a
-# question.
-foreach(c "random-question-archive|its offsets [a-z' ]+" "zero-question-archive|its offset table is empty")
+# A question archive of random bytes, of zeros, or another archive's valid table (which holds
+# none of the items asked for): named once, and both rounds end without a question.
+foreach(c "random-question-archive|its offsets [a-z' ]+" "zero-question-archive|its offset table is empty"
+          "other-question-archive|past the end of its offset table")
   string(REPLACE "|" ";" parts "${c}")
   list(GET parts 0 name)
   list(GET parts 1 why)

@@ -345,6 +345,22 @@ TEST_F(CorruptTableTest, AnItemPastAnArchivesEndMarkerIsNamedSo) {
   EXPECT_EQ(reports, (std::vector<std::string>{line, line}));
 }
 
+// Another archive's valid table, shorter than this one's: an item the game asks for that the
+// table does not hold is named as damaged, not taken as absent (the item check and a range
+// alike); one whose entries the table holds but the head did not load is only not at hand.
+TEST_F(CorruptTableTest, AnItemPastAWholeTableIsNamedAsDamaged) {
+  write({32, 64, 96}, 128);
+  ecdExHeadLoad(9, 4);
+  hostOsSetReportSink(collect);
+  reports.clear();
+  EXPECT_EQ(ecdDataItemChk(9, 6), 0);  // entries 6 and 7: in the table, not loaded
+  EXPECT_EQ(ecdDataItemChk(9, 1170), -1);
+  EXPECT_EQ(ecdExLoadSyncStart(9, 1170, 1170, dvdromBufCode(2)), nullptr);
+  hostOsSetReportSink(nullptr);
+  const std::string line = "ecd: add09dat.bin item 1170 refused: past the end of its offset table\n";
+  EXPECT_EQ(reports, (std::vector<std::string>{line, line}));
+}
+
 // An archive of zeros: its table gives itself no size, so its empty-looking items and ranges
 // are named as damaged, not taken as absent or empty.
 TEST_F(CorruptTableTest, AnArchiveOfZerosIsNamed) {
@@ -360,8 +376,8 @@ TEST_F(CorruptTableTest, AnArchiveOfZerosIsNamed) {
 }
 
 // A file that ends inside its offset table (or is empty): the reader's zeros past its end
-// are no entries, and an item the table holds but the file does not is named as damaged;
-// an item past the table is absent. Each case starts the data groups anew.
+// are no entries, and an item the table holds but the file does not is named as damaged,
+// as is one past the table. Each case starts the data groups anew.
 TEST_F(CorruptTableTest, AFileCutInsideItsTableIsNamedWithTheItem) {
   const char* const cut = "the file ends inside its offset table\n";
   const struct {
@@ -374,7 +390,7 @@ TEST_F(CorruptTableTest, AFileCutInsideItsTableIsNamedWithTheItem) {
       {24, 7, -1, -1, std::string("ecd: add09dat.bin item 7 refused: ") + cut},
       {24, 7, 7, 0, std::string("ecd: add09dat.bin item 7 refused: ") + cut},
       {24, 5, 6, 0, std::string("ecd: add09dat.bin items 5 to 6 refused: ") + cut},
-      {24, 20, -1, 0, ""},  // past the table's 16 entries
+      {24, 20, -1, -1, "ecd: add09dat.bin item 20 refused: past the end of its offset table\n"},  // of 16 entries
       {2, 0, -1, -1, std::string("ecd: add09dat.bin item 0 refused: ") + cut},
       {0, 0, -1, -1, "ecd: add09dat.bin item 0 refused: the file is empty\n"},
   };
