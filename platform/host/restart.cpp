@@ -260,7 +260,7 @@ bool hostRestartRecordParse(const void* data, size_t size, HostRestartRecord* ou
   Reader in(data, size);
   const u8* magic = in.raw(sizeof kMagic);
   if (!magic || std::memcmp(magic, kMagic, sizeof kMagic) != 0) return fail(why, "no record's mark");
-  if (in.u32v() != kVersion) return fail(why, "another version");
+  if (const u32 version = in.u32v(); in.ok() && version != kVersion) return fail(why, "another version");
   HostRestartRecord r;
   r.pid = in.u64v();
   r.started = in.u64v();
