@@ -103,10 +103,16 @@ TEST(RestartRecord, RefusesEveryValueOutOfRange) {
       {"status 256", [](HostRestartRecord& r) { r.endStatus = 256; }},
       {"status -2", [](HostRestartRecord& r) { r.endStatus = -2; }},
       {"late frames near the most", [](HostRestartRecord& r) { r.live.late = UINT64_MAX; }},
-      {"counts of no live run", [](HostRestartRecord& r) { r.live = {1, 0, 0, false}; }},
+      {"counts of no live run",
+       [](HostRestartRecord& r) {
+         r.live = {1, 0, 0, false};
+       }},
       {"sound time past a day", [](HostRestartRecord& r) { r.audio.played = kHostRestartPlayedMost + 1; }},
       {"negative sound time", [](HostRestartRecord& r) { r.audio.played = -1; }},
-      {"a sound time with no file", [](HostRestartRecord& r) { r.audio = {"", 0, 0, 0}; }},
+      {"a sound time with no file",
+       [](HostRestartRecord& r) {
+         r.audio = {"", 0, 0, 0};
+       }},
       {"a NUL in a path", [](HostRestartRecord& r) { r.settings.path = std::string("a\0b", 3); }},
       {"a path too long", [](HostRestartRecord& r) { r.pads.path.assign(PATH_MAX, 'a'); }},
       {"bytes without a path", [](HostRestartRecord& r) { r.pads.path.clear(); }},
@@ -114,11 +120,26 @@ TEST(RestartRecord, RefusesEveryValueOutOfRange) {
       {"half a sample", [](HostRestartRecord& r) { r.mic.bytes += 'x'; }},
       {"a sound too long", [](HostRestartRecord& r) { r.mic.bytes.assign(2 * (600 * 11000 + 1), '\0'); }},
       {"settings too large", [](HostRestartRecord& r) { r.settings.bytes.assign((64u << 10) + 1, '#'); }},
-      {"slot 2", [](HostRestartRecord& r) { r.folders = {{2, 7, 1, 1, "s"}}; }},
-      {"one slot twice", [](HostRestartRecord& r) { r.folders = {{0, 7, 1, 1, "s"}, {0, 8, 1, 2, "t"}}; }},
-      {"three folders", [](HostRestartRecord& r) { r.folders = {{0, 7, 1, 1, "s"}, {1, 8, 1, 2, "t"}, {1, 9, 1, 3, "u"}}; }},
-      {"a negative descriptor", [](HostRestartRecord& r) { r.folders = {{0, -1, 1, 1, "s"}}; }},
-      {"a folder without a path", [](HostRestartRecord& r) { r.folders = {{0, 7, 1, 1, ""}}; }},
+      {"slot 2",
+       [](HostRestartRecord& r) {
+         r.folders = {{2, 7, 1, 1, "s"}};
+       }},
+      {"one slot twice",
+       [](HostRestartRecord& r) {
+         r.folders = {{0, 7, 1, 1, "s"}, {0, 8, 1, 2, "t"}};
+       }},
+      {"three folders",
+       [](HostRestartRecord& r) {
+         r.folders = {{0, 7, 1, 1, "s"}, {1, 8, 1, 2, "t"}, {1, 9, 1, 3, "u"}};
+       }},
+      {"a negative descriptor",
+       [](HostRestartRecord& r) {
+         r.folders = {{0, -1, 1, 1, "s"}};
+       }},
+      {"a folder without a path",
+       [](HostRestartRecord& r) {
+         r.folders = {{0, 7, 1, 1, ""}};
+       }},
   };
   for (const auto& c : cases) {
     HostRestartRecord r = fullRecord();

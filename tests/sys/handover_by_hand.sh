@@ -30,7 +30,7 @@ run() {
     --frames-out "$work/frames" --frames-every 10 >"$work/$out" 2>&1
   echo "status $?" >>"$work/$out"
   echo "frames: $(ls "$work/frames" 2>/dev/null | tr '\n' ' ')" >>"$work/$out"
-  echo "audio file: $(cksum <"$work/out.wav" 2>/dev/null)" >>"$work/$out"
+  echo "audio file: $({ cksum <"$work/out.wav"; } 2>/dev/null)" >>"$work/$out"
 }
 run fresh env
 cat "$work/fresh"

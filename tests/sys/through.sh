@@ -19,7 +19,7 @@ run() {
 import array, sys
 a = array.array('h', open(sys.argv[1], 'rb').read()[44:])
 print('sound:', 'silent' if not any(a) else 'mono' if a[0::2] == a[1::2] else 'stereo')" "$work/$how.wav" >>"$work/$how"
-  echo "audio file: $(cksum <"$work/$how.wav" 2>/dev/null)" >>"$work/$how"
+  echo "audio file: $({ cksum <"$work/$how.wav"; } 2>/dev/null)" >>"$work/$how"
 }
 run file "$file" "$@"
 mkfifo "$work/input.fifo" || exit 1
