@@ -150,9 +150,8 @@ bool readRead(Reader* in, HostRestartRecord::Read* r, size_t most) {
 // /proc/self/stat, after the command's name in parentheses, which may hold anything).
 u64 processStart() {
   std::string stat;
-  char err[160];
   const int fd = open("/proc/self/stat", O_RDONLY | O_CLOEXEC);
-  const bool read = fd >= 0 && hostReadOpenedFile(fd, "/proc/self/stat", "process status", 4096, &stat, err, 0);
+  const bool read = fd >= 0 && hostReadOpenedFile(fd, "/proc/self/stat", "process status", 4096, &stat, nullptr, 0);
   if (fd >= 0) close(fd);
   const size_t name = stat.rfind(')');
   if (!read || name == std::string::npos) hostFatal("restart: cannot read this process's start time");
@@ -170,7 +169,7 @@ Taken& taken() {
   return t;
 }
 
-// The descriptor `fd` is the folder the record names.
+// Whether the folder's descriptor is open on the folder the record names.
 bool folderHeld(const HostRestartRecord::Folder& f) {
   struct stat st;
   return fstat(f.fd, &st) == 0 && S_ISDIR(st.st_mode) && st.st_dev == f.device && st.st_ino == f.inode;
@@ -184,9 +183,9 @@ bool sealed(int fd) {
 
 // Why the sealed memory file open at `fd` cannot be a restart's ("" when it can), its bytes
 // read.
-std::string recordFile(int fd, const std::string& number, std::string* bytes) {
+std::string recordFile(int fd, std::string* bytes) {
   char link[64];
-  const ssize_t n = readlink(("/proc/self/fd/" + number).c_str(), link, sizeof link);
+  const ssize_t n = readlink(("/proc/self/fd/" + std::to_string(fd)).c_str(), link, sizeof link);
   const std::string name = "/memfd:" + std::string(kFileName) + " ";
   struct stat st;
   if (n < 0 || std::string(link, static_cast<size_t>(n)).compare(0, name.size(), name) != 0)
@@ -206,7 +205,7 @@ std::string readRecord(const std::string& value, HostRestartRecord* out) {
   const int fd = std::atoi(value.c_str());
   if (!sealed(fd)) return "not a sealed memory file";  // no file of the program's: left open
   std::string bytes;
-  std::string why = recordFile(fd, value, &bytes);
+  std::string why = recordFile(fd, &bytes);
   close(fd);
   if (why.empty() && !hostRestartRecordParse(bytes.data(), bytes.size(), out, &why))
     why = "not a restart's record: " + why;
