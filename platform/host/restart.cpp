@@ -33,7 +33,9 @@ constexpr u32 kVersion = 1;
 // reaches).
 constexpr u32 kPartsMost = 1u << 30;
 constexpr u64 kCountMost = u64{1} << 62;
-constexpr size_t kPathMost = PATH_MAX;
+// A path: a folder's that opens, and a name in it (the audio file's .part is named in its
+// open folder, so its whole path may be longer than a path that opens).
+constexpr size_t kPathMost = PATH_MAX + NAME_MAX + 1;
 constexpr size_t kMicBytesMost = size_t{2} * HOST_SOUND_MAX_SECONDS * MIC_SAMPLE_RATE;
 // The seals of the record's file: nothing can change its bytes or take the seals off.
 constexpr int kSeals = F_SEAL_SEAL | F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_WRITE;

@@ -81,6 +81,8 @@ TEST(RestartRecord, ReadsBackWhatItWrites) {
   EXPECT_EQ(back.audio.played, 1000);
   EXPECT_EQ(back.pads.bytes, r.pads.bytes);
   EXPECT_EQ(back.folders[1].path, "card/slot1");
+  r.audio.writing = std::string(PATH_MAX - 1, 'd') + "/" + std::string(NAME_MAX, 'n');  // a .part in a deep folder
+  EXPECT_TRUE(parses(hostRestartRecordBytes(r)));
   EXPECT_TRUE(parses(hostRestartRecordBytes([] {
     HostRestartRecord first;  // a run with none of the files
     first.part = 1;
@@ -114,7 +116,7 @@ TEST(RestartRecord, RefusesEveryValueOutOfRange) {
          r.audio = {"", 0, 0, 0};
        }},
       {"a NUL in a path", [](HostRestartRecord& r) { r.settings.path = std::string("a\0b", 3); }},
-      {"a path too long", [](HostRestartRecord& r) { r.pads.path.assign(PATH_MAX, 'a'); }},
+      {"a path too long", [](HostRestartRecord& r) { r.pads.path.assign(PATH_MAX + NAME_MAX + 1, 'a'); }},
       {"bytes without a path", [](HostRestartRecord& r) { r.pads.path.clear(); }},
       {"a pad script too large", [](HostRestartRecord& r) { r.pads.bytes.assign((8u << 20) + 1, '#'); }},
       {"half a sample", [](HostRestartRecord& r) { r.mic.bytes += 'x'; }},
