@@ -17,6 +17,7 @@
 #include "common/byteorder.h"
 #include "platform/include/host.h"
 #include "platform/host/internal.h"
+#include "platform/host/restart.h"
 #include "platform/include/os.h"
 
 namespace {
@@ -753,4 +754,16 @@ s32 CARDGetResultCode(s32 chan) {
   if (!s) return CARD_RESULT_FATAL;
   if (s->busy && --s->job.pollsLeft <= 0) completeJob(s);
   return s->result;
+}
+
+// A restart hands the locked slot folders to the program run again, open across the exec, so
+// that no other run can take the card between the two.
+void hostCardHeldFolders(std::vector<HostRestartRecord::Folder>* folders) {
+  struct stat st;
+  for (s32 i = 0; i < 2; ++i) {
+    const cardstore::Folder& f = slots[i].folder;
+    if (!f.locked() || fstat(f.fd(), &st) != 0) continue;
+    folders->push_back(
+        {static_cast<u32>(i), f.fd(), static_cast<u64>(st.st_dev), static_cast<u64>(st.st_ino), f.path()});
+  }
 }

@@ -17,6 +17,7 @@
 
 #include "common/byteorder.h"
 #include "platform/host/internal.h"
+#include "platform/host/restart.h"
 
 namespace fs = std::filesystem;
 
@@ -386,13 +387,20 @@ Folder& Folder::operator=(Folder&& other) noexcept {
 }
 
 // Opened for reading when it may be (a lock needs that), else as a path only. The
-// descriptor is closed on exec, so a program run again takes the folder and its lock afresh.
+// descriptor is closed on exec but by a restart, which hands the folder over to the program
+// run again, lock and all (hostCardHeldFolders): the card stays the run's throughout.
 int Folder::open(const std::string& dir) {
   struct stat now, held;
   if (fd_ >= 0 && path_ == dir && ::stat(dir.c_str(), &now) == 0 && fstat(fd_, &held) == 0 && hostSameFile(now, held))
     return 0;
   close();
-  int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  int fd = hostRestartFolder(dir);
+  if (fd >= 0) {
+    fd_ = fd;
+    path_ = dir;
+    return 0;
+  }
+  fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0 && errno == EACCES) fd = ::open(dir.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return errno;
   fd_ = fd;

@@ -18,8 +18,6 @@ void hostViResetState();
 void hostPadResetState();
 void hostPadScriptFrame();  // at each frame end: the script lines that do not wait for a pad read
 void hostPadScriptStop();   // the pad script ends here for the pads (a player took over)
-// Before a restart: the pad script's text, as it was read, left for the program run again.
-void hostPadScriptHandOver();
 // The picture VI shows now as RGB bytes (black while blanked), and its size; or written in
 // place, `pitch` bytes a line, into a picture of the size hostShownFrameSize gives.
 void hostShownFrameRgb(std::vector<u8>& rgb, u32* width, u32* height);
@@ -35,10 +33,10 @@ int hostStopSignalReceived();
 // A restarted program: frames the runs before it showed, counted on from there.
 void hostFramesRunContinue(s64 frames);
 OSTime hostFrameEndTime();  // virtual time at the end of the last frame (0 before the first)
-// Before the program runs itself again: what the next run goes on from (frames shown, the
-// pad script's part and text, the audio file, the status the run is to end with), left in
-// the environment.
-void hostRestartHandOver();
+// Before the program runs itself again: all that the next run goes on from (the runs and
+// frames before it, what it read once, the card's folders, the audio file, the status it is
+// to end with, `resetCode`), in the restart's record (platform/host/restart.h).
+void hostRestartHandOver(u32 resetCode);
 void hostCardResetState();
 void hostLinkResetState();
 bool hostPadConnected(int port);

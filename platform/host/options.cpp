@@ -1,4 +1,5 @@
 // quizmain's host options, parsed before the game starts.
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -12,17 +13,12 @@
 
 #include "platform/include/host.h"
 #include "platform/host/internal.h"
+#include "platform/host/restart.h"
 #include "platform/live/live.h"
 #include "platform/snd/wavout.h"
 
 namespace {
 HostOptions current;
-// Restarts run this program again; what the next run goes on from travels in the environment.
-constexpr const char* kPadsRunEnv = "QUIZ_HOST_PADS_RUN";        // the runs before it
-constexpr const char* kFramesRunEnv = "QUIZ_HOST_FRAMES_RUN";    // frames they showed
-constexpr const char* kAudioOutEnv = "QUIZ_HOST_AUDIO_OUT";      // "PLAYED PATH" of the audio file
-constexpr const char* kEndStatusEnv = "QUIZ_HOST_END_STATUS";    // the status they are to end with
-constexpr const char* kLiveCountsEnv = "QUIZ_HOST_LIVE_COUNTS";  // "LATE GAPS CUTS" of a live run
 
 constexpr const char* kUsage =
     "usage: quizmain [options]\n"
@@ -96,16 +92,6 @@ const HostOptions& hostOptions() { return current; }
 
 namespace {
 
-// What the program before a restart handed over (nothing for a first run), taken out of the
-// environment so that it reaches no other program.
-struct HandOver {
-  int part = 0;  // the runs before this one
-  s64 frames = 0;
-  HostSndWavHandOver audio;  // "PLAYED DEVICE INODE PATH": the audio file, if one is written
-  s64 endStatus = -1;        // a file found swapped or put in a folder not flushed: -1 none
-  HostLiveCounts live;       // a live run's late frames, sound gaps and cuts
-};
-
 // A whole decimal number, all of the text: false for junk, an overflow or no digits.
 bool wholeNumber(const char* text, s64* out) {
   errno = 0;
@@ -114,64 +100,6 @@ bool wholeNumber(const char* text, s64* out) {
   if (errno != 0 || end == text || *end != '\0') return false;
   *out = v;
   return true;
-}
-
-// A sound time past a day is longer than any audio file holds (9 h 19 min): not one this
-// program handed over, so the hand-over is not taken.
-constexpr s64 kPlayedMax = 86400LL * OS_TIMER_CLOCK;
-
-// `count` whole numbers of at most 19 digits, one space between them: the text after them,
-// nullptr for anything else.
-const char* spacedNumbers(const char* text, u64* out, size_t count) {
-  for (size_t i = 0; i < count; ++i) {
-    if (i > 0 && *text++ != ' ') return nullptr;
-    const size_t digits = std::strspn(text, "0123456789");
-    if (digits == 0 || digits > 19) return nullptr;
-    out[i] = std::strtoull(text, nullptr, 10);
-    text += digits;
-  }
-  return text;
-}
-
-// "PLAYED DEVICE INODE PATH", three whole numbers and a path after single spaces; false
-// too for a sound time past kPlayedMax.
-bool audioHandOver(const char* text, HostSndWavHandOver* out) {
-  u64 numbers[3];
-  text = spacedNumbers(text, numbers, 3);
-  if (!text || *text != ' ' || !*++text || numbers[0] > static_cast<u64>(kPlayedMax)) return false;
-  out->played = static_cast<s64>(numbers[0]);
-  out->device = numbers[1];
-  out->inode = numbers[2];
-  out->writing = text;
-  return true;
-}
-
-// "LATE GAPS CUTS", three whole numbers after single spaces.
-bool liveCountsHandOver(const char* text, HostLiveCounts* out) {
-  u64 numbers[3];
-  text = spacedNumbers(text, numbers, 3);
-  if (!text || *text) return false;
-  *out = {numbers[0], numbers[1], numbers[2], true};
-  return true;
-}
-
-HandOver takeHandOver() {
-  HandOver h;
-  s64 part = 0;
-  bool numbers = true;
-  if (const char* run = std::getenv(kPadsRunEnv)) numbers = wholeNumber(run, &part);
-  if (const char* frames = std::getenv(kFramesRunEnv)) numbers = wholeNumber(frames, &h.frames) && numbers;
-  if (const char* audio = std::getenv(kAudioOutEnv)) numbers = audioHandOver(audio, &h.audio) && numbers;
-  if (const char* status = std::getenv(kEndStatusEnv)) numbers = wholeNumber(status, &h.endStatus) && numbers;
-  if (const char* live = std::getenv(kLiveCountsEnv)) numbers = liveCountsHandOver(live, &h.live) && numbers;
-  unsetenv(kPadsRunEnv);
-  unsetenv(kFramesRunEnv);
-  unsetenv(kAudioOutEnv);
-  unsetenv(kEndStatusEnv);
-  unsetenv(kLiveCountsEnv);
-  if (!numbers || part <= 0 || part > INT_MAX || h.frames < 0 || h.endStatus < -1 || h.endStatus > 255) return {};
-  h.part = static_cast<int>(part);
-  return h;
 }
 
 int runPart = 0;
@@ -243,35 +171,50 @@ bool audioOutElsewhere(const HostOptions& o, char* err, int errLen) {
 
 }  // namespace
 
-void hostRestartHandOver() {
-  setenv(kPadsRunEnv, std::to_string(runPart + 1).c_str(), 1);
-  setenv(kFramesRunEnv, std::to_string(hostFramesRun()).c_str(), 1);
-  hostPadScriptHandOver();
+void hostRestartHandOver(u32 resetCode) {
+  HostRestartRecord r;
+  hostRestartProcess(&r.pid, &r.started);
+  r.part = static_cast<u32>(runPart) + 1;
+  r.resetCode = resetCode;
+  r.frames = hostFramesRun();
   // A status the run was to end with goes on to the end of the last run.
-  if (hostEndStatus() >= 0) setenv(kEndStatusEnv, std::to_string(hostEndStatus()).c_str(), 1);
+  r.endStatus = hostEndStatus();
   // The summary's late frames and sound gaps and cuts count the whole run.
-  if (const HostLiveCounts live = hostLiveCounts(); live.any) {
-    setenv(kLiveCountsEnv,
-           (std::to_string(live.late) + " " + std::to_string(live.gaps) + " " + std::to_string(live.cuts)).c_str(), 1);
-  }
+  r.live = hostLiveCounts();
   // The sound up to the end of the last whole frame: the next run's frame 1 follows it.
-  const HostSndWavHandOver audio = hostSndWavHandOver(hostFrameEndTime());
-  if (!audio.writing.empty()) {
-    setenv(kAudioOutEnv,
-           (std::to_string(audio.played) + " " + std::to_string(audio.device) + " " + std::to_string(audio.inode) +
-            " " + audio.writing)
-               .c_str(),
-           1);
+  // (A sound time past what any audio file holds is one it has stopped at.)
+  if (HostSndWavHandOver audio = hostSndWavHandOver(hostFrameEndTime()); !audio.writing.empty()) {
+    r.audio = audio;
+    r.audio.played = std::min(audio.played, kHostRestartPlayedMost);
   }
+  hostPadScriptHeld(&r.pads);
+  hostMicHeld(&r.mic);
+  hostSettingsHeld(&r.settings, &r.settingsNamed);
+  hostCardHeldFolders(&r.folders);
+  hostRestartLeave(r);
 }
+
+namespace {
+
+// A restarted program goes on from the runs before it (a first run: `r` nullptr).
+void continueRun(const HostRestartRecord* r) {
+  runPart = r ? static_cast<int>(r->part) : 0;
+  hostFramesRunContinue(r ? r->frames : 0);
+  if (r && r->endStatus >= 0) hostEndWithStatus(r->endStatus);
+  hostLiveCountsContinue(r ? r->live : HostLiveCounts{});
+}
+
+}  // namespace
 
 BOOL hostSetOptions(const HostOptions& opts, char* err, int errLen) {
   current = opts;
-  const HandOver h = takeHandOver();
-  runPart = h.part;
-  hostFramesRunContinue(h.frames);
-  if (h.endStatus >= 0) hostEndWithStatus(static_cast<int>(h.endStatus));
-  hostLiveCountsContinue(h.live);
+  // The record a restart handed over, let go once the options have started from it (what no
+  // one took of it, a card folder, goes).
+  const HostRestartRecord* r = hostRestarted();
+  const struct Settle {
+    ~Settle() { hostRestartSettle(); }
+  } settle;
+  continueRun(r);
   if (opts.mic) {
     // The runner's microphone: plugged into slot 1, hearing the file and then a quiet room.
     if (!hostMicLoadWav(opts.mic, FALSE, err, errLen)) return FALSE;
@@ -279,8 +222,8 @@ BOOL hostSetOptions(const HostOptions& opts, char* err, int errLen) {
     hostMicSetSilenceWhenDry(TRUE);
   }
   if (opts.pads) {
-    if (!hostPadScriptLoad(opts.pads, h.part, err, errLen)) return FALSE;
-    if (h.part > 0) std::fprintf(stderr, "host: restart %d, pad script part %d\n", h.part, h.part);
+    if (!hostPadScriptLoad(opts.pads, runPart, err, errLen)) return FALSE;
+    if (runPart > 0) std::fprintf(stderr, "host: restart %d, pad script part %d\n", runPart, runPart);
   }
   if (opts.audioOut && !audioOutElsewhere(opts, err, errLen)) return FALSE;
   // The live devices, when asked for: a refusal (no display) leaves no file behind, nor
@@ -298,8 +241,8 @@ BOOL hostSetOptions(const HostOptions& opts, char* err, int errLen) {
   }
   // Last, so that no other refusal leaves a file behind. The file starts with frame 1
   // (hostSndWavStart before the frame loop), or goes on with the one the run before wrote.
-  if (opts.audioOut &&
-      !(h.audio.writing.empty() ? hostSndWavOpen(opts.audioOut, FALSE) : hostSndWavResume(opts.audioOut, h.audio))) {
+  if (opts.audioOut && !(r && !r->audio.writing.empty() ? hostSndWavResume(opts.audioOut, r->audio)
+                                                        : hostSndWavOpen(opts.audioOut, FALSE))) {
     hostMessage(err, errLen, "%s: cannot write the audio file: %s", opts.audioOut, std::strerror(errno));
     return FALSE;
   }

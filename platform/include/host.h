@@ -99,6 +99,13 @@ void hostOsSetReportSink(void (*sink)(const char* text));
 void hostOsSetResetButton(BOOL down);
 // The program OSResetSystem starts again (default: this program with its own arguments).
 void hostOsSetRestartArgs(int argc, char** argv);
+// The code OSGetResetCode gives with the restart bit (a restart's hand-over sets it; -1: a
+// first run, no restart bit).
+void hostOsSetRestartCode(s64 code);
+// The program's start: takes what a reset's restart of this very process handed over (see
+// platform/host/restart.h). TRUE for a first run too; FALSE, with a one-line reason in err,
+// when the environment names a hand-over that is not one.
+BOOL hostRestartTake(char* err, int errLen);
 // Intercepts OSResetSystem (tests): the handler gets the reset code and must not return.
 void hostOsSetRestartHandler(void (*handler)(u32 resetCode));
 void hostOsAdvanceTime(s64 ticks);

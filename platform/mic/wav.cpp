@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "platform/host/internal.h"
+#include "platform/host/restart.h"
 #include "platform/include/host.h"
 #include "platform/include/mic.h"
 
@@ -425,16 +426,55 @@ BOOL hostSoundRead(const void* bytes, size_t size, const char* name, std::vector
   return decodeMemory(held, name, samples, err, errLen) ? TRUE : FALSE;
 }
 
+namespace {
+
+// The sound the run plays, as read: a restart hands it to the program run again, which reads
+// no file for it (a pipe gives its bytes once, a FIFO's second open waits for a writer).
+struct Heard {
+  std::string Path;
+  std::vector<s16> Samples;
+};
+Heard& heard() {
+  static Heard h;
+  return h;
+}
+
+// The sound the run before a restart heard from `path`, if it handed one over.
+bool handedOver(const char* path, std::vector<s16>* samples) {
+  std::string bytes;
+  if (!hostRestartRead(&HostRestartRecord::mic, path, &bytes)) return false;
+  samples->resize(bytes.size() / 2);
+  for (size_t i = 0; i < samples->size(); ++i)
+    (*samples)[i] = static_cast<s16>(static_cast<u8>(bytes[2 * i]) | static_cast<u8>(bytes[2 * i + 1]) << 8);
+  return true;
+}
+
+}  // namespace
+
 BOOL hostMicLoadWav(const char* path, BOOL checkOnly, char* err, int errLen) {
   std::vector<s16> samples;
   const Found found(path);
   Checked& c = checked();
   if (!checkOnly && c.is(path, found.St))
     samples = std::move(c.Samples);
-  else if (!readSound(path, found, &samples, err, errLen))
+  else if (!handedOver(path, &samples) && !readSound(path, found, &samples, err, errLen))
     return FALSE;
   c = Checked{};
   if (checkOnly && !found.file()) c = Checked{path, found.St.st_dev, found.St.st_ino, std::move(samples)};
-  if (!checkOnly) hostMicFeed(samples.data(), static_cast<u32>(samples.size()));
+  if (!checkOnly) {
+    hostMicFeed(samples.data(), static_cast<u32>(samples.size()));
+    heard() = Heard{path, std::move(samples)};
+  }
   return TRUE;
+}
+
+void hostMicHeld(HostRestartRecord::Read* out) {
+  const Heard& h = heard();
+  out->path = h.Path;
+  out->bytes.resize(2 * h.Samples.size());
+  for (size_t i = 0; i < h.Samples.size(); ++i) {
+    const u16 v = static_cast<u16>(h.Samples[i]);
+    out->bytes[2 * i] = static_cast<char>(v & 0xFF);
+    out->bytes[2 * i + 1] = static_cast<char>(v >> 8);
+  }
 }

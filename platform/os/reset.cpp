@@ -13,12 +13,14 @@
 #include <vector>
 
 #include "platform/host/internal.h"
+#include "platform/host/restart.h"
 #include "platform/include/host.h"
 #include "platform/include/os.h"
 
 namespace {
 
-constexpr const char* kRestartEnv = "QUIZ_HOST_RESET_CODE";
+// The code a restart handed over, -1 for a first run.
+s64 restartCode = -1;
 
 BOOL resetButton = FALSE;
 void (*restartHandler)(u32) = nullptr;
@@ -41,6 +43,14 @@ void settingsNotSaved(const char* why) {
                why);
 }
 
+// The settings as the file holds them.
+std::string settingsText() {
+  char text[64];
+  const int n =
+      std::snprintf(text, sizeof text, "sound %u\nprogressive %u\n", settings.soundMode, settings.progressive);
+  return std::string(text, static_cast<size_t>(n));
+}
+
 // Written whole to a temporary file beside it, then renamed over it. A path that is not a
 // regular file (/dev/null, a pipe) is read but never replaced.
 void saveSettings() {
@@ -48,11 +58,9 @@ void saveSettings() {
   struct stat st;
   if (stat(settingsPath.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
     return settingsNotSaved("not a regular file, so it is not replaced");
-  char text[64];
-  const int n =
-      std::snprintf(text, sizeof text, "sound %u\nprogressive %u\n", settings.soundMode, settings.progressive);
+  const std::string text = settingsText();
   std::string why;
-  if (!hostWriteFileAtomic(settingsPath, text, static_cast<size_t>(n), &why)) settingsNotSaved(why.c_str());
+  if (!hostWriteFileAtomic(settingsPath, text.data(), text.size(), &why)) settingsNotSaved(why.c_str());
 }
 
 }  // namespace
@@ -70,11 +78,9 @@ u32 OSGetResetButtonState() { return resetButton ? 1u : 0u; }
 
 void hostOsSetRestartArgs(int argc, char** argv) { restartArgs.assign(argv, argv + argc); }
 
-u32 OSGetResetCode() {
-  const char* v = std::getenv(kRestartEnv);
-  if (!v) return 0;
-  return OS_RESETCODE_RESTART | static_cast<u32>(std::strtoul(v, nullptr, 0));
-}
+void hostOsSetRestartCode(s64 code) { restartCode = code; }
+
+u32 OSGetResetCode() { return restartCode < 0 ? 0 : OS_RESETCODE_RESTART | static_cast<u32>(restartCode); }
 
 void hostOsSetRestartHandler(void (*handler)(u32)) { restartHandler = handler; }
 
@@ -83,10 +89,7 @@ void OSResetSystem(int /*reset*/, u32 resetCode, BOOL /*forceMenu*/) {
     restartHandler(resetCode);
     hostFatal("restart handler returned");
   }
-  char code[16];
-  std::snprintf(code, sizeof code, "%u", resetCode & ~OS_RESETCODE_RESTART);
-  setenv(kRestartEnv, code, 1);
-  hostRestartHandOver();
+  hostRestartHandOver(resetCode & ~OS_RESETCODE_RESTART);
   std::fflush(nullptr);
   std::vector<char*> argv;
   if (restartArgs.empty()) {
@@ -103,12 +106,17 @@ void OSResetSystem(int /*reset*/, u32 resetCode, BOOL /*forceMenu*/) {
 
 // One setting a line, "sound N" (0 mono, 1 stereo) or "progressive N" (0 off, 1 on); blank lines and text after '#'
 // are ignored. Any other line, or another value, is refused with its line number.
+// A restarted program takes the settings the run before held (the file is read once).
 BOOL hostSettingsOpen(const char* path, char* err, int errLen) {
   settingsPath = path;
-  struct stat st;
-  if (stat(path, &st) != 0 && errno == ENOENT) return TRUE;  // defaults, written on change
   std::string text;
-  if (!hostReadWholeFile(path, "settings file", kHostSettingsMax, &text, err, errLen)) return FALSE;
+  if (hostRestartRead(&HostRestartRecord::settings, path, &text)) {
+    settingsUnsavedNamed = hostRestarted()->settingsNamed;
+  } else {
+    struct stat st;
+    if (stat(path, &st) != 0 && errno == ENOENT) return TRUE;  // defaults, written on change
+    if (!hostReadWholeFile(path, "settings file", kHostSettingsMax, &text, err, errLen)) return FALSE;
+  }
   // An editor may begin the file with a UTF-8 byte-order mark; it is not part of line 1.
   if (text.starts_with("\xEF\xBB\xBF")) text.erase(0, 3);
   std::istringstream in(text);
@@ -136,6 +144,13 @@ BOOL hostSettingsOpen(const char* path, char* err, int errLen) {
     (key == "sound" ? settings.soundMode : settings.progressive) = value == "1" ? 1u : 0u;
   }
   return TRUE;
+}
+
+void hostSettingsHeld(HostRestartRecord::Read* held, bool* named) {
+  if (settingsPath.empty()) return;
+  held->path = settingsPath;
+  held->bytes = settingsText();
+  *named = settingsUnsavedNamed;
 }
 
 u32 OSGetSoundMode() { return settings.soundMode; }

@@ -2,10 +2,6 @@
 // of it is played, so that a bad line is reported with its number up front.
 #include "script.h"
 
-#include <fcntl.h>
-#include <sys/mman.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdarg>
 #include <cstdio>
@@ -19,6 +15,7 @@
 
 #include "platform/include/pad.h"
 #include "platform/host/internal.h"
+#include "platform/host/restart.h"
 
 namespace {
 
@@ -252,29 +249,6 @@ Held& held() {
   return h;
 }
 
-// "FD PATH": a sealed memory file the program before a restart left open, holding PATH's text.
-constexpr const char* kHandedOverEnv = "QUIZ_HOST_PADS_TEXT";
-// The seals of that file: nothing can change its bytes or take the seals off.
-constexpr int kSeals = F_SEAL_SEAL | F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_WRITE;
-
-// Whether the text of `path` was handed over by the program before a restart (into `text`).
-// Only a sealed memory file is taken, and then closed: no other file the program inherited.
-bool handedOver(const char* path, std::string* text) {
-  const char* value = std::getenv(kHandedOverEnv);
-  if (!value) return false;
-  const std::string handed = value;
-  unsetenv(kHandedOverEnv);
-  const size_t digits = std::strspn(handed.c_str(), "0123456789");
-  if (digits == 0 || digits > 9 || handed[digits] != ' ') return false;
-  const int fd = std::atoi(handed.c_str());
-  const int seals = fcntl(fd, F_GET_SEALS);
-  if (seals < 0 || (seals & kSeals) != kSeals) return false;
-  const bool ok = handed.compare(digits + 1, std::string::npos, path) == 0 && lseek(fd, 0, SEEK_SET) == 0 &&
-                  hostReadOpenedFile(fd, path, "pad script", kHostPadScriptMax, text, nullptr, 0);
-  close(fd);
-  return ok;
-}
-
 }  // namespace
 
 BOOL hostPadScriptLoad(const char* path, int part, char* err, int errLen) {
@@ -282,7 +256,8 @@ BOOL hostPadScriptLoad(const char* path, int part, char* err, int errLen) {
   std::string text;
   if (h.checked && h.path == path)
     text = std::move(h.text);
-  else if (!handedOver(path, &text) && !hostReadWholeFile(path, "pad script", kHostPadScriptMax, &text, err, errLen))
+  else if (!hostRestartRead(&HostRestartRecord::pads, path, &text) &&
+           !hostReadWholeFile(path, "pad script", kHostPadScriptMax, &text, err, errLen))
     return FALSE;
   h = Held{};
   if (!parseText(text, path, part, err, errLen)) return FALSE;
@@ -290,20 +265,7 @@ BOOL hostPadScriptLoad(const char* path, int part, char* err, int errLen) {
   return TRUE;
 }
 
-void hostPadScriptHandOver() {
+void hostPadScriptHeld(HostRestartRecord::Read* out) {
   const Held& h = held();
-  if (h.path.empty()) return;
-  // Left open across the program's exec (no MFD_CLOEXEC), sealed so that the next run knows
-  // it for this hand-over.
-  const int fd = memfd_create("pad script", MFD_ALLOW_SEALING);
-  int code = fd < 0 ? errno : hostWriteAll(fd, h.text.data(), h.text.size());
-  if (code == 0 && fcntl(fd, F_ADD_SEALS, kSeals) != 0) code = errno;
-  if (code != 0) {
-    // Said, not lost: the next run reads the path again, which a pipe or FIFO no longer holds.
-    std::fprintf(stderr, "host: the pad script cannot be handed to the restarted program (%s): it reads %s again\n",
-                 std::strerror(code), h.path.c_str());
-    if (fd >= 0) close(fd);
-    return;
-  }
-  setenv(kHandedOverEnv, (std::to_string(fd) + " " + h.path).c_str(), 1);
+  *out = {h.path, h.text};
 }

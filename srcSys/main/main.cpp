@@ -100,7 +100,8 @@ int printSummary(s64 framesRun) {
 int main(int argc, char** argv) {
   HostOptions opts;
   char err[1024];
-  if (hostParseOptions(argc, argv, &opts, err, sizeof err) != 0) {
+  // First of all: what a reset's restart of this program handed over, if it did.
+  if (!hostRestartTake(err, sizeof err) || hostParseOptions(argc, argv, &opts, err, sizeof err) != 0) {
     std::fprintf(stderr, "quizmain: %s\n", err);
     return HOST_EXIT_BAD_OPTION;
   }

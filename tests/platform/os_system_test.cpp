@@ -349,13 +349,13 @@ TEST_F(OsSystem, NoHomeNeedsACardFolder) {
 TEST_F(OsSystem, ARestartCarriesTheStatusTheRunIsToEndWith) {
   for (const int status : {-1, HOST_EXIT_BAD_OPTION}) {
     if (status >= 0) hostEndWithStatus(status);
-    hostRestartHandOver();
+    hostRestartHandOver(0);
     hostReset();  // the program run again
     ASSERT_EQ(hostEndStatus(), -1);
     char err[256] = "";
+    ASSERT_TRUE(hostRestartTake(err, sizeof err)) << err;
     ASSERT_TRUE(hostSetOptions(HostOptions{}, err, sizeof err)) << err;
     EXPECT_EQ(hostEndStatus(), status);
-    unsetenv("QUIZ_HOST_PADS_TEXT");
   }
 }
 

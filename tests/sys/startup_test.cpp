@@ -137,8 +137,13 @@ TEST_F(Startup, BootInitSetsTheGameDefaults) {
   EXPECT_EQ(uMyInfoBuf[4].task, -1);
 }
 
-// Run by the restart below, in the restarted program: reports whether the restart bit is set.
-TEST(RestartProbe, DISABLED_ReportsRestartBit) { std::exit((OSGetResetCode() & OS_RESETCODE_RESTART) != 0 ? 42 : 43); }
+// Run by the restart below, in the restarted program: takes the restart's hand-over, as a
+// program's start does, and reports whether the restart bit is set.
+TEST(RestartProbe, DISABLED_ReportsRestartBit) {
+  char err[512];
+  if (!hostRestartTake(err, sizeof err)) std::exit(44);
+  std::exit((OSGetResetCode() & OS_RESETCODE_RESTART) != 0 ? 42 : 43);
+}
 
 // Presses and releases reset; the third frame restarts the program, here this test
 // program running the probe above.

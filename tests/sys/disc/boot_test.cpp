@@ -25,11 +25,11 @@ class BootTest : public ::testing::Test {
  protected:
   void SetUp() override {
     hostReset();
-    unsetenv("QUIZ_HOST_RESET_CODE");
+    hostOsSetRestartCode(-1);
     discCalls = DiscCalls{};
   }
   void TearDown() override {
-    unsetenv("QUIZ_HOST_RESET_CODE");
+    hostOsSetRestartCode(-1);
     hostReset();
   }
   // Power-on (or restart) on the demo disc, then frames until a scene module has task 0.
@@ -125,7 +125,7 @@ TEST_F(BootTest, AnsweringNoSetsInterlacedAndShowsMessage33For120Frames) {
 }
 
 TEST_F(BootTest, ARestartNeverAsks) {
-  setenv("QUIZ_HOST_RESET_CODE", "0", 1);
+  hostOsSetRestartCode(0);
   discCalls.progCable = true;
   discCalls.progSaved = true;
   hostPadSetButtons(0, PAD_BUTTON_B);
