@@ -13,6 +13,7 @@
 #   folder-moved  the audio file's folder is renamed during the run
 #   part-swapped  the .part file is swapped for a link to another WAV file during the run
 #   pipe      the summary line goes to a pipe nobody reads any more
+#   stderr-gone  stderr goes to a pipe nobody reads any more, across a restart (PADS)
 #   stdout-full, stdout-closed  the summary line cannot be written
 #   swapped   before a restart, the .part file is swapped for a link to another WAV file
 #   fifo, dangling, long-name  out.wav is a pipe, a link to nothing, a name of 254 bytes
@@ -71,6 +72,15 @@ case $case in
     (run --frames 300 2>&3; echo $? >"$work.status") | true
     exec 3>&-
     (exit "$(cat "$work.status")") ;;
+  stderr-gone)
+    # A pipe whose reader has gone before the run starts: the one end opened both ways lets
+    # the writing end open, and is closed after it.
+    mkfifo "$work.fifo" && exec 4<>"$work.fifo" 5>"$work.fifo" 4<&- && rm "$work.fifo" || exit 1
+    run --frames 300 --pads "$pads" >"$work.out" 2>&5
+    status=$?
+    exec 5>&-
+    cat "$work.out"
+    (exit $status) ;;
   stdout-full) run --frames 30 2>&1 >/dev/full ;;
   swapped)
     printf '600 0 B+X+START\n680 0 -\nrestart\n' >"$work.pads"
