@@ -40,6 +40,11 @@ OSTime hostFrameEndTime();  // virtual time at the end of the last frame (0 befo
 // the environment.
 void hostRestartHandOver();
 void hostCardResetState();
+// The folder of card slot `chan` under the card folder `root`.
+std::string hostCardSlotFolder(const std::string& root, int chan);
+// Whether a card writes a file of this name in its slot folder: card.txt, dir.bin,
+// format.txt, a data file (*.dat), or the writer's temporary file beside one of them.
+bool hostCardWritesName(const std::string& name);
 void hostLinkResetState();
 bool hostPadConnected(int port);
 void hostMicResetState();

@@ -49,9 +49,9 @@ bool writeAll(int fd, const u8* p, size_t n, off_t at) {
 
 off_t dataOffset(u64 frames) { return static_cast<off_t>(kHeaderBytes + frames * kFrameBytes); }
 
-// The file a path names: a link's target, so that a link to a file is written through, and
-// a link to a file not there yet names the file made. FALSE, with errno, for a loop of links.
-bool targetOf(const char* path, std::string* target) {
+}  // namespace
+
+bool WavOut::targetOf(const char* path, std::string* target) {
   std::string at = path;
   for (int hops = 0; hops < 40; ++hops) {
     struct stat st;
@@ -78,6 +78,8 @@ bool targetOf(const char* path, std::string* target) {
   errno = ELOOP;
   return false;
 }
+
+namespace {
 
 constexpr char kPartSuffix[] = ".part";
 

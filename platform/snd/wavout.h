@@ -52,6 +52,10 @@ class WavOut {
   // a WAV file, whose header is written last, over its start: "a pipe", "a socket" or "a
   // device that cannot seek"; nullptr when it can go back to its start.
   static const char* cannotSeek(const char* path, const struct stat& st, int fd);
+  // The file `path` names, which the file written takes the place of: a link's target, so
+  // that a link to a file is written through, and a link to a file not there yet names the
+  // file made. FALSE, with errno, for a loop of links.
+  static bool targetOf(const char* path, std::string* target);
 
  private:
   bool start(const char* path, u32 rate);

@@ -36,6 +36,15 @@ set(audio_out_cases
   "huge-played|^frames 10 [^\n]*\nstatus 4\nwhole file of 5333 frames\nplanted part untouched\nfolder: out.wav out.wav.Abc123.part \n$"
   # Refused before the run: a file the run reads or writes otherwise.
   "disc-file|^quizmain: [^\n]*/out.wav: --audio-out would overwrite the disc's file add04dat.bin\nstatus 2\nfile of 40704 bytes[^\n]*\nout.wav is a link\ndisc untouched\nfolder: disc out.wav \n$"
+  "disc-crowded|^quizmain: [^\n]*/out.wav: --audio-out would overwrite the disc's file add04dat.bin\nstatus 2\nfile of 40704 bytes[^\n]*\nout.wav is a link\ndisc untouched\nfolder: disc out.wav \n$"
+  # A file the run makes, not made yet when it starts: refused as one there is, and nothing is
+  # made (neither the frames folder nor the card).
+  "frame-unmade|^quizmain: [^\n]*/new/frame000010.png: --audio-out would overwrite a frame --frames-out writes\nstatus 2\nfolder: \n$"
+  "frame-link|^quizmain: [^\n]*/out.wav: --audio-out would overwrite a frame --frames-out writes\nstatus 2\nout.wav is a link\nfolder: out.wav \n$"
+  "settings-unmade|^quizmain: [^\n]*/out.wav: --audio-out would overwrite the file --settings names\nstatus 2\nfolder: \n$"
+  "card-fresh|^quizmain: [^\n]*/card/slot0/card.txt: --audio-out would overwrite the memory cards' file slot0/card.txt\nstatus 2\nfolder: \n$"
+  # A name that could never be put in place is refused before the run, not after it.
+  "name-300|^quizmain: [^\n]*/a+\\.wav: --audio-out names a file of 300 bytes, more than a name in its folder may hold \\(255\\)\nstatus 2\nfolder: \n$"
   "stdout-file|^stdout: quizmain: /dev/stdout: --audio-out would overwrite the file stdout goes to\nstatus 2\nfolder: stdout \n$"
   "stdout-closed|^quizmain: the summary line cannot be written: Bad file descriptor\nstatus 2\nwhole file of [0-9]+ frames\nfolder: out.wav \n$")
 foreach(c IN LISTS audio_out_cases)

@@ -19,6 +19,11 @@
 #   fifo, dangling, long-name  out.wav is a pipe, a link to nothing, a name of 254 bytes
 #   huge-played  a restart's hand-over gives a sound time past 64 bits
 #   disc-file    out.wav is a link to a file of a copy of the disc (DISC, the demo disc)
+#   disc-crowded the same with 100,000 other entries in the disc's folder, walked before it
+#   frame-unmade, frame-link  a frame of a --frames-out folder not made yet, a link to one
+#   settings-unmade  the --settings file, not there yet
+#   name-300     a name of 300 bytes, more than a folder's entry takes
+#   card-fresh   the card.txt of a card folder not made yet
 #   stdout-file  the audio file is /dev/stdout, and stdout goes to a file
 set -u
 . "$(dirname "$0")/run_helpers.sh"
@@ -107,6 +112,25 @@ case $case in
   disc-file)
     cp -R "$disc" "$work/disc" && ln -s disc/add04dat.bin "$wav" || exit 1
     run --frames 10 --disc "$work/disc" 2>&1 ;;
+  disc-crowded)
+    # The entries in a folder of their own, which the walk of the folder meets first.
+    cp -R "$disc" "$work/disc" && ln -s disc/add04dat.bin "$wav" && mkdir "$work/disc/crowd" || exit 1
+    (cd "$work/disc/crowd" && seq 100000 | xargs touch) || exit 1
+    crowd=crowd
+    while [ "$(ls -f "$work/disc" | grep -E -m1 '^(crowd|add04dat.bin)')" != "$crowd" ]; do
+      mv "$work/disc/$crowd" "$work/disc/${crowd}x" && crowd=${crowd}x || exit 1
+    done
+    run --frames 10 --disc "$work/disc" 2>&1
+    status=$?
+    rm -rf "$work/disc/$crowd"
+    (exit $status) ;;
+  frame-unmade) wav=$work/new/frame000010.png && run --frames 20 --frames-out "$work/new" 2>&1 ;;
+  frame-link) ln -s new/frame000010.png "$wav" && run --frames 20 --frames-out "$work/new" 2>&1 ;;
+  settings-unmade) run --frames 20 --settings "$work/out.wav" 2>&1 ;;
+  name-300)
+    wav=$work/$(printf 'a%.0s' $(seq 296)).wav
+    run --frames 10 2>&1 ;;
+  card-fresh) wav=$work/card/slot0/card.txt && run --frames 20 --card "$work/card" 2>&1 ;;
   stdout-file)
     "$quizmain" --card "$card" --frames 10 --audio-out /dev/stdout >"$work/stdout" 2>&1
     status=$?
@@ -119,7 +143,7 @@ echo "status $?"
 [ -L "$wav" ] && echo "out.wav is a link"
 [ -d "$work/moved" ] && echo "moved: $(ls "$work/moved" | tr '\n' ' ')"
 case $case in swapped | part-swapped) cmp -s "$work/victim.wav" "$work.victim" && echo "victim untouched" ;; esac
-[ "$case" = disc-file ] && cmp -s "$work/disc/add04dat.bin" "$disc/add04dat.bin" && echo "disc untouched"
+case $case in disc-file | disc-crowded) cmp -s "$work/disc/add04dat.bin" "$disc/add04dat.bin" && echo "disc untouched" ;; esac
 [ "$case" = huge-played ] && cmp -s "$work/out.wav.Abc123.part" "$work.planted" && echo "planted part untouched"
 if [ "$case" = restart ]; then
   # Frame 200 falls in the second boot, as black as frame 50 in the first; 150 shows the menu.
