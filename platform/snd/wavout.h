@@ -6,6 +6,8 @@
 // over, and only with that one.
 #pragma once
 
+#include <sys/types.h>
+
 #include <string>
 
 #include "common/types.h"
@@ -59,6 +61,8 @@ class WavOut {
 
  private:
   bool start(const char* path, u32 rate);
+  bool makePart();
+  bool writeAt(const u8* p, size_t n, off_t at);
   bool openDevice();
   u64 continued(const HandOver& from, std::string* why);
   bool setLength(u64 frames);

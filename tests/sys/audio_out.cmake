@@ -10,6 +10,8 @@ set(audio_out_cases
   "together|^card: slot 0 left empty, [^\n]*/slot0 is in use by another run\n(quest: add05dat.bin item 24051 refused: [^\n]*\n)?frames 200 [^\n]*\nsecond run's status 0\nstatus 0\nwhole file of 213333 frames\nframes written: [^\n]*\nfolder: first frames out.wav \n$"
   "INT|^status 130\nwhole file of [0-9]+ frames\nframes written: frame000100.png [^\n]*\nfolder: frames out.wav \n$"
   "TERM|^status 143\nwhole file of [0-9]+ frames\nframes written: frame000100.png [^\n]*\nfolder: frames out.wav \n$"
+  # A second stop signal stops the program at once: no summary line, the sound in the .part.
+  "second-signal|^summary lines: 0\nstatus 143\n.part: a WAV file of [0-9]+ frames\nframes written: frame000100.png [^\n]*\nfolder: frames out.wav.[A-Za-z0-9]+.part \n$"
   "restart|^host: restart 1, pad script part 1\nframes 300 [^\n]*\nstatus 0\nwhole file of 160000 frames\nframe 200 in the second boot\nframe 150 before the restart\nframes written: frame000050.png frame000100.png frame000150.png frame000200.png frame000250.png frame000300.png \nfolder: frames out.wav \n$"
   # The outputs are in place, or named as not, before the summary line; either failure is status 2.
   "folder-later|^(quest: [^\n]*\n)?host: [^\n]*/out.wav: the audio file: cannot put it in place: Is a directory \\(the sound is in [^\n]*/out.wav.[A-Za-z0-9]+.part\\)\nframes 600 [^\n]*\nstatus 2\nframes written: [^\n]*\nfolder: frames out.wav out.wav.[A-Za-z0-9]+.part \n$"

@@ -7,6 +7,7 @@
 #   together  a second run writes the same file while the first, stopped, still runs (on the
 #             same card folder, so it plays with slot 0 empty and says so)
 #   INT, TERM the run, without --frames, gets the stop signal once it has shown 100 frames
+#   second-signal  the same, with SIGINT and then SIGTERM before it has ended the run
 #   restart   the pad script restarts the program; frames written every 50
 #   folder-later  a folder takes the audio file's name during the run
 #   folder-gone   the audio file's folder is removed during the run
@@ -57,6 +58,28 @@ case $case in
     wait_for "$work/frames/frame000100.png"
     kill -s "$case" $pid
     wait $pid ;;
+  second-signal)
+    # Both sent to the game's thread while the program is stopped, so that the second is
+    # there before the run can end: the first is taken, and the second stops the program.
+    env --default-signal=INT,TERM "$quizmain" --card "$card" --audio-out "$wav" --frames-out "$work/frames" \
+      --frames-every 100 >"$work.out" 2>&1 &
+    pid=$!
+    wait_for "$work/frames/frame000100.png"
+    kill -s STOP $pid
+    tries=0
+    until cut -d')' -f2 /proc/$pid/stat | grep -q '^ T' || [ $tries -ge 3000 ]; do
+      sleep 0.01
+      tries=$((tries + 1))
+    done
+    python3 -c 'import ctypes, os, signal, sys
+pid = int(sys.argv[1])
+for s in (signal.SIGINT, signal.SIGTERM):
+    ctypes.CDLL(None).tgkill(pid, pid, s)
+os.kill(pid, signal.SIGCONT)' $pid
+    { wait $pid; } 2>/dev/null
+    status=$?
+    echo "summary lines: $(grep -c '^frames ' "$work.out")"
+    (exit $status) ;;
   restart) run --frames 300 --pads "$pads" --frames-out "$work/frames" --frames-every 50 2>&1 ;;
   folder-later | folder-gone | folder-moved | part-swapped)
     case $case in folder-gone | folder-moved) mkdir "$work/sub" && wav=$work/sub/out.wav ;; esac
@@ -141,6 +164,16 @@ esac
 echo "status $?"
 [ -f "$wav" ] && whole_wav "$wav"
 [ -L "$wav" ] && echo "out.wav is a link"
+if [ "$case" = second-signal ]; then
+  # A WAV file whose header counts the sound up to a retrace, at most one retrace after it.
+  for part in "$work"/out.wav.*.part; do
+    riff=$(od -An -tu4 -j4 -N4 "$part" | tr -d ' ')
+    data=$(od -An -tu4 -j40 -N4 "$part" | tr -d ' ')
+    after=$(($(stat -c %s "$part") - 44 - data))
+    [ "$riff" -eq $((data + 36)) ] && [ $after -ge 0 ] && [ $after -le $((534 * 4)) ] &&
+      echo ".part: a WAV file of $((data / 4)) frames"
+  done
+fi
 [ -d "$work/moved" ] && echo "moved: $(ls "$work/moved" | tr '\n' ' ')"
 case $case in swapped | part-swapped) cmp -s "$work/victim.wav" "$work.victim" && echo "victim untouched" ;; esac
 case $case in disc-file | disc-crowded) cmp -s "$work/disc/add04dat.bin" "$disc/add04dat.bin" && echo "disc untouched" ;; esac
