@@ -249,6 +249,7 @@ bool audioOutNamed(const HostOptions& o, char* err, int errLen) {
 
 // The disc's file at `place`, as a path from the disc's folder: "" for a place outside it.
 std::string discFileAt(const Place& place) {
+  if (!*hostDiscRoot()) return "";  // no disc
   std::error_code ec;
   const fs::path root = fs::weakly_canonical(fs::absolute(hostDiscRoot(), ec), ec);
   const fs::path rel = (place.folder / place.name).lexically_relative(root);
