@@ -22,6 +22,8 @@ set(audio_out_cases
   # The folder renamed during the run: the .part is named where it is now.
   "folder-moved|^(quest: [^\n]*\n)?host: [^\n]*/sub/out.wav: the audio file: cannot put it in place: its folder [^\n]*/sub was moved \\(the sound is in [^\n]*/moved/out.wav.[A-Za-z0-9]+.part\\)\nframes 600 [^\n]*\nstatus 2\nmoved: out.wav.[A-Za-z0-9]+.part \nframes written: [^\n]*\nfolder: frames moved \n$"
   "pipe|^(quest: [^\n]*\n)?status 141\nwhole file of 160000 frames\nfolder: out.wav \n$"
+  # The restarted program ends by SIGPIPE too: it starts with SIGPIPE as the first one did.
+  "pipe-restart|^(quest: [^\n]*\n)?host: restart 1, pad script part 1\n(quest: [^\n]*\n)?status 141\nwhole file of 160000 frames\nfolder: out.wav \n$"
   # stderr's reader gone costs the run its lines only: the run plays on (the restarted program
   # too), the sound is put in place and the summary line written.
   "stderr-gone|^frames 300 [^\n]*\nstatus 0\nwhole file of 160000 frames\nfolder: out.wav \n$"

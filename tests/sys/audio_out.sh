@@ -14,6 +14,7 @@
 #   folder-moved  the audio file's folder is renamed during the run
 #   part-swapped  the .part file is swapped for a link to another WAV file during the run
 #   pipe      the summary line goes to a pipe nobody reads any more
+#   pipe-restart  the same, the program restarting itself (PADS)
 #   stderr-gone  stderr goes to a pipe nobody reads any more, across a restart (PADS)
 #   stdout-full, stdout-closed  the summary line cannot be written
 #   swapped   before a restart, the .part file is swapped for a link to another WAV file
@@ -95,9 +96,11 @@ os.kill(pid, signal.SIGCONT)' $pid
       *) mkdir "$wav" ;;
     esac
     wait $pid ;;
-  pipe)
+  pipe | pipe-restart)
+    set --
+    [ $case = pipe-restart ] && set -- --pads "$pads"
     exec 3>&1
-    (run --frames 300 2>&3; echo $? >"$work.status") | true
+    (run --frames 300 "$@" 2>&3; echo $? >"$work.status") | true
     exec 3>&-
     (exit "$(cat "$work.status")") ;;
   stderr-gone)
