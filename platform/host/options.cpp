@@ -188,8 +188,10 @@ struct Place {
 Place placeOf(const std::string& path) {
   const fs::path p(path);
   std::error_code ec;
-  const fs::path folder = fs::absolute(p.has_parent_path() ? p.parent_path() : fs::path("."), ec);
-  return {fs::weakly_canonical(folder, ec), p.filename().string()};
+  fs::path folder = fs::weakly_canonical(fs::absolute(p.has_parent_path() ? p.parent_path() : fs::path("."), ec), ec);
+  folder = folder.lexically_normal();  // "a/.." of a part not made yet: as it will be
+  if (!folder.has_filename() && folder.has_relative_path()) folder = folder.parent_path();  // no trailing '/'
+  return {folder, p.filename().string()};
 }
 
 // Whether `place` is in the folder `dir`: the same folder (device and inode) where both are

@@ -23,6 +23,7 @@
 #   disc-file    out.wav is a link to a file of a copy of the disc (DISC, the demo disc)
 #   disc-crowded the same with 100,000 other entries in the disc's folder, walked before it
 #   frame-unmade, frame-link  a frame of a --frames-out folder not made yet, a link to one
+#             (the folder named through a folder in it and ..)
 #   settings-unmade  the --settings file, not there yet
 #   name-300     a name of 300 bytes, more than a folder's entry takes
 #   card-fresh   the card.txt of a card folder not made yet
@@ -151,7 +152,7 @@ os.kill(pid, signal.SIGCONT)' $pid
     rm -rf "$work/disc/$crowd"
     (exit $status) ;;
   frame-unmade) wav=$work/new/frame000010.png && run --frames 20 --frames-out "$work/new" 2>&1 ;;
-  frame-link) ln -s new/frame000010.png "$wav" && run --frames 20 --frames-out "$work/new" 2>&1 ;;
+  frame-link) ln -s new/frame000010.png "$wav" && run --frames 20 --frames-out "$work/new/sub/.." 2>&1 ;;
   settings-unmade) run --frames 20 --settings "$work/out.wav" 2>&1 ;;
   name-300)
     wav=$work/$(printf 'a%.0s' $(seq 296)).wav
