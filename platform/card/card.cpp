@@ -82,7 +82,7 @@ Slot slots[2];
 u16 systemEncoding = CARD_ENCODING_SJIS;
 s32 pollCount = 1;
 
-std::string slotDir(s32 chan) { return root + "/slot" + std::to_string(chan); }
+std::string slotDir(s32 chan) { return hostCardSlotFolder(root, chan); }
 
 Slot* slotOf(s32 chan) { return chan == 0 || chan == 1 ? &slots[chan] : nullptr; }
 

@@ -123,16 +123,18 @@ bool cardFileName(const std::string& name) {
   return name == kInfoFile || name == kDirFile || name == kFormatFile || namedLikeData(name);
 }
 
-// A temporary file the one writer makes beside a card file (NAME.TAG.tmp): with no write
-// of this run under way and the slot locked, a leftover of a write that was ended.
-bool leftover(const Entry& f) {
-  const std::string& name = f.name;
-  if (!f.regular || !name.ends_with(".tmp") || name.size() < 6) return false;
+// The name of a temporary file the one writer makes beside a card file (NAME.TAG.tmp).
+bool cardTemporaryName(const std::string& name) {
+  if (!name.ends_with(".tmp") || name.size() < 6) return false;
   const size_t dot = name.rfind('.', name.size() - 5);
   if (dot == std::string::npos || dot == 0) return false;
   const std::string base = name.substr(0, dot);
   return cardFileName(base) && hostIsTemporaryName(base, name);
 }
+
+// A temporary file of the one writer: with no write of this run under way and the slot
+// locked, a leftover of a write that was ended.
+bool leftover(const Entry& f) { return f.regular && cardTemporaryName(f.name); }
 
 // The file names the directory lists (none for a directory of the wrong size).
 std::vector<std::string> listedNames(const Card& card) {
@@ -563,3 +565,9 @@ void failWritesAfter(s64 bytes, int error) {
 }
 
 }  // namespace cardstore
+
+std::string hostCardSlotFolder(const std::string& root, int chan) { return root + "/slot" + std::to_string(chan); }
+
+bool hostCardWritesName(const std::string& name) {
+  return cardstore::cardFileName(name) || cardstore::cardTemporaryName(name);
+}

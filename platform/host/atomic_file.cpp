@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <functional>
 #include <set>
 #include <string>
 #include <utility>
@@ -204,32 +205,71 @@ bool HostAtomicFile::openFolder(const std::string& target, int folderFd) {
 
 bool HostAtomicFile::open(const std::string& target, const char* suffix) { return openIn(-1, target, suffix); }
 
-bool HostAtomicFile::openIn(int folderFd, const std::string& target, const char* suffix) {
-  if (!openFolder(target, folderFd)) return false;
-  // A file already there keeps its permissions; a new one gets the usual ones less the umask.
-  mode_t mode = 0666;
+// The mode a file made for the target gets: that of a file already there (`keep`), which it
+// keeps, else the usual one less the umask.
+mode_t HostAtomicFile::newMode(bool* keep) const {
   struct stat st;
-  const bool keepMode = ::fstatat(folderFd_, base_.c_str(), &st, 0) == 0 && S_ISREG(st.st_mode);
-  if (keepMode) mode = st.st_mode & 07777;
+  *keep = ::fstatat(folderFd_, base_.c_str(), &st, 0) == 0 && S_ISREG(st.st_mode);
+  return *keep ? st.st_mode & 07777 : 0666;
+}
+
+// Fresh temporary names tried until `make` makes one (0) or fails otherwise (errno).
+bool HostAtomicFile::freshName(const char* suffix, const std::function<int(const std::string& name)>& make) {
   for (int attempt = 0; attempt < 100; ++attempt) {
     const std::string name = hostTemporaryName(base_, randomTag(), suffix);
-    const std::string path = target.substr(0, target.size() - base_.size()) + name;
+    const std::string path = target_.substr(0, target_.size() - base_.size()) + name;
     int code = hostFileStep("create", path);
-    const int fd =
-        code ? -1 : ::openat(folderFd_, name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
-    if (fd >= 0) {
-      fd_ = fd;
+    if (!code) code = make(name);
+    if (!code) {
       temp_ = path;
       tempBase_ = name;
-      if (keepMode) (void)fchmod(fd_, mode);
-      if (fstat(fd_, &st) != 0) return fail("cannot make a temporary file beside it", errno);
-      device_ = st.st_dev, inode_ = st.st_ino;
       return true;
     }
-    if (!code) code = errno;
     if (code != EEXIST) return fail("cannot make a temporary file beside it", code);
   }
   return fail("cannot make a temporary file beside it", EEXIST);
+}
+
+// The file made, open as `fd`, is the one written.
+bool HostAtomicFile::made(int fd, bool keepMode, mode_t mode) {
+  fd_ = fd;
+  if (keepMode) (void)fchmod(fd_, mode);
+  struct stat st;
+  if (fstat(fd_, &st) != 0) return fail("cannot make a temporary file beside it", errno);
+  device_ = st.st_dev, inode_ = st.st_ino;
+  return true;
+}
+
+bool HostAtomicFile::openIn(int folderFd, const std::string& target, const char* suffix) {
+  if (!openFolder(target, folderFd)) return false;
+  bool keepMode = false;
+  const mode_t mode = newMode(&keepMode);
+  int fd = -1;
+  const auto create = [&](const std::string& name) {
+    fd = ::openat(folderFd_, name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+    return fd >= 0 ? 0 : errno;
+  };
+  return freshName(suffix, create) && made(fd, keepMode, mode);
+}
+
+bool HostAtomicFile::openUnnamed(const std::string& target, const char* suffix) {
+  if (!openFolder(target)) return false;
+  suffix_ = suffix;
+  bool keepMode = false;
+  const mode_t mode = newMode(&keepMode);
+  const int fd = ::openat(folderFd_, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, mode);
+  if (fd < 0) return fail("cannot make a temporary file beside it", errno);
+  return made(fd, keepMode, mode);
+}
+
+bool HostAtomicFile::name() {
+  if (fd_ < 0 || !temp_.empty()) return false;
+  char self[64];
+  std::snprintf(self, sizeof self, "/proc/self/fd/%d", fd_);
+  const auto link = [&](const std::string& name) {
+    return ::linkat(AT_FDCWD, self, folderFd_, name.c_str(), AT_SYMLINK_FOLLOW) == 0 ? 0 : errno;
+  };
+  return freshName(suffix_.c_str(), link);
 }
 
 bool HostAtomicFile::adopt(const std::string& target, const std::string& temporary, u64 device, u64 inode,

@@ -6,6 +6,7 @@
 #include <cstdarg>
 #include <cstddef>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,11 @@ OSTime hostFrameEndTime();  // virtual time at the end of the last frame (0 befo
 // to end with, `resetCode`), in the restart's record (platform/host/restart.h).
 void hostRestartHandOver(u32 resetCode);
 void hostCardResetState();
+// The folder of card slot `chan` under the card folder `root`.
+std::string hostCardSlotFolder(const std::string& root, int chan);
+// Whether a card writes a file of this name in its slot folder: card.txt, dir.bin,
+// format.txt, a data file (*.dat), or the writer's temporary file beside one of them.
+bool hostCardWritesName(const std::string& name);
 void hostLinkResetState();
 bool hostPadConnected(int port);
 void hostMicResetState();
@@ -106,6 +112,12 @@ class HostAtomicFile {
   // name shape in the target's folder, device and inode, a regular file with one link, no
   // link followed). False with the reason, leaving the file named as it is.
   bool adopt(const std::string& target, const std::string& temporary, u64 device, u64 inode, const char* suffix);
+  // The temporary file made without a name in the target's folder (O_TMPFILE), for a file
+  // that must hold something from the moment it has a name: name() then gives it its
+  // temporary name (TARGET.TAG + suffix). False with the reason, where the file system makes
+  // no such files too (open() then makes it named).
+  bool openUnnamed(const std::string& target, const char* suffix);
+  bool name();
   int fd() const { return fd_; }
   std::FILE* stream();  // a stream over fd(), owned by the object; nullptr on failure
   bool write(const void* bytes, size_t size);
@@ -126,6 +138,9 @@ class HostAtomicFile {
 
  private:
   bool openFolder(const std::string& target, int folderFd = -1);
+  mode_t newMode(bool* keep) const;
+  bool freshName(const char* suffix, const std::function<int(const std::string& name)>& make);
+  bool made(int fd, bool keepMode, mode_t mode);
   bool fail(const char* what, int code);
   bool refuse(int code, const std::string& reason);
   std::string notOwn(const std::string& name) const;
@@ -134,6 +149,7 @@ class HostAtomicFile {
   void closeFile();
   std::string target_, temp_, reason_;
   std::string folder_, base_, tempBase_;  // the target's folder as given; the names in it
+  std::string suffix_;                    // openUnnamed's, for name()
   int folderFd_ = -1;
   u64 folderDevice_ = 0, folderInode_ = 0;
   int fd_ = -1;

@@ -104,21 +104,39 @@ bool wholeNumber(const char* text, s64* out) {
 
 int runPart = 0;
 
-// The most entries a folder's walk looks at (a disc or a card folder holds far fewer).
-constexpr size_t kFolderWalkMost = 100000;
+namespace fs = std::filesystem;
 
-// The file of the folder `root` (in it or in its folders, links to files followed) that is
-// the file `out`: its path from `root`, or "" for none.
-std::string fileOfFolder(const char* root, const struct stat& out) {
-  namespace fs = std::filesystem;
+// Where the audio file, or another file the run writes, is put in place: its folder (links
+// in it resolved, a part of it not made yet as written) and its name in that folder.
+struct Place {
+  fs::path folder;
+  std::string name;
+};
+
+Place placeOf(const std::string& path) {
+  const fs::path p(path);
   std::error_code ec;
-  fs::recursive_directory_iterator it(root, fs::directory_options::skip_permission_denied, ec);
-  struct stat st;
-  for (size_t n = 0; !ec && it != fs::recursive_directory_iterator() && n < kFolderWalkMost; it.increment(ec), ++n) {
-    if (stat(it->path().c_str(), &st) == 0 && S_ISREG(st.st_mode) && hostSameFile(st, out))
-      return it->path().lexically_relative(root).string();
-  }
-  return "";
+  fs::path folder = fs::weakly_canonical(fs::absolute(p.has_parent_path() ? p.parent_path() : fs::path("."), ec), ec);
+  folder = folder.lexically_normal();  // "a/.." of a part not made yet: as it will be
+  if (!folder.has_filename() && folder.has_relative_path()) folder = folder.parent_path();  // no trailing '/'
+  return {folder, p.filename().string()};
+}
+
+// Whether `place` is in the folder `dir`: the same folder (device and inode) where both are
+// made, the same path (links resolved) where one is not made yet.
+bool inFolder(const Place& place, const std::string& dir) {
+  struct stat a, b;
+  if (stat(place.folder.c_str(), &a) == 0 && stat(dir.c_str(), &b) == 0) return hostSameFile(a, b);
+  return place.folder == placeOf(dir + "/.").folder;
+}
+
+// The audio file's place: that of the file its path names, as the writer follows links.
+// FALSE for a path whose links cannot be followed, which the writer refuses as it opens.
+bool audioPlace(const char* path, Place* out) {
+  std::string target;
+  if (!WavOut::targetOf(path, &target)) return false;
+  *out = placeOf(target);
+  return true;
 }
 
 // Whether `name` is one a frame of --frames-out takes: frame, six digits or more, .png.
@@ -127,24 +145,59 @@ bool frameName(const std::string& name) {
   return name.starts_with("frame") && digits >= 6 && name.substr(5 + digits) == ".png";
 }
 
+// What the audio file may not take the place of, told by its name before anything is
+// touched, made or not: a name longer than its folder's names may be (it could never be put
+// in place), the settings file, or a file of a memory card (a fresh card's too, which the
+// run would format).
+bool audioOutNamed(const HostOptions& o, char* err, int errLen) {
+  Place audio;
+  if (!audioPlace(o.audioOut, &audio)) return true;
+  long most = pathconf(audio.folder.c_str(), _PC_NAME_MAX);
+  if (most <= 0) most = NAME_MAX;
+  if (audio.name.size() > static_cast<size_t>(most)) {
+    hostMessage(err, errLen, "%s: --audio-out names a file of %zu bytes, more than a name in its folder may hold (%ld)",
+                o.audioOut, audio.name.size(), most);
+    return false;
+  }
+  if (o.settings) {
+    const Place settings = placeOf(o.settings);  // the settings' writer replaces a link there
+    if (settings.name == audio.name && inFolder(audio, settings.folder.string())) {
+      hostMessage(err, errLen, "%s: --audio-out would overwrite the file --settings names", o.audioOut);
+      return false;
+    }
+  }
+  const char* card = o.card ? o.card : hostCardDefaultRoot();
+  for (int chan = 0; card && chan < 2; ++chan) {
+    if (hostCardWritesName(audio.name) && inFolder(audio, hostCardSlotFolder(card, chan))) {
+      hostMessage(err, errLen, "%s: --audio-out would overwrite the memory cards' file slot%d/%s", o.audioOut, chan,
+                  audio.name.c_str());
+      return false;
+    }
+  }
+  return true;
+}
+
+// The disc's file at `place`, as a path from the disc's folder: "" for a place outside it.
+std::string discFileAt(const Place& place) {
+  if (!*hostDiscRoot()) return "";  // no disc
+  std::error_code ec;
+  const fs::path root = fs::weakly_canonical(fs::absolute(hostDiscRoot(), ec), ec);
+  const fs::path rel = (place.folder / place.name).lexically_relative(root);
+  return ec || rel.empty() || *rel.begin() == ".." ? "" : rel.string();
+}
+
 // The audio file takes the place of the file it names: never one the run reads or writes
-// otherwise, whatever its name or the links to it (its device and inode): a file of the disc
-// or of the memory cards, or the file stdout or stderr goes to; nor a frame's name in the
-// frames folder.
+// otherwise: a file of the disc (by its name in the disc's folder, whatever else the folder
+// holds), the file stdout or stderr goes to (by device and inode), or a frame's name in the
+// frames folder, made or not.
 bool audioOutElsewhere(const HostOptions& o, char* err, int errLen) {
+  Place audio;
+  if (!audioPlace(o.audioOut, &audio)) return true;
   struct stat out, st;
   if (stat(o.audioOut, &out) == 0 && S_ISREG(out.st_mode)) {
-    const char* card = o.card ? o.card : hostCardDefaultRoot();
-    const struct {
-      const char* root;
-      const char* whose;
-    } folders[] = {{hostDiscRoot(), "the disc's"}, {card, "the memory cards'"}};
-    for (const auto& f : folders) {
-      if (!f.root || !*f.root) continue;
-      if (const std::string found = fileOfFolder(f.root, out); !found.empty()) {
-        hostMessage(err, errLen, "%s: --audio-out would overwrite %s file %s", o.audioOut, f.whose, found.c_str());
-        return false;
-      }
+    if (const std::string found = discFileAt(audio); !found.empty()) {
+      hostMessage(err, errLen, "%s: --audio-out would overwrite the disc's file %s", o.audioOut, found.c_str());
+      return false;
     }
     const struct {
       int fd;
@@ -157,12 +210,7 @@ bool audioOutElsewhere(const HostOptions& o, char* err, int errLen) {
       }
     }
   }
-  // A frame, written already or not yet: its name in the frames folder.
-  const std::filesystem::path path(o.audioOut);
-  const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : ".";
-  struct stat frames;
-  if (o.framesOut && frameName(path.filename().string()) && stat(folder.c_str(), &st) == 0 &&
-      stat(o.framesOut, &frames) == 0 && hostSameFile(st, frames)) {
+  if (o.framesOut && frameName(audio.name) && inFolder(audio, o.framesOut)) {
     hostMessage(err, errLen, "%s: --audio-out would overwrite a frame --frames-out writes", o.audioOut);
     return false;
   }
@@ -331,6 +379,7 @@ int hostParseOptions(int argc, char** argv, HostOptions* opts, char* err, int er
         "no folder for the memory cards: neither XDG_DATA_HOME nor HOME is set to an absolute path (use --card DIR)");
     return -1;
   }
+  if (o.audioOut && !audioOutNamed(o, err, errLen)) return -1;
   // The audio file takes the place of the file it names: never one that an option reads.
   struct stat out, in;
   if (o.audioOut && stat(o.audioOut, &out) == 0) {

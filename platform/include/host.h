@@ -71,6 +71,15 @@ void hostSetFrameLimit(s64 frames, int (*onStop)(s64 framesRun));
 // stop signal of any kind stops the program at once; one that the program was started
 // ignoring stays ignored.
 void hostStopOnSignals();
+// SIGPIPE: ignored from the program's start on (hostPipeSignalIgnore, first in main), so that
+// a line written to a stderr whose reader has gone is lost and the run goes on. Before the
+// program runs itself again (a restart) it goes back to what the program was started with
+// (hostPipeSignalAsStarted). A write to stdout that failed with EPIPE calls
+// hostPipeReaderGone: the program ends by SIGPIPE (status 141), unless it was started with
+// SIGPIPE ignored, when it returns and the write counts as failed.
+void hostPipeSignalIgnore();
+void hostPipeSignalAsStarted();
+void hostPipeReaderGone();
 void hostFrameLimitCheck();
 void hostFrameEnd();
 s64 hostFramesRun();

@@ -214,6 +214,22 @@ bool openCapture(const char* name, char* err, int errLen) {
   return true;
 }
 
+// The capture device --mic-device names as the microphone in slot 1. The system's default
+// that cannot be opened (a machine without a capture device) leaves slot 1 without a
+// microphone, as a console without one: said once, and the game plays on, as it does
+// without a sound device. A device named that cannot be opened is refused.
+bool startMicrophone(char* err, int errLen) {
+  capture = *sdl->capture;
+  const bool system = std::strcmp(asked.mic, "default") == 0;
+  if (openCapture(system ? nullptr : asked.mic, err, errLen)) return true;
+  if (!system) return false;
+  std::fprintf(stderr, "quizmain: %s: the game plays without a microphone\n", err);
+  err[0] = '\0';
+  capture.close();
+  capture = kLiveCaptureNull;
+  return true;
+}
+
 // ---- The display gone or not answering ----------------------------------------------
 // A display can go at any time (the X server killed, the desktop logged out): Xlib finds it
 // inside whatever call it was making and would end the program there, and nothing may be
@@ -554,12 +570,9 @@ bool hostLiveStart(const HostOptions& opts, char* err, int errLen) {
     drawWorkersStart();
     realtimeStart();
   }
-  if (asked.mic) {
-    capture = *sdl->capture;
-    if (!openCapture(std::strcmp(asked.mic, "default") == 0 ? nullptr : asked.mic, err, errLen)) {
-      stopAll();
-      return false;
-    }
+  if (asked.mic && !startMicrophone(err, errLen)) {
+    stopAll();
+    return false;
   }
   phase = kRunning;
   return true;

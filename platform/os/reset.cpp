@@ -99,8 +99,11 @@ void OSResetSystem(int /*reset*/, u32 resetCode, BOOL /*forceMenu*/) {
     for (std::string& a : restartArgs) argv.push_back(a.data());
   }
   argv.push_back(nullptr);
-  // The same program again however it was started (by path, or by name through PATH).
+  // The same program again however it was started (by path, or by name through PATH), with
+  // SIGPIPE as it was started with.
+  hostPipeSignalAsStarted();
   execv("/proc/self/exe", argv.data());
+  hostPipeSignalIgnore();
   hostFatal("restart failed: cannot run /proc/self/exe: %s", std::strerror(errno));
 }
 

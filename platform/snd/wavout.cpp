@@ -49,9 +49,9 @@ bool writeAll(int fd, const u8* p, size_t n, off_t at) {
 
 off_t dataOffset(u64 frames) { return static_cast<off_t>(kHeaderBytes + frames * kFrameBytes); }
 
-// The file a path names: a link's target, so that a link to a file is written through, and
-// a link to a file not there yet names the file made. FALSE, with errno, for a loop of links.
-bool targetOf(const char* path, std::string* target) {
+}  // namespace
+
+bool WavOut::targetOf(const char* path, std::string* target) {
   std::string at = path;
   for (int hops = 0; hops < 40; ++hops) {
     struct stat st;
@@ -78,6 +78,8 @@ bool targetOf(const char* path, std::string* target) {
   errno = ELOOP;
   return false;
 }
+
+namespace {
 
 constexpr char kPartSuffix[] = ".part";
 
@@ -111,11 +113,13 @@ bool WavOut::start(const char* path, u32 rate) {
     // A file there keeps its mode (the writer's rule), a new one gets the umask's.
     if (exists && access(path_.c_str(), W_OK) != 0) return false;
     file_.keepOnFailure();
-    if (!file_.open(path_, kPartSuffix)) {
-      errno = file_.error();
+    if (!makePart()) {
+      const int why = errno;
+      file_.abandon();
+      fd_ = -1;
+      errno = why;
       return false;
     }
-    fd_ = file_.fd();
     writing_ = file_.temporary();
   }
   if (fstat(fd_, &st) == 0) device_ = st.st_dev, inode_ = st.st_ino;
@@ -128,6 +132,25 @@ bool WavOut::start(const char* path, u32 rate) {
   fd_ = -1;
   errno = why;
   return false;
+}
+
+// The .part beside the path, a whole WAV file from the moment it has its name: made without
+// a name, its header written, then named. Where the file system makes no file without a
+// name, it is named at once, and a stop before its header is written leaves it empty.
+// FALSE, with errno.
+bool WavOut::makePart() {
+  if (file_.openUnnamed(path_, kPartSuffix)) {
+    fd_ = file_.fd();
+    if (!writeHeader()) return false;
+    if (file_.name()) return true;
+    file_.abandon();
+  }
+  if (!file_.open(path_, kPartSuffix)) {
+    errno = file_.error();
+    return false;
+  }
+  fd_ = file_.fd();
+  return writeHeader();
 }
 
 namespace {
@@ -314,7 +337,7 @@ void WavOut::write(const s16* samples, u64 frames) {
   const u64 n = std::min(frames, room);
   std::vector<u8> out(n * kFrameBytes);
   for (u64 i = 0; i < n * 2; ++i) le16(&out[i * 2], static_cast<u16>(samples[i]));
-  if (!writeAll(fd_, out.data(), out.size(), dataOffset(frames_))) return fail();
+  if (!writeAt(out.data(), out.size(), dataOffset(frames_))) return fail();
   frames_ += n;
   if (!writeHeader()) return fail();
   if (n < frames) {
@@ -351,5 +374,14 @@ bool WavOut::writeHeader() {
   le16(h + 34, 16);
   std::memcpy(h + 36, "data", 4);
   le32(h + 40, dataBytes);
-  return writeAll(fd_, h, sizeof h, 0);
+  return writeAt(h, sizeof h, 0);
+}
+
+// A step of the file's writes (the host's file steps: tests fail or stop one).
+bool WavOut::writeAt(const u8* p, size_t n, off_t at) {
+  if (const int code = hostFileStep("write", writing_)) {
+    errno = code;
+    return false;
+  }
+  return writeAll(fd_, p, n, at);
 }

@@ -6,6 +6,8 @@
 // over, and only with that one.
 #pragma once
 
+#include <sys/types.h>
+
 #include <string>
 
 #include "common/types.h"
@@ -52,9 +54,15 @@ class WavOut {
   // a WAV file, whose header is written last, over its start: "a pipe", "a socket" or "a
   // device that cannot seek"; nullptr when it can go back to its start.
   static const char* cannotSeek(const char* path, const struct stat& st, int fd);
+  // The file `path` names, which the file written takes the place of: a link's target, so
+  // that a link to a file is written through, and a link to a file not there yet names the
+  // file made. FALSE, with errno, for a loop of links.
+  static bool targetOf(const char* path, std::string* target);
 
  private:
   bool start(const char* path, u32 rate);
+  bool makePart();
+  bool writeAt(const u8* p, size_t n, off_t at);
   bool openDevice();
   u64 continued(const HandOver& from, std::string* why);
   bool setLength(u64 frames);

@@ -86,8 +86,10 @@ int printSummary(s64 framesRun) {
       static_cast<long long>(framesRun), taskframecount, tasks, h1.usedBytes, memMallocLength1, h2.usedBytes,
       memMallocLength2, comMainModeRead(), modules, taskZeroOwner(), boot ? boot : "done", dvdromLoadErrorStatus,
       rumble, hostSummaryNote()[0] ? ", " : "", hostSummaryNote(), hostLiveSummary());
-  // A line that cannot be written (stdout full or closed) is said on stderr, with status 2.
+  // A line that cannot be written (stdout full or closed) is said on stderr, with status 2;
+  // its reader gone (a pipe) ends the program by SIGPIPE.
   if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+    if (errno == EPIPE) hostPipeReaderGone();
     std::fprintf(stderr, "quizmain: the summary line cannot be written: %s\n", std::strerror(errno));
     return HOST_EXIT_BAD_OPTION;
   }
@@ -98,6 +100,7 @@ int printSummary(s64 framesRun) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  hostPipeSignalIgnore();  // a stderr without a reader costs the run only its lines
   HostOptions opts;
   char err[1024];
   // First of all: what a reset's restart of this program handed over, if it did.
@@ -108,6 +111,7 @@ int main(int argc, char** argv) {
   if (opts.help) {
     std::fputs(hostUsage(), stdout);
     if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return HOST_EXIT_OK;
+    if (errno == EPIPE) hostPipeReaderGone();
     std::fprintf(stderr, "quizmain: the help text cannot be written: %s\n", std::strerror(errno));
     return HOST_EXIT_BAD_OPTION;
   }

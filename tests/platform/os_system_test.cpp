@@ -408,7 +408,8 @@ TEST_F(OsSystem, AudioOutOverAFileAnOptionReadsIsRefused) {
 }
 
 // Nor a file the run reads or writes without an option naming it: a file of the disc or
-// of the memory cards (by any path or link), a frame's name in the frames folder.
+// of the memory cards (by any path or link to it), a frame's name in the frames folder,
+// refused as main takes the options (a card's file before the card is touched).
 TEST_F(OsSystem, AudioOutOverAFileTheRunUsesIsRefused) {
   namespace fs = std::filesystem;
   const std::string dir = testing::TempDir() + "/audio_out_run_files_" + std::to_string(getpid());
@@ -432,12 +433,14 @@ TEST_F(OsSystem, AudioOutOverAFileTheRunUsesIsRefused) {
   };
   const std::string card = dir + "/card", frames = dir + "/frames";
   for (const auto& c : cases) {
+    std::vector<char*> argv{const_cast<char*>("quizmain"),     const_cast<char*>("--card"),
+                            const_cast<char*>(card.c_str()),   const_cast<char*>("--frames-out"),
+                            const_cast<char*>(frames.c_str()), const_cast<char*>("--audio-out"),
+                            const_cast<char*>(c.out.c_str())};
     HostOptions o;
-    o.card = card.c_str();
-    o.framesOut = frames.c_str();
-    o.audioOut = c.out.c_str();
     char err[512] = "";
-    const bool ok = hostSetOptions(o, err, sizeof err);
+    const bool ok = hostParseOptions(static_cast<int>(argv.size()), argv.data(), &o, err, sizeof err) == 0 &&
+                    hostSetOptions(o, err, sizeof err);
     EXPECT_EQ(ok, c.refusal.empty()) << c.out << ": " << err;
     if (!c.refusal.empty()) {
       EXPECT_EQ(std::string(err), c.out + ": --audio-out " + c.refusal);

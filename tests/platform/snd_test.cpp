@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -12,8 +13,10 @@
 #include <vector>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include "platform/host/internal.h"
 #include "platform/include/ai.h"
 #include "platform/include/ar.h"
 #include "platform/include/arq.h"
@@ -545,6 +548,59 @@ TEST_F(SndTest, AudioFileIsWholeUnderItsNameWhenTheConsoleStops) {
     EXPECT_NE(e.path().filename().string().rfind(name + ".", 0), 0u) << e.path();
   }
   std::remove(path.c_str());
+}
+
+// A run killed at any step of its audio file (each write of its sound or header, its naming,
+// flush and rename) leaves no file, the file put in place whole, or under the .part's name a
+// WAV file whose header counts the sound up to its last retrace, or up to the one before when
+// the kill came between a retrace's sound and its header (that retrace's sound then follows
+// what the header counts): never a .part without its header.
+TEST_F(SndTest, AnAudioFileKilledAtAnyStepIsAWavFileOfItsSound) {
+  const std::string dir = testing::TempDir() + "/wav_kill_" + std::to_string(getpid());
+  const std::string path = dir + "/out.wav";
+  static int steps = 0, killAt = 0;
+  int kills = 0;
+  for (killAt = 1; killAt < 100; ++killAt) {
+    std::filesystem::remove_all(dir);
+    ASSERT_TRUE(std::filesystem::create_directory(dir));
+    const pid_t run = fork();
+    ASSERT_GE(run, 0);
+    if (run == 0) {
+      steps = 0;
+      hostSetFileStepHook([](const char*, const char*) {
+        if (++steps == killAt) raise(SIGKILL);
+      });
+      hostSndWavOpen(path.c_str());
+      retrace(3);
+      hostSndWavClose();
+      _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(run, &status, 0), run);
+    const bool killed = WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+    for (const auto& e : std::filesystem::directory_iterator(dir)) {
+      const std::string name = e.path().filename().string();
+      const std::vector<u8> wav = readFile(e.path().string());
+      ASSERT_GE(wav.size(), 44u) << name << " at kill " << killAt;
+      const u32 data = le32At(wav, 40);
+      EXPECT_EQ(le32At(wav, 4), data + 36) << name << " at kill " << killAt;
+      EXPECT_EQ(data % 4, 0u) << name << " at kill " << killAt;
+      ASSERT_LE(data, wav.size() - 44) << name << " at kill " << killAt;
+      const size_t after = wav.size() - 44 - data;  // 0, or one retrace of 533.33 frames
+      EXPECT_TRUE(after == 0 || after == 533 * 4 || after == 534 * 4) << name << " at kill " << killAt << ": " << after;
+      if (name == "out.wav") {
+        EXPECT_EQ(data, 1600u * 4) << killAt;
+        EXPECT_EQ(after, 0u) << killAt;
+      } else {
+        EXPECT_TRUE(name.starts_with("out.wav.") && name.ends_with(".part")) << name;
+      }
+    }
+    if (!killed) break;
+    ++kills;
+  }
+  EXPECT_GE(kills, 10);  // the header's making and naming, three retraces, the close's steps
+  EXPECT_TRUE(std::filesystem::exists(path));
+  std::filesystem::remove_all(dir);
 }
 
 namespace {

@@ -10,6 +10,8 @@ set(audio_out_cases
   "together|^card: slot 0 left empty, [^\n]*/slot0 is in use by another run\n(quest: add05dat.bin item 24051 refused: [^\n]*\n)?frames 200 [^\n]*\nsecond run's status 0\nstatus 0\nwhole file of 213333 frames\nframes written: [^\n]*\nfolder: first frames out.wav \n$"
   "INT|^status 130\nwhole file of [0-9]+ frames\nframes written: frame000100.png [^\n]*\nfolder: frames out.wav \n$"
   "TERM|^status 143\nwhole file of [0-9]+ frames\nframes written: frame000100.png [^\n]*\nfolder: frames out.wav \n$"
+  # A second stop signal stops the program at once: no summary line, the sound in the .part.
+  "second-signal|^summary lines: 0\nstatus 143\n.part: a WAV file of [0-9]+ frames\nframes written: frame000100.png [^\n]*\nfolder: frames out.wav.[A-Za-z0-9]+.part \n$"
   "restart|^host: restart 1, pad script part 1\nframes 300 [^\n]*\nstatus 0\nwhole file of 160000 frames\nframe 200 in the second boot\nframe 150 before the restart\nframes written: frame000050.png frame000100.png frame000150.png frame000200.png frame000250.png frame000300.png \nfolder: frames out.wav \n$"
   # The outputs are in place, or named as not, before the summary line; either failure is status 2.
   "folder-later|^(quest: [^\n]*\n)?host: [^\n]*/out.wav: the audio file: cannot put it in place: Is a directory \\(the sound is in [^\n]*/out.wav.[A-Za-z0-9]+.part\\)\nframes 600 [^\n]*\nstatus 2\nframes written: [^\n]*\nfolder: frames out.wav out.wav.[A-Za-z0-9]+.part \n$"
@@ -20,6 +22,11 @@ set(audio_out_cases
   # The folder renamed during the run: the .part is named where it is now.
   "folder-moved|^(quest: [^\n]*\n)?host: [^\n]*/sub/out.wav: the audio file: cannot put it in place: its folder [^\n]*/sub was moved \\(the sound is in [^\n]*/moved/out.wav.[A-Za-z0-9]+.part\\)\nframes 600 [^\n]*\nstatus 2\nmoved: out.wav.[A-Za-z0-9]+.part \nframes written: [^\n]*\nfolder: frames moved \n$"
   "pipe|^(quest: [^\n]*\n)?status 141\nwhole file of 160000 frames\nfolder: out.wav \n$"
+  # The restarted program ends by SIGPIPE too: it starts with SIGPIPE as the first one did.
+  "pipe-restart|^(quest: [^\n]*\n)?host: restart 1, pad script part 1\n(quest: [^\n]*\n)?status 141\nwhole file of 160000 frames\nfolder: out.wav \n$"
+  # stderr's reader gone costs the run its lines only: the run plays on (the restarted program
+  # too), the sound is put in place and the summary line written.
+  "stderr-gone|^frames 300 [^\n]*\nstatus 0\nwhole file of 160000 frames\nfolder: out.wav \n$"
   "stdout-full|^quizmain: the summary line cannot be written: No space left on device\nstatus 2\nwhole file of [0-9]+ frames\nfolder: out.wav \n$"
   # A restarted program goes on only with the .part its run made: a link put in its place is
   # left, and so is the file it leads to; the sound starts again at the restart.
@@ -33,6 +40,15 @@ set(audio_out_cases
   "huge-played|^frames 10 [^\n]*\nstatus 4\nwhole file of 5333 frames\nplanted part untouched\nfolder: out.wav out.wav.Abc123.part \n$"
   # Refused before the run: a file the run reads or writes otherwise.
   "disc-file|^quizmain: [^\n]*/out.wav: --audio-out would overwrite the disc's file add04dat.bin\nstatus 2\nfile of 40704 bytes[^\n]*\nout.wav is a link\ndisc untouched\nfolder: disc out.wav \n$"
+  "disc-crowded|^quizmain: [^\n]*/out.wav: --audio-out would overwrite the disc's file add04dat.bin\nstatus 2\nfile of 40704 bytes[^\n]*\nout.wav is a link\ndisc untouched\nfolder: disc out.wav \n$"
+  # A file the run makes, not made yet when it starts: refused as one there is, and nothing is
+  # made (neither the frames folder nor the card).
+  "frame-unmade|^quizmain: [^\n]*/new/frame000010.png: --audio-out would overwrite a frame --frames-out writes\nstatus 2\nfolder: \n$"
+  "frame-link|^quizmain: [^\n]*/out.wav: --audio-out would overwrite a frame --frames-out writes\nstatus 2\nout.wav is a link\nfolder: out.wav \n$"
+  "settings-unmade|^quizmain: [^\n]*/out.wav: --audio-out would overwrite the file --settings names\nstatus 2\nfolder: \n$"
+  "card-fresh|^quizmain: [^\n]*/card/slot0/card.txt: --audio-out would overwrite the memory cards' file slot0/card.txt\nstatus 2\nfolder: \n$"
+  # A name that could never be put in place is refused before the run, not after it.
+  "name-300|^quizmain: [^\n]*/a+\\.wav: --audio-out names a file of 300 bytes, more than a name in its folder may hold \\(255\\)\nstatus 2\nfolder: \n$"
   "stdout-file|^stdout: quizmain: /dev/stdout: --audio-out would overwrite the file stdout goes to\nstatus 2\nfolder: stdout \n$"
   "stdout-closed|^quizmain: the summary line cannot be written: Bad file descriptor\nstatus 2\nwhole file of [0-9]+ frames\nfolder: out.wav \n$")
 foreach(c IN LISTS audio_out_cases)

@@ -74,6 +74,12 @@ add_test(NAME quizmain.Live.NoSoundCardIsSaidInOneLine
   COMMAND sh -c "ASAN_OPTIONS=detect_leaks=0 SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=alsa ALSA_CONFIG_PATH=${CMAKE_CURRENT_BINARY_DIR}/no-sound-card.conf $<TARGET_FILE:quizmain> --window --frames 30 --card ${quizmain_cards}/live-nocard 2>&1; echo status $?")
 set_tests_properties(quizmain.Live.NoSoundCardIsSaidInOneLine PROPERTIES TIMEOUT 120
   PASS_REGULAR_EXPRESSION "^(quizmain: --window: no higher priority: [^\n]*\n)?quizmain: --window: cannot open the sound device: ALSA: [^\n]+: the game plays without sound\nframes 30 [^\n]*\nstatus 4\n$")
+# No capture device either: `--mic-device default` plays on without a microphone, said in one
+# line; a device named that is not there is refused (status 2).
+add_test(NAME quizmain.Live.NoCaptureDevicePlaysWithoutAMicrophone
+  COMMAND sh -c "export ASAN_OPTIONS=detect_leaks=0 SDL_AUDIODRIVER=alsa ALSA_CONFIG_PATH=${CMAKE_CURRENT_BINARY_DIR}/no-sound-card.conf; SDL_VIDEODRIVER=offscreen $<TARGET_FILE:quizmain> --window --mic-device default --frames 30 --card ${quizmain_cards}/live-nocapture 2>&1; echo status $?; $<TARGET_FILE:quizmain> --mic-device none-such --frames 30 --card ${quizmain_cards}/live-nocapture 2>&1; echo status $?")
+set_tests_properties(quizmain.Live.NoCaptureDevicePlaysWithoutAMicrophone PROPERTIES TIMEOUT 120
+  PASS_REGULAR_EXPRESSION "^(quizmain: --window: no higher priority: [^\n]*\n)?quizmain: --window: cannot open the sound device: ALSA: [^\n]+: the game plays without sound\nquizmain: --mic-device default: cannot open it: ALSA: [^\n]+ \\(capture devices: none\\): the game plays without a microphone\nframes 30 [^\n]*\nstatus 4\nquizmain: --mic-device none-such: cannot open it: [^\n]+\nstatus 2\n$")
 # A run that stays behind leaves the real-time class (one line), its threads with it.
 add_test(NAME quizmain.Live.ARunBehindLeavesTheRealTimeClass
   COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/live/realtime.sh $<TARGET_FILE:quizmain>
