@@ -19,7 +19,7 @@
 #   stdout-full, stdout-closed  the summary line cannot be written
 #   swapped   before a restart, the .part file is swapped for a link to another WAV file
 #   fifo, dangling, long-name  out.wav is a pipe, a link to nothing, a name of 254 bytes
-#   huge-played  a restart's hand-over gives a sound time past 64 bits
+#   huge-played  a fresh run given the old hand-over variables by hand, a sound time past 64 bits
 #   disc-file    out.wav is a link to a file of a copy of the disc (DISC, the demo disc)
 #   disc-crowded the same with 100,000 other entries in the disc's folder, walked before it
 #   frame-unmade, frame-link  a frame of a --frames-out folder not made yet, a link to one
@@ -129,8 +129,8 @@ os.kill(pid, signal.SIGCONT)' $pid
     run --frames 10 2>&1 ;;
   stdout-closed) run --frames 30 2>&1 >&- ;;
   huge-played)
-    # A hand-over naming a .part this run family could have made, with a sound time past
-    # what 64 bits hold: not taken, so the .part is left as it is and a fresh file written.
+    # Variables naming a .part this run family could have made, with a sound time past what
+    # 64 bits hold: a fresh run takes no hand-over, so the .part is left and a fresh file written.
     part=$work/out.wav.Abc123.part
     run --frames 10 >/dev/null 2>&1
     mv "$wav" "$part" && cp "$part" "$work.planted" || exit 1
