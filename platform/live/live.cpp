@@ -532,8 +532,8 @@ bool hostLiveStart(const HostOptions& opts, char* err, int errLen) {
     hostGxSetDrawing(TRUE);
     // The drawing workers are as many as a headless run has (as many as the processors the
     // run may use, at most 8, or QUIZ_DRAW_WORKERS): of the fixed counts, 8 had the fewest
-    // late frames as an ordinary user beside busy loops, fewer than a count chosen as the
-    // frames went (docs/live.md).
+    // late frames as an ordinary user beside busy loops, and fewer in all than a count
+    // chosen as the frames went (docs/live.md).
     realtimeStart();
   }
   if (asked.mic) {
