@@ -478,12 +478,7 @@ BOOL hostGxDrawing();
 // are the same for any number. 0: as many as the processors the process may run on, at most
 // 8, or QUIZ_DRAW_WORKERS when set; 1: on the thread that sends the primitives; at most 64.
 void hostGxSetDrawWorkers(u32 n);
-u32 hostGxDrawWorkers();        // how many there are (decided at the first primitive drawn after a change)
-bool hostGxDrawWorkersGiven();  // their number was given (hostGxSetDrawWorkers, QUIZ_DRAW_WORKERS)
-// How many of them draw from now on, 1 (none: the sending thread alone) to hostGxDrawWorkers();
-// the others sleep. The drawing queued is done first: called outside a primitive. At first all.
-void hostGxSetDrawWorkersInUse(u32 n);
-u32 hostGxDrawWorkersInUse();
+u32 hostGxDrawWorkers();  // how many there are (decided at the first primitive drawn after a change)
 // The workers take the calling thread's scheduling class and nice value again (each at its
 // next wake), as they took them when they started.
 void hostGxDrawWorkersFollowPriority();

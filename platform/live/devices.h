@@ -160,41 +160,6 @@ struct LivePace {
   s64 due = 0;
 };
 
-// How many drawing workers a live run draws with, following what its frames cost: where the
-// workers get a core the moment they wake, more of them take the drawing off the game's
-// thread; where they wait for one (a busy machine, no higher priority), a join waits on
-// workers that are not running, and fewer cost less. From time to time the run tries the
-// next number up or down on every other drawn frame beside the one in use, and takes it
-// where its frames cost a sixteenth less in most of the pairs (a try that loses is made
-// again ever later, up to half a minute). The numbers tried: 1 (the game's thread alone),
-// the powers of two, the most.
-struct LiveDrawPace {
-  explicit LiveDrawPace(u32 most = 1);
-  // A frame drawn whole took `cost` ns with inUse() workers: the number for the next one.
-  u32 frame(s64 cost);
-  u32 inUse() const { return levels[static_cast<int>(at) + (onTrial ? trying : 0)]; }
-  // There is no level `way` (-1 down, 1 up) of the one in use.
-  bool noLevel(int way) const { return (way < 0 && at == 0) || (way > 0 && at + 1 == levelCount); }
-
-  static constexpr u32 kLevels = 8;
-  static constexpr u32 kSecond = 60;        // drawn frames between tries at first
-  static constexpr u32 kPairs = 16;         // pairs of a whole try
-  static constexpr u32 kWinningPairs = 11;  // of them the tried level wins: it is taken
-  static constexpr u32 kSurePairs = 8;      // won from the first pairs on: taken at once
-  static constexpr u32 kHopelessPairs = 4;  // lost from the first pairs on: given up at once
-  static constexpr u32 kLongestWait = 32;   // seconds
-  u32 levels[kLevels] = {1};
-  u32 levelCount = 1;
-  u32 at = 0;               // the level in use
-  int trying = 0;           // the level tried beside it: at + trying (0: none)
-  bool onTrial = false;     // the frame being drawn is the tried level's
-  u32 pairs = 0, wins = 0;  // of the try: pairs of frames, those the tried level drew cheaper
-  s64 firstCost = 0;        // the cost of the pair's first frame
-  u32 rest = 0;             // drawn frames before the next try
-  int nextWay = -1;         // the way of the next try
-  u32 wait[2] = {1, 1};     // seconds between tries downwards, upwards
-};
-
 // This thread takes the lowest real-time class, its children starting at the ordinary one
 // (FALSE refused, the reason in errno).
 bool liveTakeRealtime();

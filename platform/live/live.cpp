@@ -79,7 +79,6 @@ HostLiveCounts countsBefore;  // the runs' before a restart
 // every picture is asked for (frames out, the recording window), however late.
 bool everyPicture = false;
 bool drawing = true, drawnLast = true;  // this frame is drawn, the one before it was
-s64 frameStart = 0;                     // when this frame's work began (0: not yet)
 char summary[128];
 
 // The microphone: the capture device's samples resampled to the microphone's rate.
@@ -354,25 +353,7 @@ void captureFollow() {
   }
 }
 
-// ---- The drawing workers and the real-time class, as the frames go ------------------
-// How many drawing workers draw follows what the frames drawn whole cost (LiveDrawPace),
-// unless their number was given.
-LiveDrawPace drawPace;
-
-void drawWorkersStart() {
-  drawPace = LiveDrawPace(hostGxDrawWorkersGiven() ? 1 : hostGxDrawWorkers());
-  if (drawPace.levelCount > 1) hostGxSetDrawWorkersInUse(drawPace.inUse());
-}
-
-void drawWorkersFollow(s64 cost) {
-  if (drawPace.levelCount > 1) hostGxSetDrawWorkersInUse(drawPace.frame(cost));
-}
-
-void drawWorkersStop() {
-  if (drawPace.levelCount > 1) hostGxSetDrawWorkersInUse(hostGxDrawWorkers());  // all, as before the run
-  drawPace = LiveDrawPace{};
-}
-
+// ---- The real-time class, as the frames go ------------------------------------------
 // A run granted the real-time class leaves it while it stays behind and takes it again once
 // it keeps up (LiveRealtime): the game's thread here, the drawing workers after it, the sound
 // device's thread (sdl.cpp) at its next pull.
@@ -436,8 +417,6 @@ void stopAll() {
   for (LivePort& p : applied) p = LivePort{};
   micButton = playerTookOver = micOpen = micPresent = listening = everyPicture = false;
   drawing = drawnLast = true;
-  frameStart = 0;
-  drawWorkersStop();
   pacer = LivePace{};
   lateFrames = 0;
 }
@@ -567,7 +546,10 @@ bool hostLiveStart(const HostOptions& opts, char* err, int errLen) {
     }
     hostSndSetLiveSink(mixToSound);
     hostGxSetDrawing(TRUE);
-    drawWorkersStart();
+    // The drawing workers are as many as a headless run has (as many as the processors the
+    // run may use, at most 8, or QUIZ_DRAW_WORKERS): of the fixed counts, 8 had the fewest
+    // late frames as an ordinary user beside busy loops, and fewer in all than a count
+    // chosen as the frames went (docs/live.md).
     realtimeStart();
   }
   if (asked.mic && !startMicrophone(err, errLen)) {
@@ -596,7 +578,6 @@ bool hostLiveFrameEnd() {
   const s64 ended = nowNs();
   const LivePace::End end = pacer.end(ended, fieldNs());
   if (end.late) ++lateFrames;
-  if (whole && frameStart) drawWorkersFollow(ended - frameStart);
   if (asked.window) {
     realtimeFollow(end.late);
     drawnLast = drawing;
@@ -620,7 +601,6 @@ bool hostLiveFrameEnd() {
   }
   applyInput();
   if (micOpen) captureFollow();
-  frameStart = nowNs();
   return input.quit;
 }
 

@@ -877,15 +877,9 @@ void put(std::vector<u8>& v, GXColor c) { v.insert(v.end(), {c.r, c.g, c.b, c.a}
 // Drawing on workers, each on its own bands of rows, gives the pixels of drawing on one
 // thread: a seeded scene of overlapping, blended, depth-tested and textured triangles, with
 // texture copies drawn from again, pixels read back and a display copy between them, a
-// large texture, and fogged ones of two channels and two stages last; and so does a number
-// of them drawing that changes as it goes (between primitives, as a live run changes it).
+// large texture, and fogged ones of two channels and two stages last.
 TEST_F(GxRaster, WorkersDrawTheSerialPixels) {
-  const u32 kInUse[] = {3, 1, 8, 2, 5, 8, 1};  // at the start of each round, then of the last parts
-  auto draw = [&](u32 workers, u32 seed, bool changing) {
-    u32 change = 0;
-    auto next = [&] {
-      if (changing) hostGxSetDrawWorkersInUse(kInUse[change++]);
-    };
+  auto draw = [&](u32 workers, u32 seed) {
     TearDown();
     SetUp();
     hostGxSetDrawWorkers(workers);
@@ -900,7 +894,6 @@ TEST_F(GxRaster, WorkersDrawTheSerialPixels) {
     GXInitTexObj(&tex, copy, 64, 64, GX_TF_RGBA8, GX_REPEAT, GX_MIRROR, 0);
     GXSetCopyClear({10, 20, 30, 255}, 0x800000);
     for (int round = 0; round < 4; ++round) {
-      next();
       GXSetTexCopySrc(static_cast<u16>(100 * round), static_cast<u16>(60 * round), 64, 64);
       GXSetTexCopyDst(64, 64, GX_TF_RGBA8, 0);
       GXCopyTex(copy, round & 1);
@@ -915,10 +908,8 @@ TEST_F(GxRaster, WorkersDrawTheSerialPixels) {
     p.xfb.resize(640 * 480 * 2);
     GXCopyDisp(p.xfb.data(), 0);
     p.rgb.resize(640 * 480 * 3);
-    next();
     hostGxXfbToRgb(p.xfb.data(), 640, 480, p.rgb.data());
     randomTriangles(rng, 20, true);
-    next();
     // A texture large enough to be decoded on the workers, its last band of rows short.
     alignas(32) static u8 large[256 * 204 * 2];
     std::mt19937 fill(9);
@@ -927,7 +918,6 @@ TEST_F(GxRaster, WorkersDrawTheSerialPixels) {
     GXInitTexObj(&big, large, 256, 204, GX_TF_RGB5A3, GX_CLAMP, GX_REPEAT, 0);
     GXLoadTexObj(&big, GX_TEXMAP0);
     randomTriangles(rng, 20, true);
-    next();
     twoChannelTriangles(rng, 20);
     for (u32 y = 0; y < 528; ++y) {
       for (u32 x = 0; x < 640; ++x) put(p.efb, hostGxEfbColor(x, y)), p.depth.push_back(hostGxEfbDepth(x, y));
@@ -937,12 +927,10 @@ TEST_F(GxRaster, WorkersDrawTheSerialPixels) {
   };
   struct Case {
     u32 workers, seed;
-    bool changing;
   };
-  for (const Case c : {Case{2, 1, false}, Case{3, 2, false}, Case{8, 3, false}, Case{13, 4, false}, Case{8, 5, true}}) {
-    const Picture serial = draw(1, c.seed, false), banded = draw(c.workers, c.seed, c.changing);
-    EXPECT_TRUE(serial.efb == banded.efb)
-        << c.workers << " workers, seed " << c.seed << (c.changing ? ", changing" : "");
+  for (const Case c : {Case{2, 1}, Case{3, 2}, Case{8, 3}, Case{13, 4}}) {
+    const Picture serial = draw(1, c.seed), banded = draw(c.workers, c.seed);
+    EXPECT_TRUE(serial.efb == banded.efb) << c.workers << " workers, seed " << c.seed;
     EXPECT_TRUE(serial.depth == banded.depth) << c.workers;
     EXPECT_TRUE(serial.texture == banded.texture) << c.workers;
     EXPECT_TRUE(serial.xfb == banded.xfb && serial.rgb == banded.rgb) << c.workers;

@@ -7,9 +7,6 @@
 // a batch at a time (a number of jobs or of rows). The workers start at the first job, as
 // many as the processors this process may run on (at most kMostWorkers), unless
 // hostGxSetDrawWorkers or QUIZ_DRAW_WORKERS says otherwise; with one, nothing is queued.
-// Fewer of them may draw for a while (hostGxSetDrawWorkersInUse): the others sleep, and the
-// bands are dealt out to the groups of those that draw. The number changes only between
-// joins, when every job queued is drawn, so any band layout draws every pixel the same.
 //
 // Waiting is a short spin, then a futex sleep, never a yield: on a machine whose cores are
 // all busy a yield hands the core to another program for a whole time slice, and a frame
@@ -76,12 +73,10 @@ bool spinWhile(const std::atomic<u32>& a, u32 seen) {
 // What the workers only read between joins, what the queuing thread changes at each job and
 // what each side polls are kept on cache lines of their own: a line the queuing thread
 // writes at every job would otherwise be taken back from the workers reading it each time.
-u32 wanted = 0;      // hostGxSetDrawWorkers: 0 from the environment or the processors
-u32 count = 0;       // the workers there are; 0: not decided yet
-bool given = false;  // the count was given (hostGxSetDrawWorkers, QUIZ_DRAW_WORKERS)
-u32 inUse = 0;       // how many of them draw (1: none, the queuing thread draws alone)
+u32 wanted = 0;  // hostGxSetDrawWorkers: 0 from the environment or the processors
+u32 count = 0;   // the workers there are (1: none, the queuing thread draws alone); 0: not decided yet
 std::vector<std::thread> workers;
-std::unique_ptr<Group[]> groups;  // count x kGroupsPerWorker, the first groupCount in use
+std::unique_ptr<Group[]> groups;  // groupCount: count x kGroupsPerWorker
 u32 groupCount = 0;
 u32 first = 0;  // sequence number of jobs[0]
 alignas(64) Job jobs[kJobs];
@@ -98,38 +93,26 @@ alignas(64) std::atomic<u32> published{0};
 std::atomic<u32> wake{0};  // changes at each publication and at the stop
 std::atomic<bool> stopping{false};
 alignas(64) std::atomic<u32> sleepers{0};  // workers asleep on `wake`
-// The workers' view of inUse: (changes << 8) | inUse, read with `published` (a change is
-// stored before the jobs after it are published); those not drawing sleep on it.
-alignas(64) std::atomic<u32> layout{0};
 // The class and nice value the workers draw at, packed (Priority): each takes it when it wakes.
 std::atomic<u32> priorityWanted{0};
 alignas(64) std::atomic<u32> joining{0};  // the joining thread asleep on a group's `drawn`
 
-// Every worker looks again, asleep or not: at `stopping`, the priority wanted, the layout.
+// Every worker looks again, asleep or not: at `stopping`, the priority wanted.
 void wakeEveryWorker() {
   wake.fetch_add(1, std::memory_order_seq_cst);
   futexWake(wake, INT_MAX);
-  layout.fetch_add(1u << 8, std::memory_order_seq_cst);
-  futexWake(layout, INT_MAX);
-}
-
-// The workers' view of inUse becomes n: those asleep on the layout wake to read it.
-void setLayout(u32 n) {
-  layout.store(((layout.load(std::memory_order_relaxed) >> 8) + 1) << 8 | n, std::memory_order_seq_cst);
-  futexWake(layout, INT_MAX);
 }
 
 bool before(u32 a, u32 b) { return static_cast<s32>(b - a) > 0; }  // sequence numbers wrap
 
-// Draws the group's jobs up to upTo, its bands those of `bands` groups, unless someone else
-// holds it; true when it drew any.
-bool drawGroup(u32 g, u32 upTo, u32 bands) {
+// Draws the group's jobs up to upTo unless someone else holds it; true when it drew any.
+bool drawGroup(u32 g, u32 upTo) {
   Group& group = groups[g];
   if (!before(group.drawn.load(std::memory_order_acquire), upTo)) return false;
   if (group.busy.exchange(true, std::memory_order_acquire)) return false;
   u32 next = group.drawn.load(std::memory_order_relaxed);
   const bool any = before(next, upTo);
-  const Band band{g, bands};
+  const Band band{g, groupCount};
   for (; before(next, upTo); ++next) {
     const Job& j = jobs[next - first];
     if (band.nextRow(j.y0) < j.y1) j.draw(j.data, band);
@@ -140,10 +123,10 @@ bool drawGroup(u32 g, u32 upTo, u32 bands) {
   return any;
 }
 
-// One pass over `bands` groups from `start`; true when it drew any.
-bool drawGroups(u32 start, u32 upTo, u32 bands) {
+// One pass over the groups from `start`; true when it drew any.
+bool drawGroups(u32 start, u32 upTo) {
   bool any = false;
-  for (u32 k = 0; k < bands; ++k) any |= drawGroup((start + k) % bands, upTo, bands);
+  for (u32 k = 0; k < groupCount; ++k) any |= drawGroup((start + k) % groupCount, upTo);
   return any;
 }
 
@@ -194,16 +177,7 @@ void work(u32 index) {
     if (stopping.load(std::memory_order_acquire)) return;
     if (const u32 p = priorityWanted.load(std::memory_order_relaxed); p != priority)
       takePriority(unpacked(priority = p));
-    // The jobs published and the layout they were queued for: read again on a change between.
-    const u32 seen = layout.load(std::memory_order_acquire);
-    const u32 upTo = published.load(std::memory_order_acquire);
-    if (layout.load(std::memory_order_acquire) != seen) continue;
-    const u32 drawing = seen & 0xff;
-    if (drawing < 2 || index >= drawing) {  // not one of those drawing: sleeps until that changes
-      futexSleep(layout, seen);
-      continue;
-    }
-    if (drawGroups(index * kGroupsPerWorker, upTo, drawing * kGroupsPerWorker)) continue;
+    if (drawGroups(index * kGroupsPerWorker, published.load(std::memory_order_acquire))) continue;
     if (spinWhile(wake, signal)) continue;
     sleepers.fetch_add(1, std::memory_order_seq_cst);
     futexSleep(wake, signal);
@@ -229,12 +203,12 @@ void publish(int wakes) {
 void waitForWorkers() {
   if (first == queued) return;
   publish(INT_MAX);
-  while (drawGroups(0, queued, groupCount)) {
+  while (drawGroups(0, queued)) {
   }
   for (u32 g = 0; g < groupCount; ++g) {
     std::atomic<u32>& drawn = groups[g].drawn;
     for (u32 d; (d = drawn.load(std::memory_order_acquire)) != queued;) {
-      if (drawGroup(g, queued, groupCount) || spinWhile(drawn, d)) continue;
+      if (drawGroup(g, queued) || spinWhile(drawn, d)) continue;
       joining.fetch_add(1, std::memory_order_seq_cst);
       if (drawn.load(std::memory_order_seq_cst) == d) futexSleep(drawn, d);
       joining.fetch_sub(1, std::memory_order_seq_cst);
@@ -292,27 +266,7 @@ u32 decideCount() {
   const u32 most = std::min(processors(), kMostWorkers);
   u32 n = wanted;
   if (const char* e = std::getenv("QUIZ_DRAW_WORKERS"); !n && e && *e) n = givenCount(e, most);
-  given = n != 0;
-  return given ? n : most;
-}
-
-// From now on the first n workers draw (1: none): whatever is queued is drawn first; the
-// groups that come into use start at the next job.
-void useWorkers(u32 n) {
-  n = std::clamp<u32>(n, 1, count);
-  if (n == inUse) return;
-  waitForWorkers();
-  const u32 bands = n < 2 ? 0 : n * kGroupsPerWorker;
-  for (u32 g = groupCount; groups && g < bands; ++g) {
-    Group& group = groups[g];
-    while (group.busy.exchange(true, std::memory_order_acquire)) {  // a worker looking at it from before
-    }
-    group.drawn.store(queued, std::memory_order_relaxed);
-    group.busy.store(false, std::memory_order_release);
-  }
-  inUse = n;
-  groupCount = groups ? bands : 0;
-  setLayout(n);
+  return n ? n : most;
 }
 
 // The workers stop when the program ends, before the objects made before them (the decoded
@@ -320,19 +274,18 @@ void useWorkers(u32 n) {
 void startWorkers() {
   static const bool stopAtExit = std::atexit(stopWorkers) == 0;
   (void)stopAtExit;
-  groupCount = inUse * kGroupsPerWorker;
+  groupCount = count * kGroupsPerWorker;
   priorityWanted.store(packed(priorityNow()), std::memory_order_relaxed);
-  groups = std::make_unique<Group[]>(count * kGroupsPerWorker);
-  for (u32 g = 0; g < count * kGroupsPerWorker; ++g) groups[g].drawn.store(queued, std::memory_order_relaxed);
-  setLayout(inUse);
+  groups = std::make_unique<Group[]>(groupCount);
+  for (u32 g = 0; g < groupCount; ++g) groups[g].drawn.store(queued, std::memory_order_relaxed);
   for (u32 i = 0; i < count; ++i) workers.emplace_back(work, i);
 }
 
 }  // namespace
 
 u32 drawWorkers() {
-  if (count == 0) count = inUse = decideCount();
-  return inUse;
+  if (count == 0) count = decideCount();
+  return count;
 }
 
 void* jobMemory(size_t bytes) {
@@ -374,26 +327,11 @@ void hostGxSetDrawWorkers(u32 n) {
   gxr::stopWorkers();
   gxr::groups.reset();
   gxr::groupCount = 0;
-  gxr::wanted = std::min<u32>(n, gxr::kGivenWorkers);  // the layout word holds the count in 8 bits
-  gxr::count = gxr::inUse = 0;
+  gxr::wanted = std::min<u32>(n, gxr::kGivenWorkers);
+  gxr::count = 0;
 }
 
-u32 hostGxDrawWorkers() {
-  gxr::drawWorkers();
-  return gxr::count;
-}
-
-bool hostGxDrawWorkersGiven() {
-  gxr::drawWorkers();
-  return gxr::given;
-}
-
-void hostGxSetDrawWorkersInUse(u32 n) {
-  gxr::drawWorkers();
-  gxr::useWorkers(n);
-}
-
-u32 hostGxDrawWorkersInUse() { return gxr::drawWorkers(); }
+u32 hostGxDrawWorkers() { return gxr::drawWorkers(); }
 
 void hostGxDrawWorkersFollowPriority() {
   gxr::priorityWanted.store(gxr::packed(gxr::priorityNow()), std::memory_order_relaxed);
