@@ -1,5 +1,6 @@
 // The restart's record (platform/host/restart.cpp): any bytes parsed or refused, and a record
 // taken written again as the same bytes.
+#include <csignal>
 #include <cstdlib>
 #include <string>
 
@@ -24,6 +25,7 @@ std::vector<fuzz::Bytes> seeds() {
   r.resetCode = 3;
   r.frames = 362;
   r.endStatus = 2;
+  r.stopsHeld = 1u << SIGTERM;
   r.live = {1, 2, 3, true};
   r.audio = {"out.wav.Abc123.part", 2049, 99, 1000};
   r.pads = {"round.pads", "100 0 B+X+START\n180 0 -\nrestart\n"};

@@ -31,13 +31,20 @@ void hostPumpResetState();
 [[noreturn]] void hostEndRunNow();
 // The stop signal received and not yet acted on (0 none).
 int hostStopSignalReceived();
+// A reset's restart holds the stop signals (blocks them) from before its hand-over to the
+// restarted program's handlers, so that one sent meanwhile is neither lost nor ends the
+// program outright: hostStopSignalsHold blocks those not blocked already and gives them (bit
+// 1 << signal); the restarted program is given them (hostStopSignalsHeldByRestart) and lets
+// them through once hostStopOnSignals has put its handlers in.
+u32 hostStopSignalsHold();
+void hostStopSignalsHeldByRestart(u32 signals);
 // A restarted program: frames the runs before it showed, counted on from there.
 void hostFramesRunContinue(s64 frames);
 OSTime hostFrameEndTime();  // virtual time at the end of the last frame (0 before the first)
 // Before the program runs itself again: all that the next run goes on from (the runs and
 // frames before it, what it read once, the card's folders, the audio file, the status it is
-// to end with, `resetCode`), in the restart's record (platform/host/restart.h).
-void hostRestartHandOver(u32 resetCode);
+// to end with, `resetCode`, the stop signals held), in the restart's record (platform/host/restart.h).
+void hostRestartHandOver(u32 resetCode, u32 stopsHeld);
 void hostCardResetState();
 // The folder of card slot `chan` under the card folder `root`.
 std::string hostCardSlotFolder(const std::string& root, int chan);

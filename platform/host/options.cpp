@@ -219,7 +219,7 @@ bool audioOutElsewhere(const HostOptions& o, char* err, int errLen) {
 
 }  // namespace
 
-void hostRestartHandOver(u32 resetCode) {
+void hostRestartHandOver(u32 resetCode, u32 stopsHeld) {
   HostRestartRecord r;
   hostRestartProcess(&r.pid, &r.started);
   r.part = static_cast<u32>(runPart) + 1;
@@ -227,6 +227,7 @@ void hostRestartHandOver(u32 resetCode) {
   r.frames = hostFramesRun();
   // A status the run was to end with goes on to the end of the last run.
   r.endStatus = hostEndStatus();
+  r.stopsHeld = stopsHeld;
   // The summary's late frames and sound gaps and cuts count the whole run.
   r.live = hostLiveCounts();
   // The sound up to the end of the last whole frame: the next run's frame 1 follows it.

@@ -44,6 +44,8 @@ static_assert(std::atomic<int>::is_always_lock_free);
 
 // The signals that ask a run to stop: Ctrl-C, kill, and the terminal hanging up.
 constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP};
+// The stop signals the restart before this program held across its exec.
+u32 heldByRestart = 0;
 
 // Only notes the signal: the run stops at the end of the frame. Every stop signal handled
 // goes back to its default, so a second one of any kind stops the program at once, as it
@@ -128,7 +130,31 @@ void hostStopOnSignals() {
     if (sigaction(s, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) continue;
     sigaction(s, &sa, nullptr);
   }
+  // A stop signal sent while the program restarted comes now, to its handler.
+  sigset_t held;
+  sigemptyset(&held);
+  for (const int s : kStopSignals) {
+    if (heldByRestart & (1u << s)) sigaddset(&held, s);
+  }
+  heldByRestart = 0;
+  pthread_sigmask(SIG_UNBLOCK, &held, nullptr);
 }
+
+u32 hostStopSignalsHold() {
+  sigset_t now, hold;
+  pthread_sigmask(SIG_BLOCK, nullptr, &now);
+  sigemptyset(&hold);
+  u32 held = 0;
+  for (const int s : kStopSignals) {
+    if (sigismember(&now, s) == 1) continue;  // blocked by whoever started the program: left so
+    sigaddset(&hold, s);
+    held |= 1u << s;
+  }
+  pthread_sigmask(SIG_BLOCK, &hold, nullptr);
+  return held;
+}
+
+void hostStopSignalsHeldByRestart(u32 signals) { heldByRestart = signals; }
 
 void hostFrameLimitCheck() {
   if (stopSignal == 0 && failedOutputStatus < 0 && !(frameLimit >= 0 && framesRun >= frameLimit)) return;

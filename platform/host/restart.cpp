@@ -3,8 +3,9 @@
 // (its id and start time, which an exec keeps), so that a run started by anything but this
 // process's own restart is refused, whatever its environment holds.
 //
-// Layout (numbers little-endian): "QZRESTRT", u32 version 1; u64 pid, u64 start time; u32
-// part, u32 reset code; u64 frames; u32 end status (two's complement); u8 live, u64 late,
+// Layout (numbers little-endian): "QZRESTRT", u32 version 2; u64 pid, u64 start time; u32
+// part, u32 reset code; u64 frames; u32 end status (two's complement); u32 stop signals
+// held (bit 1 << signal: SIGHUP, SIGINT, SIGTERM); u8 live, u64 late,
 // gaps, cuts; the audio file: str writing, u64 device, u64 inode, u64 played; the pad script,
 // the microphone's sound, the settings: str path, str bytes each; u8 settings named; u32
 // folders, then each: u32 slot, u32 descriptor, u64 device, u64 inode, str path. A str is a
@@ -17,6 +18,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -28,7 +30,7 @@
 namespace {
 
 constexpr char kMagic[8] = {'Q', 'Z', 'R', 'E', 'S', 'T', 'R', 'T'};
-constexpr u32 kVersion = 1;
+constexpr u32 kVersion = 2;
 // A record's bounds: what a run can hold (counts far past what a run of 60 frames a second
 // reaches).
 constexpr u32 kPartsMost = 1u << 30;
@@ -117,6 +119,7 @@ const char* recordFault(const HostRestartRecord& r) {
   if (r.resetCode & OS_RESETCODE_RESTART) return "a reset code with the restart bit";
   if (r.frames < 0 || static_cast<u64>(r.frames) > kCountMost) return "a frame count out of range";
   if (r.endStatus < -1 || r.endStatus > 255) return "an end status out of range";
+  if (r.stopsHeld & ~((1u << SIGHUP) | (1u << SIGINT) | (1u << SIGTERM))) return "a held signal not a stop signal";
   const HostLiveCounts& l = r.live;
   if (l.late > kCountMost || l.gaps > kCountMost || l.cuts > kCountMost || (!l.any && (l.late || l.gaps || l.cuts)))
     return "live counts out of range";
@@ -233,6 +236,7 @@ std::string hostRestartRecordBytes(const HostRestartRecord& r) {
   w.u32v(r.resetCode);
   w.u64v(static_cast<u64>(r.frames));
   w.u32v(static_cast<u32>(r.endStatus));
+  w.u32v(r.stopsHeld);
   w.u8v(r.live.any ? 1 : 0);
   w.u64v(r.live.late);
   w.u64v(r.live.gaps);
@@ -269,6 +273,7 @@ bool hostRestartRecordParse(const void* data, size_t size, HostRestartRecord* ou
   r.resetCode = in.u32v();
   r.frames = static_cast<s64>(in.u64v());
   r.endStatus = static_cast<s32>(in.u32v());
+  r.stopsHeld = in.u32v();
   const u8 live = in.u8v();
   r.live = {in.u64v(), in.u64v(), in.u64v(), live == 1};
   r.audio.writing = in.str(kPathMost);
@@ -332,6 +337,7 @@ BOOL hostRestartTake(char* err, int errLen) {
   }
   for (const HostRestartRecord::Folder& f : r.folders) fcntl(f.fd, F_SETFD, FD_CLOEXEC);
   hostOsSetRestartCode(r.resetCode);
+  hostStopSignalsHeldByRestart(r.stopsHeld);
   taken().record = std::move(r);
   return TRUE;
 }

@@ -24,6 +24,7 @@ struct HostRestartRecord {
   u32 resetCode = 0;   // the code OSResetSystem was given, the restart bit left out
   s64 frames = 0;      // the frames they showed
   s32 endStatus = -1;  // the status they are to end with (-1: none)
+  u32 stopsHeld = 0;   // the stop signals held across the exec (bit 1 << signal)
   HostLiveCounts live;
   HostSndWavHandOver audio;  // writing empty: no audio file
   // What the run read once, as it holds it: the path it came from (empty: none) and its bytes.

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <sstream>
 
 #include <cstdio>
@@ -89,7 +90,12 @@ void OSResetSystem(int /*reset*/, u32 resetCode, BOOL /*forceMenu*/) {
     restartHandler(resetCode);
     hostFatal("restart handler returned");
   }
-  hostRestartHandOver(resetCode & ~OS_RESETCODE_RESTART);
+  // The stop signals are held from here until the restarted program's handlers take them,
+  // so that one sent meanwhile ends the run as at the end of a frame; one received already
+  // ends it here, before the restart.
+  const u32 held = hostStopSignalsHold();
+  if (hostStopSignalReceived()) hostEndRunNow();
+  hostRestartHandOver(resetCode & ~OS_RESETCODE_RESTART, held);
   std::fflush(nullptr);
   std::vector<char*> argv;
   if (restartArgs.empty()) {
@@ -102,6 +108,9 @@ void OSResetSystem(int /*reset*/, u32 resetCode, BOOL /*forceMenu*/) {
   // The same program again however it was started (by path, or by name through PATH), with
   // SIGPIPE as it was started with.
   hostPipeSignalAsStarted();
+  // A stop signal another thread took since it was held here is raised again on this
+  // thread, which holds it: it stays pending across the exec, for the restarted program.
+  if (const int signal = hostStopSignalReceived(); signal != 0) std::raise(signal);
   execv("/proc/self/exe", argv.data());
   hostPipeSignalIgnore();
   hostFatal("restart failed: cannot run /proc/self/exe: %s", std::strerror(errno));

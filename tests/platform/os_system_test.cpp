@@ -349,7 +349,7 @@ TEST_F(OsSystem, NoHomeNeedsACardFolder) {
 TEST_F(OsSystem, ARestartCarriesTheStatusTheRunIsToEndWith) {
   for (const int status : {-1, HOST_EXIT_BAD_OPTION}) {
     if (status >= 0) hostEndWithStatus(status);
-    hostRestartHandOver(0);
+    hostRestartHandOver(0, 0);
     hostReset();  // the program run again
     ASSERT_EQ(hostEndStatus(), -1);
     char err[256] = "";

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <climits>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -27,6 +28,7 @@ HostRestartRecord fullRecord() {
   r.resetCode = 5;
   r.frames = 543;
   r.endStatus = 2;
+  r.stopsHeld = (1u << SIGINT) | (1u << SIGTERM);
   r.live = {4, 5, 6, true};
   r.audio = {"out.wav.Abc123.part", 2049, 99, 1000};
   r.pads = {"round.pads", std::string("100 0 A\n\0restart\n", 18)};
@@ -104,6 +106,7 @@ TEST(RestartRecord, RefusesEveryValueOutOfRange) {
       {"frames near the most", [](HostRestartRecord& r) { r.frames = INT64_MAX - 10; }},
       {"status 256", [](HostRestartRecord& r) { r.endStatus = 256; }},
       {"status -2", [](HostRestartRecord& r) { r.endStatus = -2; }},
+      {"a held signal not a stop signal", [](HostRestartRecord& r) { r.stopsHeld |= 1u << SIGQUIT; }},
       {"late frames near the most", [](HostRestartRecord& r) { r.live.late = UINT64_MAX; }},
       {"counts of no live run",
        [](HostRestartRecord& r) {

@@ -56,3 +56,11 @@ add_test(NAME quizmain.HandOverSetByHandChangesNothing
           ${CMAKE_BINARY_DIR}/test-handover-by-hand)
 set_tests_properties(quizmain.HandOverSetByHandChangesNothing PROPERTIES
   PASS_REGULAR_EXPRESSION "^frames 30 [^\n]*\nstatus 4\nframes: frame000010.png frame000020.png frame000030.png \naudio file: [0-9]+ 64044\nold variables set by hand: the same\nplanted part untouched\nquizmain: QUIZ_HOST_RESTART=junk: not a descriptor's number \\(only the program's own restart sets it\\)\nstatus 2\nquizmain: QUIZ_HOST_RESTART=0: not a sealed memory file \\(only the program's own restart sets it\\)\nstatus 2\nquizmain: QUIZ_HOST_RESTART=FD: not a restart's record: cut short \\(only the program's own restart sets it\\)\nstatus 2\n$")
+# A stop signal sent as the program restarts (here at the exec of its second restart) ends the
+# run as at the end of a frame: the summary line, status 143, the audio file in place
+# (LeakSanitizer, which cannot run under a tracer, left out).
+add_test(NAME quizmain.StopSignalAsTheProgramRestartsEndsTheRun
+  COMMAND sh -c "rm -rf test-stop-at-restart && mkdir test-stop-at-restart && ASAN_OPTIONS=$ASAN_OPTIONS:detect_leaks=0 strace -o /dev/null -e trace=execve -e inject=execve:signal=TERM:when=2 $<TARGET_FILE:quizmain> --card test-stop-at-restart/card --frames 600 --pads ${pads_fixtures}/softreset_twice.pads --audio-out test-stop-at-restart/t.wav 2>&1; echo status $?; ls test-stop-at-restart"
+  WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
+set_tests_properties(quizmain.StopSignalAsTheProgramRestartsEndsTheRun PROPERTIES
+  PASS_REGULAR_EXPRESSION "^host: restart 1, pad script part 1\nhost: restart 2, pad script part 2\n(quest: [^\n]*\n)?frames [0-9]+ [^\n]*\nstatus 143\ncard\nt.wav\n$")
