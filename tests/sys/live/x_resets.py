@@ -3,7 +3,9 @@
 abstract socket, the first free number from 200) passing each connection on to the X server
 of DISPLAY_NUMBER, but for the first connection that comes after the last one passed on has
 closed, which it hangs up on before the setup, as a server closes the connections it accepted
-while it took its last client's close. Prints the display's number, then one line a hang-up.
+while it took its last client's close. Only a connection that has sent its setup is a
+client (one that connects and closes unheard, as a look at the socket does, is none). Prints
+the display's number, then one line a hang-up.
 
 x_resets.py DISPLAY_NUMBER"""
 import socket
@@ -30,12 +32,17 @@ open_connections = 0
 resetting = False
 
 
-def pass_on(a, b):
+def pass_on(a, b, heard=None):
     try:
         while True:
             data = a.recv(65536)
             if not data:
                 break
+            if heard is not None and not heard:
+                heard.append(True)
+                with lock:
+                    global open_connections
+                    open_connections += 1
             b.sendall(data)
     except OSError:
         pass
@@ -52,14 +59,16 @@ def serve(client):
     x.connect(target)
     back = threading.Thread(target=pass_on, args=(x, client))
     back.start()
-    pass_on(client, x)
+    heard = []
+    pass_on(client, x, heard)
     back.join()
     client.close()
     x.close()
-    with lock:
-        open_connections -= 1
-        if open_connections == 0:
-            resetting = True
+    if heard:
+        with lock:
+            open_connections -= 1
+            if open_connections == 0:
+                resetting = True
 
 
 while True:
@@ -67,8 +76,6 @@ while True:
     with lock:
         hang_up = resetting
         resetting = False
-        if not hang_up:
-            open_connections += 1
     if hang_up:
         client.close()
         print("hung up", flush=True)
