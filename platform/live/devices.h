@@ -100,6 +100,8 @@ struct LiveSdl {
   const LiveCapture* capture;
   bool (*start)(bool video, bool audio, void (*displayLost)(), char* err, int errLen);
   void (*stop)();
+  // Whether the display is there: FALSE only where no server listens at its socket.
+  bool (*displayThere)();
 };
 extern "C" const LiveSdl* liveSdlDevices();
 constexpr const char* kLiveSdlEntry = "liveSdlDevices";
@@ -107,7 +109,9 @@ extern const LiveWindow kLiveWindowSdl;
 extern const LiveSound kLiveSoundSdl;
 extern const LiveControllers kLiveControllersSdl;
 extern const LiveCapture kLiveCaptureSdl;
-// SDL's video and audio subsystems started for what is asked (FALSE, reason in err). Where
+// SDL's video and audio subsystems started for what is asked (FALSE, reason in err). An X
+// server that hangs up on the connection while it listens on (it resets as its last client
+// goes) is tried again for a few seconds. Where
 // the display's connection is lost, `displayLost` is called from inside the call that found
 // it (or the fault it met there), on the thread that made it, and must not return.
 bool liveSdlStart(bool video, bool audio, void (*displayLost)(), char* err, int errLen);
@@ -132,6 +136,16 @@ struct LiveKeyPush {
 };
 constexpr size_t kLiveKeysMax = 65536;
 bool liveKeysParse(const char* text, std::vector<LiveKeyPush>* out, char* err, int errLen);
+
+// A test's hold on SDL's sound device: while held, the device takes nothing from its queue (its
+// pulls take SDL's lock of the device), so that the queue is seen as it is at one moment.
+void liveSoundHold(bool hold);
+
+// The test rig's hold on each frame (QUIZ_HOST_LIVE_FRAME_HOLD): each frame's input is taken
+// MS ms later (1 to 1000), so that a run falls behind however fast the machine. FALSE with a
+// one-line reason in err.
+constexpr u32 kLiveHoldMostMs = 1000;
+bool liveHoldParse(const char* text, u32* ms, char* err, int errLen);
 
 // A recording window: each picture shown is also written as DIR/frameNNNNNN.png, numbered
 // by the frame (the test rig's view of what the window got), then handed to `inner`; each

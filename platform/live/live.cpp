@@ -244,6 +244,7 @@ enum : int { kStarting, kRunning, kExiting };
 std::atomic<int> windowWork{kIdle};
 std::atomic<int> phase{kStarting};
 std::atomic<bool> displayGone{false};
+bool refusedAtStart = false;       // a restarted program's display refused the window: no frame is left
 std::atomic<s64> workSince{0};     // when the window's work began (steady clock, ns)
 std::atomic<s64> closingSince{0};  // when the devices' close began, 0 before
 std::atomic<int> exitStatus{0};
@@ -424,7 +425,8 @@ void stopAll() {
 // SDL's devices started and the window opened: 1, or 0 refused (the reason in err, nothing
 // left open). The display lost meanwhile (found inside Xlib, or a renderer's library
 // faulting on its dead connection) comes back here: -1, and nothing more is asked of it.
-// A restarted program's display was there a moment before: one it cannot open has gone.
+// A restarted program's display was there a moment before: one with no server left at its
+// socket has gone (-1); one that is there and refuses says why (0).
 int openDisplay(bool restarted, char* err, int errLen) {
   if (sigsetjmp(openLost, 1) != 0) {
     opening = false;
@@ -433,13 +435,13 @@ int openDisplay(bool restarted, char* err, int errLen) {
   opening = true;
   int opened = 1;
   if (!sdl->start(asked.window, true, onDisplayLost, err, errLen)) {
-    opened = 0;
+    opened = asked.window && restarted && !sdl->displayThere() ? -1 : 0;
   } else if (asked.window && !window.open("quizmain", err, errLen)) {
-    opened = 0;
-    if (!restarted) window.close(), sdl->stop();
+    opened = restarted && !sdl->displayThere() ? -1 : 0;
+    if (opened == 0) window.close(), sdl->stop();
   }
   opening = false;
-  return opened == 0 && asked.window && restarted ? -1 : opened;
+  return opened;
 }
 
 // The display lost while the window opened. A first run stops, as without a display; a
@@ -505,6 +507,7 @@ bool hostLiveStart(const HostOptions& opts, char* err, int errLen) {
   gameThread = pthread_self();
   phase = kStarting;
   displayGone = false;
+  refusedAtStart = false;
   windowWork = kIdle;
   closingSince = 0;
   if (!loadSdl(asked.window ? "--window" : "--mic-device", err, errLen)) return false;
@@ -518,7 +521,12 @@ bool hostLiveStart(const HostOptions& opts, char* err, int errLen) {
   if (opened < 0) return displayGoneAtStart(restarted);
   if (opened == 0) {
     window = kLiveWindowNull;
-    return false;
+    if (!restarted) return false;
+    // The run before had frames and outputs: it ends before its first frame, as at a loss.
+    std::fprintf(stderr, "quizmain: %s: the run ends\n", err);
+    err[0] = '\0';
+    refusedAtStart = true;
+    return true;
   }
   live = true;
   static bool stopAtExit = false;
@@ -606,7 +614,7 @@ bool hostLiveFrameEnd() {
 
 void hostLiveStop() { stopAll(); }
 
-bool hostLiveDisplayGone() { return displayGone; }
+bool hostLiveDisplayGone() { return displayGone || refusedAtStart; }
 
 void hostLiveExit(int status) {
   std::fflush(stdout);

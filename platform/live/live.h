@@ -21,8 +21,9 @@ bool hostLiveStart(const HostOptions& opts, char* err, int errLen);
 bool hostLiveFrameEnd();
 // Closes the devices hostLiveStart opened (also done at the program's exit).
 void hostLiveStop();
-// TRUE once the display has gone: a restarted program whose display went as it opened the
-// window has no frame left to run.
+// TRUE once the display has gone, or a restarted program's display refused its window: a
+// restarted program whose display went or refused it as it opened the window has no frame
+// left to run.
 bool hostLiveDisplayGone();
 // Ends the program with `status` once the run's outputs are in place. The live devices close
 // first, but for a display that has gone or stopped answering: nothing more is asked of it

@@ -4,9 +4,12 @@
 #include <SDL2/SDL_syswm.h>
 #include <X11/Xlib.h>
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <sched.h>
 #include <sys/mman.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 #include <alsa/asoundlib.h>
 
@@ -14,12 +17,14 @@
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/host/internal.h"
@@ -413,6 +418,19 @@ bool soundPlayOut() {
   return played;
 }
 
+}  // namespace
+
+void liveSoundHold(bool hold) {
+  if (!playDevice) return;
+  if (hold) {
+    SDL_LockAudioDevice(playDevice);
+  } else {
+    SDL_UnlockAudioDevice(playDevice);
+  }
+}
+
+namespace {
+
 // Waits for the device's thread, which a device that stopped taking sound holds.
 void soundClose() {
   if (!playDevice) return;
@@ -445,6 +463,9 @@ bool held(SDL_Scancode key) { return keys[key] || tapped[key]; }
 // come (QUIZ_HOST_LIVE_KEYS, liveKeysParse).
 std::vector<LiveKeyPush> pushed;
 size_t pushedNext = 0;
+// Test rig: each frame's input taken this much later (QUIZ_HOST_LIVE_FRAME_HOLD, liveHoldParse),
+// so that a run falls behind whatever the machine.
+u32 holdMs = 0;
 
 void pushKeys() {
   const u32 now = VIGetRetraceCount();
@@ -466,6 +487,9 @@ bool controllersOpen(char* err, int errLen) {
   portFreed = false;
   pushed.clear();
   pushedNext = 0;
+  holdMs = 0;
+  if (const char* text = std::getenv("QUIZ_HOST_LIVE_FRAME_HOLD"); text && !liveHoldParse(text, &holdMs, err, errLen))
+    return false;
   if (const char* text = std::getenv("QUIZ_HOST_LIVE_KEYS")) return liveKeysParse(text, &pushed, err, errLen);
   return true;
 }
@@ -587,6 +611,7 @@ HostPadInput merged(const HostPadInput& a, const HostPadInput& b) {
 void captureEvent(const SDL_AudioDeviceEvent& e);
 
 void controllersPoll(LiveInput* state) {
+  if (holdMs) std::this_thread::sleep_for(std::chrono::milliseconds(holdMs));
   plugWaiting();
   pushKeys();
   for (SDL_Event e; SDL_PollEvent(&e);) {
@@ -772,46 +797,124 @@ void raiseGameThread() {
   }
 }
 
-// Whether the X display DISPLAY names opens, with its name and Xlib's reason in err where it
-// does not. Xlib gives the reason in errno (no server to connect to) or as a line of its own
-// on stderr (the server's refusal: "Authorization required, ..."): that line is taken into
-// this one.
-bool xDisplayOpens(char* err, int errLen) {
+// Whether a server listens at a local socket (abstract when its path begins with '\0'):
+// FALSE only where none does (the socket refuses, or there is none), the reason in *why.
+bool socketListens(const char* path, size_t length, int* why) {
+  sockaddr_un at{};
+  if (length == 0 || length > sizeof at.sun_path) return true;
+  at.sun_family = AF_UNIX;
+  std::memcpy(at.sun_path, path, length);
+  const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return true;
+  const bool listens = connect(fd, reinterpret_cast<const sockaddr*>(&at),
+                               static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + length)) == 0;
+  *why = errno;
+  ::close(fd);
+  return listens || (*why != ECONNREFUSED && *why != ENOENT);
+}
+
+// Whether an X server listens where DISPLAY points, as Xlib connects to it: a local display's
+// abstract socket, then its socket in /tmp/.X11-unix. FALSE only where it is sure that none
+// does, the reason in *why; a display on another host is taken to be there.
+bool xServerListens(int* why) {
+  void* xcb = dlopen("libxcb.so.1", RTLD_LAZY | RTLD_NOLOAD);
+  using Parse = int (*)(const char*, char**, int*, int*);
+  auto parse = xcb ? reinterpret_cast<Parse>(dlsym(xcb, "xcb_parse_display")) : nullptr;
+  char* host = nullptr;
+  int number = 0, screen = 0;
+  bool listens = true;
+  if (parse && parse(nullptr, &host, &number, &screen) && host && (!host[0] || std::strcmp(host, "unix") == 0)) {
+    char path[64];
+    const int n = std::snprintf(path, sizeof path, "%c/tmp/.X11-unix/X%d", '\0', number);
+    listens = socketListens(path, static_cast<size_t>(n), why) || socketListens(path + 1, std::strlen(path + 1), why);
+  }
+  std::free(host);
+  if (xcb) dlclose(xcb);
+  return listens;
+}
+
+// How long a display whose server hangs up on a new connection while it listens on is tried
+// again: an X server resets when its last client goes (a restart's program, its connection
+// closed with the exec, meets that), and closes the connections it accepted meanwhile.
+constexpr auto kDisplayRetry = std::chrono::seconds(5);
+constexpr auto kDisplayRetryPause = std::chrono::milliseconds(20);
+
+// Opens the X display DISPLAY names, as a probe, the connection in *held: FALSE with its
+// name and the reason in err where it is refused or has no server. Xlib gives the reason
+// in errno (no server to connect to) or as a line of its own on stderr (the server's refusal:
+// "Authorization required, ..."): that line is taken into this one. A connection that the
+// server hangs up on while it listens on is tried again for a few seconds.
+bool xDisplayOpen(void** held, char* err, int errLen) {
   void* x11 = dlopen("libX11.so.6", RTLD_LAZY | RTLD_LOCAL);
   auto openDisplay = x11 ? reinterpret_cast<decltype(&XOpenDisplay)>(dlsym(x11, "XOpenDisplay")) : nullptr;
-  auto closeDisplay = x11 ? reinterpret_cast<decltype(&XCloseDisplay)>(dlsym(x11, "XCloseDisplay")) : nullptr;
   auto displayName = x11 ? reinterpret_cast<decltype(&XDisplayName)>(dlsym(x11, "XDisplayName")) : nullptr;
-  if (!openDisplay || !closeDisplay || !displayName) return true;  // SDL's X11 driver says what it finds
-  const int said = memfd_create("xlib-said", 0);
-  const int terminal = said >= 0 ? dup(STDERR_FILENO) : -1;
-  if (terminal >= 0) dup2(said, STDERR_FILENO);
-  errno = 0;
-  Display* display = openDisplay(nullptr);
-  const int why = errno;
-  if (terminal >= 0) {
-    dup2(terminal, STDERR_FILENO);
-    ::close(terminal);
+  if (!openDisplay || !displayName) return true;  // SDL's X11 driver says what it finds
+  const auto until = std::chrono::steady_clock::now() + kDisplayRetry;
+  for (;;) {
+    const int said = memfd_create("xlib-said", MFD_CLOEXEC);
+    const int terminal = said >= 0 ? fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 0) : -1;
+    if (terminal >= 0) dup2(said, STDERR_FILENO);
+    errno = 0;
+    Display* display = openDisplay(nullptr);
+    int why = errno;
+    if (terminal >= 0) {
+      dup2(terminal, STDERR_FILENO);
+      ::close(terminal);
+    }
+    char text[161] = "";
+    const ssize_t n = said >= 0 ? pread(said, text, sizeof text - 1, 0) : 0;
+    if (said >= 0) ::close(said);
+    if (display) {
+      *held = display;
+      return true;
+    }
+    text[n > 0 ? n : 0] = '\0';
+    text[std::strcspn(text, "\r\n")] = '\0';
+    for (char* c = text; *c; ++c) {
+      if (static_cast<unsigned char>(*c) < 0x20 || *c == 0x7F) *c = '?';
+    }
+    // Xlib's errno may be left from any call of its own: the server's socket is asked itself.
+    const bool gone = !text[0] && !xServerListens(&why);
+    const bool again = !text[0] && !gone && std::chrono::steady_clock::now() < until;
+    if (!again) {
+      const char* reason = text[0] ? text
+                           : gone  ? std::strerror(why)
+                                   : "the X server hangs up on every connection (tried for 5 s)";
+      hostMessage(err, errLen, "--window: cannot open the X display '%s': %s", displayName(nullptr), reason);
+      return false;
+    }
+    std::this_thread::sleep_for(kDisplayRetryPause);
   }
-  char text[161] = "";
-  const ssize_t n = said >= 0 ? pread(said, text, sizeof text - 1, 0) : 0;
-  if (said >= 0) ::close(said);
-  if (display) {
-    closeDisplay(display);
-    return true;
-  }
-  text[n > 0 ? n : 0] = '\0';
-  text[std::strcspn(text, "\r\n")] = '\0';
-  for (char* c = text; *c; ++c) {
-    if (static_cast<unsigned char>(*c) < 0x20 || *c == 0x7F) *c = '?';
-  }
-  const char* reason = text[0] ? text : why ? std::strerror(why) : "Xlib gives no reason";
-  hostMessage(err, errLen, "--window: cannot open the X display '%s': %s", displayName(nullptr), reason);
-  return false;
+}
+
+void xDisplayClose(void* held) {
+  void* x11 = held ? dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD) : nullptr;
+  auto closeDisplay = x11 ? reinterpret_cast<decltype(&XCloseDisplay)>(dlsym(x11, "XCloseDisplay")) : nullptr;
+  if (closeDisplay) closeDisplay(static_cast<Display*>(held));
+  if (x11) dlclose(x11);
 }
 
 }  // namespace
 
 u32 liveCaptureAsk = 48000;
+
+// Only X given: only SDL's X11 driver is tried (a Wayland one would say its own lines).
+bool onlyXDriver() {
+  const char* named = std::getenv("SDL_VIDEODRIVER");
+  return named ? std::strcmp(named, "x11") == 0 : !std::getenv("WAYLAND_DISPLAY");
+}
+
+// Whether the display the video driver opens is there: FALSE only where no server listens at
+// its socket (X's, or the Wayland compositor's in XDG_RUNTIME_DIR).
+bool displayThere() {
+  int why = 0;
+  if (onlyXDriver()) return xServerListens(&why);
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+  if (!wayland || !*wayland || (wayland[0] != '/' && !runtime)) return true;
+  const std::string path = wayland[0] == '/' ? wayland : std::string(runtime) + "/" + wayland;
+  return socketListens(path.c_str(), path.size(), &why);
+}
 
 bool liveSdlStart(bool video, bool audio, void (*displayLost)(), char* err, int errLen) {
   const u32 want =
@@ -828,13 +931,24 @@ bool liveSdlStart(bool video, bool audio, void (*displayLost)(), char* err, int 
     return false;
   }
   if (video) liveDisplayWatch(displayLost);
-  // Only X given: only SDL's X11 driver is tried (a Wayland one would say its own lines).
-  const bool onlyX = named ? std::strcmp(named, "x11") == 0 : !std::getenv("WAYLAND_DISPLAY");
+  // Mesa writes its shader cache on a thread of the lowest priority (nice 19, SCHED_BATCH),
+  // which a process's end waits for like any other: beside busy programs it waits seconds
+  // for a core, and the program's end (a stop signal's among them) with it. The renderer's
+  // few shaders are compiled afresh instead, unless the cache is asked for by name.
+  if (video) setenv("MESA_SHADER_CACHE_DISABLE", "true", 0);
+  const bool onlyX = onlyXDriver();
   if (video && !named && onlyX) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
-  if (video && onlyX && !xDisplayOpens(err, errLen)) return false;
+  // The probe's connection is held until SDL has its own: closed before, it could be the X
+  // server's last client, whose going resets the server and closes SDL's connection with it.
+  void* probe = nullptr;
+  if (video && onlyX) {
+    if (!xDisplayOpen(&probe, err, errLen)) return false;
+  }
   // Sound starts on its own: a machine with a display and no sound driver still shows the
   // game (silent), and the sound device's open then says why.
-  if (SDL_Init(want & ~SDL_INIT_AUDIO) != 0) {
+  const bool started = SDL_Init(want & ~SDL_INIT_AUDIO) == 0;
+  xDisplayClose(probe);
+  if (!started) {
     hostMessage(err, errLen, "%s: %s", video ? "--window: no display to open a window on" : "--mic-device: no sound",
                 SDL_GetError());
     return false;
@@ -873,8 +987,8 @@ const LiveControllers kLiveControllersSdl = {controllersOpen, controllersPoll, c
 const LiveCapture kLiveCaptureSdl = {captureOpen, captureListen, captureTake, captureRateNow, captureClose};
 
 extern "C" const LiveSdl* liveSdlDevices() {
-  static const LiveSdl devices = {&kLiveWindowSdl,  &kLiveSoundSdl, &kLiveControllersSdl,
-                                  &kLiveCaptureSdl, liveSdlStart,   liveSdlStop};
+  static const LiveSdl devices = {&kLiveWindowSdl, &kLiveSoundSdl, &kLiveControllersSdl, &kLiveCaptureSdl,
+                                  liveSdlStart,    liveSdlStop,    displayThere};
   return &devices;
 }
 
@@ -918,5 +1032,22 @@ bool liveKeysParse(const char* text, std::vector<LiveKeyPush>* out, char* err, i
     }
     out->push_back({static_cast<u32>(retrace), key, down});
   }
+  return true;
+}
+
+bool liveHoldParse(const char* text, u32* ms, char* err, int errLen) {
+  const size_t length = strnlen(text, 5);
+  u32 n = 0;
+  bool digits = length > 0 && length < 5;
+  for (size_t i = 0; digits && i < length; ++i) {
+    digits = text[i] >= '0' && text[i] <= '9';
+    n = n * 10 + static_cast<u32>(text[i] - '0');
+  }
+  if (!digits || n < 1 || n > kLiveHoldMostMs) {
+    hostMessage(err, errLen, "QUIZ_HOST_LIVE_FRAME_HOLD: '%.8s%s' is not a number of ms from 1 to %u", text,
+                length > 8 ? "..." : "", kLiveHoldMostMs);
+    return false;
+  }
+  *ms = n;
   return true;
 }

@@ -50,6 +50,13 @@ add_test(NAME quizmain.Live.DisplayLostEndsTheRunAsEsc
   COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/live/display_lost.sh $<TARGET_FILE:quizmain>
     ${quizmain_cards}/live-display-lost ${CMAKE_BINARY_DIR}/test-live/display-lost)
 set_tests_properties(quizmain.Live.DisplayLostEndsTheRunAsEsc PROPERTIES TIMEOUT 900 SKIP_RETURN_CODE 77)
+# A reset in a window on X servers that stay up, nothing else connected to them (each resets as
+# its last client goes): the restarted program's window opens again and plays on, every time,
+# quiet and beside busy loops.
+add_test(NAME quizmain.Live.AResetInAWindowPlaysOn
+  COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/live/window_reset.sh $<TARGET_FILE:quizmain>
+    ${quizmain_cards}/live-window-reset ${CMAKE_BINARY_DIR}/test-live/window-reset)
+set_tests_properties(quizmain.Live.AResetInAWindowPlaysOn PROPERTIES TIMEOUT 900 SKIP_RETURN_CODE 77)
 # A sound device that stops taking sound (a FIFO whose reader stops): the program's end is
 # held by its close no more than a few seconds, and a SIGTERM during it ends it with 143.
 add_test(NAME quizmain.Live.StalledSoundDeviceHoldsTheEndAFewSecondsAtMost

@@ -372,30 +372,50 @@ TEST(LiveSound, TheClosePlaysOutTheQueue) {
 // A real-time device (SDL's dummy driver pulls as a sound card does): it starts on the
 // newest of what comes before it, once its lead is queued; fed ahead, it never runs dry
 // (fed far ahead, the oldest is cut); starved, it does, once, and plays again only when the
-// lead is queued anew.
+// lead is queued anew. The device is held (it pulls nothing) while the queue is fed and
+// looked at, so that each look sees the queue at the event it waits for.
 TEST(LiveSound, ARealTimeDeviceRunsDryOnlyWhenStarved) {
   setenv("SDL_AUDIODRIVER", "dummy", 1);
   char err[256] = "";
   ASSERT_TRUE(liveSdlStart(false, true, nullptr, err, sizeof err)) << err;
   ASSERT_TRUE(kLiveSoundSdl.open(32000, 533, err, sizeof err)) << err;
   const std::vector<s16> sound(2 * 6000, 100);
-  auto playOut = [&](u64 down) {
-    for (int i = 0; i < 5000 && kLiveSoundSdl.queued() > down; ++i) SDL_Delay(1);
+  // Until `done` holds: true, the device held on return (five seconds at most).
+  auto heldWhen = [&](const std::function<bool()>& done) {
+    for (int i = 0; i < 5000; ++i) {
+      liveSoundHold(true);
+      if (done()) return true;
+      liveSoundHold(false);
+      SDL_Delay(1);
+    }
+    liveSoundHold(true);
+    return false;
   };
   for (u32 round = 0; round < 2; ++round) {
+    liveSoundHold(true);
     kLiveSoundSdl.play(sound.data(), 6000);
-    EXPECT_LE(kLiveSoundSdl.queued(), 533u + 256u);  // the newest lead beyond the device's buffer
-    playOut(533);                                    // the device has taken its first buffer: it plays
+    const u64 lead = kLiveSoundSdl.queued();
+    EXPECT_LE(lead, 533u + 256u);  // the newest lead beyond the device's buffer
+    liveSoundHold(false);
+    // The device has taken its first buffer: it plays.
+    EXPECT_TRUE(heldWhen([&] { return kLiveSoundSdl.queued() < lead; }));
+    EXPECT_EQ(kLiveSoundSdl.gaps(), round);
     // More than three leads: the oldest is cut down to two.
     kLiveSoundSdl.play(sound.data(), 6000);
     EXPECT_LE(kLiveSoundSdl.queued(), 2u * (533u + 256u));
     EXPECT_EQ(kLiveSoundSdl.cuts(), round + 1);
-    playOut(600);  // fed: more than a device buffer still queued
+    const u64 fed = kLiveSoundSdl.queued();
+    liveSoundHold(false);
+    // Fed: it has taken more and not run dry.
+    EXPECT_TRUE(heldWhen([&] { return kLiveSoundSdl.queued() < fed; }));
     EXPECT_EQ(kLiveSoundSdl.gaps(), round);
-    for (int i = 0; i < 5000 && kLiveSoundSdl.gaps() == round; ++i) SDL_Delay(1);  // starved
+    liveSoundHold(false);
+    // Starved: it runs dry, once.
+    EXPECT_TRUE(heldWhen([&] { return kLiveSoundSdl.gaps() > round; }));
     EXPECT_EQ(kLiveSoundSdl.gaps(), round + 1);
     // Less than the lead: the device waits for it, no gap more.
     kLiveSoundSdl.play(sound.data(), 500);
+    liveSoundHold(false);
     SDL_Delay(100);
     EXPECT_EQ(kLiveSoundSdl.queued(), 500u);
     EXPECT_EQ(kLiveSoundSdl.gaps(), round + 1);
@@ -434,6 +454,25 @@ TEST(LiveKeys, ParseAndRefuse) {
   const std::string endless(kLiveKeysMax + 1, '1');
   EXPECT_FALSE(liveKeysParse(endless.c_str(), &keys, err, sizeof err));
   EXPECT_STREQ(err, "QUIZ_HOST_LIVE_KEYS: longer than 65536 bytes");
+}
+
+// The test rig's hold on each frame: a number of ms from 1 to 1000, and the texts refused.
+TEST(LiveHold, ParseAndRefuse) {
+  struct Case {
+    const char* text;
+    u32 ms;  // 0: refused
+  };
+  const Case cases[] = {{"40", 40}, {"1", 1},  {"1000", 1000}, {"0", 0},     {"1001", 0},
+                        {"", 0},    {"4x", 0}, {"-5", 0},      {"00040", 0}, {"123456789", 0}};
+  for (const Case& c : cases) {
+    u32 ms = 7;
+    char err[256] = "";
+    EXPECT_EQ(liveHoldParse(c.text, &ms, err, sizeof err), c.ms != 0) << c.text;
+    EXPECT_EQ(ms, c.ms ? c.ms : 7u) << c.text;
+    if (!c.ms) {
+      EXPECT_NE(std::strstr(err, "QUIZ_HOST_LIVE_FRAME_HOLD: '"), nullptr) << err;
+    }
+  }
 }
 
 }  // namespace

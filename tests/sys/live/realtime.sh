@@ -1,10 +1,11 @@
 #!/bin/sh
 # A run granted the real-time class that stays behind leaves it: one line, and then none of
 # its threads (the game's, the drawing workers, the sound device's) holds the class. Its
-# frames are made far too slow for the television's pace: every picture is written twice as
-# a PNG file flushed to the disk (--frames-out and the test rig's recording window), and
-# every frame is drawn however late. Skipped where the class is refused, or on one processor,
-# where it is not asked for.
+# frames are made too slow for the television's pace however fast the machine: the test
+# rig's hold takes each frame's input 40 ms late (QUIZ_HOST_LIVE_FRAME_HOLD), more than a
+# field; every picture is written as PNG files (--frames-out and the test rig's recording
+# window), and every frame is drawn however late. Skipped where the class is refused, or on
+# one processor, where it is not asked for.
 # realtime.sh QUIZMAIN CARD_DIR OUT_DIR
 set -e
 quizmain=$1 card=$2 out=$3
@@ -12,7 +13,7 @@ rm -rf "$out" "$card" && mkdir -p "$out/frames" "$out/window" "$card"
 chrt -r 1 true 2>/dev/null || { echo "the real-time class is refused here"; exit 77; }
 [ "$(nproc)" -gt 1 ] || { echo "one processor"; exit 77; }
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
-SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy QUIZ_HOST_WINDOW_RECORD="$out/window" \
+SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy QUIZ_HOST_WINDOW_RECORD="$out/window" QUIZ_HOST_LIVE_FRAME_HOLD=40 \
   "$quizmain" --window --frames 3000 --card "$card" --frames-out "$out/frames" >"$out/summary" 2>"$out/err" &
 pid=$!
 trap 'kill $pid 2>/dev/null || true' EXIT

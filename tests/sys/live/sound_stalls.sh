@@ -4,8 +4,12 @@
 # --frames; at the program's end the device's close is held for good. The program ends all
 # the same: by itself (the status the summary line gives, and one line that the end of the
 # sound is cut), or on a SIGTERM sent once the summary line is out (status 143). Either way
-# the summary line comes once and the audio file is whole and in place. Under SDL's
-# offscreen video driver: no display is needed.
+# the summary line comes once and the audio file is whole and in place. A process ends only
+# once each of its threads has run to its end: during the held close none of the program's
+# threads may be of a priority below the ordinary one (nice above 0, SCHED_BATCH or
+# SCHED_IDLE), which beside busy programs waits seconds for a core and holds the end with it
+# (Mesa's shader-cache thread did); the time from the SIGTERM to the end is printed. Under
+# SDL's offscreen video driver: no display is needed.
 # sound_stalls.sh QUIZMAIN CARD_DIR OUT_DIR
 set -u
 quizmain=$1 card=$2 out=$3
@@ -26,7 +30,7 @@ while read -r how want; do
   mkfifo "$run/device" || exit 1
   sh -c 'head -c 65536 >/dev/null; kill -STOP $$' <"$run/device" &
   reader=$!
-  SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$run/device" \
+  env -u MESA_SHADER_CACHE_DISABLE SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$run/device" \
     "$quizmain" --window --frames 300 --card "$card/$how" --audio-out "$run/sound.wav" >"$run/out" 2>"$run/err" &
   game=$!
   # The summary line (at most 300 s); then the program ends within 30 s, else it is killed
@@ -36,8 +40,17 @@ while read -r how want; do
     kill -0 $game 2>/dev/null || break
     sleep 0.1; n=$((n + 1))
   done
+  # Each thread's nice value and scheduling policy (/proc's stat fields 19 and 41, counted
+  # after the name in parentheses, which may hold blanks).
+  low=$(for task in /proc/$game/task/*; do
+    sed 's/^.*) //' "$task/stat" 2>/dev/null | awk -v name="$(cat "$task/comm" 2>/dev/null)" \
+      '$17 > 0 || $39 == 3 || $39 == 5 { print name " (nice " $17 ", policy " $39 ")" }'
+  done)
+  [ -z "$low" ] || fail "threads below the ordinary priority hold the end: $(echo $low)"
+  signalled=$(date +%s%N)
   [ $how = TERM ] && kill -TERM $game
   wait_end $game || fail "still running 30 s after the summary line: killed"
+  [ $how = TERM ] && echo "$how: ended $(( ($(date +%s%N) - signalled) / 1000000 )) ms after the signal"
   game=
   kill -CONT $reader 2>/dev/null; kill -KILL $reader 2>/dev/null; wait $reader 2>/dev/null; reader=
   echo "$how: status $status; $(cat "$run/out")"

@@ -4,7 +4,9 @@
 # makes the window full screen and a window again, without a window manager and then with
 # one (openbox, where it is installed); the screen is taken with ImageMagick's import.
 # Skipped (77) where Xvfb, xdotool, xwininfo or ImageMagick is missing. The window's frames, recorded as
-# PNGs, tell how far the run is and what the screen should show.
+# PNGs, tell how far the run is and what the screen should show: each step waits on the event
+# it needs (a frame shown, the window where it is asked to be, the window manager running),
+# never on a time, so that a busy machine only makes it slower.
 # xvfb.sh QUIZMAIN FRAME_PROBE CARD_DIR OUT_DIR
 set -e
 quizmain=$1 probe=$2 card=$3 out=$4
@@ -30,8 +32,8 @@ game=$!
 wait_frame() {
   n=0
   until [ -f "$(printf '%s/window/frame%06d.png' "$out" "$1")" ]; do
-    sleep 0.2; n=$((n + 1))
-    [ $n -lt 2000 ] || { echo "frame $1 never shown"; exit 1; }
+    sleep 0.05; n=$((n + 1))
+    [ $n -lt 8000 ] || { echo "frame $1 never shown"; exit 1; }
     kill -0 $game 2>/dev/null || { echo "quizmain ended before frame $1"; exit 1; }
   done
 }
@@ -52,50 +54,71 @@ window_at() {
     awk '/Absolute upper-left X/ { x = $NF } /Absolute upper-left Y/ { y = $NF }
          /Width:/ { w = $NF } /Height:/ { h = $NF } END { print w "x" h "+" x "+" y }'
 }
-# fullscreen_and_back NAME: F11 twice; the screen after each shows the whole picture, on
-# the whole (4:3) screen, then in the window where it was.
+# shown: how many frames the window has shown.
+shown() { ls "$out"/window/frame*.png | wc -l; }
+# wait_window_at WxH+X+Y: until the window lies there (at most 400 s).
+wait_window_at() {
+  n=0
+  until [ "$(window_at)" = "$1" ]; do
+    sleep 0.05; n=$((n + 1))
+    [ $n -lt 8000 ] || { echo "the window never came to $1: it is at $(window_at)"; exit 1; }
+  done
+}
+# fullscreen_and_back NAME: F11 twice; the screen after each (the window where it was asked
+# to be, then 30 frames drawn there) shows the whole picture, on the whole (4:3) screen,
+# then in the window where it was.
 fullscreen_and_back() {
   where=$(window_at)
   press F11
-  wait_frame "$(( $(ls "$out"/window/frame*.png | wc -l) + 30 ))"
+  wait_window_at 800x600+0+0
+  wait_frame "$(( $(shown) + 30 ))"
   import -window root "$out/$1-full.png"
   shows_whole "$out/$1-full.png" 800x600+0+0
   press F11
-  wait_frame "$(( $(ls "$out"/window/frame*.png | wc -l) + 30 ))"
+  wait_window_at "$where"
+  wait_frame "$(( $(shown) + 30 ))"
   import -window root "$out/$1-back.png"
-  [ "$(window_at)" = "$where" ] || { echo "$1: the window came back at $(window_at), not $where"; exit 1; }
   shows_whole "$out/$1-back.png" "$where"
 }
-# press KEY: held a fifth of a second, as a finger does.
+# press KEY: held down for six frames shown, as a finger does.
 press() {
-  xdotool keydown "$1"; sleep 0.2; xdotool keyup "$1"
+  from=$(shown)
+  xdotool keydown "$1"
+  wait_frame $((from + 6))
+  xdotool keyup "$1"
 }
 wait_frame 10
 xdotool search --sync --name '^quizmain$' windowfocus --sync
 # Question 1: down to the lower left answer (the right one), then A (the X key).
 wait_frame 575
 press Down
-wait_frame "$(( $(ls "$out"/window/frame*.png | wc -l) + 20 ))"
+wait_frame "$(( $(shown) + 20 ))"
 import -window root "$out/question.png"
 press x
 # Question 2: START (Enter) opens the pause menu.
 wait_frame 900
 press Return
-shown=$(ls "$out"/window/frame*.png | wc -l)
-wait_frame $((shown + 70))
+wait_frame $(($(shown) + 70))
 import -window root "$out/pause.png"
 # The pause menu holds the picture still while F11 goes to full screen and back.
 fullscreen_and_back bare
 if command -v openbox >/dev/null; then
   openbox >"$out/openbox.log" 2>&1 &
   wm=$!
-  sleep 2
+  # Until the window manager has framed the game's window (EWMH's frame extents on it).
+  n=0
+  until xprop -id "$(xdotool search --name '^quizmain$' | head -n 1)" _NET_FRAME_EXTENTS 2>/dev/null | grep -q '='; do
+    sleep 0.05; n=$((n + 1))
+    [ $n -lt 8000 ] || { echo "openbox never framed the window"; exit 1; }
+  done
   xdotool search --sync --name '^quizmain$' windowactivate --sync
   fullscreen_and_back managed
 else
   echo "no openbox: full screen with a window manager not tried"
 fi
-press Escape
+# Esc ends the run at once: held no longer than its press.
+xdotool keydown Escape
+xdotool keyup Escape
 status=0
 wait $game || status=$?
 game=
