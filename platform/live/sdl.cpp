@@ -1045,7 +1045,7 @@ bool liveHoldParse(const char* text, u32* ms, char* err, int errLen) {
   }
   if (!digits || n < 1 || n > kLiveHoldMostMs) {
     hostMessage(err, errLen, "QUIZ_HOST_LIVE_FRAME_HOLD: '%.8s%s' is not a number of ms from 1 to %u", text,
-                length > 8 ? "..." : "", kLiveHoldMostMs);
+                strnlen(text, 9) > 8 ? "..." : "", kLiveHoldMostMs);
     return false;
   }
   *ms = n;

@@ -473,6 +473,11 @@ TEST(LiveHold, ParseAndRefuse) {
       EXPECT_NE(std::strstr(err, "QUIZ_HOST_LIVE_FRAME_HOLD: '"), nullptr) << err;
     }
   }
+  // A long text is cut to its first 8 bytes, the cut shown.
+  char err[256] = "";
+  u32 ms = 0;
+  EXPECT_FALSE(liveHoldParse("123456789", &ms, err, sizeof err));
+  EXPECT_STREQ(err, "QUIZ_HOST_LIVE_FRAME_HOLD: '12345678...' is not a number of ms from 1 to 1000");
 }
 
 }  // namespace
