@@ -894,10 +894,6 @@ void xDisplayClose(void* held) {
   if (x11) dlclose(x11);
 }
 
-}  // namespace
-
-u32 liveCaptureAsk = 48000;
-
 // Only X given: only SDL's X11 driver is tried (a Wayland one would say its own lines).
 bool onlyXDriver() {
   const char* named = std::getenv("SDL_VIDEODRIVER");
@@ -915,6 +911,10 @@ bool displayThere() {
   const std::string path = wayland[0] == '/' ? wayland : std::string(runtime) + "/" + wayland;
   return socketListens(path.c_str(), path.size(), &why);
 }
+
+}  // namespace
+
+u32 liveCaptureAsk = 48000;
 
 bool liveSdlStart(bool video, bool audio, void (*displayLost)(), char* err, int errLen) {
   const u32 want =
