@@ -434,11 +434,10 @@ int openDisplay(bool restarted, char* err, int errLen) {
   }
   opening = true;
   int opened = 1;
-  if (!sdl->start(asked.window, true, onDisplayLost, err, errLen)) {
+  const bool started = sdl->start(asked.window, true, onDisplayLost, err, errLen);
+  if (!started || (asked.window && !window.open("quizmain", err, errLen))) {
     opened = asked.window && restarted && !sdl->displayThere() ? -1 : 0;
-  } else if (asked.window && !window.open("quizmain", err, errLen)) {
-    opened = restarted && !sdl->displayThere() ? -1 : 0;
-    if (opened == 0) window.close(), sdl->stop();
+    if (started && opened == 0) window.close(), sdl->stop();
   }
   opening = false;
   return opened;
