@@ -11,8 +11,7 @@
 //            otherwise)
 //   written  the game, the drawing and --frames-out writing each frame as a PNG file
 // Each drawing way runs once with the drawing on the game's thread (workers 1) and once
-// with the rasterizer's workers as a run starts with them, all drawing (or as --workers
-// lists), beside each other.
+// with the rasterizer's workers as a run has them (or as --workers lists), beside each other.
 // Goals: window at most 4 ms of wall time a frame at the median and 8 ms at the 99th
 // percentile with every core busy with one other program; drawn (one worker) at most 8 ms
 // a frame at the median; written under 16.7 ms a frame on average.
