@@ -213,6 +213,12 @@ bool openCapture(const char* name, char* err, int errLen) {
   return true;
 }
 
+// The reason in err said on stderr with what follows from it, once: err is left empty.
+void sayAndGoOn(char* err, const char* then) {
+  std::fprintf(stderr, "quizmain: %s: %s\n", err, then);
+  err[0] = '\0';
+}
+
 // The capture device --mic-device names as the microphone in slot 1. The system's default
 // that cannot be opened (a machine without a capture device) leaves slot 1 without a
 // microphone, as a console without one: said once, and the game plays on, as it does
@@ -222,8 +228,7 @@ bool startMicrophone(char* err, int errLen) {
   const bool system = std::strcmp(asked.mic, "default") == 0;
   if (openCapture(system ? nullptr : asked.mic, err, errLen)) return true;
   if (!system) return false;
-  std::fprintf(stderr, "quizmain: %s: the game plays without a microphone\n", err);
-  err[0] = '\0';
+  sayAndGoOn(err, "the game plays without a microphone");
   capture.close();
   capture = kLiveCaptureNull;
   return true;
@@ -522,8 +527,7 @@ bool hostLiveStart(const HostOptions& opts, char* err, int errLen) {
     window = kLiveWindowNull;
     if (!restarted) return false;
     // The run before had frames and outputs: it ends before its first frame, as at a loss.
-    std::fprintf(stderr, "quizmain: %s: the run ends\n", err);
-    err[0] = '\0';
+    sayAndGoOn(err, "the run ends");
     refusedAtStart = true;
     return true;
   }
@@ -547,8 +551,7 @@ bool hostLiveStart(const HostOptions& opts, char* err, int errLen) {
     if (!sound.open(soundRate(), soundLead(), err, errLen)) {
       // A machine without a sound device still plays the game, silent, as a console
       // without speakers does: said once, and the mix still goes to --audio-out.
-      std::fprintf(stderr, "quizmain: %s: the game plays without sound\n", err);
-      err[0] = '\0';
+      sayAndGoOn(err, "the game plays without sound");
       sound = kLiveSoundNull;
     }
     hostSndSetLiveSink(mixToSound);
