@@ -155,9 +155,7 @@ bool readRead(Reader* in, HostRestartRecord::Read* r, size_t most) {
 // /proc/self/stat, after the command's name in parentheses, which may hold anything).
 u64 processStart() {
   std::string stat;
-  const int fd = open("/proc/self/stat", O_RDONLY | O_CLOEXEC);
-  const bool read = fd >= 0 && hostReadOpenedFile(fd, "/proc/self/stat", "process status", 4096, &stat, nullptr, 0);
-  if (fd >= 0) close(fd);
+  const bool read = hostReadWholeFile("/proc/self/stat", "process status", 4096, &stat, nullptr, 0);
   const size_t name = stat.rfind(')');
   if (!read || name == std::string::npos) hostFatal("restart: cannot read this process's start time");
   size_t at = name + 1;
