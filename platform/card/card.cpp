@@ -368,14 +368,6 @@ std::string whyNotMade(const std::string& path, const std::error_code& ec) {
   return ec.message();
 }
 
-// Whether the folder at `dir` is the one slot 0 holds (a link to it): one card is never in
-// two slots at once.
-bool slot0Folder(const std::string& dir) {
-  struct stat at, held;
-  return slots[0].folder.isOpen() && ::stat(dir.c_str(), &at) == 0 && fstat(slots[0].folder.fd(), &held) == 0 &&
-         hostSameFile(at, held);
-}
-
 }  // namespace
 
 // ---- Host controls ------------------------------------------------------------------
@@ -427,7 +419,8 @@ void hostCardSetRoot(const char* dir) {
     abandonJob(&slots[i], CARD_RESULT_NO_CARD);
     slots[i].device = Device::None;
     slots[i].folder.close();
-    if (i == 1 && slot0Folder(slotDir(1))) {
+    // One card is never in two slots at once: slot 1's folder may be slot 0's (a link to it).
+    if (i == 1 && slots[0].folder.isAt(slotDir(1))) {
       OSReport("card: slot 1 left empty, %s is the same folder as slot 0\n", slotDir(1).c_str());
     } else if (cardstore::exists(slotDir(i))) {
       const cardstore::Failure failure = insertCard(&slots[i], nullptr);

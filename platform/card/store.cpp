@@ -388,13 +388,16 @@ Folder& Folder::operator=(Folder&& other) noexcept {
   return *this;
 }
 
+bool Folder::isAt(const std::string& dir) const {
+  struct stat now, held;
+  return fd_ >= 0 && ::stat(dir.c_str(), &now) == 0 && fstat(fd_, &held) == 0 && hostSameFile(now, held);
+}
+
 // Opened for reading when it may be (a lock needs that), else as a path only. The
 // descriptor is closed on exec but by a restart, which hands the folder over to the program
 // run again, lock and all (hostCardHeldFolders): the card stays the run's throughout.
 int Folder::open(const std::string& dir) {
-  struct stat now, held;
-  if (fd_ >= 0 && path_ == dir && ::stat(dir.c_str(), &now) == 0 && fstat(fd_, &held) == 0 && hostSameFile(now, held))
-    return 0;
+  if (path_ == dir && isAt(dir)) return 0;
   close();
   int fd = hostRestartFolder(dir);
   if (fd >= 0) {

@@ -77,6 +77,8 @@ class Folder {
   int lock();
   void close();
   bool isOpen() const { return fd_ >= 0; }
+  // Whether the folder at `dir` now is the one open here (by any path to it).
+  bool isAt(const std::string& dir) const;
   bool locked() const { return locked_; }
   int fd() const { return fd_; }
   const std::string& path() const { return path_; }

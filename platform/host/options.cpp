@@ -166,9 +166,10 @@ bool audioOutNamed(const HostOptions& o, char* err, int errLen) {
       return false;
     }
   }
+  // A card folder there is: a run without one is refused before this.
   const char* card = o.card ? o.card : hostCardDefaultRoot();
-  for (int chan = 0; card && chan < 2; ++chan) {
-    if (hostCardWritesName(audio.name) && inFolder(audio, hostCardSlotFolder(card, chan))) {
+  for (int chan = 0; hostCardWritesName(audio.name) && chan < 2; ++chan) {
+    if (inFolder(audio, hostCardSlotFolder(card, chan))) {
       hostMessage(err, errLen, "%s: --audio-out would overwrite the memory cards' file slot%d/%s", o.audioOut, chan,
                   audio.name.c_str());
       return false;

@@ -145,19 +145,16 @@ void writeRead(Writer* w, const HostRestartRecord::Read& r) {
   w->str(r.bytes);
 }
 
-bool readRead(Reader* in, HostRestartRecord::Read* r, size_t most) {
+void readRead(Reader* in, HostRestartRecord::Read* r, size_t most) {
   r->path = in->str(kPathMost);
   r->bytes = in->str(most);
-  return in->ok();
 }
 
 // The start time of this process, in clock ticks after the boot (field 22 of
 // /proc/self/stat, after the command's name in parentheses, which may hold anything).
 u64 processStart() {
   std::string stat;
-  const int fd = open("/proc/self/stat", O_RDONLY | O_CLOEXEC);
-  const bool read = fd >= 0 && hostReadOpenedFile(fd, "/proc/self/stat", "process status", 4096, &stat, nullptr, 0);
-  if (fd >= 0) close(fd);
+  const bool read = hostReadWholeFile("/proc/self/stat", "process status", 4096, &stat, nullptr, 0);
   const size_t name = stat.rfind(')');
   if (!read || name == std::string::npos) hostFatal("restart: cannot read this process's start time");
   size_t at = name + 1;
@@ -166,12 +163,10 @@ u64 processStart() {
   return std::strtoull(stat.c_str() + at + 1, nullptr, 10);
 }
 
-struct Taken {
-  std::optional<HostRestartRecord> record;
-};
-Taken& taken() {
-  static Taken t;
-  return t;
+// The record taken, until hostRestartSettle.
+std::optional<HostRestartRecord>& taken() {
+  static std::optional<HostRestartRecord> record;
+  return record;
 }
 
 // Whether the folder's descriptor is open on the folder the record names.
@@ -338,13 +333,13 @@ BOOL hostRestartTake(char* err, int errLen) {
   for (const HostRestartRecord::Folder& f : r.folders) fcntl(f.fd, F_SETFD, FD_CLOEXEC);
   hostOsSetRestartCode(r.resetCode);
   hostStopSignalsHeldByRestart(r.stopsHeld);
-  taken().record = std::move(r);
+  taken() = std::move(r);
   return TRUE;
 }
 
 const HostRestartRecord* hostRestarted() {
-  const Taken& t = taken();
-  return t.record ? &*t.record : nullptr;
+  const std::optional<HostRestartRecord>& r = taken();
+  return r ? &*r : nullptr;
 }
 
 bool hostRestartRead(HostRestartRecord::Read HostRestartRecord::*which, const char* path, std::string* bytes) {
@@ -355,9 +350,9 @@ bool hostRestartRead(HostRestartRecord::Read HostRestartRecord::*which, const ch
 }
 
 int hostRestartFolder(const std::string& dir) {
-  Taken& t = taken();
-  if (!t.record) return -1;
-  std::vector<HostRestartRecord::Folder>& folders = t.record->folders;
+  std::optional<HostRestartRecord>& r = taken();
+  if (!r) return -1;
+  std::vector<HostRestartRecord::Folder>& folders = r->folders;
   struct stat now;
   for (auto it = folders.begin(); it != folders.end(); ++it) {
     if (it->path != dir || stat(dir.c_str(), &now) != 0 || now.st_dev != it->device || now.st_ino != it->inode)
@@ -370,8 +365,8 @@ int hostRestartFolder(const std::string& dir) {
 }
 
 void hostRestartSettle() {
-  Taken& t = taken();
-  if (!t.record) return;
-  for (const HostRestartRecord::Folder& f : t.record->folders) close(f.fd);
-  t.record.reset();
+  std::optional<HostRestartRecord>& r = taken();
+  if (!r) return;
+  for (const HostRestartRecord::Folder& f : r->folders) close(f.fd);
+  r.reset();
 }

@@ -48,6 +48,12 @@ bool headTable(s32 grpNum, Table* t) {
   return true;
 }
 
+// Whether the table (its size is entry 0, which is at hand) holds entry `last`.
+bool tableHolds(const Table& t, s64 last) {
+  u32 tableBytes = 0;
+  return t.entry(0, &tableBytes) && 4 * (last + 1) <= static_cast<s64>(tableBytes);
+}
+
 // Why entry `last` of a disc group's table is not at hand: the file ends before it though
 // the table (its size is entry 0) holds it, or the file is empty; nullptr when the table has
 // no such entry.
@@ -55,7 +61,7 @@ const char* missingEntryReason(const Table& t, u32 fileBytes, s64 last) {
   if (fileBytes == 0) return "the file is empty";
   u32 tableBytes = 0;
   if (!t.entry(0, &tableBytes)) return "the file ends inside its offset table";
-  if (4 * (last + 1) > static_cast<s64>(tableBytes)) return nullptr;
+  if (!tableHolds(t, last)) return nullptr;
   return 4 * (last + 1) > static_cast<s64>(fileBytes) ? "the file ends inside its offset table" : nullptr;
 }
 
@@ -151,12 +157,6 @@ constexpr const char* kPastTable = "past the end of its offset table";
 // Why offsets that decrease are refused: an entry of 0 is the padding after the end
 // marker's entry (no item starts at the table), so the item lies past the table's end.
 const char* decreaseReason(u32 next) { return next == 0 ? kPastTable : "its offsets decrease"; }
-
-// Whether the table (its size is entry 0, which is at hand) holds entry `last`.
-bool tableHolds(const Table& t, s64 last) {
-  u32 tableBytes = 0;
-  return t.entry(0, &tableBytes) && 4 * (last + 1) <= static_cast<s64>(tableBytes);
-}
 
 }  // namespace
 
