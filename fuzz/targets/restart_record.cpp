@@ -27,6 +27,7 @@ std::vector<fuzz::Bytes> seeds() {
   r.endStatus = 2;
   r.stopsHeld = 1u << SIGTERM;
   r.live = {1, 2, 3, true};
+  r.liveHeld = {true, false};
   r.audio = {"out.wav.Abc123.part", 2049, 99, 1000};
   r.pads = {"round.pads", "100 0 B+X+START\n180 0 -\nrestart\n"};
   r.mic = {"/dev/stdin", std::string("\x01\x00\xff\x7f", 4)};

@@ -231,6 +231,7 @@ void hostRestartHandOver(u32 resetCode, u32 stopsHeld) {
   r.stopsHeld = stopsHeld;
   // The summary's late frames and sound gaps and cuts count the whole run.
   r.live = hostLiveCounts();
+  r.liveHeld = hostLiveHeld();
   // The sound up to the end of the last whole frame: the next run's frame 1 follows it.
   // (A sound time past what any audio file holds is one it has stopped at.)
   if (HostSndWavHandOver audio = hostSndWavHandOver(hostFrameEndTime()); !audio.writing.empty()) {
@@ -252,6 +253,7 @@ void continueRun(const HostRestartRecord* r) {
   hostFramesRunContinue(r ? r->frames : 0);
   if (r && r->endStatus >= 0) hostEndWithStatus(r->endStatus);
   hostLiveCountsContinue(r ? r->live : HostLiveCounts{});
+  hostLiveHeldContinue(r ? r->liveHeld : HostLiveHeld{});
 }
 
 }  // namespace

@@ -3,10 +3,10 @@
 // (its id and start time, which an exec keeps), so that a run started by anything but this
 // process's own restart is refused, whatever its environment holds.
 //
-// Layout (numbers little-endian): "QZRESTRT", u32 version 2; u64 pid, u64 start time; u32
+// Layout (numbers little-endian): "QZRESTRT", u32 version 3; u64 pid, u64 start time; u32
 // part, u32 reset code; u64 frames; u32 end status (two's complement); u32 stop signals
 // held (bit 1 << signal: SIGHUP, SIGINT, SIGTERM); u8 live, u64 late,
-// gaps, cuts; the audio file: str writing, u64 device, u64 inode, u64 played; the pad script,
+// gaps, cuts; u8 live play held (bit 0 the player's pads, bit 1 full screen); the audio file: str writing, u64 device, u64 inode, u64 played; the pad script,
 // the microphone's sound, the settings: str path, str bytes each; u8 settings named; u32
 // folders, then each: u32 slot, u32 descriptor, u64 device, u64 inode, str path. A str is a
 // u32 length and that many bytes. Nothing follows.
@@ -30,7 +30,7 @@
 namespace {
 
 constexpr char kMagic[8] = {'Q', 'Z', 'R', 'E', 'S', 'T', 'R', 'T'};
-constexpr u32 kVersion = 2;
+constexpr u32 kVersion = 3;
 // A record's bounds: what a run can hold (counts far past what a run of 60 frames a second
 // reaches).
 constexpr u32 kPartsMost = 1u << 30;
@@ -123,6 +123,7 @@ const char* recordFault(const HostRestartRecord& r) {
   const HostLiveCounts& l = r.live;
   if (l.late > kCountMost || l.gaps > kCountMost || l.cuts > kCountMost || (!l.any && (l.late || l.gaps || l.cuts)))
     return "live counts out of range";
+  if (!l.any && (r.liveHeld.player || r.liveHeld.fullscreen)) return "live play held in a run not live";
   const HostSndWavHandOver& a = r.audio;
   if (!pathValid(a.writing) || (a.writing.empty() ? (a.device || a.inode || a.played != -1)
                                                   : (a.played < 0 || a.played > kHostRestartPlayedMost)))
@@ -236,6 +237,7 @@ std::string hostRestartRecordBytes(const HostRestartRecord& r) {
   w.u64v(r.live.late);
   w.u64v(r.live.gaps);
   w.u64v(r.live.cuts);
+  w.u8v(static_cast<u8>((r.liveHeld.player ? 1 : 0) | (r.liveHeld.fullscreen ? 2 : 0)));
   w.str(r.audio.writing);
   w.u64v(r.audio.device);
   w.u64v(r.audio.inode);
@@ -271,6 +273,8 @@ bool hostRestartRecordParse(const void* data, size_t size, HostRestartRecord* ou
   r.stopsHeld = in.u32v();
   const u8 live = in.u8v();
   r.live = {in.u64v(), in.u64v(), in.u64v(), live == 1};
+  const u8 held = in.u8v();
+  r.liveHeld = {(held & 1) != 0, (held & 2) != 0};
   r.audio.writing = in.str(kPathMost);
   r.audio.device = in.u64v();
   r.audio.inode = in.u64v();
@@ -292,7 +296,7 @@ bool hostRestartRecordParse(const void* data, size_t size, HostRestartRecord* ou
   }
   if (!in.ok()) return fail(why, "cut short");
   if (in.left() != 0) return fail(why, "bytes after its end");
-  if (live > 1 || named > 1) return fail(why, "a flag out of range");
+  if (live > 1 || named > 1 || held > 3) return fail(why, "a flag out of range");
   if (const char* fault = recordFault(r); *fault) return fail(why, fault);
   *out = std::move(r);
   return true;

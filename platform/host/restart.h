@@ -26,6 +26,7 @@ struct HostRestartRecord {
   s32 endStatus = -1;  // the status they are to end with (-1: none)
   u32 stopsHeld = 0;   // the stop signals held across the exec (bit 1 << signal)
   HostLiveCounts live;
+  HostLiveHeld liveHeld;
   HostSndWavHandOver audio;  // writing empty: no audio file
   // What the run read once, as it holds it: the path it came from (empty: none) and its bytes.
   struct Read {

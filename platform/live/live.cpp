@@ -68,6 +68,8 @@ LiveInput input;
 LivePort applied[PAD_MAX_CONTROLLERS];
 bool micButton = false;
 bool playerTookOver = false;  // a key or a controller was touched: the pad script has ended
+bool fullscreen = false;      // the window is full screen
+HostLiveHeld heldBefore;      // as the run before a restart left them
 
 // Pacing (LivePace): the run's schedule of frame ends.
 LivePace pacer;
@@ -421,7 +423,7 @@ void stopAll() {
   resamplerRate = 0;
   input = LiveInput{};
   for (LivePort& p : applied) p = LivePort{};
-  micButton = playerTookOver = micOpen = micPresent = listening = everyPicture = false;
+  micButton = playerTookOver = fullscreen = micOpen = micPresent = listening = everyPicture = false;
   drawing = drawnLast = true;
   pacer = LivePace{};
   lateFrames = 0;
@@ -545,6 +547,13 @@ bool hostLiveStart(const HostOptions& opts, char* err, int errLen) {
     stopAll();
     return false;
   }
+  // A restarted program goes on as the player left the run: the pad script stays ended, the
+  // window full screen.
+  if (heldBefore.player) {
+    playerTookOver = true;
+    hostPadScriptStop();
+  }
+  if (heldBefore.fullscreen && asked.window) fullscreen = window.toggleFullscreen();
   if (asked.window) {
     everyPicture = record || opts.framesOut;
     sound = *sdl->sound;
@@ -599,7 +608,7 @@ bool hostLiveFrameEnd() {
   // reads it.
   windowWorkBegin();
   controllers.poll(&input);
-  for (; input.fullscreenToggles > 0; --input.fullscreenToggles) window.toggleFullscreen();
+  for (; input.fullscreenToggles > 0; --input.fullscreenToggles) fullscreen = window.toggleFullscreen();
   // A quit that came of the display going (a Wayland compositor's connection closed).
   if (input.quit && window.gone()) displayGone = true;
   windowWorkEnd();
@@ -633,6 +642,10 @@ HostLiveCounts hostLiveCounts() {
 }
 
 void hostLiveCountsContinue(const HostLiveCounts& before) { countsBefore = before; }
+
+HostLiveHeld hostLiveHeld() { return {playerTookOver, fullscreen}; }
+
+void hostLiveHeldContinue(const HostLiveHeld& before) { heldBefore = before; }
 
 const char* hostLiveSummary() {
   const HostLiveCounts c = hostLiveCounts();

@@ -39,5 +39,13 @@ struct HostLiveCounts {
 };
 HostLiveCounts hostLiveCounts();
 void hostLiveCountsContinue(const HostLiveCounts& before);
+// What else of live play a restart carries: the pads the player's (a key or a controller
+// touched: the pad script ended) and the window full screen. A restarted program's window
+// opens as the run before left it.
+struct HostLiveHeld {
+  bool player = false, fullscreen = false;
+};
+HostLiveHeld hostLiveHeld();
+void hostLiveHeldContinue(const HostLiveHeld& before);
 // A pad's motor command, as PADControlAllMotors hands it to a plugged controller.
 void hostLiveRumble(int port, u32 command);

@@ -490,7 +490,10 @@ bool controllersOpen(char* err, int errLen) {
   holdMs = 0;
   if (const char* text = std::getenv("QUIZ_HOST_LIVE_FRAME_HOLD"); text && !liveHoldParse(text, &holdMs, err, errLen))
     return false;
-  if (const char* text = std::getenv("QUIZ_HOST_LIVE_KEYS")) return liveKeysParse(text, &pushed, err, errLen);
+  // The rig's presses are a player's, made once in the run: a restarted program (frames
+  // run before it) makes none of them again.
+  if (const char* text = std::getenv("QUIZ_HOST_LIVE_KEYS"); text && hostFramesRun() == 0)
+    return liveKeysParse(text, &pushed, err, errLen);
   return true;
 }
 

@@ -30,6 +30,7 @@ HostRestartRecord fullRecord() {
   r.endStatus = 2;
   r.stopsHeld = (1u << SIGINT) | (1u << SIGTERM);
   r.live = {4, 5, 6, true};
+  r.liveHeld = {true, true};
   r.audio = {"out.wav.Abc123.part", 2049, 99, 1000};
   r.pads = {"round.pads", std::string("100 0 A\n\0restart\n", 18)};
   r.mic = {"/dev/stdin", std::string("\x01\x00\xff\x7f", 4)};
@@ -83,6 +84,7 @@ TEST(RestartRecord, ReadsBackWhatItWrites) {
   EXPECT_EQ(back.audio.played, 1000);
   EXPECT_EQ(back.pads.bytes, r.pads.bytes);
   EXPECT_EQ(back.folders[1].path, "card/slot1");
+  EXPECT_TRUE(back.liveHeld.player && back.liveHeld.fullscreen);
   r.audio.writing = std::string(PATH_MAX - 1, 'd') + "/" + std::string(NAME_MAX, 'n');  // a .part in a deep folder
   EXPECT_TRUE(parses(hostRestartRecordBytes(r)));
   EXPECT_TRUE(parses(hostRestartRecordBytes([] {
@@ -111,6 +113,11 @@ TEST(RestartRecord, RefusesEveryValueOutOfRange) {
       {"counts of no live run",
        [](HostRestartRecord& r) {
          r.live = {1, 0, 0, false};
+       }},
+      {"a full screen of no live run",
+       [](HostRestartRecord& r) {
+         r.live = {};
+         r.liveHeld.fullscreen = true;
        }},
       {"sound time past a day", [](HostRestartRecord& r) { r.audio.played = kHostRestartPlayedMost + 1; }},
       {"negative sound time", [](HostRestartRecord& r) { r.audio.played = -1; }},

@@ -68,6 +68,12 @@ add_test(NAME quizmain.Live.F11TogglesFullScreen
   COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/live/fullscreen.sh $<TARGET_FILE:quizmain>
     ${quizmain_cards}/live-fullscreen ${CMAKE_BINARY_DIR}/test-live/fullscreen)
 set_tests_properties(quizmain.Live.F11TogglesFullScreen PROPERTIES TIMEOUT 120)
+# A reset keeps the player's window: full screen, and the pads the player's once touched.
+add_test(NAME quizmain.Live.AResetKeepsThePlayersWindow
+  COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/live/reset_keeps_player.sh $<TARGET_FILE:quizmain>
+    ${CMAKE_SOURCE_DIR}/tools/demodisc/demo_round.pads ${quizmain_cards}/live-reset-keeps-player
+    ${CMAKE_BINARY_DIR}/test-live/reset-keeps-player)
+set_tests_properties(quizmain.Live.AResetKeepsThePlayersWindow PROPERTIES TIMEOUT 300)
 # A display and no sound driver: the window plays silent, said once, and the run ends as
 # --frames says.
 add_test(NAME quizmain.Live.WindowWithoutSoundPlaysSilent
