@@ -7,9 +7,10 @@
 # times, on a quiet machine and then beside one busy loop a core: each ends at its frame limit
 # with status 0 and its restarts said, no line that the display has gone or cannot be opened.
 # Two of the four reach their server through x_resets.py, which makes the reset's hang-up
-# certain: it hangs up on the first connection after the last one closed (at the restart's
-# exec, and wherever the program's own connections all close). Skipped (77) where Xvfb or
-# python3 is missing.
+# certain: when the last client has closed (at the restart's exec, and wherever the
+# program's own connections all close) it hangs up on the connections not yet set up and on
+# the next one, as a resetting server does; so each restart meets one hang-up at least.
+# Skipped (77) where Xvfb or python3 is missing.
 # window_reset.sh QUIZMAIN CARD_DIR OUT_DIR
 set -u
 quizmain=$1 card=$2 out=$3
@@ -90,6 +91,7 @@ for load in quiet busy; do
     if [ $i -gt 2 ]; then
       hangups=$(grep -c '^hung up' "$run/resets")
       echo "$load $i: $hangups connections hung up on"
+      # One a restart at least: the restarted program's first connection.
       [ "$hangups" -ge 3 ] || { echo "$load $i: the restarts' connections were not hung up on"; failed=1; }
     fi
   done
