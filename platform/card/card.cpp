@@ -357,17 +357,6 @@ std::string whyNoFolder(const std::string& path) {
   return std::string("cannot be looked at: ") + std::strerror(error);
 }
 
-// Why the folder `path` and those above it cannot be made: a link to nothing on the way is
-// named (making a folder there fails as for a thing that is there), else the system's words.
-std::string whyNotMade(const std::string& path, const std::error_code& ec) {
-  for (std::filesystem::path p(path); p.has_relative_path(); p = p.parent_path()) {
-    struct stat st;
-    if (::lstat(p.c_str(), &st) == 0 && S_ISLNK(st.st_mode) && ::stat(p.c_str(), &st) != 0 && errno == ENOENT)
-      return p.string() + " is a link to nothing";
-  }
-  return ec.message();
-}
-
 }  // namespace
 
 // ---- Host controls ------------------------------------------------------------------
@@ -412,7 +401,7 @@ void hostCardSetRoot(const char* dir) {
   if (!cardstore::exists(slotDir(0)) && !cardstore::exists(slotDir(1)) && !present(slotDir(0)) &&
       (std::filesystem::create_directories(slotDir(0), ec), ec)) {
     OSReport("card: slot 0 left empty, %s cannot be made: %s\n", slotDir(0).c_str(),
-             whyNotMade(slotDir(0), ec).c_str());
+             hostWhyNotMade(slotDir(0), ec).c_str());
   }
   for (s32 i = 0; i < 2; ++i) {
     slots[i].mounted = false;

@@ -1,6 +1,6 @@
 // Reading the files named on quizmain's command line: a folder, a missing file, one that
 // cannot be read or one larger than its kind may be (a file can be /dev/zero) is refused
-// with a one-line reason, never an exception.
+// with a one-line reason, never an exception. And why a folder cannot be made.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "platform/host/internal.h"
@@ -108,4 +109,13 @@ bool hostReadRegularFileAt(int folderFd, const std::string& name, const char* pa
     ok = hostReadOpenedFile(fd, path, what, maxBytes, out, err, errLen);
   ::close(fd);
   return ok;
+}
+
+std::string hostWhyNotMade(const std::string& path, const std::error_code& ec) {
+  for (std::filesystem::path p(path); p.has_relative_path(); p = p.parent_path()) {
+    struct stat st;
+    if (::lstat(p.c_str(), &st) == 0 && S_ISLNK(st.st_mode) && ::stat(p.c_str(), &st) != 0 && errno == ENOENT)
+      return p.string() + " is a link to nothing";
+  }
+  return ec.message();
 }

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <functional>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "common/types.h"
@@ -71,6 +72,10 @@ bool hostReadRegularFileAt(int folderFd, const std::string& name, const char* pa
                            std::string* out, char* err, int errLen);
 // The same refusal for a missing or folder path, without reading.
 bool hostCheckReadable(const char* path, const char* what, char* err, int errLen);
+// Why the folder `path` and those above it cannot be made (`ec`, from making them): a link to
+// nothing on the way is named ("DIR is a link to nothing": making a folder there fails as
+// for a thing that is there), else the system's words.
+std::string hostWhyNotMade(const std::string& path, const std::error_code& ec);
 // Writes all of `bytes` to the open file `fd`, at its offset, a write cut by a signal taken
 // up again: 0, or the errno value (ENOSPC for a write that takes nothing).
 int hostWriteAll(int fd, const void* bytes, size_t size);

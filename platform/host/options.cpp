@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -107,19 +108,49 @@ int runPart = 0;
 namespace fs = std::filesystem;
 
 // Where the audio file, or another file the run writes, is put in place: its folder (links
-// in it resolved, a part of it not made yet as written) and its name in that folder.
+// in it followed, a part of it not made yet as written) and its name in that folder.
 struct Place {
   fs::path folder;
   std::string name;
 };
 
+// The absolute path `p`, its links followed as the kernel will follow them once the run has
+// made what they lead to: a link to nothing yet too, to what it names (relative to its own
+// folder); a part not made yet as written ("a/.." too). Past 40 links, where the kernel gives
+// ELOOP (and the writer is refused), the rest is taken as written.
+fs::path followed(const fs::path& p) {
+  std::vector<fs::path> rest(p.begin(), p.end());
+  std::reverse(rest.begin(), rest.end());
+  fs::path at = "/";
+  for (int links = 0; !rest.empty();) {
+    const fs::path part = rest.back();
+    rest.pop_back();
+    if (part.empty() || part == "/" || part == ".") continue;
+    if (part == "..") {
+      at = at.parent_path();
+      continue;
+    }
+    struct stat st;
+    char to[PATH_MAX];
+    const fs::path next = at / part;
+    const ssize_t n =
+        links < 40 && lstat(next.c_str(), &st) == 0 && S_ISLNK(st.st_mode) ? readlink(next.c_str(), to, sizeof to) : -1;
+    if (n <= 0 || n == static_cast<ssize_t>(sizeof to)) {
+      at = next;
+      continue;
+    }
+    ++links;
+    const fs::path target(std::string(to, static_cast<size_t>(n)));
+    if (target.is_absolute()) at = "/";
+    for (auto it = target.end(); it != target.begin();) rest.push_back(*--it);
+  }
+  return at;
+}
+
 Place placeOf(const std::string& path) {
   const fs::path p(path);
   std::error_code ec;
-  fs::path folder = fs::weakly_canonical(fs::absolute(p.has_parent_path() ? p.parent_path() : fs::path("."), ec), ec);
-  folder = folder.lexically_normal();  // "a/.." of a part not made yet: as it will be
-  if (!folder.has_filename() && folder.has_relative_path()) folder = folder.parent_path();  // no trailing '/'
-  return {folder, p.filename().string()};
+  return {followed(fs::absolute(p.has_parent_path() ? p.parent_path() : fs::path("."), ec)), p.filename().string()};
 }
 
 // Whether `place` is in the folder `dir`: the same folder (device and inode) where both are
@@ -267,6 +298,9 @@ BOOL hostSetOptions(const HostOptions& opts, char* err, int errLen) {
     ~Settle() { hostRestartSettle(); }
   } settle;
   continueRun(r);
+  // The drawing workers' count decided now, so that a QUIZ_DRAW_WORKERS that is not one is
+  // said in every run, not only in one that draws (the workers start at the first primitive).
+  hostGxDrawWorkers();
   if (opts.mic) {
     // The runner's microphone: plugged into slot 1, hearing the file and then a quiet room.
     if (!hostMicLoadWav(opts.mic, FALSE, err, errLen)) return FALSE;
@@ -285,7 +319,8 @@ BOOL hostSetOptions(const HostOptions& opts, char* err, int errLen) {
     std::error_code ec;
     std::filesystem::create_directories(opts.framesOut, ec);
     if (ec) {
-      hostMessage(err, errLen, "%s: cannot make the frames folder: %s", opts.framesOut, ec.message().c_str());
+      hostMessage(err, errLen, "%s: cannot make the frames folder: %s", opts.framesOut,
+                  hostWhyNotMade(opts.framesOut, ec).c_str());
       return FALSE;
     }
     hostFramesOutSet(opts.framesOut, static_cast<u32>(opts.framesEvery));

@@ -47,6 +47,9 @@ set(audio_out_cases
   "frame-link|^quizmain: [^\n]*/out.wav: --audio-out would overwrite a frame --frames-out writes\nstatus 2\nout.wav is a link\nfolder: out.wav \n$"
   "settings-unmade|^quizmain: [^\n]*/out.wav: --audio-out would overwrite the file --settings names\nstatus 2\nfolder: \n$"
   "card-fresh|^quizmain: [^\n]*/card/slot0/card.txt: --audio-out would overwrite the memory cards' file slot0/card.txt\nstatus 2\nfolder: \n$"
+  # The same named through a link to the folder the run makes: the link followed.
+  "card-link|^quizmain: [^\n]*/L/card.txt: --audio-out would overwrite the memory cards' file slot0/card.txt\nstatus 2\nfolder: L \n$"
+  "frame-folder-link|^quizmain: [^\n]*/A/frame000010.png: --audio-out would overwrite a frame --frames-out writes\nstatus 2\nfolder: A \n$"
   # A name that could never be put in place is refused before the run, not after it.
   "name-300|^quizmain: [^\n]*/a+\\.wav: --audio-out names a file of 300 bytes, more than a name in its folder may hold \\(255\\)\nstatus 2\nfolder: \n$"
   "stdout-file|^stdout: quizmain: /dev/stdout: --audio-out would overwrite the file stdout goes to\nstatus 2\nfolder: stdout \n$"

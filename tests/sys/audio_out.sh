@@ -27,6 +27,8 @@
 #   settings-unmade  the --settings file, not there yet
 #   name-300     a name of 300 bytes, more than a folder's entry takes
 #   card-fresh   the card.txt of a card folder not made yet
+#   card-link, frame-folder-link  card.txt, a frame, named through a link to the slot
+#             folder, the frames folder, not made yet
 #   stdout-file  the audio file is /dev/stdout, and stdout goes to a file
 set -u
 . "$(dirname "$0")/run_helpers.sh"
@@ -158,6 +160,10 @@ os.kill(pid, signal.SIGCONT)' $pid
     wav=$work/$(printf 'a%.0s' $(seq 296)).wav
     run --frames 10 2>&1 ;;
   card-fresh) wav=$work/card/slot0/card.txt && run --frames 20 --card "$work/card" 2>&1 ;;
+  card-link) ln -s card/slot0 "$work/L" && wav=$work/L/card.txt && run --frames 40 --card "$work/card" 2>&1 ;;
+  frame-folder-link)
+    ln -s new "$work/A" && wav=$work/A/frame000010.png &&
+      run --frames 40 --frames-out "$work/new" --frames-every 10 2>&1 ;;
   stdout-file)
     "$quizmain" --card "$card" --frames 10 --audio-out /dev/stdout >"$work/stdout" 2>&1
     status=$?

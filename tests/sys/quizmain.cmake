@@ -60,18 +60,36 @@ foreach(opt pads settings)
     TIMEOUT 60 PASS_REGULAR_EXPRESSION "^quizmain: /dev/zero: cannot read the [a-z ]+: it holds more than [0-9]+ [KM]B\n$")
 endforeach()
 
-# A frames folder that is a file: one line, status 2, not a failed write every frame.
-add_test(NAME quizmain.FramesOutOnAFileExitsTwo
-  COMMAND sh -c "$<TARGET_FILE:quizmain> --frames 10 --card ${quizmain_cards}/framesfile --frames-out ${CMAKE_CURRENT_LIST_FILE} 2>&1; test $? -eq 2")
-set_tests_properties(quizmain.FramesOutOnAFileExitsTwo PROPERTIES
-  PASS_REGULAR_EXPRESSION "^quizmain: [^\n]*quizmain.cmake: cannot make the frames folder: Not a directory\n$")
+# A frames folder that cannot be made: one line, status 2, not a failed write every frame (a
+# file in its place; a link to nothing, named as one).
+set(frames_out_cases
+  "file|${CMAKE_CURRENT_LIST_FILE}|[^\n]*quizmain.cmake: cannot make the frames folder: Not a directory"
+  "dangling|dangling|[^\n]*dangling: cannot make the frames folder: [^\n]*dangling is a link to nothing")
+foreach(c IN LISTS frames_out_cases)
+  string(REPLACE "|" ";" c "${c}")
+  list(GET c 0 name)
+  list(GET c 1 dir)
+  list(GET c 2 expected)
+  set(work ${CMAKE_BINARY_DIR}/test-frames-out/${name})
+  add_test(NAME quizmain.FramesOutRefused.${name}
+    COMMAND sh -c "rm -rf ${work} && mkdir -p ${work} && cd ${work} && ln -s nothing dangling && $<TARGET_FILE:quizmain> --frames 10 --card ${quizmain_cards}/frames-${name} --frames-out ${dir} 2>&1; test $? -eq 2")
+  set_tests_properties(quizmain.FramesOutRefused.${name} PROPERTIES PASS_REGULAR_EXPRESSION "^quizmain: ${expected}\n$")
+endforeach()
 
 # QUIZ_DRAW_WORKERS that is not a count of workers: one line naming it and the count used
-# instead; the run draws as without it.
-foreach(value 0 abc 99999 -1 "1,")
+# instead, in a run that draws nothing as in one that draws (.draws); the run draws as
+# without it.
+foreach(case 0 abc 99999 -1 "1," "abc|draws")
+  string(REPLACE "|" ";" case "${case}")
+  list(GET case 0 value)
   string(MAKE_C_IDENTIFIER "${value}" id)
+  set(draws "")
+  if(case MATCHES "draws")
+    set(id ${id}.draws)
+    set(draws "--frames-out ${CMAKE_BINARY_DIR}/test-draw-workers/${id}")
+  endif()
   add_test(NAME quizmain.DrawWorkersNotACount.${id}
-    COMMAND sh -c "QUIZ_DRAW_WORKERS='${value}' $<TARGET_FILE:quizmain> --frames 3 --card ${quizmain_cards}/workers${id} --frames-out ${CMAKE_BINARY_DIR}/test-draw-workers/${id} 2>&1 >/dev/null; echo status $?")
+    COMMAND sh -c "QUIZ_DRAW_WORKERS='${value}' $<TARGET_FILE:quizmain> --frames 3 --card ${quizmain_cards}/workers${id} ${draws} 2>&1 >/dev/null; echo status $?")
   set_tests_properties(quizmain.DrawWorkersNotACount.${id} PROPERTIES
     PASS_REGULAR_EXPRESSION "^host: QUIZ_DRAW_WORKERS=${value} is not a number of drawing workers from 1 to 64: up to [1-8] are used\nstatus [0-9]+\n$")
 endforeach()
