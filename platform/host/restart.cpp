@@ -138,6 +138,8 @@ const char* recordFault(const HostRestartRecord& r) {
       return "a card folder out of range";
     slots[f.slot] = true;
   }
+  // One descriptor for both slots: the slot that is not given it would close it at the settle.
+  if (r.folders.size() == 2 && r.folders[0].fd == r.folders[1].fd) return "one descriptor for both card folders";
   return "";
 }
 

@@ -140,6 +140,10 @@ TEST(RestartRecord, RefusesEveryValueOutOfRange) {
        [](HostRestartRecord& r) {
          r.folders = {{0, 7, 1, 1, "s"}, {0, 8, 1, 2, "t"}};
        }},
+      {"one descriptor for both slots",
+       [](HostRestartRecord& r) {
+         r.folders = {{0, 7, 1, 1, "s"}, {1, 7, 1, 1, "t"}};
+       }},
       {"three folders",
        [](HostRestartRecord& r) {
          r.folders = {{0, 7, 1, 1, "s"}, {1, 8, 1, 2, "t"}, {1, 9, 1, 3, "u"}};

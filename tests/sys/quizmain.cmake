@@ -236,3 +236,13 @@ add_test(NAME quizmain.NoHomeNeedsACardFolder
   COMMAND sh -c "env -u HOME -u XDG_DATA_HOME $<TARGET_FILE:quizmain> --frames 1 2>&1; test $? -eq 2")
 set_tests_properties(quizmain.NoHomeNeedsACardFolder PROPERTIES
   PASS_REGULAR_EXPRESSION "^quizmain: no folder for the memory cards: neither XDG_DATA_HOME nor HOME is set to an absolute path \\(use --card DIR\\)\n$")
+
+# Too little memory for the run (ulimit -v): the abort is the host's, said as one
+# `host: reason` line, status 134, not the C++ runtime's words. (The address sanitizer
+# reserves more address space than such a limit allows: the build without it only.)
+if(NOT QUIZ_SANITIZE)
+  add_test(NAME quizmain.TooLittleMemoryIsSaidByTheHost
+    COMMAND sh -c "ulimit -v 50000; $<TARGET_FILE:quizmain> --frames 200 --card ${quizmain_cards}/memory 2>&1 >/dev/null; echo status $?")
+  set_tests_properties(quizmain.TooLittleMemoryIsSaidByTheHost PROPERTIES TIMEOUT 60
+    PASS_REGULAR_EXPRESSION "^([^\n]*\n)*host: [^\n]+\n([^\n]*Aborted[^\n]*\n)?status 134\n$" FAIL_REGULAR_EXPRESSION "terminate called")
+endif()
