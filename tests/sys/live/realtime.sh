@@ -25,9 +25,15 @@ until grep -qx "$line" "$out/err"; do
   [ $tries -lt 1200 ] || { echo "no line in two minutes:"; cat "$out/err"; exit 1; }
   sleep 0.1
 done
-# The sound device's thread follows at its next pull, the workers at their next wake.
-sleep 0.5
-held=$(for task in /proc/$pid/task/*; do chrt -p "${task##*/}" 2>/dev/null; done | grep -c SCHED_RR || true)
+# The sound device's thread follows at its next pull, the workers at their next wake: each
+# within a few frames; looked at until none holds the class, for a minute at most.
+rr() { for task in /proc/$pid/task/*; do chrt -p "${task##*/}" 2>/dev/null; done | grep -c SCHED_RR || true; }
+tries=0
+while held=$(rr) && [ "$held" -gt 0 ] && [ $tries -lt 600 ]; do
+  kill -0 $pid 2>/dev/null || break
+  tries=$((tries + 1))
+  sleep 0.1
+done
 kill -TERM $pid
 wait $pid || true
 trap - EXIT

@@ -6,10 +6,11 @@
 # sound is cut), or on a SIGTERM sent once the summary line is out (status 143). Either way
 # the summary line comes once and the audio file is whole and in place. A process ends only
 # once each of its threads has run to its end: during the held close none of the program's
-# threads may be of a priority below the ordinary one (nice above 0, SCHED_BATCH or
-# SCHED_IDLE), which beside busy programs waits seconds for a core and holds the end with it
-# (Mesa's shader-cache thread did); the time from the SIGTERM to the end is printed. Under
-# SDL's offscreen video driver: no display is needed.
+# threads may be of a priority below the one it was started with (a nice value above the
+# test's own, SCHED_BATCH or SCHED_IDLE where the test is not), which beside busy programs
+# waits seconds for a core and holds the end with it (Mesa's shader-cache thread did); the
+# time from the SIGTERM to the end is printed. Under SDL's offscreen video driver: no
+# display is needed.
 # sound_stalls.sh QUIZMAIN CARD_DIR OUT_DIR
 set -u
 quizmain=$1 card=$2 out=$3
@@ -19,6 +20,12 @@ export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 reader= game=
 trap 'kill -CONT $reader 2>/dev/null; kill -KILL $game $reader 2>/dev/null; true' EXIT
 failed=0
+# A task's nice value and scheduling policy: /proc's stat fields 19 and 41, counted after
+# the name in parentheses, which may hold blanks.
+priority() { sed 's/^.*) //' "$1/stat" 2>/dev/null | awk '{ print $17, $39 }'; }
+# The priority the program starts with: this shell's (a niced test runs it niced).
+set -- $(priority /proc/$$)
+started_nice=$1 started_policy=$2
 fail() {
   echo "$how: $*"
   failed=1
@@ -40,11 +47,12 @@ while read -r how want; do
     kill -0 $game 2>/dev/null || break
     sleep 0.1; n=$((n + 1))
   done
-  # Each thread's nice value and scheduling policy (/proc's stat fields 19 and 41, counted
-  # after the name in parentheses, which may hold blanks).
+  # Each thread against the priority the program started with (policy 3 is SCHED_BATCH,
+  # 5 SCHED_IDLE, below SCHED_OTHER's 0; a real-time one, 1 or 2, is above).
   low=$(for task in /proc/$game/task/*; do
-    sed 's/^.*) //' "$task/stat" 2>/dev/null | awk -v name="$(cat "$task/comm" 2>/dev/null)" \
-      '$17 > 0 || $39 == 3 || $39 == 5 { print name " (nice " $17 ", policy " $39 ")" }'
+    priority "$task" | awk -v name="$(cat "$task/comm" 2>/dev/null)" -v nice=$started_nice -v policy=$started_policy '
+      function rank(p) { return p == 5 ? 0 : p == 3 ? 1 : 2 }
+      $1 > nice || rank($2) < rank(policy) { print name " (nice " $1 ", policy " $2 ")" }'
   done)
   [ -z "$low" ] || fail "threads below the ordinary priority hold the end: $(echo $low)"
   signalled=$(date +%s%N)
