@@ -1,5 +1,5 @@
-// The live window's test-rig hold on each frame (QUIZ_HOST_LIVE_FRAME_HOLD): any text parsed or
-// refused.
+// The live window's test-rig holds (QUIZ_HOST_LIVE_FRAME_HOLD, QUIZ_HOST_LIVE_PLAYOUT_HOLD): any
+// text parsed or refused, against either bound.
 #include <string>
 #include <vector>
 
@@ -11,7 +11,8 @@ void run(const u8* data, size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);  // up to its first NUL, as an environment's
   u32 ms = 0;
   char err[256];
-  liveHoldParse(text.c_str(), &ms, err, sizeof err);
+  liveHoldParse("QUIZ_HOST_LIVE_FRAME_HOLD", text.c_str(), kLiveHoldMostMs, &ms, err, sizeof err);
+  liveHoldParse("QUIZ_HOST_LIVE_PLAYOUT_HOLD", text.c_str(), kLivePlayOutHoldMostMs, &ms, err, sizeof err);
 }
 
 std::vector<fuzz::Bytes> seeds() {

@@ -141,11 +141,14 @@ bool liveKeysParse(const char* text, std::vector<LiveKeyPush>* out, char* err, i
 // pulls take SDL's lock of the device), so that the queue is seen as it is at one moment.
 void liveSoundHold(bool hold);
 
-// The test rig's hold on each frame (QUIZ_HOST_LIVE_FRAME_HOLD): each frame's input is taken
-// MS ms later (1 to 1000), so that a run falls behind however fast the machine. FALSE with a
-// one-line reason in err.
+// The test rig's holds, in ms from 1 to `most`: on each frame (QUIZ_HOST_LIVE_FRAME_HOLD, each
+// frame's input taken that much later, so that a run falls behind however fast the machine;
+// 1000 at most) and on the sound's play-out at the program's end (QUIZ_HOST_LIVE_PLAYOUT_HOLD,
+// its return taken that much later, as on a machine too busy to wake it; 10000 at most).
+// FALSE with a one-line reason in err, naming `name`.
 constexpr u32 kLiveHoldMostMs = 1000;
-bool liveHoldParse(const char* text, u32* ms, char* err, int errLen);
+constexpr u32 kLivePlayOutHoldMostMs = 10000;
+bool liveHoldParse(const char* name, const char* text, u32 most, u32* ms, char* err, int errLen);
 
 // A recording window: each picture shown is also written as DIR/frameNNNNNN.png, numbered
 // by the frame (the test rig's view of what the window got), then handed to `inner`; each

@@ -254,6 +254,11 @@ std::atomic<bool> displayGone{false};
 bool refusedAtStart = false;       // a restarted program's display refused the window: no frame is left
 std::atomic<s64> workSince{0};     // when the window's work began (steady clock, ns)
 std::atomic<s64> closingSince{0};  // when the devices' close began, 0 before
+// The sound's play-out at the program's end: kPlayingOut while it waits, kSaid once it has
+// played out or the cut has been said (by the close, or by the watch that ends the wait).
+enum : int { kNotPlayingOut, kPlayingOut, kSaid };
+std::atomic<int> playOut{kNotPlayingOut};
+constexpr char kSoundCut[] = "quizmain: the sound device stopped taking sound: the end of the sound is cut\n";
 std::atomic<int> exitStatus{0};
 int signalAtExit = 0;  // the stop signal already received when the program began to end
 pthread_t gameThread;
@@ -335,7 +340,13 @@ void watch() {
       const s64 closing = closingSince;
       const int signal = hostStopSignalReceived();
       if (signal && !signalAtExit) _exit(HOST_EXIT_SIGNAL_BASE + signal);
-      if (closing && now - closing > kCloseNs) _exit(exitStatus);
+      if (closing && now - closing > kCloseNs) {
+        // A play-out still waiting (its own bound passed on a busy machine) is cut by the end.
+        if (playOut.exchange(kSaid) == kPlayingOut) {
+          [[maybe_unused]] const ssize_t said = write(STDERR_FILENO, kSoundCut, sizeof kSoundCut - 1);
+        }
+        _exit(exitStatus);
+      }
       continue;
     }
     if (phase != kRunning || windowWork != kInWindowWork || now - workSince < kAnswerNs) continue;
@@ -403,8 +414,9 @@ void stopAll() {
   // At the program's end the watch gives the devices' close 3 s, whatever they do.
   closingSince = nowNs();
   hostSndSetLiveSink(nullptr);
-  if (!sound.playOut())
-    std::fprintf(stderr, "quizmain: the sound device stopped taking sound: the end of the sound is cut\n");
+  playOut = kPlayingOut;
+  const bool played = sound.playOut();
+  if (playOut.exchange(kSaid) == kPlayingOut && !played) std::fputs(kSoundCut, stderr);
   sound.close();
   capture.close();
   controllers.close();

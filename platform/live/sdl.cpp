@@ -308,6 +308,9 @@ void soundFollowsGameThread() {
   }
 }
 
+// Test rig: the play-out's return taken this much later (QUIZ_HOST_LIVE_PLAYOUT_HOLD).
+u32 playOutHoldMs = 0;
+
 void SDLCALL soundPull(void*, Uint8* stream, int len) {
   soundFollowsGameThread();
   s16* out = reinterpret_cast<s16*>(stream);
@@ -345,6 +348,10 @@ bool soundOpen(u32 rate, u32 leadFrames, char* err, int errLen) {
     queue.cuts = 0;
   }
   queue.waitForAll = driver && std::strcmp(driver, "disk") == 0;
+  playOutHoldMs = 0;
+  if (const char* text = std::getenv("QUIZ_HOST_LIVE_PLAYOUT_HOLD");
+      text && !liveHoldParse("QUIZ_HOST_LIVE_PLAYOUT_HOLD", text, kLivePlayOutHoldMostMs, &playOutHoldMs, err, errLen))
+    return false;
   soundsGameThread = gettid();
   playDevice = (subsystems & SDL_INIT_AUDIO) ? SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0) : 0;
   if (!playDevice) {
@@ -413,6 +420,11 @@ bool soundPlayOut() {
   const auto most = std::chrono::milliseconds(2000);
   const bool played = queue.cv.wait_for(lock, std::min<std::chrono::milliseconds>(takes * 2 + more, most),
                                         [] { return queue.samples.empty(); });
+  if (playOutHoldMs) {
+    lock.unlock();
+    std::this_thread::sleep_for(std::chrono::milliseconds(playOutHoldMs));
+    lock.lock();
+  }
   queue.closing = true;
   queue.cv.notify_all();
   return played;
@@ -488,7 +500,8 @@ bool controllersOpen(char* err, int errLen) {
   pushed.clear();
   pushedNext = 0;
   holdMs = 0;
-  if (const char* text = std::getenv("QUIZ_HOST_LIVE_FRAME_HOLD"); text && !liveHoldParse(text, &holdMs, err, errLen))
+  if (const char* text = std::getenv("QUIZ_HOST_LIVE_FRAME_HOLD");
+      text && !liveHoldParse("QUIZ_HOST_LIVE_FRAME_HOLD", text, kLiveHoldMostMs, &holdMs, err, errLen))
     return false;
   // The rig's presses are a player's, made once in the run: a restarted program (frames
   // run before it) makes none of them again.
@@ -1038,17 +1051,19 @@ bool liveKeysParse(const char* text, std::vector<LiveKeyPush>* out, char* err, i
   return true;
 }
 
-bool liveHoldParse(const char* text, u32* ms, char* err, int errLen) {
-  const size_t length = strnlen(text, 5);
+bool liveHoldParse(const char* name, const char* text, u32 most, u32* ms, char* err, int errLen) {
+  size_t places = 1;  // the most digits a number up to `most` takes
+  for (u32 m = most; m >= 10; m /= 10) ++places;
+  const size_t length = strnlen(text, places + 1);
   u32 n = 0;
-  bool digits = length > 0 && length < 5;
+  bool digits = length > 0 && length <= places;
   for (size_t i = 0; digits && i < length; ++i) {
     digits = text[i] >= '0' && text[i] <= '9';
     n = n * 10 + static_cast<u32>(text[i] - '0');
   }
-  if (!digits || n < 1 || n > kLiveHoldMostMs) {
-    hostMessage(err, errLen, "QUIZ_HOST_LIVE_FRAME_HOLD: '%.8s%s' is not a number of ms from 1 to %u", text,
-                strnlen(text, 9) > 8 ? "..." : "", kLiveHoldMostMs);
+  if (!digits || n < 1 || n > most) {
+    hostMessage(err, errLen, "%s: '%.8s%s' is not a number of ms from 1 to %u", name, text,
+                strnlen(text, 9) > 8 ? "..." : "", most);
     return false;
   }
   *ms = n;

@@ -467,7 +467,8 @@ TEST(LiveHold, ParseAndRefuse) {
   for (const Case& c : cases) {
     u32 ms = 7;
     char err[256] = "";
-    EXPECT_EQ(liveHoldParse(c.text, &ms, err, sizeof err), c.ms != 0) << c.text;
+    EXPECT_EQ(liveHoldParse("QUIZ_HOST_LIVE_FRAME_HOLD", c.text, kLiveHoldMostMs, &ms, err, sizeof err), c.ms != 0)
+        << c.text;
     EXPECT_EQ(ms, c.ms ? c.ms : 7u) << c.text;
     if (!c.ms) {
       EXPECT_NE(std::strstr(err, "QUIZ_HOST_LIVE_FRAME_HOLD: '"), nullptr) << err;
@@ -476,8 +477,11 @@ TEST(LiveHold, ParseAndRefuse) {
   // A long text is cut to its first 8 bytes, the cut shown.
   char err[256] = "";
   u32 ms = 0;
-  EXPECT_FALSE(liveHoldParse("123456789", &ms, err, sizeof err));
+  EXPECT_FALSE(liveHoldParse("QUIZ_HOST_LIVE_FRAME_HOLD", "123456789", kLiveHoldMostMs, &ms, err, sizeof err));
   EXPECT_STREQ(err, "QUIZ_HOST_LIVE_FRAME_HOLD: '12345678...' is not a number of ms from 1 to 1000");
+  // The play-out's hold takes five digits.
+  EXPECT_TRUE(liveHoldParse("QUIZ_HOST_LIVE_PLAYOUT_HOLD", "10000", kLivePlayOutHoldMostMs, &ms, err, sizeof err));
+  EXPECT_EQ(ms, 10000u);
 }
 
 }  // namespace

@@ -30,14 +30,16 @@ fail() {
   echo "$how: $*"
   failed=1
 }
-# HOW STATUS: the program ends by itself (end) or on a SIGTERM during its end (TERM); its status.
-while read -r how want; do
+# HOW STATUS [HOLD]: the program ends by itself (end) or on a SIGTERM during its end (TERM);
+# its status; the test rig's hold on the play-out's return in ms (held: as on a machine too
+# busy to wake it, the close's bound ends the wait, and the cut is said all the same).
+while read -r how want hold; do
   run=$out/$how
   mkdir -p "$run"
   mkfifo "$run/device" || exit 1
   sh -c 'head -c 65536 >/dev/null; kill -STOP $$' <"$run/device" &
   reader=$!
-  env -u MESA_SHADER_CACHE_DISABLE SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$run/device" \
+  env -u MESA_SHADER_CACHE_DISABLE ${hold:+QUIZ_HOST_LIVE_PLAYOUT_HOLD=$hold} SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$run/device" \
     "$quizmain" --window --frames 300 --card "$card/$how" --audio-out "$run/sound.wav" >"$run/out" 2>"$run/err" &
   game=$!
   # The summary line (at most 300 s); then the program ends within 30 s, else it is killed
@@ -73,5 +75,6 @@ while read -r how want; do
 done <<'CASES'
 end 0
 TERM 143
+held 0 5000
 CASES
 exit $failed
