@@ -324,22 +324,29 @@ void putEntryName(u8* entry, const char* fileName) {
 
 // Puts the card of the slot directory in (an empty one is formatted first), or a fresh card
 // of `fresh` in place of whatever was there. A directory with missing or damaged files is
-// left as it is and reads as a broken card. Done; EWOULDBLOCK when another run holds the
-// slot's card; or the failure of a directory that cannot be written (left as it was).
-// The slot is opened and locked before anything in it is read or changed.
+// left as it is and reads as a broken card. Done, or the failure, its `why` what is wrong
+// with the folder in words that follow its path ("is in use by another run", "cannot be
+// looked at: Permission denied", "cannot hold a card: No space left on device"); a folder
+// that cannot be written is left as it was. The slot is opened and locked before anything
+// in it is read or changed: a folder that cannot be locked, for whatever reason, is never
+// the slot's, as one card is never two runs' at once.
 cardstore::Failure insertCard(Slot* s, const Geometry* fresh) {
   std::string dir = slotDir(s->chan);
+  const auto cannot = [](const char* what, int error) {
+    return cardstore::Failure{error, std::string(what) + std::strerror(error)};
+  };
   std::error_code ec;
   std::filesystem::create_directories(dir, ec);
-  if (ec) return {ec.value(), ec.message()};
-  if (const int error = s->folder.open(dir)) return {error, std::strerror(error)};
-  if (s->folder.lock() == EWOULDBLOCK) {
+  if (ec) return cannot("cannot hold a card: ", ec.value());
+  if (const int error = s->folder.open(dir)) return cannot("cannot be looked at: ", error);
+  if (const int error = s->folder.lock()) {
     s->folder.close();
-    return {EWOULDBLOCK, "another run holds it"};
+    return error == EWOULDBLOCK ? cardstore::Failure{error, "is in use by another run"}
+                                : cannot("cannot be locked: ", error);
   }
   if (fresh || cardstore::blank(s->folder)) {
     const cardstore::Failure failure = cardstore::format(s->folder, fresh ? *fresh : cardstore::defaultGeometry());
-    if (failure.error) return failure;
+    if (failure.error) return {failure.error, "cannot hold a card: " + failure.why};
   }
   s->device = Device::Card;
   s->mounted = false;
@@ -412,11 +419,8 @@ void hostCardSetRoot(const char* dir) {
     if (i == 1 && slots[0].folder.isAt(slotDir(1))) {
       OSReport("card: slot 1 left empty, %s is the same folder as slot 0\n", slotDir(1).c_str());
     } else if (cardstore::exists(slotDir(i))) {
-      const cardstore::Failure failure = insertCard(&slots[i], nullptr);
-      if (failure.error == EWOULDBLOCK)
-        OSReport("card: slot %d left empty, %s is in use by another run\n", i, slotDir(i).c_str());
-      else if (failure.error)
-        OSReport("card: slot %d left empty, %s cannot hold a card: %s\n", i, slotDir(i).c_str(), failure.why.c_str());
+      if (const cardstore::Failure failure = insertCard(&slots[i], nullptr); failure.error)
+        OSReport("card: slot %d left empty, %s %s\n", i, slotDir(i).c_str(), failure.why.c_str());
     } else if (present(slotDir(i))) {
       OSReport("card: slot %d left empty, %s %s\n", i, slotDir(i).c_str(), whyNoFolder(slotDir(i)).c_str());
     }
@@ -432,7 +436,7 @@ void hostCardInsert(s32 chan, const HostCardSpec* fresh) {
     if (!cardstore::geometryValid(geo)) hostFatal("hostCardInsert: no such card geometry");
   }
   if (const cardstore::Failure failure = insertCard(s, fresh ? &geo : nullptr); failure.error)
-    hostFatal("hostCardInsert: cannot write a card in %s: %s", slotDir(chan).c_str(), failure.why.c_str());
+    hostFatal("hostCardInsert: slot %d: %s %s", chan, slotDir(chan).c_str(), failure.why.c_str());
 }
 
 void hostCardInsertOther(s32 chan) {

@@ -393,9 +393,10 @@ bool Folder::isAt(const std::string& dir) const {
   return fd_ >= 0 && ::stat(dir.c_str(), &now) == 0 && fstat(fd_, &held) == 0 && hostSameFile(now, held);
 }
 
-// Opened for reading when it may be (a lock needs that), else as a path only. The
-// descriptor is closed on exec but by a restart, which hands the folder over to the program
-// run again, lock and all (hostCardHeldFolders): the card stays the run's throughout.
+// Opened for reading, which a lock needs: a folder its user may not read fails here with
+// EACCES. The descriptor is closed on exec but by a restart, which hands the folder over to
+// the program run again, lock and all (hostCardHeldFolders): the card stays the run's
+// throughout.
 int Folder::open(const std::string& dir) {
   if (path_ == dir && isAt(dir)) return 0;
   close();
@@ -406,7 +407,6 @@ int Folder::open(const std::string& dir) {
     return 0;
   }
   fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0 && errno == EACCES) fd = ::open(dir.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return errno;
   fd_ = fd;
   path_ = dir;

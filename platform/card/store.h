@@ -73,7 +73,7 @@ class Folder {
   int open(const std::string& dir);
   // 0 once this object holds the lock (held already: kept); EWOULDBLOCK when another run
   // holds it; another errno value when the folder cannot be locked (a file system without
-  // locks, a folder that cannot be read: the slot is used unlocked, locked() false).
+  // locks), locked() false.
   int lock();
   void close();
   bool isOpen() const { return fd_ >= 0; }

@@ -441,8 +441,8 @@ std::string reportAsUser(const std::string& root, s32 (*mount)(s32)) {
   return WIFEXITED(status) && WEXITSTATUS(status) == 77 ? "" : said;
 }
 
-// Each slot path that holds no card folder is named with what is there and why, once, and
-// the slot is left empty.
+// Each slot path that holds no card folder, or a folder that cannot be looked into, is named
+// with what is there and why, once, and the slot is left empty.
 TEST_F(CardTest, ASlotThatCannotBeAFolderIsNamedOnceAndLeftEmpty) {
   const std::string longRoot = [this] {
     std::string path = root;
@@ -511,21 +511,36 @@ TEST_F(CardTest, ASlotThatCannotBeAFolderIsNamedOnceAndLeftEmpty) {
       EXPECT_EQ(mount(0), CARD_RESULT_READY) << c.what;
     }
   }
-  // A card folder that the user may not look into (mode 000).
-  hostReset();
-  fs::remove_all(root);
-  fs::create_directories(root);
-  if (geteuid() == 0) {
-    ASSERT_EQ(chown(root.c_str(), 65534, 65534), 0);
+  // Folders the user may not look into: the card folder (mode 000), and a slot folder that
+  // may be written and searched but not listed (0300) or not used at all (000). Such a slot
+  // folder cannot be locked either, so no run plays its card.
+  const std::string unreadable = "card: slot 0 left empty, S0 cannot be looked at: Permission denied\n";
+  struct Closed {
+    const char* what;
+    const char* at;  // the folder closed, inside the card folder
+    mode_t mode;
+    std::string want;
+  };
+  const Closed closed[] = {
+      {"the card folder of mode 000", "", 0,
+       unreadable + "card: slot 1 left empty, S1 cannot be looked at: Permission denied\n"},
+      {"slot 0 of mode 0300", "/slot0", 0300, unreadable},
+      {"slot 0 of mode 000", "/slot0", 0, unreadable},
+  };
+  for (const Closed& c : closed) {
+    hostReset();
+    fs::remove_all(root);
+    fs::create_directories(root + c.at);
+    if (geteuid() == 0) {
+      ASSERT_EQ(chown(root.c_str(), 65534, 65534), 0);
+      ASSERT_EQ(chown((root + c.at).c_str(), 65534, 65534), 0);
+    }
+    ASSERT_EQ(chmod((root + c.at).c_str(), c.mode), 0);
+    const std::string said = reportAsUser(root, [](s32 chan) { return mount(chan); });
+    ASSERT_EQ(chmod((root + c.at).c_str(), 0700), 0);
+    if (said.empty()) GTEST_SKIP() << "no user to run as";
+    EXPECT_EQ(said, paths(c.want + "mount " + std::to_string(CARD_RESULT_NO_CARD), root)) << c.what;
   }
-  ASSERT_EQ(chmod(root.c_str(), 0), 0);
-  const std::string said = reportAsUser(root, [](s32 chan) { return mount(chan); });
-  ASSERT_EQ(chmod(root.c_str(), 0700), 0);
-  if (said.empty()) GTEST_SKIP() << "no user to run as";
-  EXPECT_EQ(said, paths("card: slot 0 left empty, S0 cannot be looked at: Permission denied\n"
-                        "card: slot 1 left empty, S1 cannot be looked at: Permission denied\nmount " +
-                            std::to_string(CARD_RESULT_NO_CARD),
-                        root));
 }
 
 // A card is one run's at a time: a run holds the slot folder's lock from the start, and a
