@@ -252,6 +252,7 @@ std::atomic<int> windowWork{kIdle};
 std::atomic<int> phase{kStarting};
 std::atomic<bool> displayGone{false};
 bool refusedAtStart = false;       // a restarted program's display refused the window: no frame is left
+bool goneSaid = false;             // the display's loss at the start has been said
 std::atomic<s64> workSince{0};     // when the window's work began (steady clock, ns)
 std::atomic<s64> closingSince{0};  // when the devices' close began, 0 before
 // The sound's play-out at the program's end: kPlayingOut while it waits, kSaid once it has
@@ -467,6 +468,7 @@ int openDisplay(bool restarted, char* err, int errLen) {
 // found at a frame's end ends it.
 bool displayGoneAtStart(bool restarted) {
   displayGone = true;
+  goneSaid = true;
   window = kLiveWindowNull;
   if (!restarted) {
     std::fputs("quizmain: --window: the display has gone\n", stderr);
@@ -526,6 +528,7 @@ bool hostLiveStart(const HostOptions& opts, char* err, int errLen) {
   phase = kStarting;
   displayGone = false;
   refusedAtStart = false;
+  goneSaid = false;
   windowWork = kIdle;
   closingSince = 0;
   if (!loadSdl(asked.window ? "--window" : "--mic-device", err, errLen)) return false;
@@ -536,7 +539,8 @@ bool hostLiveStart(const HostOptions& opts, char* err, int errLen) {
   pipeSignalHold(true);
   const int opened = openDisplay(restarted, err, errLen);
   pipeSignalHold(false);
-  if (opened < 0) return displayGoneAtStart(restarted);
+  // Lost on another thread as the window opened (that thread waits for good): as lost here.
+  if (opened < 0 || (opened > 0 && displayGone)) return displayGoneAtStart(restarted);
   if (opened == 0) {
     window = kLiveWindowNull;
     if (!restarted) return false;
@@ -637,7 +641,14 @@ bool hostLiveFrameEnd() {
 
 void hostLiveStop() { stopAll(); }
 
-bool hostLiveDisplayGone() { return displayGone || refusedAtStart; }
+bool hostLiveDisplayGone() {
+  // Lost on another thread since the start: the run ends before its first frame, and says why.
+  if (displayGone && !goneSaid) {
+    goneSaid = true;
+    std::fputs("quizmain: --window: the display has gone: the run ends\n", stderr);
+  }
+  return displayGone || refusedAtStart;
+}
 
 void hostLiveExit(int status) {
   std::fflush(stdout);

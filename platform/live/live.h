@@ -23,7 +23,7 @@ bool hostLiveFrameEnd();
 void hostLiveStop();
 // TRUE once the display has gone, or a restarted program's display refused its window: a
 // restarted program whose display went or refused it as it opened the window has no frame
-// left to run.
+// left to run. A loss not said yet is said here, in one line.
 bool hostLiveDisplayGone();
 // Ends the program with `status` once the run's outputs are in place. The live devices close
 // first, but for a display that has gone or stopped answering: nothing more is asked of it
