@@ -70,6 +70,18 @@ bool chunkId(const std::string& b, size_t at) {
                      [](char c) { return c >= 0x20 && c < 0x7F; });
 }
 
+// A chunk's id as a refusal names it: quoted, and left out when it is no id (damaged bytes).
+std::string named(const std::string& id) { return chunkId(id, 0) ? "'" + id + "' " : std::string(); }
+
+// Whether `at` in b, where the pad byte after a chunk of odd size belongs, holds the next
+// chunk's id instead: the chunk was written without its pad byte, and a walk that skips the
+// pad (as the format has it) comes to the next chunk a byte late, in its id.
+bool padless(const std::string& b, size_t at) { return chunkId(b, at) && !chunkId(b, at + 1); }
+
+std::string padlessFault(const std::string& id) {
+  return "a WAV without the pad byte after its " + named(id) + "chunk of odd size";
+}
+
 // What is wrong with a WAV's chunks in `bytes` (all of the input when `whole`, else its
 // head); empty when nothing is found there. Chunks that lead past a head (a JUNK or LIST
 // chunk larger than it) leave the rest unknown: nothing is said of it, and *cut (when
@@ -101,10 +113,7 @@ std::string wavFault(const std::string& bytes, bool whole, bool* cut = nullptr) 
     // A chunk of odd size is followed by a pad byte; written without it, the next chunk comes
     // a byte early, and the chunks after it are not found (in a file's head, nor in all of it).
     const size_t next = at + 8 + static_cast<size_t>(size);
-    if ((size & 1) && next + 8 <= bytes.size() && chunkId(bytes, next) && !chunkId(bytes, next + 1)) {
-      return "a WAV without the pad byte after its " + (chunkId(bytes, at) ? "'" + id + "' " : std::string()) +
-             "chunk of odd size";
-    }
+    if ((size & 1) && next + 8 <= bytes.size() && padless(bytes, next)) return padlessFault(id);
     at = next + (size & 1);
   }
   if (format && data > 0) return {};
@@ -125,6 +134,113 @@ std::string refusal(const std::string& bytes, bool whole, int sfError) {
     case SF_ERR_SYSTEM: return "a sound file that cannot be read";
     default: return "a damaged sound file (its header does not hold together)";
   }
+}
+
+// A sound file's bytes where a walk of its chunks asks for them: held in memory, or read from
+// the file a window at a time (its chunks can lie anywhere in it, its sound skipped).
+class Input {
+ public:
+  explicit Input(const std::string& held) : held_(&held), size_(held.size()) {}
+  Input(int fd, u64 size) : fd_(fd), size_(size) {}
+  u64 size() const { return size_; }
+  // The n bytes from `from`, fewer at the end (or where a file that shrank now ends).
+  std::string at(u64 from, size_t n) {
+    if (from >= size_) return {};
+    n = static_cast<size_t>(std::min<u64>(n, size_ - from));
+    if (held_) return held_->substr(static_cast<size_t>(from), n);
+    if (from < windowAt_ || from + n > windowAt_ + window_.size()) {
+      window_.resize(std::max(n, kWindow));
+      const ssize_t got = pread(fd_, window_.data(), window_.size(), static_cast<off_t>(from));
+      window_.resize(got > 0 ? static_cast<size_t>(got) : 0);
+      windowAt_ = from;
+    }
+    return window_.substr(std::min(static_cast<size_t>(from - windowAt_), window_.size()), n);
+  }
+
+ private:
+  static constexpr size_t kWindow = size_t{1} << 16;
+  const std::string* held_ = nullptr;
+  int fd_ = -1;
+  u64 size_;
+  std::string window_;
+  u64 windowAt_ = 0;
+};
+
+u32 word(const std::string& b, size_t at, bool bigEndian) {
+  const u32 v = le32(b, at);
+  return bigEndian ? __builtin_bswap32(v) : v;
+}
+
+// Whether the LIST chunk at `at` holds a chunk that would end past 4 GiB from the list's start:
+// a size no chunk can have, which libsndfile's walk of a list takes for a step back (to bytes
+// it walks again, for ever). A list's kind (INFO, adtl, exif) is a word without a size.
+bool listPast4GiB(Input& in, u64 at, bool bigEndian) {
+  const std::string head = in.at(at, 8);
+  if (head.size() < 8) return false;
+  const u64 length = std::min<u64>(word(head, 4, bigEndian), in.size() - (at + 8));
+  for (u64 k = 0; k < length;) {
+    const std::string sub = in.at(at + 8 + k, 8);
+    const std::string id = sub.substr(0, 4);
+    if (id == "INFO" || id == "adtl" || id == "exif") {
+      k += 4;
+      continue;
+    }
+    // The walk ends at the end, at a zero word and at sound in the list.
+    if (sub.size() < 8 || id == std::string(4, '\0') || id == "data") return false;
+    const u32 size = word(sub, 4, bigEndian);
+    k += 8 + u64{size} + (size & 1);
+    if (k > 0xFFFFFFFFu) return true;
+  }
+  return false;
+}
+
+// What in a WAV's chunks (all of the input when `whole`, else its head) libsndfile is not
+// given, as its walk of them might not end, in the program's words; empty when nothing is
+// found. Refused before it opens them: a chunk before the sound that runs past the end of the
+// input (a chunk of odd size may end without its pad byte), and a LIST chunk holding a chunk
+// that would end past 4 GiB wherever libsndfile's walk could come upon it: anywhere but in the
+// sound, as that walk steps through damaged chunks in ways of its own. A sound whose size is
+// unfinished or runs past the end is what a stream writes, and is read.
+std::string unending(Input& in, bool whole) {
+  const std::string riff = in.at(0, 12);
+  if (riff.size() < 12 || riff.compare(8, 4, "WAVE") != 0) return {};
+  const std::string magic = riff.substr(0, 4);
+  const bool bigEndian = magic == "RIFX";
+  if (magic != "RIFF" && magic != "RF64" && !bigEndian) return {};
+  u64 soundAt = in.size(), soundEnd = in.size();
+  u64 ds64Sound = in.size();  // an RF64 file's sound size, in its ds64 chunk
+  std::string before;
+  u32 beforeSize = 0;
+  for (u64 at = 12; at + 8 <= in.size() && soundAt == in.size();) {
+    const std::string chunk = in.at(at, 24);
+    const std::string id = chunk.substr(0, 4);
+    const u32 size = word(chunk, 4, bigEndian);
+    const u64 end = at + 8 + size;
+    if (id == "ds64" && magic == "RF64" && chunk.size() >= 24)
+      ds64Sound = std::min(u64{le32(chunk, 16)} | u64{le32(chunk, 20)} << 32, in.size());
+    if (id == "data") {
+      soundAt = at + 8;
+      // Where the sound ends by its size and by the ds64 chunk's, whichever libsndfile takes.
+      soundEnd = std::min({size != 0xFFFFFFFFu ? end : in.size(), soundAt + ds64Sound, in.size()});
+    } else if (whole && end > in.size()) {
+      if ((beforeSize & 1) && padless(in.at(at - 1, 9), 0)) return padlessFault(before);
+      return "a WAV whose " + named(id) + "chunk runs past the end of the file";
+    }
+    before = id;
+    beforeSize = size;
+    at = end + (size & 1);
+  }
+  for (const auto& [from, to] : {std::pair{u64{12}, soundAt}, std::pair{soundEnd, in.size()}}) {
+    constexpr size_t kStep = size_t{1} << 16;
+    for (u64 at = from; at < to; at += kStep) {
+      const size_t span = static_cast<size_t>(std::min<u64>(kStep, to - at));
+      const std::string bytes = in.at(at, span + 3);
+      for (size_t i = bytes.find("LIST"); i != std::string::npos && i < span; i = bytes.find("LIST", i + 1))
+        if (listPast4GiB(in, at + i, bigEndian))
+          return "a WAV whose 'LIST' chunk holds a chunk that would end past 4 GiB";
+    }
+  }
+  return {};
 }
 
 // A file's bytes in memory, read by libsndfile as a file (what a pipe gave).
@@ -292,14 +408,16 @@ bool decode(SNDFILE* f, const SF_INFO& info, const char* path, std::vector<s16>*
   return true;
 }
 
-// Opens a sound file's bytes held in memory, read through `m` (which outlives it); null when
-// libsndfile takes no sound from them. Bytes that are the whole input say what is wrong
-// with them in err.
-std::unique_ptr<SNDFILE, SfClose> openMemory(Memory* m, SF_INFO* info, bool whole, const char* path, char* err,
-                                             int errLen) {
+// Opens a sound file's bytes held in memory (all of the input when `whole`, else its head),
+// read through `m` (which outlives it); null when they are refused or libsndfile takes no
+// sound from them. *why says why when the chunks are refused before libsndfile sees them,
+// or (for the whole input) what is wrong with them.
+std::unique_ptr<SNDFILE, SfClose> openMemory(Memory* m, SF_INFO* info, bool whole, std::string* why) {
   *info = {};
+  Input in(*m->Bytes);
+  if (*why = unending(in, whole); !why->empty()) return nullptr;
   std::unique_ptr<SNDFILE, SfClose> f(sf_open_virtual(&kMemoryIo, SFM_READ, info, m));
-  if (!f && whole) fail(err, errLen, path, refusal(*m->Bytes, true, sf_error(nullptr)).c_str());
+  if (!f && whole) *why = refusal(*m->Bytes, true, sf_error(nullptr));
   return f;
 }
 
@@ -307,8 +425,10 @@ std::unique_ptr<SNDFILE, SfClose> openMemory(Memory* m, SF_INFO* info, bool whol
 bool decodeMemory(const std::string& bytes, const char* path, std::vector<s16>* out, char* err, int errLen) {
   Memory m{&bytes, 0};
   SF_INFO info;
-  const std::unique_ptr<SNDFILE, SfClose> f = openMemory(&m, &info, true, path, err, errLen);
-  return f && decode(f.get(), info, path, out, err, errLen);
+  std::string why;
+  const std::unique_ptr<SNDFILE, SfClose> f = openMemory(&m, &info, true, &why);
+  if (!f) return fail(err, errLen, path, why.c_str());
+  return decode(f.get(), info, path, out, err, errLen);
 }
 
 struct FdClose {
@@ -343,7 +463,9 @@ bool readStream(int fd, const char* path, std::string* bytes, char* err, int err
     Memory m{bytes, 0};
     SF_INFO info;
     probed = true;
-    if (!openMemory(&m, &info, false, path, err, errLen)) {
+    std::string why;
+    if (!openMemory(&m, &info, false, &why)) {
+      if (!why.empty()) return fail(err, errLen, path, why.c_str());
       const int sfError = sf_error(nullptr);
       bool cut = false;
       wavFault(*bytes, false, &cut);
@@ -399,6 +521,12 @@ bool readSound(const char* path, const Found& found, std::vector<s16>* out, char
     const FdClose closing{fd};
     std::string bytes;
     return readStream(fd, path, &bytes, err, errLen) && decodeMemory(bytes, path, out, err, errLen);
+  }
+  if (const int fd = open(path, O_RDONLY | O_CLOEXEC); fd >= 0) {
+    const FdClose closing{fd};
+    const off_t size = lseek(fd, 0, SEEK_END);  // a block device's too, which stat gives as 0
+    Input in(fd, size > 0 ? static_cast<u64>(size) : 0);
+    if (const std::string why = unending(in, true); !why.empty()) return fail(err, errLen, path, why.c_str());
   }
   SF_INFO info{};
   std::unique_ptr<SNDFILE, SfClose> f(sf_open(path, SFM_READ, &info));

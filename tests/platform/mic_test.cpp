@@ -550,6 +550,8 @@ TEST_F(MicTest, ARefusedSoundFileSaysWhatIsWrongWithIt) {
       {"", "an empty file, not a sound file"},
       {unpadded(wavBytes(1, 16, 16000, 1, sound)), kUnpadded},
       {unpadded(wavBytes(1, 16, 16000, 1, sixteenBits(ramp(50000)))), kUnpadded},
+      {wavBytes(1, 16, 16000, 1, sound).replace(16, 4, 4, '\xFF'),
+       "a WAV whose 'fmt ' chunk runs past the end of the file"},
   };
   for (const auto& c : cases) {
     for (bool piped : {false, true}) {

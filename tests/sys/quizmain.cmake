@@ -44,6 +44,25 @@ foreach(opt mic pads settings)
     PASS_REGULAR_EXPRESSION "^quizmain: /tmp: cannot read the .*: it is a folder\n$")
 endforeach()
 
+# Damaged WAVs whose chunks libsndfile would walk for ever (the WAV reader's fuzz regression
+# inputs): refused before it opens them, as a file and through a pipe, one line and status 2.
+set(endless_wav_cases
+  "unpadded-odd-list-then-endless-fmt|a WAV without the pad byte after its 'LIST' chunk of odd size"
+  "list-after-the-sound-holding-a-chunk-past-4gib|a WAV whose 'LIST' chunk holds a chunk that would end past 4 GiB"
+  "rifx-list-before-the-sound-holding-a-chunk-past-4gib|a WAV whose 'LIST' chunk holds a chunk that would end past 4 GiB"
+  "rf64-sound-sized-by-ds64-then-list-holding-a-chunk-past-4gib|a WAV whose 'LIST' chunk holds a chunk that would end past 4 GiB")
+foreach(c IN LISTS endless_wav_cases)
+  string(REPLACE "|" ";" parts "${c}")
+  list(GET parts 0 name)
+  list(GET parts 1 why)
+  set(wav ${CMAKE_SOURCE_DIR}/fuzz/regress/wav_file/${name})
+  set(run "$<TARGET_FILE:quizmain> --frames 10 --card ${quizmain_cards}/wav-${name}")
+  add_test(NAME quizmain.MicWavRefusedBeforeAnEndlessWalk.${name}
+    COMMAND sh -c "${run} --mic ${wav} 2>&1; echo status $?; ${run} --mic /dev/stdin <${wav} 2>&1; echo status $?")
+  set_tests_properties(quizmain.MicWavRefusedBeforeAnEndlessWalk.${name} PROPERTIES TIMEOUT 60
+    PASS_REGULAR_EXPRESSION "^quizmain: [^\n]*/${name}: ${why}\nstatus 2\nquizmain: /dev/stdin: ${why}\nstatus 2\n$")
+endforeach()
+
 # Files without an end: read no further than their kind may reach, one line, status 2. A
 # reader that forgets its bound would read on and grow for good: the run is stopped after
 # 30 seconds or 1 GB (the address sanitizer's own limit where it runs, as it reserves far
