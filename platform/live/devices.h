@@ -100,7 +100,7 @@ struct LiveSdl {
   const LiveCapture* capture;
   bool (*start)(bool video, bool audio, void (*displayLost)(), char* err, int errLen);
   void (*stop)();
-  // Whether the display is there: FALSE only where no server listens at its socket.
+  // Whether the display is there: FALSE only where no server listens at its socket or port.
   bool (*displayThere)();
 };
 extern "C" const LiveSdl* liveSdlDevices();

@@ -5,6 +5,7 @@
 #include <X11/Xlib.h>
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <netdb.h>
 #include <sched.h>
 #include <sys/mman.h>
 #include <sys/resource.h>
@@ -813,6 +814,21 @@ void raiseGameThread() {
   }
 }
 
+// Whether a server takes a stream connection at `at`: FALSE only where it is sure that none
+// does (the address refuses it, has no socket, or cannot be reached), the reason in *why.
+bool listensAt(const sockaddr* at, socklen_t length, int* why) {
+  const int fd = socket(at->sa_family, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) {
+    *why = errno;
+    return *why != EAFNOSUPPORT;  // no such family here (IPv6 left out of the kernel)
+  }
+  const bool connected = connect(fd, at, length) == 0;
+  *why = errno;
+  ::close(fd);
+  return connected ||
+         (*why != ECONNREFUSED && *why != ENOENT && *why != ENETUNREACH && *why != EHOSTUNREACH && *why != ETIMEDOUT);
+}
+
 // Whether a server listens at a local socket (abstract when its path begins with '\0'):
 // FALSE only where none does (the socket refuses, or there is none), the reason in *why.
 bool socketListens(const char* path, size_t length, int* why) {
@@ -820,33 +836,106 @@ bool socketListens(const char* path, size_t length, int* why) {
   if (length == 0 || length > sizeof at.sun_path) return true;
   at.sun_family = AF_UNIX;
   std::memcpy(at.sun_path, path, length);
-  const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (fd < 0) return true;
-  const bool listens = connect(fd, reinterpret_cast<const sockaddr*>(&at),
-                               static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + length)) == 0;
-  *why = errno;
-  ::close(fd);
-  return listens || (*why != ECONNREFUSED && *why != ENOENT);
+  return listensAt(reinterpret_cast<const sockaddr*>(&at),
+                   static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + length), why);
+}
+
+// Whether a server listens at a TCP port of `host`, at any of its addresses: FALSE only where
+// none does or the name has no address, the reason in *why.
+bool tcpListens(const char* host, int port, std::string* why) {
+  addrinfo hints{};
+  hints.ai_family = AF_UNSPEC;
+  hints.ai_socktype = SOCK_STREAM;
+  addrinfo* found = nullptr;
+  const int looked = getaddrinfo(host, std::to_string(port).c_str(), &hints, &found);
+  if (looked != 0) {
+    *why = looked == EAI_SYSTEM ? std::strerror(errno) : gai_strerror(looked);
+    return false;
+  }
+  bool listens = false;
+  int refused = 0;
+  for (const addrinfo* a = found; a && !listens; a = a->ai_next) {
+    int why = 0;
+    listens = listensAt(a->ai_addr, a->ai_addrlen, &why);
+    if (!refused || why != EAFNOSUPPORT) refused = why;  // a family this kernel lacks says less
+  }
+  freeaddrinfo(found);
+  if (!listens) *why = std::strerror(refused);
+  return listens;
+}
+
+// Xlib's own reading of a display's name: libxcb's, which libX11 loads.
+using XcbParseDisplay = int (*)(const char*, char**, int*, int*);
+XcbParseDisplay xcbParse() {
+  static const auto parse = [] {
+    void* xcb = dlopen("libxcb.so.1", RTLD_LAZY | RTLD_LOCAL);
+    return xcb ? reinterpret_cast<XcbParseDisplay>(dlsym(xcb, "xcb_parse_display")) : nullptr;
+  }();
+  return parse;
+}
+
+// Where DISPLAY points, as Xlib reads it ([PROTOCOL/]HOST:NUMBER[.SCREEN]): FALSE where it
+// does not parse.
+struct XDisplayAt {
+  std::string host;
+  int number = 0, screen = 0;
+  bool local = false;  // its server's socket in /tmp/.X11-unix
+  bool tcp = false;    // its server's TCP port, 6000 + NUMBER
+};
+bool xDisplayAt(XDisplayAt* at) {
+  const char* name = std::getenv("DISPLAY");
+  char* host = nullptr;
+  if (!name || !xcbParse() || !xcbParse()(name, &host, &at->number, &at->screen) || !host) {
+    std::free(host);
+    return false;
+  }
+  at->host = host;
+  std::free(host);
+  // A protocol named picks the connection itself: only the ones read here are asked after.
+  const char* slash = std::strrchr(name, '/');
+  const std::string protocol = slash ? std::string(name, slash) : "";
+  const bool unixHost = at->host.empty() || at->host == "unix";
+  at->local = unixHost && (protocol.empty() || protocol == "unix");
+  at->tcp = !unixHost && (protocol.empty() || protocol == "tcp" || protocol == "inet" || protocol == "inet6");
+  return true;
 }
 
 // Whether an X server listens where DISPLAY points, as Xlib connects to it: a local display's
-// abstract socket, then its socket in /tmp/.X11-unix. FALSE only where it is sure that none
-// does, the reason in *why; a display on another host is taken to be there.
-bool xServerListens(int* why) {
-  void* xcb = dlopen("libxcb.so.1", RTLD_LAZY | RTLD_NOLOAD);
-  using Parse = int (*)(const char*, char**, int*, int*);
-  auto parse = xcb ? reinterpret_cast<Parse>(dlsym(xcb, "xcb_parse_display")) : nullptr;
-  char* host = nullptr;
-  int number = 0, screen = 0;
-  bool listens = true;
-  if (parse && parse(nullptr, &host, &number, &screen) && host && (!host[0] || std::strcmp(host, "unix") == 0)) {
-    char path[64];
-    const int n = std::snprintf(path, sizeof path, "%c/tmp/.X11-unix/X%d", '\0', number);
-    listens = socketListens(path, static_cast<size_t>(n), why) || socketListens(path + 1, std::strlen(path + 1), why);
+// abstract socket, then its socket in /tmp/.X11-unix; another host's at its TCP port. FALSE
+// only where it is sure that none does (or the name does not parse), the reason in *why.
+bool xServerListens(std::string* why) {
+  if (!xcbParse()) return true;
+  XDisplayAt at;
+  if (!xDisplayAt(&at)) {
+    *why = "not a display's name ([HOST]:NUMBER[.SCREEN])";
+    return false;
   }
-  std::free(host);
-  if (xcb) dlclose(xcb);
+  if (at.tcp) return tcpListens(at.host.c_str(), 6000 + at.number, why);
+  if (!at.local) return true;
+  char path[64];
+  const int n = std::snprintf(path, sizeof path, "%c/tmp/.X11-unix/X%d", '\0', at.number);
+  int refused = 0;
+  const bool listens =
+      socketListens(path, static_cast<size_t>(n), &refused) || socketListens(path + 1, std::strlen(path + 1), &refused);
+  if (!listens) *why = std::strerror(refused);
   return listens;
+}
+
+// Whether the server DISPLAY points to lacks the screen that it names (Xlib then refuses the
+// display with no reason of its own), the reason in *why: the server's screens are counted on
+// a connection to the display with no screen named.
+bool xScreenLacked(decltype(&XOpenDisplay) openDisplay, decltype(&XCloseDisplay) closeDisplay, std::string* why) {
+  XDisplayAt at;
+  if (!xDisplayAt(&at) || at.screen == 0) return false;
+  const char* name = std::getenv("DISPLAY");
+  const char* dot = std::strchr(std::strrchr(name, ':'), '.');
+  Display* display = dot ? openDisplay(std::string(name, dot).c_str()) : nullptr;
+  if (!display) return false;
+  const int screens = ScreenCount(display);
+  closeDisplay(display);
+  if (at.screen < screens) return false;
+  *why = "the X server has no screen " + std::to_string(at.screen) + " (it has " + std::to_string(screens) + ")";
+  return true;
 }
 
 // How long a display whose server hangs up on a new connection while it listens on is tried
@@ -863,16 +952,16 @@ constexpr auto kDisplayRetryPause = std::chrono::milliseconds(20);
 bool xDisplayOpen(void** held, char* err, int errLen) {
   void* x11 = dlopen("libX11.so.6", RTLD_LAZY | RTLD_LOCAL);
   auto openDisplay = x11 ? reinterpret_cast<decltype(&XOpenDisplay)>(dlsym(x11, "XOpenDisplay")) : nullptr;
+  auto closeDisplay = x11 ? reinterpret_cast<decltype(&XCloseDisplay)>(dlsym(x11, "XCloseDisplay")) : nullptr;
   auto displayName = x11 ? reinterpret_cast<decltype(&XDisplayName)>(dlsym(x11, "XDisplayName")) : nullptr;
-  if (!openDisplay || !displayName) return true;  // SDL's X11 driver says what it finds
+  if (!openDisplay || !closeDisplay || !displayName) return true;  // SDL's X11 driver says what it finds
   const auto until = std::chrono::steady_clock::now() + kDisplayRetry;
+  bool screensCounted = false;
   for (;;) {
     const int said = memfd_create("xlib-said", MFD_CLOEXEC);
     const int terminal = said >= 0 ? fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 0) : -1;
     if (terminal >= 0) dup2(said, STDERR_FILENO);
-    errno = 0;
     Display* display = openDisplay(nullptr);
-    int why = errno;
     if (terminal >= 0) {
       dup2(terminal, STDERR_FILENO);
       ::close(terminal);
@@ -890,11 +979,18 @@ bool xDisplayOpen(void** held, char* err, int errLen) {
       if (static_cast<unsigned char>(*c) < 0x20 || *c == 0x7F) *c = '?';
     }
     // Xlib's errno may be left from any call of its own: the server's socket is asked itself.
-    const bool gone = !text[0] && !xServerListens(&why);
+    std::string why;
+    bool gone = !text[0] && !xServerListens(&why);
+    // The screens are counted once: the count's connection, closed, could be the server's last
+    // client, whose going resets it again.
+    if (!text[0] && !gone && !screensCounted) {
+      screensCounted = true;
+      gone = xScreenLacked(openDisplay, closeDisplay, &why);
+    }
     const bool again = !text[0] && !gone && std::chrono::steady_clock::now() < until;
     if (!again) {
       const char* reason = text[0] ? text
-                           : gone  ? std::strerror(why)
+                           : gone  ? why.c_str()
                                    : "the X server hangs up on every connection (tried for 5 s)";
       hostMessage(err, errLen, "--window: cannot open the X display '%s': %s", displayName(nullptr), reason);
       return false;
@@ -917,10 +1013,11 @@ bool onlyXDriver() {
 }
 
 // Whether the display the video driver opens is there: FALSE only where no server listens at
-// its socket (X's, or the Wayland compositor's in XDG_RUNTIME_DIR).
+// its socket or port (X's, or the Wayland compositor's in XDG_RUNTIME_DIR).
 bool displayThere() {
+  std::string reason;
+  if (onlyXDriver()) return xServerListens(&reason);
   int why = 0;
-  if (onlyXDriver()) return xServerListens(&why);
   const char* wayland = std::getenv("WAYLAND_DISPLAY");
   const char* runtime = std::getenv("XDG_RUNTIME_DIR");
   if (!wayland || !*wayland || (wayland[0] != '/' && !runtime)) return true;

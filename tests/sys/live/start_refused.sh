@@ -3,9 +3,11 @@
 # (the capability and the resource limits taken away: one line that says what was asked and
 # why it was refused, the run going on; on one processor only nice -10 is asked for; where
 # the priority is granted, no line), and an X display that cannot be opened (no server on
-# it, or a server that refuses the connection: one line naming the display and Xlib's
-# reason, no other, status 2, and no --frames-out folder made). The server that refuses is
-# an Xvfb wanting a cookie, that case skipped where Xvfb or xauth is missing.
+# it, at its socket or its TCP port, a name that does not parse, a screen the server lacks,
+# or a server that refuses the connection: one line naming the display and the reason, no
+# other, status 2, and no --frames-out folder made). The server that refuses is an Xvfb
+# wanting a cookie, the one lacking the screen an Xvfb of one screen, those cases skipped
+# where Xvfb or xauth is missing.
 # start_refused.sh QUIZMAIN CARD_DIR OUT_DIR
 set -u
 quizmain=$1 card=$2 out=$3
@@ -69,7 +71,17 @@ check_display() {
   [ ! -e "$out/$1-frames" ] || { echo "$1: the frames folder was made"; failed=1; }
 }
 : >"$out/no-cookie"
-check_display no-server ":$free" "(Connection refused|No such file or directory)"
+# NAME|DISPLAY|REASON, FREE in DISPLAY the number no server has: each said at once, as the
+# name is read or its server asked (at its socket, or at its TCP port on a host).
+while IFS='|' read -r name display reason; do
+  check_display "$name" "$(echo "$display" | sed "s/FREE/$free/")" "$reason"
+done <<'CASES'
+no-server|:FREE|(Connection refused|No such file or directory)
+no-server-at-the-port|127.0.0.1:FREE|Connection refused
+no-server-at-the-hosts-port|localhost:FREE|Connection refused
+not-a-name|garbage|not a display's name \(\[HOST\]:NUMBER\[\.SCREEN\]\)
+no-number|:abc|not a display's name \(\[HOST\]:NUMBER\[\.SCREEN\]\)
+CASES
 if command -v Xvfb >/dev/null && command -v xauth >/dev/null; then
   xauth -f "$out/cookie" add ":$free" . 0123456789abcdef0123456789abcdef 2>/dev/null
   Xvfb ":$free" -auth "$out/cookie" -nolisten tcp 2>"$out/xvfb.log" &
@@ -77,7 +89,13 @@ if command -v Xvfb >/dev/null && command -v xauth >/dev/null; then
   n=0
   until [ -e /tmp/.X11-unix/X$free ] || [ $n -ge 100 ]; do sleep 0.1; n=$((n + 1)); done
   check_display refusing-server ":$free" "Authorization required, but no authorization protocol specified"
+  # A server of one screen, which Xlib refuses a screen past with no reason of its own.
+  Xvfb -displayfd 3 -nolisten tcp 3>"$out/one-screen" 2>"$out/one-screen.log" &
+  xvfb="$xvfb $!"
+  n=0
+  until [ -s "$out/one-screen" ] || [ $n -ge 100 ]; do sleep 0.1; n=$((n + 1)); done
+  check_display no-such-screen ":$(cat "$out/one-screen").5" "the X server has no screen 5 \(it has 1\)"
 else
-  echo "refusing-server: skipped: no Xvfb or xauth"
+  echo "refusing-server, no-such-screen: skipped: no Xvfb or xauth"
 fi
 exit $failed
