@@ -11,19 +11,60 @@
 # run ends as Esc ends it: status as the case says, one summary line counting the frames
 # shown, the audio file whole and in place with the sound of those frames, the frames and
 # the card in place (no file left half written), and one line on stderr that says why.
-# Skipped (77) where Xvfb, xdotool or xkill is missing.
+# Each server has a display number of its own, far above those that other tests' servers
+# take (Xvfb -displayfd takes the lowest free one), and the number stays taken once the
+# server is killed (its socket's name held, bound and not listening), so that a program
+# restarted after the kill finds the display gone, never another test's server at its number.
+# Skipped (77) where Xvfb, xdotool, xkill or python3 is missing.
 # display_lost.sh QUIZMAIN CARD_DIR OUT_DIR
 set -u
 quizmain=$1 card=$2 out=$3
 . "$(dirname "$0")/../run_helpers.sh"
-for tool in Xvfb xdotool xkill; do
+for tool in Xvfb xdotool xkill python3; do
   command -v $tool >/dev/null || { echo "skipped: no $tool"; exit 77; }
 done
 rm -rf "$out" && mkdir -p "$out" || exit 1
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
-xvfb= game= compositor=
-trap 'kill -CONT $xvfb 2>/dev/null; kill -KILL $game $compositor $xvfb 2>/dev/null; true' EXIT
+xvfb= game= compositor= holder=
+trap 'kill -CONT $xvfb 2>/dev/null; kill -KILL $game $compositor $xvfb $holder 2>/dev/null; true' EXIT
 failed=0
+# The first display number from $1 whose socket name no one holds (the abstract one, which
+# an X server binds first, and where a client looks first).
+free_display() {
+  python3 -c 'import socket, sys
+n = int(sys.argv[1])
+while True:
+    s = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+    try:
+        s.bind(b"\0/tmp/.X11-unix/X%d" % n)
+        break
+    except OSError:
+        n += 1
+    finally:
+        s.close()
+print(n)' "$1"
+}
+# Holds display $1's socket name from SIGUSR1 on (sent as its server is killed), bound and
+# not listening: no server takes the number, and a client connecting there is refused.
+hold_display() {
+  python3 -c 'import signal, socket, sys, time
+name = b"\0/tmp/.X11-unix/X" + sys.argv[1].encode()
+signal.signal(signal.SIGUSR1, lambda *_: None)
+print(flush=True)
+signal.pause()
+s = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+for _ in range(10000):
+    try:
+        s.bind(name)
+        break
+    except OSError:  # the killed server has not let it go yet
+        time.sleep(0.001)
+signal.pause()' "$1" >"$run/holder" &
+  holder=$!
+  until [ -s "$run/holder" ]; do sleep 0.05; done
+}
+kill_server() { kill -KILL $xvfb; kill -USR1 $holder; }
+number=599
 fail() {
   echo "$run: $*"
   failed=1
@@ -34,7 +75,9 @@ fail() {
 while read -r frame how want why; do
   run=$out/$frame-$how
   mkdir -p "$run/window" "$run/frames"
-  Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp 3>"$run/display" 2>"$run/xvfb.log" &
+  number=$(free_display $((number + 1)))
+  hold_display $number
+  Xvfb ":$number" -displayfd 3 -screen 0 800x600x24 -nolisten tcp 3>"$run/display" 2>"$run/xvfb.log" &
   xvfb=$!
   n=0
   until [ -s "$run/display" ]; do
@@ -45,7 +88,7 @@ while read -r frame how want why; do
   set -- env -u WAYLAND_DISPLAY DISPLAY="$display" SDL_VIDEODRIVER=x11
   # The Wayland case: a compositor of its own, in a window of the X server.
   if [ $how = wayland ]; then
-    command -v weston >/dev/null || { echo "$frame $how: skipped: no weston"; kill -KILL $xvfb; continue; }
+    command -v weston >/dev/null || { echo "$frame $how: skipped: no weston"; kill -KILL $xvfb $holder; continue; }
     mkdir -m 700 "$run/runtime"
     XDG_RUNTIME_DIR="$run/runtime" DISPLAY="$display" weston --backend=x11-backend.so --socket=wayland \
       --idle-time=0 >"$run/weston.log" 2>&1 &
@@ -53,7 +96,7 @@ while read -r frame how want why; do
     n=0
     until [ -S "$run/runtime/wayland" ]; do
       sleep 0.1; n=$((n + 1))
-      [ $n -lt 100 ] || { echo "$frame $how: skipped: weston did not start"; kill -KILL $compositor $xvfb; continue 2; }
+      [ $n -lt 100 ] || { echo "$frame $how: skipped: weston did not start"; kill -KILL $compositor $xvfb $holder; continue 2; }
     done
     set -- env -u DISPLAY XDG_RUNTIME_DIR="$run/runtime" WAYLAND_DISPLAY=wayland SDL_VIDEODRIVER=wayland
   fi
@@ -73,7 +116,7 @@ while read -r frame how want why; do
     sleep 0.1; n=$((n + 1))
   done
   case $how in
-    kill) kill -KILL $xvfb ;;
+    kill) kill_server ;;
     restart*)
       n=0
       until grep -q '^host: restart 1,' "$run/err" || [ $n -ge 3000 ]; do
@@ -81,7 +124,7 @@ while read -r frame how want why; do
         sleep 0.01; n=$((n + 1))
       done
       [ $how = restart ] || sleep "${how#restart+}"
-      kill -KILL $xvfb ;;
+      kill_server ;;
     xkill) DISPLAY="$display" xkill -id "$(DISPLAY="$display" xdotool search --name '^quizmain$' | head -n 1)" >/dev/null ;;
     windowclose) DISPLAY="$display" xdotool windowclose "$(DISPLAY="$display" xdotool search --name '^quizmain$' | head -n 1)" ;;
     stop) kill -STOP $xvfb && sleep 2 && kill -TERM $game ;;
@@ -90,7 +133,8 @@ while read -r frame how want why; do
   # The run ends within 30 s of it; else it is killed, and the case fails.
   wait_end $game || fail "still running 30 s after the display went ($how): killed"
   game=
-  kill -CONT $xvfb 2>/dev/null; kill -KILL $xvfb 2>/dev/null; wait $xvfb 2>/dev/null; xvfb= compositor=
+  kill -CONT $xvfb 2>/dev/null; kill -KILL $xvfb $holder 2>/dev/null; wait $xvfb $holder 2>/dev/null
+  xvfb= compositor= holder=
   echo "$frame $how: status $status; $(cat "$run/out")"
   [ "$status" -eq "$want" ] || fail "status $status, not $want"
   [ "$(grep -c '^frames ' "$run/out")" -eq 1 ] || fail "no summary line"
