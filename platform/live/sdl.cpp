@@ -855,9 +855,9 @@ bool tcpListens(const char* host, int port, std::string* why) {
   bool listens = false;
   int refused = 0;
   for (const addrinfo* a = found; a && !listens; a = a->ai_next) {
-    int why = 0;
-    listens = listensAt(a->ai_addr, a->ai_addrlen, &why);
-    if (!refused || why != EAFNOSUPPORT) refused = why;  // a family this kernel lacks says less
+    int error = 0;
+    listens = listensAt(a->ai_addr, a->ai_addrlen, &error);
+    if (!refused || error != EAFNOSUPPORT) refused = error;  // a family this kernel lacks says less
   }
   freeaddrinfo(found);
   if (!listens) *why = std::strerror(refused);
