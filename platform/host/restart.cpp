@@ -5,9 +5,10 @@
 //
 // Layout (numbers little-endian): "QZRESTRT", u32 version 3; u64 pid, u64 start time; u32
 // part, u32 reset code; u64 frames; u32 end status (two's complement); u32 stop signals
-// held (bit 1 << signal: SIGHUP, SIGINT, SIGTERM); u8 live, u64 late,
-// gaps, cuts; u8 live play held (bit 0 the player's pads, bit 1 full screen); the audio file: str writing, u64 device, u64 inode, u64 played; the pad script,
-// the microphone's sound, the settings: str path, str bytes each; u8 settings named; u32
+// held (bit 1 << signal: SIGHUP, SIGINT, SIGTERM); u8 live, u64 late, gaps, cuts; u8 live
+// play held (bit 0 the player's pads, bit 1 full screen); the audio file: str writing, u64
+// device, u64 inode, u64 played; the pad script, the microphone's sound, the settings: str
+// path, str bytes each; u8 settings named; u32
 // folders, then each: u32 slot, u32 descriptor, u64 device, u64 inode, str path. A str is a
 // u32 length and that many bytes. Nothing follows.
 #include "platform/host/restart.h"

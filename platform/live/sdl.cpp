@@ -312,6 +312,14 @@ void soundFollowsGameThread() {
 // Test rig: the play-out's return taken this much later (QUIZ_HOST_LIVE_PLAYOUT_HOLD).
 u32 playOutHoldMs = 0;
 
+// A test rig's hold from the environment variable `name` (liveHoldParse): 0 where it is not
+// set; FALSE, with the reason in err, where it is not a hold.
+bool rigHold(const char* name, u32 most, u32* ms, char* err, int errLen) {
+  *ms = 0;
+  const char* text = std::getenv(name);
+  return !text || liveHoldParse(name, text, most, ms, err, errLen);
+}
+
 void SDLCALL soundPull(void*, Uint8* stream, int len) {
   soundFollowsGameThread();
   s16* out = reinterpret_cast<s16*>(stream);
@@ -349,10 +357,7 @@ bool soundOpen(u32 rate, u32 leadFrames, char* err, int errLen) {
     queue.cuts = 0;
   }
   queue.waitForAll = driver && std::strcmp(driver, "disk") == 0;
-  playOutHoldMs = 0;
-  if (const char* text = std::getenv("QUIZ_HOST_LIVE_PLAYOUT_HOLD");
-      text && !liveHoldParse("QUIZ_HOST_LIVE_PLAYOUT_HOLD", text, kLivePlayOutHoldMostMs, &playOutHoldMs, err, errLen))
-    return false;
+  if (!rigHold("QUIZ_HOST_LIVE_PLAYOUT_HOLD", kLivePlayOutHoldMostMs, &playOutHoldMs, err, errLen)) return false;
   soundsGameThread = gettid();
   playDevice = (subsystems & SDL_INIT_AUDIO) ? SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0) : 0;
   if (!playDevice) {
@@ -500,10 +505,7 @@ bool controllersOpen(char* err, int errLen) {
   portFreed = false;
   pushed.clear();
   pushedNext = 0;
-  holdMs = 0;
-  if (const char* text = std::getenv("QUIZ_HOST_LIVE_FRAME_HOLD");
-      text && !liveHoldParse("QUIZ_HOST_LIVE_FRAME_HOLD", text, kLiveHoldMostMs, &holdMs, err, errLen))
-    return false;
+  if (!rigHold("QUIZ_HOST_LIVE_FRAME_HOLD", kLiveHoldMostMs, &holdMs, err, errLen)) return false;
   // The rig's presses are a player's, made once in the run: a restarted program (frames
   // run before it) makes none of them again.
   if (const char* text = std::getenv("QUIZ_HOST_LIVE_KEYS"); text && hostFramesRun() == 0)
