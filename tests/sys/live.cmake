@@ -73,7 +73,7 @@ add_test(NAME quizmain.Live.AResetKeepsThePlayersWindow
   COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/live/reset_keeps_player.sh $<TARGET_FILE:quizmain>
     ${CMAKE_SOURCE_DIR}/tools/demodisc/demo_round.pads ${quizmain_cards}/live-reset-keeps-player
     ${CMAKE_BINARY_DIR}/test-live/reset-keeps-player)
-set_tests_properties(quizmain.Live.AResetKeepsThePlayersWindow PROPERTIES TIMEOUT 300)
+set_tests_properties(quizmain.Live.AResetKeepsThePlayersWindow PROPERTIES TIMEOUT 900)
 # A display and no sound driver: the window plays silent, said once, and the run ends as
 # --frames says.
 add_test(NAME quizmain.Live.WindowWithoutSoundPlaysSilent

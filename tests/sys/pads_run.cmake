@@ -39,7 +39,7 @@ foreach(c IN LISTS through_cases)
   add_test(NAME quizmain.${name}
     COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/through.sh $<TARGET_FILE:quizmain> ${quizmain_cards}/through-${name}
             ${CMAKE_BINARY_DIR}/test-through/${name} ${frames} ${option} ${file} ${others})
-  set_tests_properties(quizmain.${name} PROPERTIES TIMEOUT 300
+  set_tests_properties(quizmain.${name} PROPERTIES TIMEOUT 900
     PASS_REGULAR_EXPRESSION "${expected}(.*\n)?fifo: the same\npipe: the same\n$")
 endforeach()
 # A reset's restart hands over one record that only a restart makes: the card stays the

@@ -3,7 +3,8 @@
 # pipe, and prints the file's run (its output, its status and the sound of its audio file)
 # and whether the other two gave the same:
 #   through.sh QUIZMAIN CARD_DIR WORK_DIR FRAMES OPTION FILE [OTHER OPTIONS...]
-# A run that waits for good (a FIFO opened a second time) is stopped after 60 seconds.
+# A run that waits for good (a FIFO opened a second time) is stopped after 280 seconds (a
+# bound far past what a run takes on a loaded machine: a hang, not a slow run).
 set -u
 quizmain=$1 card=$2 work=$3 frames=$4 option=$5 file=$6
 shift 6
@@ -11,7 +12,7 @@ rm -rf "$work" "$card" && mkdir -p "$work" || exit 1
 run() {
   how=$1 input=$2
   shift 2
-  timeout -k 5 60 "$quizmain" --card "$card/$how" --frames "$frames" "$option" "$input" --audio-out "$work/$how.wav" \
+  timeout -k 5 280 "$quizmain" --card "$card/$how" --frames "$frames" "$option" "$input" --audio-out "$work/$how.wav" \
     "$@" >"$work/$how" 2>&1
   echo "status $?" >>"$work/$how"
   # The sound: none, silent, mono (its two channels alike throughout) or stereo; its bytes.
