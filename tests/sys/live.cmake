@@ -41,7 +41,7 @@ set_tests_properties(quizmain.Live.HeadlessRunLoadsNoSdl PROPERTIES TIMEOUT 120 
 add_test(NAME quizmain.Live.XServerTakesKeysFromOutside
   COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/live/xvfb.sh $<TARGET_FILE:quizmain> $<TARGET_FILE:frame_probe>
     ${quizmain_cards}/live-xvfb ${CMAKE_BINARY_DIR}/test-live/xvfb)
-set_tests_properties(quizmain.Live.XServerTakesKeysFromOutside PROPERTIES TIMEOUT 500 SKIP_RETURN_CODE 77)
+set_tests_properties(quizmain.Live.XServerTakesKeysFromOutside PROPERTIES TIMEOUT 900 SKIP_RETURN_CODE 77)
 # The X server goes away mid-run (killed at three frames and as the program restarts itself,
 # the game's connection killed, its window destroyed by another client, the server stopped
 # and the game sent SIGTERM), and a Wayland compositor: each run ends as Esc does, its

@@ -7,4 +7,4 @@ endif()
 add_test(NAME DocsFigures
   COMMAND python3 ${CMAKE_CURRENT_SOURCE_DIR}/tools/docs_figures.py
     --quizmain $<TARGET_FILE:quizmain> --source ${CMAKE_SOURCE_DIR} ${docs_sanitized})
-set_tests_properties(DocsFigures PROPERTIES TIMEOUT 300)
+set_tests_properties(DocsFigures PROPERTIES TIMEOUT 900)

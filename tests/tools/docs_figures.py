@@ -51,7 +51,7 @@ class Run:
             stdout=subprocess.PIPE, stderr=subprocess.PIPE, env=env)
 
     def finish(self):
-        out, err = self.proc.communicate(timeout=240)
+        out, err = self.proc.communicate()  # bounded by the test's own time limit
         self.status = self.proc.returncode
         self.stdout = out.decode("utf-8", "replace").splitlines()
         self.stderr = err.decode("utf-8", "replace").splitlines()

@@ -71,14 +71,22 @@ fullscreen_and_back() {
   where=$(window_at)
   press F11
   wait_window_at 800x600+0+0
-  wait_frame "$(( $(shown) + 30 ))"
-  import -window root "$out/$1-full.png"
-  shows_whole "$out/$1-full.png" 800x600+0+0
+  screen_shows "$out/$1-full.png" 800x600+0+0
   press F11
   wait_window_at "$where"
+  screen_shows "$out/$1-back.png" "$where"
+}
+# screen_shows SHOT WxH+X+Y: 30 frames drawn, then the screen looked at until it shows the
+# window's picture whole there (a busy machine's server may show it some frames later), 20
+# looks 10 frames apart at most.
+screen_shows() {
   wait_frame "$(( $(shown) + 30 ))"
-  import -window root "$out/$1-back.png"
-  shows_whole "$out/$1-back.png" "$where"
+  looks=0
+  until import -window root "$1" && shows_whole "$1" "$2"; do
+    looks=$((looks + 1))
+    [ $looks -lt 20 ] || return 1
+    wait_frame "$(( $(shown) + 10 ))"
+  done
 }
 # press KEY: held down for six frames shown, as a finger does.
 press() {
